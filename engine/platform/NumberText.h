@@ -1,0 +1,30 @@
+// The engine's number texts, independent of the process locale.
+//
+// formatDouble writes the shortest decimal that reads back to the same double, with at least
+// one digit after the point, in exponent form (capital E, no plus sign, no leading zeros)
+// below 10^-3 and from 10^7 up: "0.001", "1.0E-4", "1.2345678E7", "-0.0", "NaN", "Infinity".
+// The parsers are strict: the whole text must be the number and out-of-range values fail.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantorel {
+
+std::string formatDouble(double value);
+
+// Decimal text of an integer.
+std::string formatInt(std::int64_t value);
+
+// Reads a double: optional sign, digits with an optional point and exponent, or "NaN",
+// "Infinity", "-Infinity". Returns nothing when the text is not exactly a number or is out of
+// the range of doubles.
+std::optional<double> parseDouble(std::string_view text);
+
+// Read a decimal integer (optional sign); nothing when malformed or out of range.
+std::optional<std::int32_t> parseInt32(std::string_view text);
+std::optional<std::int64_t> parseInt64(std::string_view text);
+
+}  // namespace vantorel
