@@ -1,0 +1,48 @@
+// The problem store of one optimisation run: the model elements, the lists derived from them
+// at set-up, the run's limits, seeds and counters, and the random engine.
+//
+// Threads: the definition has no lock of its own; it is used under its model's lock, and the
+// background searches read only what the run no longer changes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search/NumberEngine.h"
+
+namespace vantorel {
+
+class CVantorelVariable;
+
+class VantorelDefinition {
+ public:
+  enum class OptimizationType : std::int32_t { STANDARD = 0, INNER_KRIG = 1, INNER_NONLINEAR = 2 };
+
+  static constexpr std::int32_t kDefaultRandomSeed = 13171191;
+
+  VantorelDefinition();
+
+  VantorelDefinition(const VantorelDefinition&) = delete;
+  VantorelDefinition& operator=(const VantorelDefinition&) = delete;
+
+  // The class name from its first "CVantorel" on (a leading qualification dropped), or the
+  // whole name when it does not contain "CVantorel".
+  static std::string typeToXml(std::string_view className);
+
+  // The variable at that position of the variable list; a position outside the list raises
+  // CVantorelException -10000.
+  const std::shared_ptr<CVantorelVariable>& getVariable(std::int32_t index) const;
+
+  OptimizationType optimizationType = OptimizationType::STANDARD;
+  // Every variable in the order added, then one selector variable per or-constraint; a
+  // variable's id is its position here. Expression solvers read this very list.
+  std::vector<std::shared_ptr<CVantorelVariable>> allVariables;
+  std::int32_t randomSeed = kDefaultRandomSeed;
+  // The run's engine, seeded with randomSeed widened from 32 bits.
+  NumberEngine numberEngine;
+};
+
+}  // namespace vantorel
