@@ -83,7 +83,8 @@ void Dorvat::DualA() {
 
   for (;;) {
     // Iteration head.
-    if (NITER > LIMPIV) {
+    // The iteration limit; 2147483647 means no limit (the count is 64-bit and cannot wrap).
+    if (NITER > LIMPIV && LIMPIV != lptol::NO_PIVOT_LIMIT) {
       // A stop at the iteration limit is "not finished", never "infeasible".
       NFEAS = 1;
       return;

@@ -1,7 +1,9 @@
 // Dorvat::Parameters1: the defaults of every tolerance, limit and switch, assigned at the
 // start of every solve so that nothing tuned during one solve leaks into the next.
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
+#include <limits>
 
 #include "lp/Dorvat.h"
 #include "platform/NumberText.h"
@@ -42,7 +44,9 @@ void Dorvat::Parameters1() {
   ERROR_THRESHOLD = d::ERROR_THRESHOLD;
   SMALLRHS = d::SMALLRHS;
 
-  const int bigRisk = std::max(3 * M / 2, 250);
+  // floor(3M / 2) in 64-bit arithmetic: a count near the 32-bit limit cannot wrap.
+  const int bigRisk = static_cast<int>(std::min<std::int64_t>(
+      std::max<std::int64_t>(3 * std::int64_t{M} / 2, 250), std::numeric_limits<int>::max()));
   BIGRISK = BIGRISK0 = BIGRISK1 = bigRisk;
   SMALLRISK = SMALLRISK0 = 45;
   SMALLRISK1 = 50;

@@ -334,7 +334,11 @@ TEST(DorvatParameters, DefaultsAreBitExact) {
 TEST(DorvatParameters, SizeDependentDefaultsForSmallAndLargeProblems) {
   struct Case {
     int m, n, tenure, bigRisk;
-  } cases[] = {{0, 3, 10, 250}, {400, 50, 50, 600}, {167, 200, 167, 250}, {168, 200, 168, 252}};
+  } cases[] = {{0, 3, 10, 250},
+               {400, 50, 50, 600},
+               {167, 200, 167, 250},
+               {168, 200, 168, 252},
+               {2147483646, 3, 10, 2147483647}};
   for (const Case& c : cases) {
     NumberEngine engine(1);
     Dorvat d(engine);
