@@ -50,11 +50,11 @@ void VantorelDefinition::addConstraint(const std::shared_ptr<CVantorelConstraint
 }
 
 namespace {
-const std::shared_ptr<CVantorelConstraint>& constraintAt(const std::vector<std::shared_ptr<CVantorelConstraint>>& list,
-                                                         std::int32_t index) {
+const std::shared_ptr<CVantorelConstraint>& constraintAt(
+    const std::vector<std::shared_ptr<CVantorelConstraint>>& list, std::int32_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
-    throw CVantorelException(-10000, "Constraint index " + std::to_string(index) + " out of bounds for length " +
-                                         std::to_string(list.size()));
+    throw CVantorelException(-10000, "Constraint index " + std::to_string(index) +
+                                         " out of bounds for length " + std::to_string(list.size()));
   }
   return list[static_cast<std::size_t>(index)];
 }
@@ -64,7 +64,8 @@ const std::shared_ptr<CVantorelConstraint>& VantorelDefinition::getConstraint(st
   return constraintAt(currentConstraints, index);
 }
 
-const std::shared_ptr<CVantorelConstraint>& VantorelDefinition::getCalculatedConstraint(std::int32_t index) const {
+const std::shared_ptr<CVantorelConstraint>& VantorelDefinition::getCalculatedConstraint(
+    std::int32_t index) const {
   return constraintAt(calculatedConstraints, index);
 }
 
