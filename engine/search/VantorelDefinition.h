@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,12 @@ class VantorelDefinition {
   std::int32_t randomSeed = kDefaultRandomSeed;
   // The run's engine, seeded with randomSeed widened from 32 bits.
   NumberEngine numberEngine;
+
+  // ---- expression services
+
+  // The names an expression text refers to, each with every "[" and "]" removed, letter case
+  // kept: the variable names and raw tokens a token-collecting compilation meets.
+  std::set<std::string> getExpressionTokens(std::string_view expression);
 };
 
 }  // namespace vantorel
