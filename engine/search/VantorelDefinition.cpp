@@ -2,6 +2,7 @@
 #include "search/VantorelDefinition.h"
 
 #include <typeinfo>
+#include <utility>
 
 #include "model/CVantorelConstraint.h"
 #include "model/CVantorelEnumerationVariable.h"
@@ -10,6 +11,7 @@
 #include "model/CVantorelUserControlledVariable.h"
 #include "model/CVantorelVariable.h"
 #include "model/ConstraintHandler.h"
+#include "model/EquationSolver.h"
 #include "model/OrExclusiveVariable.h"
 #include "model/OrVariable.h"
 #include "model/VariablesByType.h"
@@ -27,8 +29,8 @@ std::string VantorelDefinition::typeToXml(std::string_view className) {
 
 const std::shared_ptr<CVantorelVariable>& VantorelDefinition::getVariable(std::int32_t index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= allVariables.size()) {
-    throw CVantorelException(-10000, "Variable index " + std::to_string(index) + " out of bounds for length " +
-                                         std::to_string(allVariables.size()));
+    throw CVantorelException(-10000, "Variable index " + std::to_string(index) +
+                                         " out of bounds for length " + std::to_string(allVariables.size()));
   }
   return allVariables[static_cast<std::size_t>(index)];
 }
@@ -108,6 +110,24 @@ void VantorelDefinition::removeEqualityConstraints() {
   std::vector<std::shared_ptr<CVantorelConstraint>> kept;
   handler.removeEqualityConstraints(currentConstraints, kept, calculatedConstraints);
   currentConstraints = std::move(kept);
+}
+
+// ---- expression services
+
+std::set<std::string> VantorelDefinition::getExpressionTokens(std::string_view expression) {
+  EquationSolver solver(this);
+  solver.m_bTokenRetrieval = true;
+  // Only the tokens matter; whether the text forms a whole expression does not.
+  solver.evaluateEquation(expression);
+  std::set<std::string> tokens;
+  for (const std::string& token : solver.m_Tokens) {
+    std::string name;
+    for (const char c : token) {
+      if (c != '[' && c != ']') name += c;
+    }
+    tokens.insert(std::move(name));
+  }
+  return tokens;
 }
 
 }  // namespace vantorel

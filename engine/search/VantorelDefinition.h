@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,12 @@ class VantorelDefinition {
   std::vector<std::shared_ptr<CVantorelConstraint>> currentConstraints;
   std::vector<std::shared_ptr<CVantorelConstraint>> calculatedConstraints;
   std::vector<std::shared_ptr<CVantorelOrConstraint>> orConstraints;
+
+  // ---- expression services
+
+  // The names an expression text refers to, each with every "[" and "]" removed, letter case
+  // kept: the variable names and raw tokens a token-collecting compilation meets.
+  std::set<std::string> getExpressionTokens(std::string_view expression);
 };
 
 }  // namespace vantorel
