@@ -50,14 +50,17 @@ def cases():
         yield "t", (df,), stats.t(df)
 
 
-# Points beyond the fixed term limits of the incomplete gamma function: large shapes near the
-# middle of the distribution.
+# Points beyond a fixed limit of 100 terms of the incomplete gamma function: large shapes and
+# large Poisson means near the middle of the distribution.
 LARGE_SHAPE = [
     ("gamma", (500.0, 1.0), stats.gamma(a=500.0, scale=1.0)),
     ("gamma", (10000.0, 0.5), stats.gamma(a=10000.0, scale=0.5)),
     ("gamma", (1.0e6, 1.0), stats.gamma(a=1.0e6, scale=1.0)),
     ("chisquare", (1000.0,), stats.chi2(1000.0)),
     ("chisquare", (20000.0,), stats.chi2(20000.0)),
+    ("poisson", (1.0e4,), stats.poisson(mu=1.0e4)),
+    ("poisson", (1.0e5,), stats.poisson(mu=1.0e5)),
+    ("poisson", (1.0e6,), stats.poisson(mu=1.0e6)),
 ]
 LARGE_SHAPE_P = [0.01, 0.25, 0.5, 0.75, 0.99]
 
@@ -78,7 +81,7 @@ def write_fixture():
     for name, params, dist in cases():
         for p in P_VALUES:
             print(" ".join([name, text(p)] + [text(v) for v in params] + [text(dist.ppf(p))]))
-    print("# large shapes")
+    print("# large shapes and means")
     for name, params, dist in LARGE_SHAPE:
         for p in LARGE_SHAPE_P:
             print(" ".join([name, text(p)] + [text(v) for v in params] + [text(dist.ppf(p))]))
