@@ -26,7 +26,7 @@ inline constexpr double kZeroPivotSubstitute = 1e-40;
 // overflowed during the iteration).
 inline constexpr std::int64_t kSvdStepsPerValue = 1000;
 inline constexpr std::int64_t kSvdStepsBase = 10000;
-inline constexpr std::int32_t kEigenStepsPerValue = 10000;
+inline constexpr std::int32_t kEigenStepsPerValue = 1000;
 
 // r = sqrt(a^2 + b^2) without intermediate overflow, in this exact form (the last bits of the
 // decompositions depend on it): the larger magnitude times sqrt(1 + ratio^2).
