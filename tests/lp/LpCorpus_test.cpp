@@ -19,6 +19,11 @@ const LpCorpus& lpCorpus() {
   return corpus;
 }
 
+const LpCorpus& mipCorpus() {
+  static const LpCorpus corpus = loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_corpus.txt");
+  return corpus;
+}
+
 std::string errorOf(const std::string& text) {
   try {
     parseLpCorpus(text, "t");
@@ -259,6 +264,66 @@ TEST(LpCorpus, BoxOptimaMatchTheClosedForm) {
     ++checked;
   }
   EXPECT_EQ(checked, 40);
+}
+
+TEST(MipCorpus, HasTheFamiliesAndSizes) {
+  const LpCorpus& corpus = mipCorpus();
+  EXPECT_EQ(corpus.name, "mip");
+  std::map<std::string, int> families;
+  std::set<std::string> names;
+  int pure = 0;
+  int mixed = 0;
+  for (const auto& inst : corpus.instances) {
+    SCOPED_TRACE(inst.name);
+    ++families[inst.family];
+    EXPECT_TRUE(names.insert(inst.name).second) << "duplicate name";
+    EXPECT_TRUE(inst.hasInteger());
+    EXPECT_GE(inst.m, 1);
+    bool all = true;
+    for (int j = 0; j < inst.n; ++j) {
+      all = all && inst.integer[j];
+      // Integer columns have integer bounds, so a rounded value never leaves its box.
+      if (inst.integer[j]) {
+        EXPECT_EQ(inst.lower[j], std::nearbyint(inst.lower[j]));
+        EXPECT_EQ(inst.upper[j], std::nearbyint(inst.upper[j]));
+      }
+    }
+    (all ? pure : mixed) += 1;
+    if (inst.family.rfind("knapsack", 0) == 0 || inst.family == "multiknapsack") {
+      EXPECT_TRUE(inst.n >= 10 && inst.n <= 30);
+    }
+    if (inst.family == "mixed") {
+      EXPECT_FALSE(all);
+    }
+  }
+  EXPECT_EQ(families, (std::map<std::string, int>{{"assignment", 24},
+                                                  {"infeasible", 24},
+                                                  {"knapsack01", 40},
+                                                  {"knapsack_bounded", 30},
+                                                  {"mixed", 40},
+                                                  {"multiknapsack", 30},
+                                                  {"setcover", 30}}));
+  EXPECT_EQ(pure, 178);
+  EXPECT_EQ(mixed, 40);
+}
+
+TEST(MipCorpus, ReferencesAgreeAndPointsAreIntegralAndFeasible) {
+  for (const auto& inst : mipCorpus().instances) {
+    checkInstance(inst, "cbc", "highs");
+    SCOPED_TRACE(inst.name);
+    const CorpusReference* cbc = inst.reference("cbc");
+    const CorpusReference* highs = inst.reference("highs");
+    if (cbc == nullptr || highs == nullptr || highs->status != CorpusStatus::Optimal) continue;
+    // Every optimal instance has a point; CBC's only where all columns are integer.
+    EXPECT_FALSE(highs->point.empty());
+    bool all = true;
+    for (bool b : inst.integer) all = all && b;
+    EXPECT_EQ(cbc->point.empty(), !all);
+    // Pure integer objectives agree to 1e-6 absolutely.
+    if (all) {
+      EXPECT_NEAR(cbc->objective, highs->objective, 1e-6);
+    }
+  }
 }
 
 }  // namespace
