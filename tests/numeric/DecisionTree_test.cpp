@@ -201,8 +201,8 @@ TEST(DecisionTree, EveryTrainingRowReachesALeafOfItsSide) {
   std::vector<double> responses;
   const Rows rows = pseudoRandomRows(1000, 4, responses);
   const DecisionTree tree(rows, responses, 5);
-  // Each leaf holds fewer rows than the minimum size 3 or rows that cannot be split further;
-  // every training row lands in a leaf, and leaves with one distinct row pattern dominate.
+  // Every child made by a split holds at least one row, and routing follows the split, so
+  // each leaf is reached by a training row: the leaves reached are all the leaves there are.
   std::map<std::int32_t, int> perLeaf;
   for (const auto& row : rows) ++perLeaf[DecisionTree::evaluate(tree.getRoot(), row).id];
   int total = 0;

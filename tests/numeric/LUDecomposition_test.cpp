@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/CVantorelException.h"
+#include "numeric/VTFMA.h"
 
 namespace vantorel {
 namespace {
@@ -78,6 +79,33 @@ TEST(LUDecomposition, UsesOnlyTheLeadingSquareAndRefusesShortRows) {
   const LUDecomposition lu(Rows{{2, 0, 99}, {0, 4, 99}});
   EXPECT_EQ(lu.vecSolve({2, 8}), (std::vector<double>{1, 2}));
   EXPECT_THROW(LUDecomposition(Rows{{1, 2}, {3}}), std::out_of_range);
+}
+
+// Records every multiply-add of the solve and computes it the plain way.
+class RecordingFMA final : public IVTFMA {
+ public:
+  double FMA(double a, double b, double c) const override {
+    calls.push_back({a, b, c});
+    const double product = a * b;
+    return product + c;
+  }
+  mutable std::vector<std::vector<double>> calls;
+};
+
+TEST(LUDecomposition, SolveAccumulatesThroughTheMultiplyAddAndSkipsLeadingZeros) {
+  RecordingFMA recorder;
+  VTFMA::install(recorder);
+  struct Uninstall {
+    ~Uninstall() { VTFMA::resetForTesting(); }
+  } uninstall;
+  const LUDecomposition lu(Rows{{1, 2}, {4, 4}});
+  // Forward step 1 folds the multiplier: FMA(-0.25, 8, 3); back step 0: FMA(-4, 1, 8).
+  EXPECT_EQ(lu.vecSolve({3, 8}), (std::vector<double>{1, 1}));
+  EXPECT_EQ(recorder.calls, (std::vector<std::vector<double>>{{-0.25, 8, 3}, {-4, 1, 8}}));
+  // The permuted right-hand side (0, 3) starts with a zero, so the forward pass skips column 0.
+  recorder.calls.clear();
+  EXPECT_EQ(lu.vecSolve({3, 0}), (std::vector<double>{-3, 3}));
+  EXPECT_EQ(recorder.calls, (std::vector<std::vector<double>>{{-4, 3, 0}}));
 }
 
 }  // namespace
