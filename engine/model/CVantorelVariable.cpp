@@ -2,6 +2,7 @@
 #include "model/CVantorelVariable.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "log/XmlWriter.h"
@@ -40,6 +41,25 @@ void CVantorelVariable::SetExclusiveRange(double lo, double hi) {
   exclusiveUpperBounds.push_back(hi);
 }
 
+namespace {
+void checkRangeIndex(std::size_t i, std::size_t count, const std::string& name) {
+  if (i >= count) {
+    throw CVantorelException(-10000, "Exclusive range " + std::to_string(i) + " of variable " + name +
+                                         " out of bounds for " + std::to_string(count) + " ranges");
+  }
+}
+}  // namespace
+
+double CVantorelVariable::GetExclusiveLowerBoundAt(std::size_t i) const {
+  checkRangeIndex(i, exclusiveLowerBounds.size(), name);
+  return exclusiveLowerBounds[i];
+}
+
+double CVantorelVariable::GetExclusiveUpperBoundAt(std::size_t i) const {
+  checkRangeIndex(i, exclusiveUpperBounds.size(), name);
+  return exclusiveUpperBounds[i];
+}
+
 void CVantorelVariable::SetLowerBound(double v) {
   if (v == lowerBound) return;
   lowerBound = v;
@@ -69,7 +89,7 @@ std::int32_t CVantorelVariable::getNumberOfValues() const {
 
 double CVantorelVariable::getOriginalLowerBound() const { return originalLowerBound; }
 double CVantorelVariable::getOriginalUpperBound() const { return originalUpperBound; }
-bool CVantorelVariable::isOkayStepSize() const { return true; }
+bool CVantorelVariable::isOkayStepSize(double /*x*/) const { return true; }
 
 bool CVantorelVariable::isRestrictedToBounds() const {
   if (isWithinTolerance(lowerBound, upperBound)) return true;

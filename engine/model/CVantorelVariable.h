@@ -48,7 +48,8 @@ class CVantorelVariable {
   virtual std::int32_t getNumberOfValues() const;
   virtual double getOriginalLowerBound() const;
   virtual double getOriginalUpperBound() const;
-  virtual bool isOkayStepSize() const;
+  // Whether x lies on the kind's step grid (always true for kinds without a grid).
+  virtual bool isOkayStepSize(double x) const;
   virtual bool isRestrictedToBounds() const;
   virtual bool isValidValue(double x, double tolerance) const;
   virtual bool isZeroOne() const;
@@ -60,8 +61,9 @@ class CVantorelVariable {
 
   // Non-virtual operations.
   std::size_t getNumberOfExclusiveRanges() const { return exclusiveLowerBounds.size(); }
-  double GetExclusiveLowerBoundAt(std::size_t i) const { return exclusiveLowerBounds.at(i); }
-  double GetExclusiveUpperBoundAt(std::size_t i) const { return exclusiveUpperBounds.at(i); }
+  // The i-th exclusive range's ends; an index outside the ranges raises CVantorelException -10000.
+  double GetExclusiveLowerBoundAt(std::size_t i) const;
+  double GetExclusiveUpperBoundAt(std::size_t i) const;
   std::string getBaseXml() const;
   std::string lowerBoundToXml() const;
   std::string upperBoundToXml() const;
