@@ -1,0 +1,96 @@
+// The abstract base of every variable of a model: the decision-variable kinds, the output and
+// expression variables, and the or-selector variables. It holds the bounds, the exclusive
+// ranges (open intervals the value must avoid), the identity numbers and the bookkeeping
+// flags, and the virtual operations through which the search, the mapping and the setup log
+// treat every kind alike.
+//
+// Threads: no lock of its own; a variable is read and changed by the run that owns its model,
+// under the model's lock. Only its uuid comes from the shared AtomicSequence.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vantorel {
+
+class CVantorelVariable {
+ public:
+  // Values within this distance of each other count as equal; narrower ranges count as this.
+  static constexpr double kTolerance = 1e-5;
+  // Bounds are clamped to +-2^50 before a run.
+  static constexpr double kBoundLimit = 1125899906842624.0;
+
+  CVantorelVariable();
+  explicit CVantorelVariable(std::string name);
+  CVantorelVariable(std::string name, double lowerBound, double upperBound);
+  virtual ~CVantorelVariable() = default;
+
+  CVantorelVariable(const CVantorelVariable&) = delete;
+  CVantorelVariable& operator=(const CVantorelVariable&) = delete;
+
+  // Identity: equal exactly when the uuids are equal.
+  bool equals(const CVantorelVariable& other) const { return uuid == other.uuid; }
+  std::int32_t hashCode() const { return uuid; }
+
+  // The class name of the kind ("CVantorelContinuousVariable", ...), written as its Type.
+  virtual std::string getClassName() const = 0;
+
+  // Virtual operations, in the order every kind shares.
+  virtual double GetLowerBound() const;
+  virtual double GetStepSize() const;
+  virtual double GetUpperBound() const;
+  virtual void SetExclusiveRange(double lo, double hi);
+  virtual void SetLowerBound(double v);
+  virtual void SetUpperBound(double v);
+  virtual bool canEnumerate() const;
+  virtual std::int32_t getNumberOfSubRanges() const;
+  virtual std::int32_t getNumberOfValues() const;
+  virtual double getOriginalLowerBound() const;
+  virtual double getOriginalUpperBound() const;
+  // Whether x lies on the kind's step grid (always true for kinds without a grid).
+  virtual bool isOkayStepSize(double x) const;
+  virtual bool isRestrictedToBounds() const;
+  virtual bool isValidValue(double x, double tolerance) const;
+  virtual bool isZeroOne() const;
+  virtual void makeValid();
+  virtual double mapDownToStepSize(double x) const;
+  virtual double mapSolutionValue(double x) const;
+  virtual double mapUpToStepSize(double x) const;
+  virtual std::string toXML() const = 0;
+
+  // Non-virtual operations.
+  std::size_t getNumberOfExclusiveRanges() const { return exclusiveLowerBounds.size(); }
+  // The i-th exclusive range's ends; an index outside the ranges raises CVantorelException -10000.
+  double GetExclusiveLowerBoundAt(std::size_t i) const;
+  double GetExclusiveUpperBoundAt(std::size_t i) const;
+  std::string getBaseXml() const;
+  std::string lowerBoundToXml() const;
+  std::string upperBoundToXml() const;
+  std::string typeToXml() const;
+  double mapToExclusiveRanges(double x) const;
+  void setVarRange();
+
+  // True when c - 1e-5 < value < c + 1e-5.
+  static bool isWithinTolerance(double value, double c) {
+    return c - kTolerance < value && value < c + kTolerance;
+  }
+
+  std::int32_t hashMultiplier = 1;
+  double lowerBound = 0.0;
+  double upperBound = 0.0;
+  double varRange = 0.0;
+  double suggestedValue = 0.0;
+  double originalLowerBound = 0.0;
+  double originalUpperBound = 0.0;
+  std::int32_t id = -1;
+  std::int32_t dorvatID = -1;
+  std::int32_t uuid;
+  bool isChanged = true;
+  bool isInConstraint = false;
+  std::string name;
+  std::vector<double> exclusiveLowerBounds;
+  std::vector<double> exclusiveUpperBounds;
+};
+
+}  // namespace vantorel
