@@ -69,7 +69,7 @@ std::int32_t CVantorelVariable::getNumberOfValues() const {
 
 double CVantorelVariable::getOriginalLowerBound() const { return originalLowerBound; }
 double CVantorelVariable::getOriginalUpperBound() const { return originalUpperBound; }
-bool CVantorelVariable::isOkayStepSize() const { return true; }
+bool CVantorelVariable::isOkayStepSize(double /*x*/) const { return true; }
 
 bool CVantorelVariable::isRestrictedToBounds() const {
   if (isWithinTolerance(lowerBound, upperBound)) return true;

@@ -48,7 +48,8 @@ class CVantorelVariable {
   virtual std::int32_t getNumberOfValues() const;
   virtual double getOriginalLowerBound() const;
   virtual double getOriginalUpperBound() const;
-  virtual bool isOkayStepSize() const;
+  // Whether x lies on the kind's step grid (always true for kinds without a grid).
+  virtual bool isOkayStepSize(double x) const;
   virtual bool isRestrictedToBounds() const;
   virtual bool isValidValue(double x, double tolerance) const;
   virtual bool isZeroOne() const;

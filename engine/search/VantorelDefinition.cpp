@@ -1,8 +1,20 @@
 // The problem definition: construction, accessors and the XML type name.
 #include "search/VantorelDefinition.h"
 
+#include <typeinfo>
+#include <utility>
+
+#include "model/CVantorelConstraint.h"
+#include "model/CVantorelEnumerationVariable.h"
 #include "model/CVantorelException.h"
+#include "model/CVantorelOrConstraint.h"
+#include "model/CVantorelUserControlledVariable.h"
 #include "model/CVantorelVariable.h"
+#include "model/ConstraintHandler.h"
+#include "model/EquationSolver.h"
+#include "model/OrExclusiveVariable.h"
+#include "model/OrVariable.h"
+#include "model/VariablesByType.h"
 
 namespace vantorel {
 
@@ -17,10 +29,112 @@ std::string VantorelDefinition::typeToXml(std::string_view className) {
 
 const std::shared_ptr<CVantorelVariable>& VantorelDefinition::getVariable(std::int32_t index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= allVariables.size()) {
-    throw CVantorelException(-10000, "Variable index " + std::to_string(index) + " out of bounds for length " +
-                                         std::to_string(allVariables.size()));
+    throw CVantorelException(-10000, "Variable index " + std::to_string(index) +
+                                         " out of bounds for length " + std::to_string(allVariables.size()));
   }
   return allVariables[static_cast<std::size_t>(index)];
+}
+
+// ---- Variables by kind, linear constraints, or-constraints and their set-up ----
+
+void VantorelDefinition::addVariable(const std::shared_ptr<CVantorelVariable>& variable) {
+  if (!variable) throw CVantorelException(-10000, "A variable must be given.");
+  if (typeid(*variable) == typeid(CVantorelEnumerationVariable)) {
+    static_cast<CVantorelEnumerationVariable&>(*variable).CreateExclusiveRanges();
+  }
+  allVariables.push_back(variable);
+}
+
+void VantorelDefinition::addConstraint(const std::shared_ptr<CVantorelConstraint>& constraint) {
+  if (!constraint) throw CVantorelException(-10000, "A constraint must be given.");
+  calculatedConstraints = {};
+  currentConstraints.push_back(constraint);
+}
+
+namespace {
+const std::shared_ptr<CVantorelConstraint>& constraintAt(
+    const std::vector<std::shared_ptr<CVantorelConstraint>>& list, std::int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
+    throw CVantorelException(-10000, "Constraint index " + std::to_string(index) +
+                                         " out of bounds for length " + std::to_string(list.size()));
+  }
+  return list[static_cast<std::size_t>(index)];
+}
+}  // namespace
+
+const std::shared_ptr<CVantorelConstraint>& VantorelDefinition::getConstraint(std::int32_t index) const {
+  return constraintAt(currentConstraints, index);
+}
+
+const std::shared_ptr<CVantorelConstraint>& VantorelDefinition::getCalculatedConstraint(
+    std::int32_t index) const {
+  return constraintAt(calculatedConstraints, index);
+}
+
+void VantorelDefinition::buildVariableLists() {
+  varsByType = std::make_shared<VariablesByType>(*this);
+  decVarsList = varsByType->getVarsByType(VariablesByType::DecisionVars);
+  std::vector<std::int32_t> positions;
+  for (std::size_t i = 0; i < allVariables.size(); ++i) {
+    const CVantorelVariable* v = allVariables[i].get();
+    if (dynamic_cast<const CVantorelUserControlledVariable*>(v) != nullptr) continue;
+    if (dynamic_cast<const OrVariable*>(v) != nullptr) continue;
+    positions.push_back(static_cast<std::int32_t>(i));
+  }
+  if (positions.empty()) {
+    varItrNonUserNonOr.reset();
+  } else {
+    varItrNonUserNonOr = std::move(positions);
+  }
+}
+
+void VantorelDefinition::initializeOrConstraintVariables() {
+  for (const auto& orConstraint : orConstraints) {
+    const auto& members = orConstraint->constraints;
+    std::shared_ptr<OrVariable> selector;
+    if (members.size() == 2 && members[0]->createdByExclusiveRange) {
+      selector = std::make_shared<OrExclusiveVariable>();
+    } else {
+      selector = std::make_shared<OrVariable>();
+    }
+    selector->orConstraint = orConstraint;
+    selector->SetUpperBound(static_cast<double>(members.size()) - 1.0);
+    selector->id = static_cast<std::int32_t>(allVariables.size());
+    allVariables.push_back(selector);
+  }
+}
+
+void VantorelDefinition::removeEqualityConstraints() {
+  calculatedConstraints = {};
+  ConstraintHandler handler(*this, false);
+  std::vector<std::shared_ptr<CVantorelConstraint>> kept;
+  handler.removeEqualityConstraints(currentConstraints, kept, calculatedConstraints);
+  currentConstraints = std::move(kept);
+}
+
+void VantorelDefinition::validateVariables() {
+  for (const auto& variable : allVariables) {
+    if (dynamic_cast<const CVantorelUserControlledVariable*>(variable.get()) != nullptr) continue;
+    variable->makeValid();
+  }
+}
+
+// ---- expression services
+
+std::set<std::string> VantorelDefinition::getExpressionTokens(std::string_view expression) {
+  EquationSolver solver(this);
+  solver.m_bTokenRetrieval = true;
+  // Only the tokens matter; whether the text forms a whole expression does not.
+  solver.evaluateEquation(expression);
+  std::set<std::string> tokens;
+  for (const std::string& token : solver.m_Tokens) {
+    std::string name;
+    for (const char c : token) {
+      if (c != '[' && c != ']') name += c;
+    }
+    tokens.insert(std::move(name));
+  }
+  return tokens;
 }
 
 }  // namespace vantorel

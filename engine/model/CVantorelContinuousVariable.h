@@ -1,0 +1,27 @@
+// A decision variable that takes any value between its bounds, apart from the inside of its
+// exclusive ranges.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/CVantorelVariable.h"
+
+namespace vantorel {
+
+class CVantorelContinuousVariable : public CVantorelVariable {
+ public:
+  CVantorelContinuousVariable(std::string name, double lowerBound, double upperBound);
+
+  std::string getClassName() const override { return "CVantorelContinuousVariable"; }
+
+  // A continuous range is split into four sub-ranges by the generators.
+  std::int32_t getNumberOfSubRanges() const override { return 4; }
+  std::string toXML() const override;
+
+ protected:
+  // Bounds 0 and 0; used by kinds whose bounds are fixed later (enumeration).
+  explicit CVantorelContinuousVariable(std::string name);
+};
+
+}  // namespace vantorel

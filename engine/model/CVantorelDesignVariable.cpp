@@ -1,0 +1,17 @@
+// The design variable kind.
+#include "model/CVantorelDesignVariable.h"
+
+#include <utility>
+
+#include "model/CVantorelException.h"
+
+namespace vantorel {
+
+CVantorelDesignVariable::CVantorelDesignVariable(std::string varName, std::int32_t numberOfLevels)
+    : CVantorelDiscreteVariable(std::move(varName), 1.0, static_cast<double>(numberOfLevels), 1.0) {}
+
+void CVantorelDesignVariable::SetExclusiveRange(double /*lo*/, double /*hi*/) {
+  throw CVantorelException(-11021);
+}
+
+}  // namespace vantorel

@@ -1,0 +1,22 @@
+// A design factor with levels 1 ... n: a discrete variable with step 1. Its bounds may be
+// changed; exclusive ranges are refused.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/CVantorelDiscreteVariable.h"
+
+namespace vantorel {
+
+class CVantorelDesignVariable : public CVantorelDiscreteVariable {
+ public:
+  CVantorelDesignVariable(std::string name, std::int32_t numberOfLevels);
+
+  std::string getClassName() const override { return "CVantorelDesignVariable"; }
+
+  // Always raises CVantorelException -11021.
+  void SetExclusiveRange(double lo, double hi) override;
+};
+
+}  // namespace vantorel
