@@ -104,12 +104,18 @@ BENCH_P = [0.01, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99]
 
 
 def write_timing():
-    print("scipy %s, seconds per scalar ppf call (best of 5 runs)" % scipy.__version__)
+    import numpy
+
+    print("scipy %s, time per quantile (best of 5 runs)" % scipy.__version__)
+    print("%-12s %14s %18s" % ("", "scalar call", "in a 7000 array"))
+    vector = numpy.array(BENCH_P * 1000)
     for name, dist in BENCH:
-        calls = 2000
-        best = min(timeit.repeat(lambda: [dist.ppf(p) for p in BENCH_P], number=calls // len(BENCH_P), repeat=5))
-        per_call = best / ((calls // len(BENCH_P)) * len(BENCH_P))
-        print("%-12s %10.0f ns" % (name, per_call * 1e9))
+        rounds = 300
+        best = min(timeit.repeat(lambda: [dist.ppf(p) for p in BENCH_P], number=rounds, repeat=5))
+        scalar = best / (rounds * len(BENCH_P))
+        best = min(timeit.repeat(lambda: dist.ppf(vector), number=20, repeat=5))
+        element = best / (20 * len(vector))
+        print("%-12s %11.0f ns %15.0f ns" % (name, scalar * 1e9, element * 1e9))
 
 
 if __name__ == "__main__":

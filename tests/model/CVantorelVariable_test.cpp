@@ -88,6 +88,19 @@ TEST(CVantorelVariable, ExclusiveRangeValidityAndMapping) {
   for (const auto& c : snap) EXPECT_EQ(v.mapSolutionValue(c.x), c.mapped) << c.x;
 }
 
+TEST(CVantorelVariable, ExclusiveRangeAccessIsChecked) {
+  PlainVariable v("x", 0, 10);
+  v.SetExclusiveRange(2, 4);
+  EXPECT_EQ(v.GetExclusiveLowerBoundAt(0), 2.0);
+  EXPECT_EQ(v.GetExclusiveUpperBoundAt(0), 4.0);
+  try {
+    v.GetExclusiveUpperBoundAt(1);
+    FAIL();
+  } catch (const CVantorelException& e) {
+    EXPECT_EQ(e.Description(), "Internal Vantorel Error. (Exclusive range 1 of variable x out of bounds for 1 ranges)");
+  }
+}
+
 TEST(CVantorelVariable, TheLastContainingRangeDecides) {
   PlainVariable v("x", 0, 10);
   v.SetExclusiveRange(1, 9);
