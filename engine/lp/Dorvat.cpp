@@ -1,5 +1,5 @@
 // Dorvat: construction, the set-up protocol, the internal copies of the user problem into the
-// working problem, the solve entry and the preparation half of the solve driver.
+// working problem and the preparation half of the solve driver.
 #include "lp/Dorvat.h"
 
 #include <algorithm>
@@ -199,75 +199,6 @@ void Dorvat::DorvatSetConstraintType(int i, int t) {
     ITYPE[i] = 0;
   else if (t == 2)
     ITYPE[i] = -1;
-}
-
-// ---------------------------------------------------------------------------------------
-// Solve entry
-// ---------------------------------------------------------------------------------------
-
-void Dorvat::printBanner(const std::string& label) const {
-  std::cout << "\n\n"
-            << " ***### Dorvat Experiment 2C - TABU - HYBRID 7-1 (GSAFECOUNT=10) PARAMSET=0 SMALLCHANGE=1 "
-               "TENURE=MN1 ###***\n"
-            << " \t   \t \t  TABU SCREENING FIRST, COEF SIZE SECOND FOR DEGENERACY\n"
-            << " \t                    TABUMULT=0.75  TABUTENURE= 1(M,N)  MINEXCESS=500\n"
-            << "  PREPROCESS INTEGER RHS, DODEEP=TRUE, IRULE1=1 (UNLESS DODEEP=FALSE), DOSCALE= FALSE , "
-               "LIMPIV="
-            << LIMPIV << "\n\n\n"
-            << (m_Minimize ? "MINIMIZE for " : "MAXIMIZE for ") << label << " using " << m_from << '\n';
-  if (m_TargetValueSet) {
-    std::cout << "Target Values\n";
-    for (int j = 1; j <= m_NumberOfVariables; ++j)
-      std::cout << Format::formatSmallDouble(12, m_TargetValue[j]) << ' ';
-  } else {
-    std::cout << "Coefficients\n";
-    for (int j = 1; j <= m_NumberOfVariables; ++j)
-      std::cout << Format::formatSmallDouble(12, m_ConstraintCoefficient[0][j]);
-  }
-  std::cout << '\n';
-}
-
-void Dorvat::dorvatSolve(const std::string& label, int lpOnly, bool firstIntegerFeasible) {
-  // No failure leaves a solve: its callers expect a result code, never an exception.
-  try {
-    if (m_debug) printBanner(label);
-    Solve(lpOnly, firstIntegerFeasible);
-    SanityCheck();
-    if (FinalPrint)
-      std::cout << "\n\n****** DORVAT DONE - BEGIN NEW PROBLEM OR END GLOBALLY ******\n\n\n\n\n";
-  } catch (const LpRangeError& e) {
-    m_Result = static_cast<int>(LpResultCode::Failed);
-    std::cerr << "Dorvat solve for " << label << " failed: index range: " << e.what() << '\n';
-  } catch (const std::exception& e) {
-    m_Result = static_cast<int>(LpResultCode::Failed);
-    std::cerr << "Dorvat solve for " << label << " failed: " << e.what() << '\n';
-  } catch (...) {
-    m_Result = static_cast<int>(LpResultCode::Failed);
-    std::cerr << "Dorvat solve for " << label << " failed: unknown failure" << '\n';
-  }
-}
-
-void Dorvat::dorvatSolveFirstIPFeasible(const std::string& label) {
-  dorvatSolve(label, 0, true);
-}
-
-int Dorvat::Solve(int lpOnly, bool firstIntegerFeasible) {
-  prepareWorkingProblem(firstIntegerFeasible);
-  if (INTEG == 1 && lpOnly == 0) {
-    // Integer phase: the branch and bound joins here; without it no incumbent is stored and
-    // the result check reports the problem as failed.
-    DOTARGETSOLVE = false;
-    SolutionTrial = 1;
-    FinalMIP = true;
-  } else {
-    buildStartTableau();
-    // The LP routes and the final report that fills TESTSOL join here; until then the solve
-    // ends after the build with NFEAS = 1 (not finished).
-  }
-  INVTEST = 1;
-  DoSanityCheck = false;
-  SetAndCheck(lpOnly);
-  return 1;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -473,6 +473,73 @@ class Dorvat {
   // Offset sequence of the artificial objective (one run of the dual simplex B).
   double artificialOffset_ = 0.0, artificialStep_ = 0.0;
   int artificialPosition_ = 0;
+
+  // =====================================================================================
+  // Guarded re-inversion, re-optimisation, final report, solve driver and debug dumps
+  //   DorvatInvert.cpp  NewInvert2: re-inversion attempts, re-solves and the parameter step
+  //   DorvatReopt.cpp   LP_REOPT and the stored copy of the integer search it restores
+  //   DorvatWrapup.cpp  Wrapup: the final solution, its measured errors and the end report
+  //   DorvatSolve.cpp   dorvatSolve and Solve: the solve entry, route choice and LP phase
+  //   DorvatDebug.cpp   PrintDebug and DebugDorvatSetup behind the debug switches
+  // =====================================================================================
+ public:
+  // Rebuilds the tableau from the stored problem, brings it back to the drifted tableau's
+  // basis and bound states, and solves it again, with one tightening of the tolerances per
+  // call. Leaves the end state in NFEAS; writes nothing to any stream.
+  void NewInvert2();
+  // Restores the integer search's stored tableau into T and moves it to the node's working
+  // bounds TLB, TUB (dual feasible; the dual simplex A finishes the node).
+  void LP_REOPT();
+  // Stores the current tableau as the copy LP_REOPT restores: A2, ILISTG, JLISTG, KSIGNG, NN1,
+  // and with them the working bounds every variable is measured from (TLBG, TUBG).
+  // Clears STORELP.
+  void storeLpCopy();
+  // The final report: builds TESTSOL from the tableau (or the incumbent), measures the row
+  // and bound errors of an optimal end into MAXERROR and MAXERRORB, and prints the report
+  // when the print switches ask for it.
+  void Wrapup();
+  // The text dump of the working state (m_debug only; SkipPrint stops after the counters).
+  void PrintDebug(const std::string& title, bool showA, bool showColumnLists, bool showColumnBounds);
+  // The clients' description hook before a solve: under m_debug it writes the problem as set
+  // up (bounds, targets, integer flags, rows) to standard output; otherwise it does nothing.
+  void DebugDorvatSetup();
+
+  // Working lower bound and range of every variable 1..NUMV when the copy A2 was stored: the
+  // copy measures each variable from these, which after a split of the target-value build
+  // or a store at a node differ from the loaded bounds PLB and PUB.
+  LpArray<double> TLBG{"TLBG"};
+  LpArray<double> TUBG{"TUBG"};
+  // Attempts made by the last call of NewInvert2.
+  int SOLVETRY = 0;
+
+ private:
+  // Outcome of one re-inversion attempt.
+  enum class ReinvertOutcome { ConsistencyError, DualFeasible, PrimalInfeasible, Optimal, PrimalFeasibleOnly };
+  // One attempt: snapshot, rebuild, consistency check, complementing, re-pivot to the
+  // snapshot's basis and classification. `ties` is the call's tie list.
+  // GSAFECOUNT as read at the call's start; the attempt records IPIV and INCPIV at its
+  // classification in markIPIV and markINCPIV.
+  ReinvertOutcome reinvertAttempt(LpArray<int>& ties, int gsafe, int& markIPIV, int& markINCPIV);
+  // Tightens the tolerance set by one step (PARAMSET up to 4).
+  void parameterStep();
+  // The dual check after the dual simplex A: true when no reduced cost is below -TOLCOST.
+  bool dualCheckPassed();
+  // The LP phase of a solve: build, start test, one route, re-inversion check.
+  void runLpPhase(int lpOnly);
+  // Complements variable v, basic in row r or nonbasic in column c (its value then measured
+  // from its other bound).
+  void complementRow(int r, int v);
+  void complementColumn(int c, int v);
+  // The re-pivoting of an attempt back to the snapshot's basis (the JLISTZ, ILISTZ pairs).
+  void repivotToSnapshot(LpArray<int>& ties, int end1, int end2);
+  // Integer shift of LP_REOPT for integer variable v of the stored lists, after rounding its
+  // working bounds.
+  double reoptIntegerShift(int v);
+  // A report of the re-inversion that only the print switches ask for.
+  void reinvertReportIfPrinting();
+  // The final report's value of working column v (steps 1 and 2): 0 when nonbasic, the
+  // snapped basic value otherwise, measured down from TUB when complemented.
+  double wrapupMeasuredValue(int v) const;
 };
 
 }  // namespace vantorel

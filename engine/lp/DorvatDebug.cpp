@@ -1,0 +1,110 @@
+// Dorvat::PrintDebug and Dorvat::DebugDorvatSetup: the diagnostic dumps of the solver, inert
+// unless its m_debug switch is on (nothing in the system turns it on).
+//
+// PrintDebug writes the counters, the stored problem A, the working tableau T, the column and
+// row lists with their bounds and the solution under test; every array entry is one blank and
+// the value in two-decimal form, ten wide, so that a column list lines up under the columns of
+// the T rows. DebugDorvatSetup writes the problem as the client set it up.
+#include <iostream>
+#include <string>
+
+#include "log/Format.h"
+#include "lp/Dorvat.h"
+#include "platform/NumberText.h"
+
+namespace vantorel {
+
+namespace {
+
+void entry(double value) {
+  std::cout << ' ' << Format::formatSmallDouble(10, value);
+}
+
+}  // namespace
+
+void Dorvat::PrintDebug(const std::string& title, bool showA, bool showColumnLists, bool showColumnBounds) {
+  if (!m_debug) return;
+  std::cout << '\n' << title << '\n';
+  std::cout << "IPIV = " << IPIV << "   LP_PIV = " << LP_PIV << "   NUMLP = " << NUMLP
+            << "   NUMTARGET = " << NUMTARGET << "  NFEAS = " << NFEAS << '\n';
+  if (SkipPrint) return;
+  if (showA) {
+    std::cout << "A[] matrix =" << '\n';
+    ILN2 = 0;
+    for (int i = 1; i <= MM; ++i) {
+      ILN2 += LN2;
+      for (int j = 1; j <= N + 1; ++j) entry(A[std::int64_t{ILN2} + j]);
+      std::cout << '\n';
+    }
+    std::cout << '\n';
+  }
+  if (showColumnBounds) {
+    std::cout << "TUB[] =    ";
+    for (JJ = 2; JJ <= NN; ++JJ) entry(TUB[JLIST[JJ]]);
+    std::cout << '\n' << "TLB[] =    ";
+    for (JJ = 2; JJ <= NN; ++JJ) entry(TLB[JLIST[JJ]]);
+    std::cout << '\n' << "MATE[] =   ";
+    for (JJ = 2; JJ <= NN; ++JJ) entry(MATE[JLIST[JJ]]);
+    std::cout << '\n';
+  }
+  if (showColumnLists) {
+    std::cout << "JLIST[] =  ";
+    for (JJ = 2; JJ <= NN; ++JJ) entry(JLIST[JJ]);
+    std::cout << '\n' << "KSIGN[] =  ";
+    for (JJ = 2; JJ <= NN; ++JJ) entry(KSIGN[JLIST[JJ]]);
+    std::cout << '\n';
+  }
+  std::cout << "T[] matrix = " << '\n';
+  ILN2 = 0;
+  for (int i = 1; i <= MM; ++i) {
+    ILN2 += LN2;
+    for (JJ = 1; JJ <= NN; ++JJ) entry(T[std::int64_t{ILN2} + JJ]);
+    std::cout << '\n';
+  }
+  std::cout << '\n';
+  std::cout << "ILIST[] =  ";
+  for (II = 2; II <= MM; ++II) entry(ILIST[II]);
+  std::cout << '\n' << "KSIGN[] =  ";
+  for (II = 2; II <= MM; ++II) entry(KSIGN[ILIST[II]]);
+  std::cout << '\n' << "TUB[] = " << '\n';
+  for (II = 2; II <= MM; ++II) entry(TUB[ILIST[II]]);
+  std::cout << '\n' << "TESTSOL[] =";
+  for (int j = 1; j <= ORIG_N; ++j) entry(TESTSOL[j]);
+  std::cout << '\n' << '\n';
+  std::cout << "               Current Solution Trial = " << SolutionTrial << '\n';
+  if (INTEG == 1) {
+    std::cout << (MipSolutionChanged ? "         MIP Solution ***Updated*** since last print"
+                                     : "         MIP Solution ***NOT Changed*** since last print")
+              << '\n'
+              << '\n';
+  }
+  MipSolutionChanged = false;
+  if (DebugPrint1) {
+    for (int j = 1; j <= ORIG_N; ++j)
+      std::cout << "TESTSOL[" << j << "] = " << formatDouble(TESTSOL[j]) << '\n';
+  }
+  std::cout << '\n';
+}
+
+void Dorvat::DebugDorvatSetup() {
+  // The description of the problem as the client set it up, written beside the dumps.
+  if (!m_debug) return;
+  const int n = m_NumberOfVariables;
+  for (int j = 1; j <= n; ++j) {
+    std::cout << " LB = " << formatDouble(m_LowerBounds[j]) << " Target = " << formatDouble(m_TargetValue[j])
+              << " UB = " << formatDouble(m_UpperBounds[j])
+              << " Integer = " << (m_Integer[j] ? "true" : "false") << '\n';
+  }
+  for (int i = 1; i <= m_NumberOfConstraints; ++i) {
+    std::cout << "Constraint " << i << ": ";
+    const LpArray<double>& row = m_ConstraintCoefficient[i];
+    for (int j = 1; j <= n; ++j) std::cout << (j > 1 ? ", " : "") << formatDouble(row[j]);
+    const int type = m_ConstraintTypes[i];
+    std::cout << (type == 0   ? " LE "
+                  : type == 1 ? " EQ "
+                              : " GE ")
+              << formatDouble(m_ConstraintRHS[i]) << '\n';
+  }
+}
+
+}  // namespace vantorel

@@ -1,0 +1,395 @@
+// Dorvat::NewInvert2: the guarded re-inversion of the tableau and the re-solves that follow it.
+//
+// Mathematics. Pivot after pivot the simplex routines update T in place, so rounding error
+// accumulates in it. A re-inversion discards T and rebuilds the starting tableau from the
+// stored problem (A with the reset, or the target-value re-map), which has the slack basis
+// and nothing complemented. It then brings the rebuilt tableau back to the drifted tableau's
+// state: every variable whose complementing differs from the snapshot is complemented again
+// (a column: T(i, 1) -= T(i, c) * range and the column changes sign; a row: T(r, 1) becomes
+// range - T(r, 1) and the row changes sign), and every variable that was basic in the
+// snapshot but is nonbasic now is pivoted back into the basis against one of the rebuilt
+// basic variables that the snapshot did not have. The pairs are chosen greedily among a
+// window of at most 9 candidates that moves on cyclically: the candidate whose line meets the
+// fewest non-zero entries among the other list's lines is taken first (ties by the fewest
+// non-zero entries on its whole line), and the pivot element is the largest entry above
+// ZEROINVERT on that line, so the re-pivots stay sparse and well conditioned. The result is
+// classified as dual feasible, primal infeasible, optimal or primal feasible only and solved
+// with the fitting simplex routine.
+//
+// One call makes up to 500 attempts: an attempt whose solve raises the risk flag again is
+// followed by another; a clean finish that took more pivots than the re-pivoting and ran
+// with high risk is followed by a clean-up attempt (at most 4 per call); and once per call
+// the tolerances are tightened by one parameter step and one more attempt runs under them.
+//
+// Glossary: SOLVETRY the attempt; KSIGNZ, LOCZ the snapshot of KSIGN and LOCI; JLISTZ (END1
+// entries) the snapshot-basic variables that are nonbasic after the rebuild; ILISTZ (END2) the
+// rebuilt basic variables that the snapshot did not have; W the window size, e the end of the
+// previous window, k and k2 the entries left in the lists; ZEROINVERT the entry size that
+// counts as zero; GSAFECOUNT the limit on zero reduced costs of a dual feasible start;
+// IDUFEAS the dual feasibility found; PARAMSET the parameter steps made (up to 4); STORELP
+// asks the integer search to store the result; NotInReinvert false while the call runs.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "lp/Dorvat.h"
+#include "platform/Numbers.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr int kMaxAttempts = 500;
+constexpr int kMaxCleanups = 4;
+constexpr int kWindow = 9;
+constexpr int kMaxTies = 8;
+constexpr int kTieListLength = 31;
+
+}  // namespace
+
+void Dorvat::complementRow(int r, int v) {
+  for (int c = 2; c <= NN; ++c) t(r, c) = -t(r, c);
+  t(r, 1) = TUB[v] - t(r, 1);
+  KSIGN[v] = -KSIGN[v];
+}
+
+void Dorvat::complementColumn(int c, int v) {
+  const double range = TUB[v];
+  for (int r = 1; r <= MM; ++r) {
+    t(r, c) = -t(r, c);
+    t(r, 1) = t(r, 1) + t(r, c) * range;
+  }
+  KSIGN[v] = -KSIGN[v];
+}
+
+void Dorvat::parameterStep() {
+  TOLCOST = 1e-8;
+  if (PARAMSET < 4) ++PARAMSET;
+  static constexpr double kTolRhs[4] = {1e-8, 1e-9, 1e-10, 1e-11};
+  TOLRHS = kTolRhs[PARAMSET - 1];
+  const double t = TOLRHS;
+  const double b = 0.1 * t;
+  TOLRHSZ = 0.001 * t;
+  TOLINT = 10 * t;
+  TOLINT1 = 10 * t;
+  TOLRHS1 = TOLINT1;
+  TOLBOD = b;
+  ZEROINVERT = 0.1 * b;
+  TOLBODZ = 1000 * b;
+  TOL1BOD = 10 * b;
+  TOL0RAT = 0.0001 * b;
+  TOLPIV = b;
+  TOLPIVZ = 0.001 * b;
+  ZEROPIV = 0.001 * b;
+  TOLRAT = b / 5;
+  SMALLTOL = b / 10;
+  PZERO = nanMin(1e-16, TOL0RAT);
+  NZERO = -PZERO;
+  PZERO2 = 2 * PZERO;
+  PZERO3 = 3 * PZERO;
+  TOLCOST = nanMax(1e-8, t);
+  OrigTOLBOD = b;
+}
+
+bool Dorvat::dualCheckPassed() {
+  IDUFEAS = 1;
+  double ZMIN = -TOLCOST;
+  for (int c = 2; c <= NN; ++c) {
+    if (t(1, c) < ZMIN) {
+      ZMIN = t(1, c);
+      IDUFEAS = 0;
+    }
+  }
+  return IDUFEAS == 1;
+}
+
+void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
+  int k = end1;
+  int k2 = end2;
+  int W = kWindow;
+  int e = 0;
+  // With fewer columns than rows the candidates are the columns of the variables to bring
+  // back, scored over the rows they could take; otherwise the rows, scored over the columns.
+  const bool byColumn = N < M;
+  for (int iteration = 1; iteration <= end1; ++iteration) {
+    // The window: W positions from the one after the previous window, wrapping after k.
+    W = std::min(W, k);
+    int start = 1;
+    int count = k;
+    if (k > W) {
+      start = e + 1 > k ? 1 : e + 1;
+      count = W;
+    }
+    auto position = [start, k](int i) { return start + i > k ? start + i - k : start + i; };
+    e = position(count - 1);
+    // The other list is scanned over its k first entries (the rebuilt basis has at least as
+    // many new basic variables as the snapshot has variables to bring back).
+    const int other = std::min(k, k2);
+
+    // Candidates in window order; the best score restarts the tie list.
+    int best = -1;
+    int tieCount = 0;
+    for (int i = 0; i < count; ++i) {
+      const int p = position(i);
+      int score = 0;
+      if (byColumn) {
+        const int c = -LOCI[JLISTZ[p]];
+        for (int q = 1; q <= other; ++q)
+          if (std::fabs(t(LOCI[ILISTZ[q]], c)) < ZEROINVERT) ++score;
+      } else {
+        if (p > k2) continue;
+        const int r = LOCI[ILISTZ[p]];
+        for (int q = 1; q <= k; ++q)
+          if (std::fabs(t(r, -LOCI[JLISTZ[q]])) < ZEROINVERT) ++score;
+      }
+      if (score > best) {
+        best = score;
+        tieCount = 1;
+        ties[1] = p;
+      } else if (score == best && tieCount < kMaxTies) {
+        ties[++tieCount] = p;
+      }
+    }
+    if (tieCount == 0) return;
+    // Tie-break by the zero entries on the candidate's whole line.
+    int chosen = ties[1];
+    if (tieCount > 1) {
+      int bestLine = -1;
+      for (int i = 1; i <= tieCount; ++i) {
+        const int p = ties[i];
+        int zeros = 0;
+        if (byColumn) {
+          const int c = -LOCI[JLISTZ[p]];
+          for (int r = 2; r <= MM; ++r)
+            if (std::fabs(t(r, c)) < ZEROINVERT) ++zeros;
+        } else {
+          const int r = LOCI[ILISTZ[p]];
+          for (int c = 2; c <= NN; ++c)
+            if (std::fabs(t(r, c)) < ZEROINVERT) ++zeros;
+        }
+        if (zeros > bestLine) {
+          bestLine = zeros;
+          chosen = p;
+        }
+      }
+    }
+    // The pivot element: the largest entry above ZEROINVERT of the chosen line, the first of
+    // equal maxima winning.
+    int usedJ = 0;  // position in JLISTZ of the variable that enters
+    int usedI = 0;  // position in ILISTZ of the variable that leaves
+    double largest = ZEROINVERT;
+    if (byColumn) {
+      IS = -LOCI[JLISTZ[chosen]];
+      IR = 0;
+      usedJ = chosen;
+      for (int q = 1; q <= other; ++q) {
+        const int r = LOCI[ILISTZ[q]];
+        const double x = std::fabs(t(r, IS));
+        if (x > largest) {
+          largest = x;
+          IR = r;
+          usedI = q;
+        }
+      }
+    } else {
+      IR = LOCI[ILISTZ[chosen]];
+      IS = 0;
+      usedI = chosen;
+      for (int q = 1; q <= k; ++q) {
+        const int c = -LOCI[JLISTZ[q]];
+        const double x = std::fabs(t(IR, c));
+        if (x > largest) {
+          largest = x;
+          IS = c;
+          usedJ = q;
+        }
+      }
+    }
+    if (IR == 0 || IS == 0) {
+      // No admissible element: the remaining entries stay as rebuilt.
+      IR = 0;
+      IS = 0;
+      return;
+    }
+    IRSAVE = IR;
+    Pivot();
+    IR = IRSAVE;
+    // The entering variable takes the complementing state it had in the snapshot.
+    const int j = JLISTZ[usedJ];
+    if (KSIGN[j] != KSIGNZ[j] && TUB[j] < PZERO3) KSIGNZ[j] = KSIGN[j];
+    if (KSIGN[j] != KSIGNZ[j]) complementRow(IR, j);
+    IR = 0;
+    IS = 0;
+    JLISTZ[usedJ] = JLISTZ[k];
+    --k;
+    ILISTZ[usedI] = ILISTZ[k2];
+    --k2;
+  }
+}
+
+Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, int& markIPIV,
+                                                int& markINCPIV) {
+  // 1. Start.
+  if (SOLVETRY >= 3) INMAP = IMAP;
+  IRSAVE = 0;
+  IR = 0;
+  IS = 0;
+  RISKFLAG = 0;
+  // 2. Snapshot of the drifted tableau's basis and bound states.
+  CNGBASIS[NUMV + 1] = 0;
+  for (int j = 1; j <= NUMV; ++j) {
+    CNGBASIS[j] = 0;
+    TABU[j] = 0;
+    KSIGNZ[j] = KSIGN[j];
+    LOCZ[j] = LOCI[j];
+  }
+  // 3. Rebuild from the stored problem.
+  if (INMAP == 0)
+    Reset();
+  else
+    NewReMap();
+  // 4. The rebuilt lists must agree with each other.
+  if (NUMV >= 1) {
+    for (int j = 1; j <= NUMV; ++j) {
+      const int p = LOCI[j];
+      JJ = std::abs(p);
+      if ((p < 0 && JLIST[-p] != j) || (p > 0 && ILIST[p] != j)) return ReinvertOutcome::ConsistencyError;
+    }
+  }
+  // 5. Columns: note the snapshot-basic variables, complement the others back.
+  int end1 = 0;
+  for (int c = 2; c <= NN; ++c) {
+    const int j = JLIST[c];
+    if (LOCZ[j] >= 1)
+      JLISTZ[++end1] = j;
+    else if (KSIGN[j] != KSIGNZ[j])
+      complementColumn(c, j);
+  }
+  // 6. Rows: note the new basic variables, complement every basic variable back (one with an
+  // empty range keeps its rebuilt state).
+  int end2 = 0;
+  for (int r = 2; r <= MM; ++r) {
+    const int j = ILIST[r];
+    if (LOCZ[j] < 1) ILISTZ[++end2] = j;
+    if (KSIGN[j] != KSIGNZ[j] && TUB[j] < PZERO3) KSIGNZ[j] = KSIGN[j];
+    if (KSIGN[j] != KSIGNZ[j]) complementRow(r, j);
+  }
+  // 7. and 8. Re-pivot to the snapshot's basis.
+  repivotToSnapshot(ties, end1, end2);
+  // 9. Classification.
+  IR = 0;
+  IS = 0;
+  IDUFEAS = 1;
+  JJ = 2;
+  markIPIV = IPIV;
+  markINCPIV = INCPIV;
+  // Test A: dual feasible with at most gsafe zero reduced costs.
+  int zeros = 0;
+  for (int c = 2; c <= NN; ++c) {
+    const double d = t(1, c);
+    if (d < -TOLCOST) {
+      IDUFEAS = 0;
+      break;
+    }
+    if (std::fabs(d) < TOLCOST) ++zeros;
+  }
+  if (IDUFEAS == 1 && zeros > gsafe) IDUFEAS = 0;
+  if (IDUFEAS == 1) return ReinvertOutcome::DualFeasible;
+  // Test B: primal feasibility.
+  for (int r = 2; r <= MM; ++r) {
+    const double b = t(r, 1);
+    if (b < -TOLRHS || b > TUB[ILIST[r]] + TOLRHS) return ReinvertOutcome::PrimalInfeasible;
+  }
+  // Test C: dual feasibility without the limit on zero costs.
+  IDUFEAS = 1;
+  for (int c = 2; c <= NN; ++c) {
+    if (t(1, c) < -TOLCOST) {
+      IDUFEAS = 0;
+      return ReinvertOutcome::PrimalFeasibleOnly;
+    }
+  }
+  NFEAS = 2;
+  return ReinvertOutcome::Optimal;
+}
+
+void Dorvat::reinvertReportIfPrinting() {
+  if (INVTEST >= 1 && AnyPrint) Wrapup();
+}
+
+void Dorvat::NewInvert2() {
+  NotInReinvert = false;
+  const int gsafe = GSAFECOUNT;
+  LpArray<int> ties("tie list");
+  ties.allocate(kTieListLength);
+  // The parameter step is made at entry when the call does not answer a risk stop; the
+  // attempt that follows is then the final solve.
+  bool finalSolve = false;
+  if (RISKFLAG == 0 && NFEAS >= 1) {
+    parameterStep();
+    finalSolve = true;
+  }
+  BIGRISK = BIGRISK0;
+  SMALLRISK = SMALLRISK0;
+  MAXFRACERR = MAXFRACERR0;
+  int cleanups = 0;
+  for (SOLVETRY = 1; SOLVETRY <= kMaxAttempts; ++SOLVETRY) {
+    int markIPIV = 0;
+    int markINCPIV = 0;
+    const ReinvertOutcome outcome = reinvertAttempt(ties, gsafe, markIPIV, markINCPIV);
+    bool repeat = false;
+    switch (outcome) {
+      case ReinvertOutcome::ConsistencyError:
+        // Nothing more is done: no re-pivot, no solve, STORELP untouched.
+        reinvertReportIfPrinting();
+        NotInReinvert = true;
+        return;
+      case ReinvertOutcome::DualFeasible:
+        DualA();
+        if (RISKFLAG == 1) {
+          repeat = true;
+        } else if (!dualCheckPassed()) {
+          Primal0C();
+          repeat = RISKFLAG == 1;
+        }
+        break;
+      case ReinvertOutcome::PrimalInfeasible:
+        IR = 0;
+        DualB();
+        if (RISKFLAG == 1) {
+          repeat = true;
+        } else if (NFEAS != 0) {
+          Primal0C();
+          repeat = RISKFLAG == 1;
+        }
+        break;
+      case ReinvertOutcome::Optimal:
+        break;
+      case ReinvertOutcome::PrimalFeasibleOnly:
+        Primal0C();
+        repeat = RISKFLAG == 1;
+        break;
+    }
+    if (repeat) continue;
+    // A finished attempt.
+    IR = 0;
+    IS = 0;
+    X0_LP = t(1, 1);
+    const std::int64_t pivotsSince = std::int64_t{IPIV} - markIPIV;
+    if (cleanups < kMaxCleanups && pivotsSince > markINCPIV && RISKERR > SMALLRISK && SCRATCHOPT) {
+      ++cleanups;
+      reinvertReportIfPrinting();
+      continue;
+    }
+    if (finalSolve) break;
+    reinvertReportIfPrinting();
+    parameterStep();
+    finalSolve = true;
+  }
+  STORELP = true;
+  // The report of the result: TESTSOL and the measured errors are brought up to date; it
+  // prints only when a print switch is already on.
+  Wrapup();
+  NotInReinvert = true;
+}
+
+}  // namespace vantorel

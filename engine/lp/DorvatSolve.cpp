@@ -1,0 +1,205 @@
+// Dorvat::dorvatSolve and Dorvat::Solve: the solve entry and the driver of one solve.
+//
+// The driver prepares the working problem from the loaded user problem (reset, parameters,
+// sizes, arrays, clamping, copies), then runs the integer search for a problem with integer
+// columns or the LP phase otherwise, and ends with the result check that fills BestSolution
+// and m_Result. The LP phase builds the starting tableau and takes one of three routes by the
+// start it finds:
+//   dual feasible (no reduced cost below -TOLCOST, at most 10 zero costs): the dual simplex A;
+//   otherwise, primal feasible (every basic value within [-TOLRHS, range + TOLRHS]): the
+//     primal simplex;
+//   otherwise: the dual simplex B and, once it has a primal feasible basis, the primal simplex.
+// After the dual simplex A and after the primal simplex route the result is always re-inverted
+// and re-solved under tightened tolerances (NewInvert2); on the third route only when a routine
+// stopped for numerical risk or did not reach the optimum, or afterwards when its risk count
+// has grown beyond SMALLRISK. RISKFLAG = 2 marks a re-inversion done.
+//
+// No exception leaves dorvatSolve: a failure anywhere inside sets m_Result = 1 and writes its
+// description to standard error. Nothing else is written unless a trace switch is on.
+#include <cmath>
+#include <exception>
+#include <iostream>
+
+#include "log/Format.h"
+#include "lp/Dorvat.h"
+#include "lp/LpResultCode.h"
+
+namespace vantorel {
+
+void Dorvat::printBanner(const std::string& label) const {
+  std::cout << "\n\n"
+            << " ***### Dorvat Experiment 2C - TABU - HYBRID 7-1 (GSAFECOUNT=10) PARAMSET=0 SMALLCHANGE=1 "
+               "TENURE=MN1 ###***\n"
+            << " \t   \t \t  TABU SCREENING FIRST, COEF SIZE SECOND FOR DEGENERACY\n"
+            << " \t                    TABUMULT=0.75  TABUTENURE= 1(M,N)  MINEXCESS=500\n"
+            << "  PREPROCESS INTEGER RHS, DODEEP=TRUE, IRULE1=1 (UNLESS DODEEP=FALSE), DOSCALE= FALSE , "
+               "LIMPIV="
+            << LIMPIV << "\n\n\n"
+            << (m_Minimize ? "MINIMIZE for " : "MAXIMIZE for ") << label << " using " << m_from << '\n';
+  if (m_TargetValueSet) {
+    std::cout << "Target Values\n";
+    for (int j = 1; j <= m_NumberOfVariables; ++j)
+      std::cout << Format::formatSmallDouble(12, m_TargetValue[j]) << ' ';
+  } else {
+    std::cout << "Coefficients\n";
+    for (int j = 1; j <= m_NumberOfVariables; ++j)
+      std::cout << Format::formatSmallDouble(12, m_ConstraintCoefficient[0][j]);
+  }
+  std::cout << '\n';
+}
+
+void Dorvat::dorvatSolve(const std::string& label, int lpOnly, bool firstIntegerFeasible) {
+  // No failure leaves a solve: its callers expect a result code, never an exception.
+  try {
+    if (m_debug) printBanner(label);
+    Solve(lpOnly, firstIntegerFeasible);
+    SanityCheck();
+    if (FinalPrint)
+      std::cout << "\n\n****** DORVAT DONE - BEGIN NEW PROBLEM OR END GLOBALLY ******\n\n\n\n\n";
+  } catch (const LpRangeError& e) {
+    m_Result = static_cast<int>(LpResultCode::Failed);
+    std::cerr << "Dorvat solve for " << label << " failed: index range: " << e.what() << '\n';
+  } catch (const std::exception& e) {
+    m_Result = static_cast<int>(LpResultCode::Failed);
+    std::cerr << "Dorvat solve for " << label << " failed: " << e.what() << '\n';
+  } catch (...) {
+    m_Result = static_cast<int>(LpResultCode::Failed);
+    std::cerr << "Dorvat solve for " << label << " failed: unknown failure" << '\n';
+  }
+}
+
+void Dorvat::dorvatSolveFirstIPFeasible(const std::string& label) {
+  dorvatSolve(label, 0, true);
+}
+
+namespace {
+
+void printCounters(int ipiv, int limpiv, int numtarget) {
+  std::cout << "  IPIV = " << ipiv << "   LIMPIV = " << limpiv << "   NUMTARGET = " << numtarget << '\n';
+}
+
+}  // namespace
+
+void Dorvat::runLpPhase(int lpOnly) {
+  // 13.1 and 13.2: the starting tableau, risk counters and marks cleared.
+  buildStartTableau();
+  auto reinvert = [this]() {
+    NewInvert2();
+    RISKFLAG = 2;
+    TRACKPIV = IPIV;
+  };
+  auto report = [this, lpOnly](const char* trace) {
+    Wrapup();
+    if (AnyPrint && DebugPrint1) std::cout << trace << '\n' << '\n';
+    if (AnyPrint) SetAndCheck(lpOnly);
+  };
+  // 13.3 and 13.4: the dual test of the start.
+  IDUFEAS = 1;
+  int zeroCosts = 0;
+  for (JJ = 2; JJ <= NN; ++JJ) {
+    const double d = t(1, JJ);
+    if (std::fabs(d) < TOLCOST) ++zeroCosts;
+    if (d < -TOLCOST) {
+      IDUFEAS = 0;
+      break;
+    }
+  }
+  if (IDUFEAS == 1 && zeroCosts >= 11) IDUFEAS = 0;
+  if (IDUFEAS == 1) {
+    // 13.6 Dual route.
+    SolutionTrial = 1;
+    IR = 0;
+    IS = 0;
+    DualA();
+    if (RISKFLAG < 2) {
+      if (DualPrint) {
+        std::cout << '\n' << "DUALA FOLLOWED BY NewInvert2() BECAUSE RISKFLAG " << RISKFLAG << '\n';
+        printCounters(IPIV, LIMPIV, NUMTARGET);
+      }
+      reinvert();
+    }
+    if (NFEAS == 2) report(" WRAPUP CALLED AFTER DUALA - LP (2)");
+  } else {
+    // 13.5 The primal test of the start.
+    bool primalFeasible = true;
+    ILN2 = LN2;
+    for (int r = 2; r <= MM && primalFeasible; ++r) {
+      ILN2 = r * LN2;
+      const double x = t(r, 1);
+      II = ILIST[r];
+      if (x < -TOLRHS || x > TUB[II] + TOLRHS) primalFeasible = false;
+    }
+    SolutionTrial = 1;
+    if (primalFeasible) {
+      // 13.7 Primal route.
+      Primal0C();
+      if (RISKFLAG < 2) {
+        if (DualPrint) {
+          std::cout << " PRIMAL0C FOLLOWED BY NewInvert2() BECAUSE RISKFLAG = " << RISKFLAG << '\n';
+          printCounters(IPIV, LIMPIV, NUMTARGET);
+        }
+        reinvert();
+      }
+      if (NFEAS == 2) report(" WRAPUP CALLED AFTER LP (3) ");
+    } else {
+      // 13.8 Dual-then-primal route.
+      IR = 0;
+      IS = 0;
+      DualB();
+      if (RISKFLAG == 1 && NFEAS != 2) {
+        if (DualPrint) {
+          std::cout << " DUALB FOLLOWED BY NewInvert2() BECAUSE RISKFLAG = 1" << '\n';
+          printCounters(IPIV, LIMPIV, NUMTARGET);
+        }
+        reinvert();
+      }
+      if (NFEAS == 2) {
+        Primal0C();
+        if (RISKFLAG < 2 && NFEAS != 2) {
+          if (DualPrint) {
+            std::cout << " PRIMAL0C FOLLOWED BY NewInvert2() BECAUSE RISKFLAG = " << RISKFLAG << '\n';
+            printCounters(IPIV, LIMPIV, NUMTARGET);
+          }
+          reinvert();
+        }
+        if (NFEAS == 2) report(" WRAPUP CALLED AFTER LP (4)");
+      }
+    }
+  }
+  // 14. Re-inversion check: a risk count grown large without a stop.
+  if (RISKFLAG == 0 && RISKERR > SMALLRISK) {
+    NewInvert2();
+    TRACKPIV = IPIV;
+  }
+}
+
+int Dorvat::Solve(int lpOnly, bool firstIntegerFeasible) {
+  // Step 1's trace reads switches that the reset leaves alone.
+  if (DebugPrint1 && AnyPrint) std::cout << '\n' << "       CALL NEWINVERT2 INSTEAD OF TARGETSOLVE" << '\n';
+  // 1. to 10.
+  prepareWorkingProblem(firstIntegerFeasible);
+  // 11. to 13. One pass of the chosen phase (the trial loop makes one pass when no target
+  // solve runs).
+  if (INTEG == 1 && lpOnly == 0) {
+    // Integer phase: the branch and bound joins here; without it no incumbent is stored and
+    // the result check reports the problem as failed.
+    DOTARGETSOLVE = false;
+    SolutionTrial = 1;
+    FinalMIP = true;
+  } else {
+    runLpPhase(lpOnly);
+  }
+  // 15. Final step.
+  INVTEST = 1;
+  if (DebugPrint1 || FinalPrint) std::cout << "\n\n\n        *** FINAL WRAPUP *** ";
+  if (FinalPrint) {
+    AnyPrint = true;
+    TempPrint = true;
+    Wrapup();
+  }
+  DoSanityCheck = false;
+  SetAndCheck(lpOnly);
+  return 1;
+}
+
+}  // namespace vantorel

@@ -1,0 +1,181 @@
+// Dorvat::Wrapup: the final report of a solve.
+//
+// It reads the final solution in the user's variables off the tableau (or copies the
+// integer search's incumbent) into TESTSOL, and for an optimal end measures how far that
+// solution misses the stored rows and the loaded bounds: MAXERROR is the largest row error
+// (lhs - rhs of an inequality row, |lhs - rhs| of an equality row, both in the stored rows of
+// A, whose variables are shifted by PLB and whose greater-or-equal rows are negated), MAXERRORB
+// the largest bound violation. The report itself is printed only under the print switches.
+//
+// Glossary: LOCI, KSIGN, TUB, TLB, PLB, MATE as in the tableau; BSTSOL the incumbent;
+// MipSolSaved an incumbent is stored; TOLRHS the snapping of basic values to their bounds;
+// TOLROUND the rounding of integer values; ERROR_THRESHOLD the error that counts as a
+// violation; 5e-8 and 1e-5 the large and huge error classes.
+#include <cmath>
+#include <iostream>
+
+#include "lp/Dorvat.h"
+#include "platform/NumberText.h"
+#include "platform/Numbers.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr double kLargeError = 5e-8;
+constexpr double kHugeError = 1e-5;
+
+// An integer column's value rounded to a whole number within tol; saturating, NaN gives 0.
+double roundedInteger(double v, double nzero, double tol) {
+  return v > nzero ? static_cast<double>(toInt32(v + tol)) : -static_cast<double>(toInt32(tol - v));
+}
+
+}  // namespace
+
+double Dorvat::wrapupMeasuredValue(int v) const {
+  const int r = LOCI[v];
+  double x = 0.0;
+  if (r >= 1) {
+    x = t(r, 1);
+    if (std::fabs(x) < TOLRHS) x = 0.0;
+    if (std::fabs(x - TUB[v]) < TOLRHS) x = TUB[v];
+  }
+  if (KSIGN[v] < 0) x = TUB[v] - x;
+  return x;
+}
+
+void Dorvat::Wrapup() {
+  // 1. to 4.
+  MAXERROR = 0.0;
+  MAXERRORB = 0.0;
+  if (AnyPrint && IPIV >= LIMPIV)
+    std::cout << "TERMINATION BY REACHING PIVOT LIMIT LIMPIV =" << LIMPIV << '\n';
+  if (AnyPrint) {
+    std::cout << "                               IPIV = " << IPIV << '\n'
+              << "                          NUMBRANCH = " << NUMBRANCH << '\n'
+              << "                         BESTBRANCH = " << BESTBRANCH << '\n'
+              << "                              NUMIP = " << NUMIP << '\n';
+  }
+  TESTLIST = 1;
+  // 5. The end state decides what follows.
+  auto say = [this](const char* text) {
+    if (AnyPrint) std::cout << text << '\n';
+  };
+  if (INTEG == 1 && NUMIP == 0 && INVTEST == 0) {
+    if (!MipSolSaved) say("*** PROBLEM HAS NO INTEGER FEASIBLE SOLUTIONS ***");
+    return;
+  }
+  if (NFEAS == -1) {
+    say(" *** PROBLEM HAS UNBOUNDED OPTIMUM ***");
+    return;
+  }
+  if (NFEAS == 0) {
+    if (INTEG < 1) {
+      say("*** LP PROBLEM HAS NO FEASIBLE SOLUTION ***");
+      say(" INFEASIBLE TRIAL SOLUTION FOLLOWS (POSSIBLE CLUE)");
+    } else if (!MipSolSaved) {
+      say("*** PROBLEM HAS NO INTEGER FEASIBLE SOLUTIONS ***");
+      return;
+    }
+  } else if (NFEAS != 2 && NFEAS != 3 && INVTEST == 0 && !MipSolSaved) {
+    NFEAS = 3;
+    say("TERMINATION BY EXCEEDING PARAMETER LIMITS");
+    if (MASK != 6) return;
+  }
+  // 6.
+  if (USELINK == 0 && IDUFEAS >= 2) --NUMV;
+  // 7. The solution in the user's variables.
+  for (int j = 1; j <= ORIG_N; ++j) {
+    if (MipSolSaved) {
+      TESTSOL[j] = BSTSOL[j];
+      continue;
+    }
+    const bool integral = std::abs(KSIGN[j]) == 2 || std::abs(KSIGN[j]) == 3;
+    double v = wrapupMeasuredValue(j) + (INTEG == 1 ? TLB[j] : PLB[j]);
+    if (integral) v = roundedInteger(v, NZERO, TOLROUND);
+    const int m = MATE[j];
+    if (m >= 1) {
+      double w = wrapupMeasuredValue(m);
+      if (INTEG == 1) w += TLB[m];
+      if (integral) w = roundedInteger(w, NZERO, TOLROUND);
+      v += w;
+    }
+    TESTSOL[j] = v;
+  }
+  // 8. and 9.
+  if (DebugPrint1) std::cout << '\n' << " ### Within WRAPUP" << '\n';
+  if (NFEAS != 2) return;
+  // 10. Objective, in the client's sense.
+  const int objectiveRow = IMAP == 0 && NUMTARGET >= 1 ? M + 2 : 1;
+  double z = -a(1, 1);
+  for (int j = 1; j <= ORIG_N; ++j)
+    if (KSIGN[j] <= 100) z += (TESTSOL[j] - PLB[j]) * a(objectiveRow, j + 1);
+  if (DebugPrint1 || AnyPrint) std::cout << "OBJECTIVE VALUE X0B = " << formatDouble(SENSE * z) << '\n';
+  // 11. Rows.
+  if (DebugPrint0 || AnyPrint) std::cout << '\n';
+  int violations = 0, large = 0, huge = 0;
+  double errorSum = 0.0, largeSum = 0.0, hugeSum = 0.0;
+  for (int i = 1; i <= M; ++i) {
+    double lhs = 0.0;
+    for (int j = 1; j <= ORIG_N; ++j)
+      if (KSIGN[j] <= 100) lhs += (TESTSOL[j] - PLB[j]) * a(std::int64_t{i} + 1, std::int64_t{j} + 1);
+    const double rhs = a(std::int64_t{i} + 1, 1);
+    const double e = TUB[N + i] > PZERO ? lhs - rhs : std::fabs(lhs - rhs);
+    MAXERROR = nanMax(MAXERROR, e);
+    if (e > ERROR_THRESHOLD) {
+      ++violations;
+      errorSum += e;
+      if (e > kLargeError) {
+        ++large;
+        largeSum += e;
+        if (e > kHugeError) {
+          ++huge;
+          hugeSum += e;
+        }
+      }
+      if (DebugPrint0 && violations <= M)
+        std::cout << "INFEASIBLE CONSTRAINT " << i << ":   VIOLATION = " << formatDouble(e) << '\n';
+    }
+  }
+  if (DebugPrint0 || TempPrint) std::cout << '\n';
+  // 12. Bounds.
+  int boundViolations = 0;
+  for (int j = 1; j <= ORIG_N; ++j) {
+    const double v = TESTSOL[j];
+    if (AnyPrint && TempPrint) std::cout << "VARIABLE x[" << j << "] = " << formatDouble(v) << '\n';
+    double d = PLB[j] - v;
+    if (d > ERROR_THRESHOLD) {
+      MAXERRORB = nanMax(MAXERRORB, d);
+      ++boundViolations;
+      if (DebugPrint0 && boundViolations <= M)
+        std::cout << "VARIABLE " << j << "   VIOLATES LB BY " << formatDouble(d) << '\n';
+    }
+    d = v - PUB[j];
+    if (d > ERROR_THRESHOLD) {
+      MAXERRORB = nanMax(MAXERRORB, d);
+      ++boundViolations;
+      if (DebugPrint0 && boundViolations <= M)
+        std::cout << "VARIABLE " << j << "   VIOLATES UB BY " << formatDouble(d) << '\n';
+    }
+  }
+  // 13. Statistics; an average over no errors is 0/0 and prints as NaN.
+  if (DebugPrint0 || AnyPrint) {
+    std::cout << "             ****$*$*$*$* MAX VIOLATION = " << formatDouble(MAXERROR) << '\n'
+              << "                               IPIV = " << IPIV << '\n'
+              << "NumError = " << violations << "    NumLargeError = " << large
+              << "    NumHugeError = " << huge << '\n'
+              << "    AverageError = " << formatDouble(errorSum / violations) << '\n'
+              << "    AverageLargeError = " << formatDouble(largeSum / large) << '\n'
+              << "    AverageHugeError = " << formatDouble(hugeSum / huge) << '\n'
+              << '\n'
+              << "      BOUNDS VIOLATED = " << boundViolations
+              << "   MAX VIOLATION = " << formatDouble(MAXERRORB) << '\n'
+              << "Error Threshold = " << formatDouble(ERROR_THRESHOLD) << "     Large Error Threshold = "
+              << "5.0E-8" << '\n'
+              << "     Huge Error Threshold = "
+              << "1.0E-5" << '\n'
+              << '\n';
+  }
+}
+
+}  // namespace vantorel

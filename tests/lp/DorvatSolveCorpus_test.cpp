@@ -1,0 +1,101 @@
+// End-to-end solves of the LP reference corpus through the solve entry, checked against the
+// answers of the two reference solvers stored with the corpus.
+//
+// Tolerances. The solver maximises a perturbed objective: every cost is scaled by 128 and
+// moved by less than 2/128 in its own direction, so that ties between vertices are broken at
+// random. The optimum of the perturbed problem can therefore miss the true optimum by at most
+// (2 / 128^2) * sum over j of (u_j - l_j) (the perturbation's largest effect on any point of
+// the box, divided by the scale); an objective must lie within that bound plus
+// 1e-7 (1 + |z|) of the references. Rows and bounds must hold within 1e-6.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "LpCorpus_support.h"
+#include "lp/Dorvat.h"
+#include "lp/LpResultCode.h"
+#include "search/NumberEngine.h"
+
+namespace vantorel {
+namespace {
+
+using testing::CorpusStatus;
+using testing::LpCorpusInstance;
+
+const testing::LpCorpus& lpCorpus() {
+  static const testing::LpCorpus corpus =
+      testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/lp_corpus.txt");
+  return corpus;
+}
+
+void loadInstance(Dorvat& d, const LpCorpusInstance& in) {
+  d.SetNumberOfVariables(in.n);
+  d.SetNumberOfConstraints(in.m);
+  for (int j = 1; j <= in.n; ++j) {
+    d.SetLowerBound(j, in.lower[j - 1]);
+    d.SetUpperBound(j, in.upper[j - 1]);
+    d.SetInteger(j, in.integer[j - 1]);
+    d.SetObjectiveCoefficient(j, in.objective[j - 1]);
+  }
+  d.SetMinimize(in.minimize);
+  for (int i = 1; i <= in.m; ++i) {
+    const testing::CorpusRow& row = in.rows[i - 1];
+    d.SetConstraintType(i, static_cast<int>(row.kind));
+    d.SetConstraintRHS(i, row.rhs);
+    for (int j = 1; j <= in.n; ++j) d.SetConstraintCoefficient(i, j, row.coefficients[j - 1]);
+  }
+}
+
+std::vector<double> solution(const Dorvat& d, int n) {
+  std::vector<double> x;
+  for (int j = 1; j <= n; ++j) x.push_back(d.GetVariableValue(j));
+  return x;
+}
+
+double perturbationBound(const LpCorpusInstance& in) {
+  double width = 0.0;
+  for (int j = 0; j < in.n; ++j) width += in.upper[j] - in.lower[j];
+  return 2.0 / (128.0 * 128.0) * width;
+}
+
+TEST(DorvatSolveCorpus, EveryInstanceMatchesBothReferences) {
+  int optimal = 0, infeasible = 0, reinverted = 0;
+  double worstObjective = 0.0, worstViolation = 0.0;
+  for (const LpCorpusInstance& in : lpCorpus().instances) {
+    NumberEngine engine(20261221);
+    Dorvat d(engine);
+    loadInstance(d, in);
+    d.dorvatSolve("Linear Solver", 0, false);
+    ASSERT_LT(d.IPIV, d.LIMPIV) << in.name;
+    if (d.PARAMSET > 0) ++reinverted;
+    const CorpusStatus status = in.references[0].status;
+    ASSERT_EQ(in.references[1].status, status) << in.name;
+    if (status == CorpusStatus::Infeasible) {
+      EXPECT_EQ(d.m_Result, static_cast<int>(LpResultCode::Infeasible)) << in.name;
+      ++infeasible;
+      continue;
+    }
+    ASSERT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved)) << in.name << " NFEAS " << d.NFEAS;
+    const std::vector<double> x = solution(d, in.n);
+    const double z = testing::corpusObjectiveValue(in, x);
+    for (const testing::CorpusReference& ref : in.references) {
+      const double tolerance = 1e-7 * (1.0 + std::fabs(ref.objective)) + perturbationBound(in);
+      EXPECT_NEAR(z, ref.objective, tolerance) << in.name << " against " << ref.solver;
+    }
+    EXPECT_LE(testing::corpusMaxViolation(in, x), 1e-6) << in.name;
+    worstObjective =
+        std::fmax(worstObjective, std::fabs(z - in.references[0].objective) / (1.0 + std::fabs(z)));
+    worstViolation = std::fmax(worstViolation, testing::corpusMaxViolation(in, x));
+    ++optimal;
+  }
+  EXPECT_EQ(optimal + infeasible, static_cast<int>(lpCorpus().instances.size()));
+  EXPECT_GT(reinverted, 0);
+  std::cout << "[ corpus   ] " << optimal << " optimal, " << infeasible << " infeasible, " << reinverted
+            << " re-inverted; largest relative objective difference " << worstObjective
+            << ", largest violation " << worstViolation << std::endl;
+}
+
+}  // namespace
+}  // namespace vantorel
