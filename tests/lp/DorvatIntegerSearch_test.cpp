@@ -485,5 +485,119 @@ TEST(DorvatIntegerSearch, ForcingHeavySearchFinishesFarBelowThePassLimit) {
   EXPECT_LT(d.LOOP, d.m_maxPivots / 20);
 }
 
+// ---- Search settings, on the pure integer families of the corpus ----
+
+struct SettingCase {
+  const char* name;
+  void (*apply)(Dorvat&);
+};
+
+class DorvatSearchSettings : public ::testing::TestWithParam<SettingCase> {};
+
+// Every branching rule, the look-ahead switched off, the integer-column closing penalty, the
+// range-weighted scores, the restart mode that solves stored-tableau nodes from the start,
+// and the dual pass checking every look-ahead: each still reaches the references' optimum.
+TEST_P(DorvatSearchSettings, ReachesTheReferenceOptimum) {
+  const testing::LpCorpus corpus =
+      testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_corpus.txt");
+  int solved = 0;
+  for (const auto& in : corpus.instances) {
+    if (in.family != "knapsack01" && in.family != "multiknapsack" && in.family != "setcover" &&
+        in.family != "infeasible")
+      continue;
+    if (in.name.back() > '3') continue;  // a few instances of each family
+    NumberEngine engine(20261222);
+    Dorvat d(engine);
+    d.SetNumberOfVariables(in.n);
+    d.SetNumberOfConstraints(in.m);
+    for (int j = 1; j <= in.n; ++j) {
+      d.SetLowerBound(j, in.lower[j - 1]);
+      d.SetUpperBound(j, in.upper[j - 1]);
+      d.SetInteger(j, in.integer[j - 1]);
+      d.SetObjectiveCoefficient(j, in.objective[j - 1]);
+    }
+    d.SetMinimize(in.minimize);
+    for (int i = 1; i <= in.m; ++i) {
+      d.SetConstraintType(i, static_cast<int>(in.rows[i - 1].kind));
+      d.SetConstraintRHS(i, in.rows[i - 1].rhs);
+      for (int j = 1; j <= in.n; ++j) d.SetConstraintCoefficient(i, j, in.rows[i - 1].coefficients[j - 1]);
+    }
+    // The integer phase of a solve, with the setting applied after the parameter defaults.
+    d.prepareWorkingProblem(false);
+    GetParam().apply(d);
+    d.NewIPsub();
+    d.FinalMIP = true;
+    if (d.MipSolSaved) d.Wrapup();
+    d.SetAndCheck(0);
+    EXPECT_LT(d.LOOP, d.m_maxPivots) << in.name;
+    EXPECT_EQ(d.lookAheadMismatches, 0) << in.name;
+    if (in.references[0].status == testing::CorpusStatus::Infeasible) {
+      EXPECT_FALSE(d.MipSolSaved) << in.name;
+      continue;
+    }
+    ASSERT_TRUE(d.MipSolSaved) << in.name;
+    std::vector<double> x;
+    for (int j = 1; j <= in.n; ++j) x.push_back(d.GetVariableValue(j));
+    EXPECT_LE(testing::corpusMaxViolation(in, x), 1e-6) << in.name;
+    EXPECT_NEAR(testing::corpusObjectiveValue(in, x), in.references[0].objective, 1e-6) << in.name;
+    ++solved;
+  }
+  EXPECT_GE(solved, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, DorvatSearchSettings,
+    ::testing::Values(SettingCase{"Defaults", [](Dorvat&) {}},
+                      SettingCase{"LookAheadRule", [](Dorvat& d) { d.IRULE1 = 0; }},
+                      SettingCase{"Rule2", [](Dorvat& d) { d.IRULE1 = 2; }},
+                      SettingCase{"Rule3", [](Dorvat& d) { d.IRULE1 = 3; }},
+                      SettingCase{"Rule4", [](Dorvat& d) { d.IRULE1 = 4; }},
+                      SettingCase{"Rule5", [](Dorvat& d) { d.IRULE1 = 5; }},
+                      SettingCase{"Rule6", [](Dorvat& d) { d.IRULE1 = 6; }},
+                      SettingCase{"Rule7", [](Dorvat& d) { d.IRULE1 = 7; }},
+                      SettingCase{"Rule8", [](Dorvat& d) { d.IRULE1 = 8; }},
+                      SettingCase{"NoLookAhead",
+                                  [](Dorvat& d) {
+                                    d.DODEEP = false;
+                                    d.LEVEL = 1;
+                                  }},
+                      SettingCase{"IntegerColumnPenalty", [](Dorvat& d) { d.CUTPEN = 1; }},
+                      SettingCase{"RangeWeightedScores", [](Dorvat& d) { d.NEWSORT = true; }},
+                      SettingCase{"RestartFromStart", [](Dorvat& d) { d.NEWSTART = 0; }},
+                      SettingCase{"FewPostOptimisations", [](Dorvat& d) { d.MXPOST = 2; }},
+                      SettingCase{"DualPassChecksEveryLookAhead", [](Dorvat& d) { d.BUGTEST = 1; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The target-value objective with integer columns ----
+
+TEST(DorvatIntegerSearch, TargetValuesAreMappedToAnIntegerFeasiblePoint) {
+  // x + y <= 5, x - y >= -1 over integers in [0, 10]. The target build rounds the targets of
+  // integer columns, so (3.4, 2.6) is mapped as (3, 3), one unit outside; (9, 9) is mapped to
+  // the face x + y = 5.
+  struct Case {
+    std::vector<double> target;
+    double distance;  // |x - round(tx)| + |y - round(ty)| of the answer
+  };
+  const Case cases[] = {{{3, 2}, 0.0}, {{3.4, 2.6}, 1.0}, {{9, 9}, 13.0}};
+  for (const Case& c : cases) {
+    NumberEngine engine(5);
+    Dorvat d(engine);
+    Problem p({0, 0}, {10, 10}, {0, 0}, {Row{{1, 1}, 0, 5}, Row{{1, -1}, 2, -1}});
+    p.integer = {true, true};
+    p.target = c.target;
+    lptest::load(d, p);
+    d.dorvatSolve("Solution Mapper", 0, false);
+    ASSERT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved)) << c.target[0];
+    const double x = d.GetVariableValue(1), y = d.GetVariableValue(2);
+    EXPECT_EQ(x, std::trunc(x));
+    EXPECT_EQ(y, std::trunc(y));
+    EXPECT_LE(x + y, 5.0);
+    EXPECT_GE(x - y, -1.0);
+    EXPECT_EQ(std::fabs(x - std::floor(c.target[0] + 0.5)) + std::fabs(y - std::floor(c.target[1] + 0.5)),
+              c.distance)
+        << c.target[0];
+  }
+}
+
 }  // namespace
 }  // namespace vantorel
