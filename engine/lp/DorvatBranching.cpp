@@ -56,8 +56,6 @@ void Dorvat::unitPenalties(int v, double& up, double& down) {
 }
 
 void Dorvat::allocateSearchArrays() {
-  dualPassRows.allocate(21);
-  dualPassCols.allocate(21);
   integralList.allocate(65);
   candidateScore.allocate(65);
   candidateScore[0] = lptol::INF;

@@ -375,7 +375,6 @@ void Dorvat::NewIPsub() {
           ++LOOP;
           continue;
         case NodeStep::Backtrack:
-        case NodeStep::Complete:
           IFEAS = 0;
           break;
       }

@@ -275,6 +275,29 @@ TEST(DorvatIncumbent, TargetsOfWholeAndFractionalObjectives) {
   EXPECT_EQ(d.NUMIP, 3);
 }
 
+TEST(DorvatIncumbent, EndBoundOfAWholeNumberObjectiveIsRoundedDown) {
+  Hand h(1, 1);
+  Dorvat& d = h.d;
+  d.IPURE = 1;
+  d.NUMLP = 5;
+  d.NUMIP = 1;
+  d.X0BEST = -10.0;
+  d.X0SCALE = 1.0;
+  d.FUGIP = 0.05;
+  d.rootLpValue = 0.0;
+  d.endIntegerSearch(-3.2);
+  EXPECT_EQ(d.BNDMAX, -4.0);
+  EXPECT_EQ(d.X0DEV, 6.0);
+  EXPECT_EQ(d.NFEAS, 3);  // optimality within the gap is not proven
+  // A fractional objective's bound never exceeds the root value; at the incumbent the search
+  // ends optimal.
+  d.IPURE = 0;
+  d.rootLpValue = -10.0;
+  d.endIntegerSearch(-3.2);
+  EXPECT_EQ(d.BNDMAX, -10.0);
+  EXPECT_EQ(d.NFEAS, 2);
+}
+
 // ---- Candidate list ----
 
 // Twelve basic integer columns with distinct fractional values in rows 2..13 and two
