@@ -18,6 +18,9 @@ CVantorelDiscreteVariable::CVantorelDiscreteVariable(std::string varName, double
 
 double CVantorelDiscreteVariable::gridIndex(double quotient) {
   if (std::isnan(quotient)) return 0.0;
+  // An infinite quotient (a zero step) saturates as the 64-bit conversion does, so that the
+  // grid point k * s + lb stays finite; every finite quotient is truncated exactly.
+  if (std::isinf(quotient)) return static_cast<double>(toInt64(quotient));
   return std::trunc(quotient);
 }
 

@@ -1,9 +1,10 @@
 // A decision variable whose values lie on a step grid lb, lb + s, lb + 2s, ... up to ub, and
 // the base of the integer, binary, design and tuple kinds.
 //
-// Grid indices are computed in double arithmetic (truncated toward zero, NaN taken as index 0)
-// rather than through a 32-bit conversion, so grids with more than 2^31 points (an integer
-// variable over [0, 1e10], or bounds clamped to +-2^50) keep every point reachable.
+// Grid indices are computed in double arithmetic (truncated toward zero, NaN taken as index 0,
+// an infinite quotient saturated at the 64-bit limits) rather than through a 32-bit
+// conversion, so grids with more than 2^31 points (an integer variable over [0, 1e10], or
+// bounds clamped to +-2^50) keep every point reachable.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +43,8 @@ class CVantorelDiscreteVariable : public CVantorelVariable {
   double stepSize;
 
  protected:
-  // Grid index of a quotient: truncation toward zero without saturation; NaN gives 0.
+  // Grid index of a quotient: exact truncation toward zero for finite quotients; NaN gives 0
+  // and an infinite quotient the 64-bit limit of its sign.
   static double gridIndex(double quotient);
 };
 

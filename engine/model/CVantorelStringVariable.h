@@ -8,6 +8,8 @@
 
 namespace vantorel {
 
+class Solution;
+
 class CVantorelStringVariable : public CVantorelUserControlledVariable {
  public:
   CVantorelStringVariable(std::string name, std::string expression);
@@ -15,6 +17,12 @@ class CVantorelStringVariable : public CVantorelUserControlledVariable {
   std::string getClassName() const override { return "CVantorelStringVariable"; }
 
   std::string toXML() const override { return std::string(); }
+
+  // Compiles the expression with a new solver of the solution's definition, evaluates it on
+  // the solution and stores the result as this variable's value there. The expression is
+  // compiled anew on every call, so no solver state is shared between calls; an evaluation
+  // failure, and the refusal of a locked solution, pass to the caller.
+  void calculateVariable(Solution& solution) const;
 
   std::string expression;
 };

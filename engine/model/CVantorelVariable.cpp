@@ -2,6 +2,7 @@
 #include "model/CVantorelVariable.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "log/XmlWriter.h"
@@ -38,6 +39,25 @@ double CVantorelVariable::GetUpperBound() const { return upperBound; }
 void CVantorelVariable::SetExclusiveRange(double lo, double hi) {
   exclusiveLowerBounds.push_back(lo);
   exclusiveUpperBounds.push_back(hi);
+}
+
+namespace {
+void checkRangeIndex(std::size_t i, std::size_t count, const std::string& name) {
+  if (i >= count) {
+    throw CVantorelException(-10000, "Exclusive range " + std::to_string(i) + " of variable " + name +
+                                         " out of bounds for " + std::to_string(count) + " ranges");
+  }
+}
+}  // namespace
+
+double CVantorelVariable::GetExclusiveLowerBoundAt(std::size_t i) const {
+  checkRangeIndex(i, exclusiveLowerBounds.size(), name);
+  return exclusiveLowerBounds[i];
+}
+
+double CVantorelVariable::GetExclusiveUpperBoundAt(std::size_t i) const {
+  checkRangeIndex(i, exclusiveUpperBounds.size(), name);
+  return exclusiveUpperBounds[i];
 }
 
 void CVantorelVariable::SetLowerBound(double v) {

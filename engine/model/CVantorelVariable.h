@@ -61,8 +61,9 @@ class CVantorelVariable {
 
   // Non-virtual operations.
   std::size_t getNumberOfExclusiveRanges() const { return exclusiveLowerBounds.size(); }
-  double GetExclusiveLowerBoundAt(std::size_t i) const { return exclusiveLowerBounds.at(i); }
-  double GetExclusiveUpperBoundAt(std::size_t i) const { return exclusiveUpperBounds.at(i); }
+  // The i-th exclusive range's ends; an index outside the ranges raises CVantorelException -10000.
+  double GetExclusiveLowerBoundAt(std::size_t i) const;
+  double GetExclusiveUpperBoundAt(std::size_t i) const;
   std::string getBaseXml() const;
   std::string lowerBoundToXml() const;
   std::string upperBoundToXml() const;

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "model/CVantorelEQConstraint.h"
+#include "model/CVantorelException.h"
 #include "model/CVantorelGEConstraint.h"
 #include "model/CVantorelLEConstraint.h"
 #include "platform/NumberText.h"
@@ -49,6 +50,7 @@ void ConstraintHandler::removeEqualityConstraints(const ConstraintList& input, C
   ConstraintList equalities;
   std::vector<bool> isCopy;
   for (const auto& c : input) {
+    if (!c) throw CVantorelException(-10000, "The constraint list holds an empty entry.");
     if (typeid(*c) == typeid(CVantorelEQConstraint)) {
       equalities.push_back(c);
       isCopy.push_back(false);

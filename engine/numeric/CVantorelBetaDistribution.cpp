@@ -61,32 +61,37 @@ double CVantorelBetaDistribution::logBeta(double a, double b) {
 }
 
 double CVantorelBetaDistribution::continuedFractionBeta(double x, double a, double b) {
+  return continuedFractionBeta(x, a, b, kFpMin, kEps, kMaxTerms);
+}
+
+double CVantorelBetaDistribution::continuedFractionBeta(double x, double a, double b, double fpMin, double eps,
+                                                       int maxTerms) {
   const double qab = a + b;
   const double qap = a + 1.0;
   const double qam = a - 1.0;
   double c = 1.0;
   double d = 1.0 - qab * x / qap;
-  if (std::fabs(d) < kFpMin) d = kFpMin;
+  if (std::fabs(d) < fpMin) d = fpMin;
   d = 1.0 / d;
   double h = d;
-  for (int m = 1; m <= kMaxTerms; ++m) {
+  for (int m = 1; m <= maxTerms; ++m) {
     const int m2 = 2 * m;
     double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
     d = 1.0 + aa * d;
-    if (std::fabs(d) < kFpMin) d = kFpMin;
+    if (std::fabs(d) < fpMin) d = fpMin;
     c = 1.0 + aa / c;
-    if (std::fabs(c) < kFpMin) c = kFpMin;
+    if (std::fabs(c) < fpMin) c = fpMin;
     d = 1.0 / d;
     h *= d * c;
     aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
     d = 1.0 + aa * d;
-    if (std::fabs(d) < kFpMin) d = kFpMin;
+    if (std::fabs(d) < fpMin) d = fpMin;
     c = 1.0 + aa / c;
-    if (std::fabs(c) < kFpMin) c = kFpMin;
+    if (std::fabs(c) < fpMin) c = fpMin;
     d = 1.0 / d;
     const double del = d * c;
     h *= del;
-    if (std::fabs(del - 1.0) < kEps) break;
+    if (std::fabs(del - 1.0) < eps) break;
   }
   return h;
 }

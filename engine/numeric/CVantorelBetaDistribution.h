@@ -34,6 +34,9 @@ class CVantorelBetaDistribution final : public IProbabilityDistribution {
   // The continued fraction of I_x(a, b) by the modified Lentz method (tolerance 1e-15, at most
   // 1000 terms; the last value when they run out).
   static double continuedFractionBeta(double x, double a, double b);
+  // The same continued fraction with its own guard against tiny denominators, stopping
+  // tolerance and term limit (the Student t distribution uses looser ones).
+  static double continuedFractionBeta(double x, double a, double b, double fpMin, double eps, int maxTerms);
 
   // ln B(a, b) = ln Gamma(a) + ln Gamma(b) - ln Gamma(a + b).
   static double logBeta(double a, double b);

@@ -4,7 +4,9 @@
 // regularized upper incomplete gamma function, from 20 on. Q is 1 - P by the power series below
 // x = a + 1 and the Lentz continued fraction above (see CVantorelGammaDistribution.cpp); unlike
 // the gamma distribution's copy a series or fraction that runs out of terms yields its partial
-// value, and a prefactor e^L with L < -700 counts as 0. Each takes at most 100 terms.
+// value, and a prefactor e^L with L < -700 counts as 0. The term limit is the gamma
+// distribution's: 100 terms, more for large a, where the terms needed near the mean grow like
+// sqrt(a); a fixed 100 would leave F(k) near the mean visibly wrong from means of about 10^4 on.
 //
 // The search starts at the normal approximation, walks up while F(k) < p (no further than
 // lambda + 20 sqrt(lambda) + 1000) and then down while F(k - 1) >= p.
@@ -23,7 +25,6 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kEps = 3e-7;
 constexpr double kFpMin = 1e-30;
-constexpr int kTerms = 100;
 constexpr double kSmallestExponent = -700.0;
 constexpr std::int32_t kLargestCount = std::numeric_limits<std::int32_t>::max();
 }  // namespace
@@ -48,10 +49,11 @@ double CVantorelPoissonDistribution::regularizedIncompleteGammaP(double a, doubl
   if (x == 0.0) return 0.0;
   const double exponent = a * std::log(x) - x - logGamma(a);
   if (exponent < kSmallestExponent) return 0.0;
+  const int terms = CVantorelGammaDistribution::incompleteGammaTermLimit(a);
   double ap = a;
   double del = 1.0 / a;
   double sum = del;
-  for (int n = 0; n < kTerms; ++n) {
+  for (int n = 0; n < terms; ++n) {
     ap += 1.0;
     del *= x / ap;
     sum += del;
@@ -63,11 +65,12 @@ double CVantorelPoissonDistribution::regularizedIncompleteGammaP(double a, doubl
 double CVantorelPoissonDistribution::incompleteGammaContinuedFractionQ(double a, double x) {
   const double exponent = a * std::log(x) - x - logGamma(a);
   if (exponent < kSmallestExponent) return 0.0;
+  const int terms = CVantorelGammaDistribution::incompleteGammaTermLimit(a);
   double b = x + 1.0 - a;
   double c = 1.0 / kFpMin;
   double d = 1.0 / b;
   double h = d;
-  for (int i = 1; i <= kTerms; ++i) {
+  for (int i = 1; i <= terms; ++i) {
     const double an = -i * (i - a);
     b += 2.0;
     d = an * d + b;

@@ -37,10 +37,12 @@ class CVantorelPoissonDistribution final : public IProbabilityDistribution {
   // Q(a, x) = 1 - P(a, x); NaN for x < 0 or a <= 0.
   static double regularizedIncompleteGammaQ(double a, double x);
 
-  // P(a, x) by the power series (at most 100 terms; the partial sum when they run out).
+  // P(a, x) by the power series (within the gamma distribution's term limit; the partial sum
+  // when the terms run out).
   static double regularizedIncompleteGammaP(double a, double x);
 
-  // Q(a, x) by the continued fraction (at most 100 terms; the current value when they run out).
+  // Q(a, x) by the continued fraction (within the gamma distribution's term limit; the current
+  // value when the terms run out).
   static double incompleteGammaContinuedFractionQ(double a, double x);
 
   // ln Gamma(x): exact as ln 2 + ... + ln(x - 1) for integers up to 170, otherwise the gamma

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "numeric/CVantorelBetaDistribution.h"
 #include "numeric/CVantorelGammaDistribution.h"
 #include "numeric/CVantorelLogNormalDistribution.h"
 #include "numeric/CVantorelNormalDistribution.h"
@@ -44,34 +45,7 @@ double CVantorelTDistribution::normalInverse(double p) {
 }
 
 double CVantorelTDistribution::betaContinuedFraction(double x, double a, double b) {
-  const double qab = a + b;
-  const double qap = a + 1.0;
-  const double qam = a - 1.0;
-  double c = 1.0;
-  double d = 1.0 - qab * x / qap;
-  if (std::fabs(d) < kFpMin) d = kFpMin;
-  d = 1.0 / d;
-  double h = d;
-  for (int m = 1; m <= kMaxTerms; ++m) {
-    const int m2 = 2 * m;
-    double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
-    d = 1.0 + aa * d;
-    if (std::fabs(d) < kFpMin) d = kFpMin;
-    c = 1.0 + aa / c;
-    if (std::fabs(c) < kFpMin) c = kFpMin;
-    d = 1.0 / d;
-    h *= d * c;
-    aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
-    d = 1.0 + aa * d;
-    if (std::fabs(d) < kFpMin) d = kFpMin;
-    c = 1.0 + aa / c;
-    if (std::fabs(c) < kFpMin) c = kFpMin;
-    d = 1.0 / d;
-    const double del = d * c;
-    h *= del;
-    if (std::fabs(del - 1.0) < kEps) break;
-  }
-  return h;
+  return CVantorelBetaDistribution::continuedFractionBeta(x, a, b, kFpMin, kEps, kMaxTerms);
 }
 
 double CVantorelTDistribution::regularizedIncompleteBeta(double x, double a, double b) {

@@ -113,6 +113,13 @@ void VantorelDefinition::removeEqualityConstraints() {
   currentConstraints = std::move(kept);
 }
 
+void VantorelDefinition::validateVariables() {
+  for (const auto& variable : allVariables) {
+    if (dynamic_cast<const CVantorelUserControlledVariable*>(variable.get()) != nullptr) continue;
+    variable->makeValid();
+  }
+}
+
 // ---- expression services
 
 std::set<std::string> VantorelDefinition::getExpressionTokens(std::string_view expression) {

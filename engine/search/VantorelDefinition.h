@@ -75,6 +75,9 @@ class VantorelDefinition {
   // Eliminates the equality constraints by substitution: currentConstraints becomes the
   // constraints that stay in force and calculatedConstraints the eliminated equalities.
   void removeEqualityConstraints();
+  // makeValid on every variable except the output and expression variables, in list order;
+  // the first failure (-11088, -11089, the step errors) passes to the caller.
+  void validateVariables();
 
   std::vector<std::shared_ptr<CVantorelVariable>> decVarsList;
   std::shared_ptr<VariablesByType> varsByType;

@@ -10,6 +10,7 @@
 #include "model/CVantorelBinaryVariable.h"
 #include "model/CVantorelContinuousVariable.h"
 #include "model/CVantorelDesignVariable.h"
+#include "model/CVantorelDiscreteVariable.h"
 #include "model/CVantorelEnumerationVariable.h"
 #include "model/CVantorelGEConstraint.h"
 #include "model/CVantorelIntegerVariable.h"
@@ -237,6 +238,22 @@ TEST(VantorelDefinition, AddsEnumerationVariablesWithTheirRanges) {
   expectEngineError([&] { definition.addVariable(empty); }, -11094,
                     "The enumeration variables has no values set.");
   EXPECT_EQ(definition.allVariables.size(), 1u);
+}
+
+TEST(VantorelDefinition, ValidatesEveryDecisionVariable) {
+  VantorelDefinition definition;
+  auto d = addTo(definition, std::make_shared<CVantorelDiscreteVariable>("d", 0.0, 10.0, 4.0));
+  auto out = addTo(definition, std::make_shared<CVantorelUserControlledVariable>("out"));
+  auto crossed = addTo(definition, std::make_shared<CVantorelContinuousVariable>("crossed", 3.0, 2.0));
+  auto later = addTo(definition, std::make_shared<CVantorelDiscreteVariable>("later", 0.0, 10.0, 3.0));
+  expectEngineError([&] { definition.validateVariables(); }, -11088,
+                    "Upper bound is smaller than lower bound. Error Token = crossed");
+  EXPECT_EQ(d->upperBound, 12.0);
+  EXPECT_EQ(later->upperBound, 10.0);  // not reached
+  crossed->SetLowerBound(1.0);
+  definition.validateVariables();
+  EXPECT_EQ(later->upperBound, 9.0);
+  EXPECT_EQ(out->varRange, 1e-5);
 }
 
 }  // namespace

@@ -143,6 +143,18 @@ TEST(DiscreteVariable, GridBeyondTwoToTheThirtyOneKeepsEveryPoint) {
   EXPECT_EQ(v.upperBound, 1e10);
 }
 
+TEST(DiscreteVariable, ZeroStepMapsOntoTheLowerBoundBeforeValidation) {
+  const CVantorelDiscreteVariable v("d", 2.0, 9.0, 0.0);
+  EXPECT_EQ(v.mapToStepSize(5.0), 2.0);
+  EXPECT_EQ(v.mapDownToStepSize(5.0), 2.0);
+  EXPECT_FALSE(v.isValidValue(5.0, 0.0));
+  EXPECT_TRUE(v.isValidValue(2.0, 0.0));
+  // A tiny step keeps the upper bound where it is.
+  CVantorelDiscreteVariable tiny("t", 0.0, 10.0, 1e-300);
+  tiny.makeValid();
+  EXPECT_EQ(tiny.upperBound, 10.0);
+}
+
 TEST(DiscreteVariable, ZeroOneFollowsBoundsAndStep) {
   EXPECT_TRUE(CVantorelDiscreteVariable("a", 0, 1, 1).isZeroOne());
   EXPECT_FALSE(CVantorelDiscreteVariable("b", 0, 1, 0.5).isZeroOne());

@@ -302,6 +302,20 @@ TEST(GammaFamilyDistributions, IncompleteGammaKeepsItsValuesWhereOneHundredTerms
   EXPECT_EQ(ChiSquare::PPF(0.99, 1000.0), 0x1.14be03fccc7ap+10);
 }
 
+TEST(GammaFamilyDistributions, PoissonQuantileForLargeMeansIsNotCutShortByTheTermLimit) {
+  // With 100 terms the series for P(k + 1, lambda) near the mean stops far short of its sum for
+  // means of about 10^4 and more, F(k) comes out too large there, and the quantiles came out
+  // as 9999, 100666 and 1001619. The Poisson copy uses the gamma distribution's growing limit.
+  EXPECT_EQ(Poisson::PPF(0.5, 1e4), 10000);
+  EXPECT_EQ(Poisson::PPF(0.99, 1e5), 100736);
+  EXPECT_EQ(Poisson::PPF(0.99, 1e6), 1002327);
+  // The series stops once a term is below 3e-7 of the sum; near the mean the terms left out
+  // shrink slowly, so F there is good to a few times 1e-7 sqrt(lambda), below the step
+  // of about 0.4 / sqrt(lambda) from one count to the next.
+  EXPECT_NEAR(Poisson::CDF(1000000, 1e6), 0.5002659614862837, 1.5e-7 * 1e3);
+  EXPECT_NEAR(Poisson::CDF(10000, 1e4), 0.5026595812190077, 1.5e-7 * 1e2);
+}
+
 TEST(GammaFamilyDistributions, GammaBisectionWithAnUnderflowedUpperEndEnds) {
   // shape * scale + 6 sqrt(shape) scale underflows to 0 for a tiny scale; doubling 0 would
   // never bracket p, so the search starts again from the smallest positive double.

@@ -1,0 +1,484 @@
+// Dorvat: construction, the set-up protocol, the internal copies of the user problem into the
+// working problem, the solve entry and the preparation half of the solve driver.
+#include "lp/Dorvat.h"
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
+
+#include "log/Format.h"
+#include "lp/LpResultCode.h"
+#include "model/CVantorelException.h"
+#include "platform/Numbers.h"
+
+namespace vantorel {
+
+std::atomic<int> Dorvat::runCount{0};
+
+namespace {
+
+constexpr int kInternalError = -10000;
+constexpr char kVariablesFirstForAttributes[] = "Set Number of Variables before setting attributes";
+constexpr char kVariablesFirstForConstraints[] = "Set Number of Variables before setting constraints";
+constexpr char kConstraintsFirst[] = "Set Number of Constraints before setting attributes";
+
+// Refuses user arrays whose total size would pass the solver's memory cap.
+void checkUserBytes(std::int64_t elements, std::int64_t bytesPerElement, const char* what) {
+  if (elements > lptol::MAX_SOLVE_BYTES / bytesPerElement)
+    throw LpRangeError(std::string("Problem too large: ") + what + " would need " + std::to_string(elements) +
+                       " elements");
+}
+
+}  // namespace
+
+Dorvat::Dorvat(NumberEngine& engine) : rand(engine) {}
+
+// ---------------------------------------------------------------------------------------
+// Set-up protocol
+// ---------------------------------------------------------------------------------------
+
+void Dorvat::requireVariables(const char* text) const {
+  if (m_NumberOfVariables < 0) throw CVantorelException(kInternalError, text);
+}
+
+void Dorvat::requireConstraints() const {
+  if (m_NumberOfConstraints < 0) throw CVantorelException(kInternalError, kConstraintsFirst);
+}
+
+void Dorvat::SetNumberOfVariables(int n) {
+  // The count is stored before the allocation, so a refused size reads as "not set" (for
+  // counts below -1) and leaves the previous arrays in place.
+  m_NumberOfVariables = n;
+  const std::int64_t count = std::int64_t{n} + 1;
+  if (count > 0) checkUserBytes(count * 5, 8, "the variable arrays");
+  LpArray<double> upper("m_UpperBounds"), target("m_TargetValue"), lower("m_LowerBounds");
+  LpArray<bool> integer("m_Integer");
+  LpArray<double> weight("m_Weight");
+  upper.allocate(count);
+  target.allocate(count);
+  lower.allocate(count);
+  integer.allocate(count);
+  weight.allocate(count);
+  for (std::int64_t j = 1; j < count; ++j) weight[j] = lptol::DEFAULT_WEIGHT;
+  m_UpperBounds = std::move(upper);
+  m_TargetValue = std::move(target);
+  m_LowerBounds = std::move(lower);
+  m_Integer = std::move(integer);
+  m_Weight = std::move(weight);
+}
+
+void Dorvat::SetNumberOfConstraints(int m) {
+  requireVariables(kVariablesFirstForConstraints);
+  m_NumberOfConstraints = m;
+  const std::int64_t rows = std::int64_t{m} + 1;
+  const std::int64_t cols = std::int64_t{m_NumberOfVariables} + 1;
+  if (rows > 0) checkUserBytes(rows * cols + rows * 2, 8, "the constraint arrays");
+  LpArray<int> types("m_ConstraintTypes");
+  LpArray<double> rhs("m_ConstraintRHS");
+  LpArray<LpArray<double>> coefficients("m_ConstraintCoefficient");
+  types.allocate(rows);
+  rhs.allocate(rows);
+  coefficients.allocate(rows);
+  for (std::int64_t i = 0; i < rows; ++i) {
+    coefficients[i] = LpArray<double>("m_ConstraintCoefficient row");
+    coefficients[i].allocate(cols);
+  }
+  m_ConstraintTypes = std::move(types);
+  m_ConstraintRHS = std::move(rhs);
+  m_ConstraintCoefficient = std::move(coefficients);
+}
+
+void Dorvat::SetLowerBound(int j, double v) {
+  requireVariables(kVariablesFirstForAttributes);
+  m_LowerBounds[j] = v;
+}
+
+void Dorvat::SetUpperBound(int j, double v) {
+  requireVariables(kVariablesFirstForAttributes);
+  m_UpperBounds[j] = v;
+}
+
+void Dorvat::SetInteger(int j, bool b) {
+  requireVariables(kVariablesFirstForAttributes);
+  m_Integer[j] = b;
+}
+
+void Dorvat::SetTargetValue(int j, double v) {
+  requireVariables(kVariablesFirstForAttributes);
+  m_TargetValue[j] = v;
+  m_TargetValueSet = true;
+}
+
+void Dorvat::SetWeight(int j, double v) {
+  requireVariables(kVariablesFirstForAttributes);
+  m_Weight[j] = v;
+}
+
+void Dorvat::SetIPPercentageGap(double g) {
+  requireVariables(kVariablesFirstForAttributes);
+  m_gap = g * 100.0;
+  m_coeffsum = 0.0;
+}
+
+void Dorvat::SetMaximumPivots(int v) {
+  requireVariables(kVariablesFirstForAttributes);
+  LIMPIV = v;
+}
+
+void Dorvat::SetMaxPivotsHigh() {
+  try {
+    SetMaximumPivots(lptol::LIMPIV_HIGH);
+  } catch (const CVantorelException&) {
+    if (m_debug) std::cout << "ERROR setting max pivots" << '\n';
+  }
+}
+
+void Dorvat::SetMaxPivotsLow() {
+  try {
+    SetMaximumPivots(lptol::LIMPIV_LOW);
+  } catch (const CVantorelException&) {
+    if (m_debug) std::cout << "ERROR setting max pivots" << '\n';
+  }
+}
+
+void Dorvat::SetConstraintCoefficient(int i, int j, double c) {
+  requireConstraints();
+  m_ConstraintCoefficient[i][j] = c;
+}
+
+void Dorvat::SetConstraintRHS(int i, double v) {
+  requireConstraints();
+  m_ConstraintRHS[i] = v;
+}
+
+void Dorvat::SetConstraintType(int i, int t) {
+  requireConstraints();
+  m_ConstraintTypes[i] = t;
+}
+
+void Dorvat::SetObjectiveCoefficient(int j, double c) {
+  SetConstraintCoefficient(0, j, c);
+  m_TargetValueSet = false;
+}
+
+void Dorvat::SetMinimize(bool b) {
+  m_Minimize = b;
+}
+
+// ---------------------------------------------------------------------------------------
+// Internal copies
+// ---------------------------------------------------------------------------------------
+
+void Dorvat::DorvatSetInteger(int j, int flag) {
+  KSIGN[j] = flag == 1 ? 2 : 1;
+}
+
+void Dorvat::DorvatSetXTARG(int j, double v) {
+  IMAP = 1;
+  XMAP[j] = v;
+}
+
+void Dorvat::DorvatSetMatrix(int i, int j, double v) {
+  if (i == 0)
+    a(1, j) = v;
+  else
+    a(std::int64_t{i} + 1, std::int64_t{j} + 1) = v;
+}
+
+void Dorvat::DorvatSetRHS(int i, double v) {
+  double clamped = v;  // a NaN fails both tests and is stored unchanged
+  if (clamped > lptol::INF) clamped = lptol::INF;
+  if (clamped < -lptol::INF) clamped = -lptol::INF;
+  a(std::int64_t{i} + 1, 1) = clamped;
+}
+
+void Dorvat::DorvatSetConstraintType(int i, int t) {
+  if (t == 0)
+    ITYPE[i] = 1;
+  else if (t == 1)
+    ITYPE[i] = 0;
+  else if (t == 2)
+    ITYPE[i] = -1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Solve entry
+// ---------------------------------------------------------------------------------------
+
+void Dorvat::printBanner(const std::string& label) const {
+  std::cout << "\n\n"
+            << " ***### Dorvat Experiment 2C - TABU - HYBRID 7-1 (GSAFECOUNT=10) PARAMSET=0 SMALLCHANGE=1 "
+               "TENURE=MN1 ###***\n"
+            << " \t   \t \t  TABU SCREENING FIRST, COEF SIZE SECOND FOR DEGENERACY\n"
+            << " \t                    TABUMULT=0.75  TABUTENURE= 1(M,N)  MINEXCESS=500\n"
+            << "  PREPROCESS INTEGER RHS, DODEEP=TRUE, IRULE1=1 (UNLESS DODEEP=FALSE), DOSCALE= FALSE , "
+               "LIMPIV="
+            << LIMPIV << "\n\n\n"
+            << (m_Minimize ? "MINIMIZE for " : "MAXIMIZE for ") << label << " using " << m_from << '\n';
+  if (m_TargetValueSet) {
+    std::cout << "Target Values\n";
+    for (int j = 1; j <= m_NumberOfVariables; ++j)
+      std::cout << Format::formatSmallDouble(12, m_TargetValue[j]) << ' ';
+  } else {
+    std::cout << "Coefficients\n";
+    for (int j = 1; j <= m_NumberOfVariables; ++j)
+      std::cout << Format::formatSmallDouble(12, m_ConstraintCoefficient[0][j]);
+  }
+  std::cout << '\n';
+}
+
+void Dorvat::dorvatSolve(const std::string& label, int lpOnly, bool firstIntegerFeasible) {
+  // No failure leaves a solve: its callers expect a result code, never an exception.
+  try {
+    if (m_debug) printBanner(label);
+    Solve(lpOnly, firstIntegerFeasible);
+    SanityCheck();
+    if (FinalPrint)
+      std::cout << "\n\n****** DORVAT DONE - BEGIN NEW PROBLEM OR END GLOBALLY ******\n\n\n\n\n";
+  } catch (const LpRangeError& e) {
+    m_Result = static_cast<int>(LpResultCode::Failed);
+    std::cerr << "Dorvat solve for " << label << " failed: index range: " << e.what() << '\n';
+  } catch (const std::exception& e) {
+    m_Result = static_cast<int>(LpResultCode::Failed);
+    std::cerr << "Dorvat solve for " << label << " failed: " << e.what() << '\n';
+  } catch (...) {
+    m_Result = static_cast<int>(LpResultCode::Failed);
+    std::cerr << "Dorvat solve for " << label << " failed: unknown failure" << '\n';
+  }
+}
+
+void Dorvat::dorvatSolveFirstIPFeasible(const std::string& label) {
+  dorvatSolve(label, 0, true);
+}
+
+int Dorvat::Solve(int lpOnly, bool firstIntegerFeasible) {
+  prepareWorkingProblem(firstIntegerFeasible);
+  if (INTEG == 1 && lpOnly == 0) {
+    // Integer phase: the branch and bound joins here; without it no incumbent is stored and
+    // the result check reports the problem as failed.
+    DOTARGETSOLVE = false;
+    SolutionTrial = 1;
+    FinalMIP = true;
+  } else {
+    buildStartTableau();
+    // The LP routes and the final report that fills TESTSOL join here; until then the solve
+    // ends after the build with NFEAS = 1 (not finished).
+  }
+  INVTEST = 1;
+  DoSanityCheck = false;
+  SetAndCheck(lpOnly);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Preparation half of the solve driver
+// ---------------------------------------------------------------------------------------
+
+void Dorvat::resetWorkingState() {
+  M = N = INTEG = CUTPEN = ALLINT = LIMPRTSTEP = IPIV = IPURE = IR = IS = JJ = 0;
+  DEEPLEV0 = MASK = FIRSTLINK = MM = MSAVE = MMSAVE = USELINK = MXIPIV = MXPOST = NUMC = 0;
+  LIMPRTPEN = LIMPRTBB = IDUFEAS = NUMIP = NBIG = REINVERT = IRULE1 = BUGTEST = BUGTEST1 = 0;
+  NN = BUGWATCH = NUMFORCE = NUMINT = NUMLP = NUMV = TESTLIST = RISKERR = NUMSETUP = 0;
+  IRSAVE = LIFEND = LPN = IMAP = NEWSTART = LEVEL = NMINRHS = NMINPIV = NMININT = 0;
+  NINTBUG = NPIVBUG = NRHSBUG = NDPIVERR = NRATERR = NBODBUG = NBODERR = INMAP = 0;
+  LIMCHOICE = MAXSORT = MAXSPACE = TRACKPIV = PRESTOP = LIFCHECK = INDUAL = 0;
+  BUGPIV1 = BUGPIV2 = INVTEST = BIGRISK = BIGRISK0 = BIGRISK1 = 0;
+  SMALLRISK = SMALLRISK0 = SMALLRISK1 = INCPIV = RISKFLAG = LOOP = LIMREINVERT = 0;
+  MINEXCESS = MMPLUS1 = DEEPLEV1 = NNFULL = BUGPIVLIM = NUMINVERT = DUALSTART = 0;
+  PRIMALRULE = RISKERRX = INCPIVX = NN1 = NREOPT = NORIG = REDOVERT = NFEAS = NCOUNT = 0;
+  LMAX0 = LEV0 = LEVEL0 = 0;
+  MAXIP = M3_N2 = MN2_2 = MN2 = N210 = M210 = N2 = M2 = II = ILN2 = LN2 = 0;
+
+  BUGCHECK = THRESHTEST = NEWSORT = DO_PENLIM = DOX0SCALE = DOSCALE = BUGLOGIC1 = false;
+  EXPERIMENT = NOFORCE = STORELP = INPUT_TEST = DODEEP = CONSISTENT = MipSolSaved = false;
+  CALLTARGET = DIDCALLTARGET = MipSolutionChanged = false;
+
+  TOL0RAT = TOL1BOD = TOLRAT = TOLPIV = X0GAP = TOLBOD = SENSE = FUGIP = 0.0;
+  X0BEST = X0TARG = X0MEET = TUB1 = SMALLVALUE = VIOLSUM = FRACSUM = MAXERROR = MAXERRORB = 0.0;
+
+  XINVAL = LpArray<double>("XINVAL");
+  XINVAL.allocate(40);
+  SMALLCHANGE = 1;
+  GSAFECOUNT = 10;
+  NotInReinvert = true;
+  DoSanityCheck = true;
+  TARGETSOL = 0;
+  LIMREPEAT = 3;
+  MAXERRORLIM = lptol::MAXERRORLIM;
+  LP_PIV = 0;
+  SCRATCHOPT = true;
+  FULLTEST = 2;
+}
+
+void Dorvat::setWorkingSizes(int n, int m) {
+  // Every size in 64-bit arithmetic: a problem whose arrays would pass the 32-bit index limit
+  // or the memory cap is refused before anything is allocated.
+  const std::int64_t m2 = std::int64_t{m} + 3;
+  const std::int64_t n2 = 2 * std::int64_t{n} + 2;
+  const std::int64_t mn2 = m2 + n2;
+  const std::int64_t m3n2 = m2 * n2;
+  const std::int64_t maxip = std::max<std::int64_t>(4 * std::int64_t{n} + 2000, 10000);
+  const std::int64_t limit = LpArray<double>::kMaxElements - 1;
+  const std::int64_t bytes = 8 * (4 * (m3n2 + 1) + 20 * m2 + 20 * n2 + 2) + 8 * 8 * (mn2 + 1) +
+                             4 * 8 * (mn2 + 1) + 4 * 2 * 2 * mn2 + 8 * 7 * (maxip + 1) + 8 * 20 * (n2 + 1) +
+                             8 * 12 * (m2 + 1);
+  if (m3n2 > limit || 20 * m2 > limit || 20 * n2 > limit || 2 * mn2 > limit || maxip > limit ||
+      bytes > lptol::MAX_SOLVE_BYTES)
+    throw LpRangeError("Problem too large: " + std::to_string(n) + " variables and " + std::to_string(m) +
+                       " constraints need a tableau of " + std::to_string(m3n2 + 1) + " elements and " +
+                       std::to_string(bytes) + " bytes of work arrays");
+  M2 = static_cast<int>(m2);
+  N2 = static_cast<int>(n2);
+  ORIG_N = n;
+  N210 = static_cast<int>(20 * n2);
+  M210 = static_cast<int>(20 * m2);
+  MN2 = static_cast<int>(mn2);
+  MN2_2 = static_cast<int>(2 * mn2);
+  M3_N2 = static_cast<int>(m3n2);
+  MAXIP = static_cast<int>(maxip);
+  NEWSTART = 1;
+}
+
+void Dorvat::allocateWorkArrays(int n, int m) {
+  const std::int64_t rows = std::int64_t{m} + 4;
+  const std::int64_t cols = 2 * std::int64_t{n} + 3;
+  const std::int64_t vars = std::int64_t{MN2} + 1;
+  const std::int64_t tableau = std::int64_t{M3_N2} + 1;
+  const std::int64_t nodes = std::int64_t{MAXIP} + 1;
+  XINVAL.allocate(40);
+  for (LpArray<int>* x : {&ILISTZ, &ILIST, &ILISTG, &NON0, &ITYPE}) x->allocate(rows);
+  for (LpArray<double>* x : {&PIVCOL1, &RHSCOL, &RHSSAVE}) x->allocate(rows);
+  for (LpArray<int>* x : {&JLISTZ, &JLIST, &JLISTG, &INTLIST, &TRACK}) x->allocate(cols);
+  for (LpArray<double>* x : {&CURSOL, &TESTX, &XMAP, &PIVROW1, &X0ROW, &X0SAVE, &PENDN, &PENUP, &APERTURB})
+    x->allocate(cols);
+  for (LpArray<int>* x : {&KSIGNZ, &CNGBASIS, &MATE, &KSIGN, &KSIGNG}) x->allocate(vars);
+  TABU.allocate(vars);
+  BASIC.allocate(vars);
+  for (LpArray<double>* x : {&TLB, &PLB, &PUB, &BSTSOL, &TESTSOL, &BestSolution}) x->allocate(vars);
+  TUB.allocate(MN2);
+  LOCZ.allocate(MN2_2);
+  LOCI.allocate(MN2_2);
+  for (LpArray<double>* x : {&TZ, &A2, &T, &A}) x->allocate(tableau);
+  PIVCOL.allocate(std::int64_t{M210} + 1);
+  PIVROW.allocate(std::int64_t{N210} + 1);
+  ID.allocate(65);
+  INTLISTB.allocate(65);
+  LINK.allocate(2);
+  COVER.allocate(2);
+  PENX0.allocate(21);
+  PENZ0.allocate(21);
+  for (LpArray<int>* x : {&IPLIST, &IPCNG, &OLDTUB, &OLDTLB, &IPUB, &IPLB}) x->allocate(nodes);
+  X0_BB.allocate(nodes);
+  ReducedCostVar.allocate(std::int64_t{n} + m + 1);
+  ReducedCostCon.allocate(std::int64_t{n} + m + 1);
+}
+
+void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
+  const int n = m_NumberOfVariables;
+  const int m = m_NumberOfConstraints;
+  // 1. Reset the working state.
+  resetWorkingState();
+  if (n < 0) throw LpRangeError("Number of variables not set");
+  if (m < 0) throw LpRangeError("Number of constraints not set");
+  // 2. Objective kind and sizes.
+  IMAP = m_TargetValueSet ? 1 : 0;
+  M = m;
+  N = n;
+  // 3. Parameters; a first-integer-feasible solve prunes with an infinite gap.
+  Parameters1();
+  if (firstIntegerFeasible) X0GAP = lptol::INF;
+  // 4. and 5. Working sizes and work arrays.
+  setWorkingSizes(n, m);
+  allocateWorkArrays(n, m);
+  // 6. Start values.
+  NUMTARGET = 0;
+  for (int i = 1; i <= MN2; ++i) {
+    MATE[i] = 0;
+    TLB[i] = 0.0;
+  }
+  LN2 = N2;
+  SENSE = 1.0;
+  NFEAS = 1;
+  IPURE = IR = IS = 0;
+  TUB[0] = lptol::INF;
+  X0MEET = -lptol::HALF_INF;
+  NUMLP = IPIV = INCPIV = 0;
+  for (int j = 1; j <= N2; ++j) {
+    PLB[j] = 0.0;
+    XMAP[j] = 0.0;
+    PENUP[j] = 0.0;
+  }
+  for (int i = 1; i <= MN2; ++i) {
+    KSIGN[i] = 0;
+    PUB[i] = lptol::INF;
+    BSTSOL[i] = 0.0;
+    TESTSOL[i] = 0.0;
+  }
+  for (int i = 1; i <= M3_N2; ++i) A[i] = 0.0;
+  for (int i = 1; i <= M2; ++i) ITYPE[i] = 2;
+  MAXSPACE = std::min(MAXSPACE, 64);
+  INTEG = 0;
+  M = m;
+  N = n;
+  // 7. Clamp the user bounds and targets in place.
+  CheckVariables();
+  // 8. Sense.
+  SENSE = m_Minimize ? 1.0 : -1.0;
+  // 9. Copy the user problem.
+  for (int j = 1; j <= n; ++j) {
+    DorvatSetInteger(j, m_Integer[j] ? 1 : 0);
+    DorvatSetLowerBound(j, m_LowerBounds[j]);
+    DorvatSetUpperBound(j, m_UpperBounds[j]);
+    if (m_TargetValueSet) DorvatSetXTARG(j, m_TargetValue[j]);
+  }
+  for (int j = 1; j <= n; ++j) DorvatSetMatrix(0, j, m_ConstraintCoefficient[0][j]);
+  for (int i = 1; i <= m; ++i) {
+    DorvatSetConstraintType(i, m_ConstraintTypes[i]);
+    DorvatSetRHS(i, m_ConstraintRHS[i]);
+    const LpArray<double>& row = m_ConstraintCoefficient[i];
+    for (int j = 1; j <= n; ++j) DorvatSetMatrix(i, j, row[j]);
+  }
+  // 10. Derived state.
+  MM = M + 1;
+  NN = N + 1;
+  MXIPIV = wrapAdd(LIMPIV, 1);
+  MINPIVERR = 0.0;
+  NMINPIV = NMINRHS = 0;
+  MINBODERR = 1.0;
+  NBODERR = NDPIVERR = 0;
+  TOLINT1 = std::min(TOLINT, TOLINT1);
+  II = DOX0SCALE ? 1 : 0;
+  NUMSETUP = 0;
+  TRACKPIV = IPIV;
+  for (int j = 1; j <= N; ++j) {
+    if (KSIGN[j] == 2) {
+      INTEG = 1;
+      break;
+    }
+  }
+  runCount.fetch_add(1, std::memory_order_relaxed);
+  MAXERROR = lptol::INF;
+  SolutionTrial = 0;
+}
+
+void Dorvat::buildStartTableau() {
+  FinalMIP = false;
+  if (IMAP >= 1) throw LpRangeError("Target-value objective: no tableau build for it");
+  Preset();
+  RISKERR = 0;
+  for (int i = 1; i <= NUMV + 1; ++i) {
+    CNGBASIS[i] = 0;
+    TABU[i] = 0;
+  }
+  NUMINVERT = 0;
+  RISKFLAG = 0;
+}
+
+double Dorvat::workingValue(int v, bool useWorkingLowerBound) const {
+  const int row = LOCI[v];
+  double w = row > 0 ? t(row, 1) : 0.0;
+  if (KSIGN[v] < 0) w = TUB[v] - w;
+  return w + (useWorkingLowerBound ? TLB[v] : PLB[v]);
+}
+
+}  // namespace vantorel

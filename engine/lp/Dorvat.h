@@ -1,0 +1,383 @@
+// Dorvat: the engine's dense LP/MIP solver for linear problems with bounded, optionally
+// integer variables.
+//
+// A client sizes the object, fills in bounds, integer flags, constraint rows and either a
+// linear objective or target values through the set-up operations, calls dorvatSolve and reads
+// m_Result and BestSolution. A solve works on private copies of the problem in a dense
+// bounded-variable simplex tableau; every work array is range-checked (LpArray) and a solve
+// that indexes outside an array, or whose sizes do not fit, ends with m_Result = 1.
+//
+// The class keeps the terse upper-case names of its numerical core (TOLPIV, ILIST, NFEAS ...),
+// 1-based arrays with element 0 unused, tableaux flattened with a row stride, and its loop
+// cursors in fields. Its operations are spread over several source files:
+//   Dorvat.cpp            construction, set-up protocol, internal copies, solve entry
+//   DorvatParameters.cpp  the parameter defaults of every solve
+//   DorvatChecks.cpp      input clamping, the result check and the sanity check
+//   DorvatPivot.cpp       the pivot step and the basis-list consistency check
+//   DorvatPreset.cpp      the starting tableau of a linear objective
+//   DorvatDualA.cpp       the dual simplex with the tabu rule against cycling
+//
+// Tableau conventions, shared by every routine. T(i, j) is T[i*N2 + j]. Row 1 is the objective
+// row of a maximisation (a minimisation is held negated): T(1, 1) the objective value,
+// T(1, j) the reduced cost of column j. Rows 2..MM are the constraint rows, column 1 holds the
+// basic values, columns 2..NN the active nonbasic columns. For every row
+//     basic value = T(i, 1) - sum over c = 2..NN of T(i, c) * (working value of column c),
+// and a nonbasic column's working value is 0. Variable v is measured up from TLB[v] when
+// KSIGN[v] > 0 and down from its range TUB[v] when KSIGN[v] < 0 (complemented).
+//
+// Glossary of the working state (the full meaning of each field is at its declaration):
+//   M, N, ORIG_N   rows, structural columns, user variables;  MM, NN  last row and column
+//   ILIST, JLIST   variable basic in a row, variable nonbasic in a column
+//   LOCI           row (> 0) or minus column (< 0) of a variable, 0 = neither
+//   KSIGN          |1| continuous, |2| integer, |3| implied integer, sign = complemented,
+//                  +100 = left out of the tableau
+//   TLB, TUB       working lower bound and range; PLB, PUB the loaded bounds
+//   IR, IS         pivot row and column;  IPIV, INCPIV pivot counts;  NFEAS end state
+//   RISKERR        repeated basis changes;  RISKFLAG numerical-risk state
+//
+// A solver object is used by one thread at a time and has no lock; runCount is the only state
+// shared between objects and is atomic.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "lp/LpArray.h"
+#include "lp/LpTolerances.h"
+
+namespace vantorel {
+
+class NumberEngine;
+
+class Dorvat {
+ public:
+  // The solver takes the run's random-number engine: the tableau builds draw their
+  // tie-breaking perturbations from it, so solves advance the run's random sequence.
+  explicit Dorvat(NumberEngine& engine);
+  Dorvat(const Dorvat&) = delete;
+  Dorvat& operator=(const Dorvat&) = delete;
+
+  // ---- Set-up protocol (guards raise CVantorelException -10000) ----
+  void SetNumberOfVariables(int n);
+  void SetNumberOfConstraints(int m);
+  void SetLowerBound(int j, double v);
+  void SetUpperBound(int j, double v);
+  void SetInteger(int j, bool b);
+  void SetTargetValue(int j, double v);
+  void SetWeight(int j, double v);
+  void SetIPPercentageGap(double g);
+  void SetMaximumPivots(int v);
+  void SetMaxPivotsHigh();
+  void SetMaxPivotsLow();
+  void SetConstraintCoefficient(int i, int j, double c);
+  void SetConstraintRHS(int i, double v);
+  void SetConstraintType(int i, int t);
+  void SetObjectiveCoefficient(int j, double c);
+  void SetMinimize(bool b);
+
+  // ---- Solve and results ----
+  // Runs one solve. No exception leaves it: any failure inside sets m_Result = 1 and writes
+  // its description to standard error.
+  void dorvatSolve(const std::string& label, int lpOnly, bool firstIntegerFeasible);
+  void dorvatSolveFirstIPFeasible(const std::string& label);
+  double GetVariableValue(int j) const { return BestSolution[j]; }
+  double getObjective() const { return BestSolution[0]; }
+
+  // ---- Internal copies of the user problem into the working problem ----
+  void DorvatSetInteger(int j, int flag);
+  void DorvatSetLowerBound(int j, double v) { PLB[j] = v; }
+  void DorvatSetUpperBound(int j, double v) { PUB[j] = v; }
+  void DorvatSetXTARG(int j, double v);
+  void DorvatSetMatrix(int i, int j, double v);
+  void DorvatSetRHS(int i, double v);
+  void DorvatSetConstraintType(int i, int t);
+
+  // ---- Steps of a solve ----
+  int Solve(int lpOnly, bool firstIntegerFeasible);
+  void Parameters1();
+  void CheckVariables();
+  void SanityCheck();
+  void SetAndCheck(int lpOnly);
+
+  // The preparation half of a solve: resets the working state, sets the parameters, sizes and
+  // allocates the work arrays (refusing sizes that do not fit), clamps and copies the user
+  // problem and derives the state the LP phase starts from. Raises LpRangeError for a problem
+  // that cannot be set up.
+  void prepareWorkingProblem(bool firstIntegerFeasible);
+  // Builds the LP phase's starting tableau (target-value or linear build) and clears the
+  // risk counters and marks, as the LP phase does before its start test.
+  void buildStartTableau();
+
+  // ---- LP core ----
+  void Pivot();
+  void Preset();
+  void DualA();
+
+  // Value of working column v in user space, read off the current tableau:
+  // w = T(LOCI[v], 1) if basic, else 0; w = TUB[v] - w if complemented; x = w + lower bound
+  // (TLB when useWorkingLowerBound, else PLB).
+  double workingValue(int v, bool useWorkingLowerBound = false) const;
+
+  // Debug consistency check of the basis lists: LOCI[ILIST[i]] = i for rows 2..MM and
+  // LOCI[JLIST[c]] = -c for columns 2..NN. Returns an empty text when they hold, else a
+  // description of the first broken entry. Debug builds run it after every pivot.
+  std::string basisListsFault() const;
+
+  // Tableau cell (row r, column c).
+  double& t(std::int64_t r, std::int64_t c) { return T[r * N2 + c]; }
+  double t(std::int64_t r, std::int64_t c) const { return T[r * N2 + c]; }
+  double& a(std::int64_t r, std::int64_t c) { return A[r * N2 + c]; }
+  double a(std::int64_t r, std::int64_t c) const { return A[r * N2 + c]; }
+
+  // Allocates every work array for the sizes in M2, N2, MN2, M3_N2, M210, N210, MAXIP and the
+  // user counts n, m (zero-filled). Public so that tests can set up hand-made tableaux.
+  void allocateWorkArrays(int n, int m);
+
+  // ================= Identity and links =================
+  std::string m_from;  // name of the client kind, printed in the solve banner
+  NumberEngine& rand;  // the run's random engine (shared, not owned)
+
+  // ================= User problem (kept between solves) =================
+  int m_NumberOfVariables = -1;    // n; negative = not set
+  int m_NumberOfConstraints = -1;  // m; negative = not set
+  LpArray<double> m_LowerBounds{"m_LowerBounds"};
+  LpArray<double> m_UpperBounds{"m_UpperBounds"};
+  LpArray<bool> m_Integer{"m_Integer"};
+  LpArray<double> m_TargetValue{"m_TargetValue"};
+  LpArray<double> m_Weight{"m_Weight"};  // stored only; no part of the solve reads it
+  bool m_TargetValueSet = false;         // objective = distance from the targets
+  LpArray<LpArray<double>> m_ConstraintCoefficient{"m_ConstraintCoefficient"};  // row 0 = objective
+  LpArray<double> m_ConstraintRHS{"m_ConstraintRHS"};
+  LpArray<int> m_ConstraintTypes{"m_ConstraintTypes"};  // 0 LE, 1 EQ, 2 GE
+  bool m_Minimize = true;
+
+  // ================= Solve settings from the client =================
+  int LIMPIV = lptol::LIMPIV_HIGH;         // pivot limit of a solve; 2147483647 = no limit
+  int m_maxPivots = lptol::MAX_MIP_STEPS;  // steps of the integer search's main loop
+  double m_gap = 0.0;                      // relative integer gap in percent
+  double m_coeffsum = 0.0;                 // scale of the absolute gap
+
+  // ================= Results =================
+  int m_Result = 0;                                  // result code of the last solve (LpResultCode values)
+  LpArray<double> BestSolution{"BestSolution"};      // element j = value of variable j
+  LpArray<double> ReducedCostVar{"ReducedCostVar"};  // reserved, stays 0
+  LpArray<double> ReducedCostCon{"ReducedCostCon"};  // reserved, stays 0
+  int NFEAS = 0;  // end state: -1 unbounded, 0 infeasible, 1 stopped, 2 optimal, 3 MIP incumbent
+  int IPIV = 0;   // pivots of the solve
+
+  // Process-wide count of solves started; feeds a trace line only.
+  static std::atomic<int> runCount;
+  // Named result constants; no operation reads them.
+  static constexpr int LPOPTIMAL = 0;
+  static constexpr int LPINFEASIBLE = 2;
+  static constexpr int LPUNBOUNDED = 3;
+  static constexpr int LPMILP_FAIL = 1;
+
+  // ================= Sizes and strides =================
+  int M = 0;        // constraint rows
+  int N = 0;        // structural columns (the target build adds split partners)
+  int ORIG_N = 0;   // user variables
+  int MM = 0;       // last tableau row (M + 1)
+  int NN = 0;       // last active tableau column
+  int M2 = 0;       // row capacity, m + 3
+  int N2 = 0;       // row stride, 2n + 2
+  int LN2 = 0;      // row stride used by the loops over T and A
+  int ILN2 = 0;     // row offset of the row being visited
+  int MN2 = 0;      // capacity of the per-variable arrays
+  int MN2_2 = 0;    // length of LOCI, LOCZ
+  int M3_N2 = 0;    // tableau size - 1
+  int M210 = 0;     // length - 1 of PIVCOL
+  int N210 = 0;     // length - 1 of PIVROW
+  int MAXIP = 0;    // capacity of the integer search's node list
+  int NUMV = 0;     // columns covered by KSIGN, LOCI, TABU, CNGBASIS (N + M)
+  int NUMINT = 0;   // integer columns listed in INTLIST
+  int NN1 = 0;      // NN of the stored root tableau
+  int NNFULL = 0;   // last column filled by the latest build
+  int MMPLUS1 = 0;  // spare row of the dual simplex B
+  int MSAVE = 0;    // MM as the builds left it
+  int MMSAVE = 0;   // saved row count of the integer search
+
+  // ================= Tableau, stored copies and lists =================
+  LpArray<double> T{"T"};    // working tableau
+  LpArray<double> A{"A"};    // stored input problem
+  LpArray<double> A2{"A2"};  // optimised root tableau of the integer search
+  LpArray<double> TZ{"TZ"};  // scratch tableau of the dual pass and the re-inversion
+  LpArray<int> ILIST{"ILIST"};
+  LpArray<int> JLIST{"JLIST"};
+  LpArray<int> LOCI{"LOCI"};
+  LpArray<int> KSIGN{"KSIGN"};
+  LpArray<int> MATE{"MATE"};  // companion of a split variable, -1 left out, 0 none
+  LpArray<bool> BASIC{"BASIC"};
+  LpArray<double> TLB{"TLB"};  // working lower bound
+  LpArray<double> TUB{"TUB"};  // working range; element 0 is 2^50
+  LpArray<double> PLB{"PLB"};
+  LpArray<double> PUB{"PUB"};
+  LpArray<int> ITYPE{"ITYPE"};           // 1 LE, 0 EQ, -1 GE, 2 not set
+  LpArray<double> XMAP{"XMAP"};          // target values
+  LpArray<double> APERTURB{"APERTURB"};  // perturbed objective row of the linear build
+  LpArray<int> NON0{"NON0"};             // rows with a nonzero pivot-column entry
+  // Tabu marks: the pivot count (of the dual simplex's own clock) up to which a variable may
+  // not move. 64-bit, because the clock runs up to the pivot limit.
+  LpArray<std::int64_t> TABU{"TABU"};
+  LpArray<int> CNGBASIS{"CNGBASIS"};  // basis changes of each variable
+  LpArray<int> ILISTZ{"ILISTZ"};
+  LpArray<int> JLISTZ{"JLISTZ"};
+  LpArray<int> KSIGNZ{"KSIGNZ"};
+  LpArray<int> LOCZ{"LOCZ"};
+  LpArray<int> ILISTG{"ILISTG"};
+  LpArray<int> JLISTG{"JLISTG"};
+  LpArray<int> KSIGNG{"KSIGNG"};
+  LpArray<int> INTLIST{"INTLIST"};
+  LpArray<int> LINK{"LINK"};
+  LpArray<int> COVER{"COVER"};
+
+  // ================= Integer search and look-ahead =================
+  LpArray<int> IPLIST{"IPLIST"};
+  LpArray<int> IPLB{"IPLB"};
+  LpArray<int> IPUB{"IPUB"};
+  LpArray<int> OLDTLB{"OLDTLB"};
+  LpArray<int> OLDTUB{"OLDTUB"};
+  LpArray<int> IPCNG{"IPCNG"};
+  LpArray<double> X0_BB{"X0_BB"};
+  LpArray<double> BSTSOL{"BSTSOL"};    // incumbent in user variables
+  LpArray<double> TESTSOL{"TESTSOL"};  // final solution in user variables
+  LpArray<double> CURSOL{"CURSOL"};
+  LpArray<double> TESTX{"TESTX"};
+  LpArray<int> TRACK{"TRACK"};
+  LpArray<double> PENDN{"PENDN"};
+  LpArray<double> PENUP{"PENUP"};
+  LpArray<int> ID{"ID"};
+  LpArray<int> INTLISTB{"INTLISTB"};
+  LpArray<double> XINVAL{"XINVAL"};
+  LpArray<double> PENX0{"PENX0"};
+  LpArray<double> PENZ0{"PENZ0"};
+  LpArray<double> PIVROW1{"PIVROW1"};
+  LpArray<double> PIVCOL1{"PIVCOL1"};
+  LpArray<double> PIVROW{"PIVROW"};
+  LpArray<double> PIVCOL{"PIVCOL"};
+  LpArray<double> X0ROW{"X0ROW"};
+  LpArray<double> RHSCOL{"RHSCOL"};
+  LpArray<double> X0SAVE{"X0SAVE"};
+  LpArray<double> RHSSAVE{"RHSSAVE"};
+
+  // ================= Objective and gap values =================
+  double SENSE = 0.0;    // +1 minimise, -1 maximise
+  double X0GAP = 0.0;    // absolute objective gap for pruning
+  double X0BEST = 0.0;   // objective of the incumbent
+  double X0TARG = 0.0;   // incumbent plus gap
+  double X0MEET = 0.0;   // node threshold: a node whose LP value is below it is cut off
+  double X0_LP = 0.0;    // objective of the last LP (or predicted by the dual simplex A)
+  double BNDSEE = 0.0;   // target in the client's sense, for the tree trace
+  double X0GOAL = 0.0;   // objective goal (-2^50 = none)
+  double X0SCALE = 0.0;  // objective scale
+  double PENDEEP = 0.0, PENTEST = 0.0, PENLIM = 0.0;
+  double FRACSUM = 0.0, VIOLSUM = 0.0, SMALLVALUE = 0.0, TUB1 = 0.0;
+  double PtbMult = 0.0;                               // perturbation multiplier of the build
+  double PtbMultSubtract = lptol::PTB_MULT_SUBTRACT;  // its offset (kept between solves)
+  double MAXERROR = 0.0, MAXERRORB = 0.0, MAXERRORLIM = 0.0;
+  double TESTX0 = 0.0, UBFORCE = 0.0, W1 = 0.0, W2 = 0.0, W3 = 0.0;
+
+  // ================= Counters and state of the solve =================
+  int IR = 0, IS = 0;                        // pivot row and column (0 = none)
+  int IRSAVE = 0;                            // saved pivot row
+  int JJ = 0, II = 0, JMATE = 0, LoopI = 0;  // cursors kept in fields
+  int IMAP = 0, INMAP = 0;                   // target-value objective in use, and its copy
+  int INTEG = 0;                             // the working problem has integer columns
+  int ALLINT = 0;                            // every column integer or implied integer
+  int IPURE = 0;                             // the objective is integral at integer points
+  int IDUFEAS = 0;                           // the starting tableau is dual feasible
+  int RISKFLAG = 0;                          // 0 none, 1 risk detected, 2 re-inversion done
+  int RISKERR = 0, INCPIV = 0, RISKERRX = 0, INCPIVX = 0;
+  int LOOP = 0;
+  int NUMIP = 0, NUMLP = 0, NUMBRANCH = 0, BESTBRANCH = 0, NUMFORCE = 0, LIFEND = 0;
+  int WATCHPIV = 0, LEVEL0 = 0, LEV0 = 0, LMAX0 = 0, NUMTARGET = 0;
+  int SolutionTrial = 0, TARGETSOL = 0, NREOPT = 0, NORIG = 0;
+  int GSAFECOUNT = 0, SMALLCHANGE = 0, LIMREPEAT = 0, FULLTEST = 0, NEWSTART = 0, TESTLIST = 0;
+  double MINPIVERR = 0.0, MINRATERR = 0.0, MINBODERR = 0.0;
+  int NMINPIV = 0, NMINRHS = 0, NMININT = 0, NDPIVERR = 0;
+  double MINRHSBUG = 0.0, MINPIVBUG = 0.0, MININTBUG = 0.0, MINBODBUG = 0.0;
+  int NRHSBUG = 0, NPIVBUG = 0, NINTBUG = 0, NBODBUG = 0;
+  int NBIG = 0, NCOUNT = 0, NRATERR = 0, NBODERR = 0, NUMINVERT = 0, REDOVERT = 0;
+  int TRACKPIV = 0, FIRSTLINK = 0, NUMSETUP = 0, NUMC = 0, LP_PIV = 0;
+
+  // ================= State flags =================
+  bool MipSolSaved = false, MipSolutionChanged = false, FinalMIP = false;
+  bool DoSanityCheck = false, NotInReinvert = false, CONSISTENT = false;
+  bool CALLTARGET = false, DIDCALLTARGET = false, DOTARGETSOLVE = false;
+  bool STORELP = false, SCRATCHOPT = false, NOFORCE = false, DO_PENLIM = false;
+
+  // ================= Tolerances (defaults in LpTolerances.h, set by Parameters1) =========
+  double TOLRHS = 0.0, TOLRHSZ = 0.0, TOLRHS1 = 0.0, TOLCOST = 0.0;
+  double TOLBOD = 0.0, OrigTOLBOD = 0.0, TOLBODZ = 0.0, TOL1BOD = 0.0;
+  double TOLPIV = 0.0, TOLPIVZ = 0.0, ZEROPIV = 0.0, ZEROINVERT = 0.0;
+  double TOLRAT = 0.0, TOL0RAT = 0.0, TOLINT = 0.0, TOLINT1 = 0.0, TOLINTCHECK = 0.0;
+  double TOLROUND = 0.0, TOLFUGIP = 0.0, SMALLTOL = 0.0;
+  double PZERO = 0.0, NZERO = 0.0, PZERO2 = 0.0, PZERO3 = 0.0;
+  double ERROR_THRESHOLD = 0.0, SMALLRHS = 0.0;
+
+  // ================= Numerical risk and re-inversion =================
+  int BIGRISK = 0, BIGRISK0 = 0, BIGRISK1 = 0;
+  int SMALLRISK = 0, SMALLRISK0 = 0, SMALLRISK1 = 0;
+  double MAXFRACERR = 0.0, MAXFRACERR0 = 0.0, MAXFRACERR1 = 0.0;
+  int PARAMSET = 0, REINVERT = 0, LIMREINVERT = 0, INVTEST = 0, INDUAL = 0;
+
+  // ================= Simplex rules =================
+  double TABUMULT = 0.0;
+  int TABUTENURE = 0, MINEXCESS = 0, DUALSTART = 0, PRIMALRULE = 0;
+  bool BUGLOGIC1 = false;
+
+  // ================= Integer search settings =================
+  double FUGIP = 0.0;
+  int MXIPIV = 0, MXPOST = 0, IRULE1 = 0, LIMCHOICE = 0, MAXSORT = 0, MAXSPACE = 0;
+  bool NEWSORT = false, THRESHTEST = false;
+  int CUTPEN = 0, LEVEL = 0, DEEPLEV0 = 0, DEEPLEV1 = 0;
+  bool DODEEP = false;
+  int MASK = 0, LPN = 0, PRESTOP = 0, LIFCHECK = 0, USELINK = 0;
+
+  // ================= Scaling, test and debugging hooks =================
+  bool DOSCALE = false, DOX0SCALE = false, EXPERIMENT = false, INPUT_TEST = false;
+  bool BUGCHECK = false;
+  int BUGPIV1 = 0, BUGPIV2 = 0, BUGPIVLIM = 0, BUGWATCH = 0, BUGTEST = 0, BUGTEST1 = 0;
+  int LIMPRTPEN = 0, LIMPRTBB = 0, LIMPRTSTEP = 0;
+
+  // ================= Trace switches (all off except SkipPrint; nothing turns them on) =====
+  bool m_debug = false;
+  bool SkipPrint = true;
+  bool SafePrint = false, FinalPrint = false, AnyPrint = false, TempPrint = false;
+  bool RepeatPrint = false, DualPrint = false, MipPrint = false, InvertPrint = false;
+  bool ErrorPrint = false;
+  bool DebugPrint0 = false, DebugPrint1 = false, DebugPrint2 = false, DebugPrint3 = false;
+  bool WEAKTOLINT = false;
+
+ private:
+  void requireVariables(const char* text) const;
+  void requireConstraints() const;
+  void resetWorkingState();
+  void setWorkingSizes(int n, int m);
+  void printBanner(const std::string& label) const;
+  // Row operations shared by the pivot step and the dual simplex: takes p, zeroes T(IR, IS),
+  // lists the nonzero rows of the pivot column over rows 1..lastRow and updates columns
+  // 1..lastCol except IS. Returns p.
+  // With replaceLargeCosts (the dual simplex B) each updated column gets the large-cost
+  // replacement of its artificial cost.
+  double pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCosts);
+  // Basis-change counts of an exchange (entering e, leaving l) behind the risk test.
+  void countBasisChange(int e, int l);
+  // Places the leaving variable l after a pivot with element p (rows 1..lastRow), by its range.
+  void placeLeavingColumn(int l, double p, int lastRow, bool replaceLargeCosts);
+  // IPIV and INCPIV grow by one, never overflowing; countPivotOnly grows IPIV alone.
+  void countPivot();
+  void countPivotOnly();
+  // The numerical-risk test of the simplex routines on RISKERR and INCPIV.
+  bool atRisk() const;
+  // Runs basisListsFault in debug builds and raises std::logic_error when it finds one.
+  void debugCheckAfterPivot() const;
+  // Large-cost replacement of the dual simplex B's artificial objective for column j.
+  void replaceLargeCost(int j);
+  // Offset sequence of the artificial objective (one run of the dual simplex B).
+  double artificialOffset_ = 0.0, artificialStep_ = 0.0;
+  int artificialPosition_ = 0;
+};
+
+}  // namespace vantorel

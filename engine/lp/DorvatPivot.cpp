@@ -1,0 +1,164 @@
+// Dorvat: the pivot step on the compact bounded-variable tableau, the row operations that the
+// simplex routines share with it, and the debug check of the basis lists.
+//
+// Mathematics. Every row i of the compact tableau (the objective row 1 included) states
+//     basic(i) = T(i, 1) - sum over c of T(i, c) * nonbasic(c).
+// Exchanging the nonbasic variable of column s with the basic variable of row r, with the
+// pivot element p = T(r, s), gives the standard compact-tableau update:
+//     new pivot entry       1 / p
+//     new pivot-row entries T(r, j) / p                       (j != s)
+//     new pivot-column      -T(i, s) / p                      (i != r)
+//     every other entry     T(i, j) - T(i, s) * T(r, j) / p.
+// The right-hand side column j = 1 is updated like any other column. A leaving variable whose
+// range is (nearly) zero does not take the pivot column: with a zero range it leaves the
+// tableau, with a tiny range it is parked just beyond the last active column.
+//
+// Glossary: IR, IS pivot row and column; MM, NN last row and active column; NON0 the rows with
+// a pivot-column entry above ZEROPIV (the sparse update visits only these); TOLBOD, TOL1BOD,
+// TOL0RAT the tests under which a pivot-row entry counts as zero and its column is skipped;
+// PZERO, PZERO3 the range bands of a leaving variable; CNGBASIS, RISKERR the basis-change
+// counts behind the numerical-risk test; IPIV, INCPIV the pivot counts.
+#include <cmath>
+#include <stdexcept>
+
+#include "lp/Dorvat.h"
+
+namespace vantorel {
+
+double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCosts) {
+  const int r = IR;
+  const int s = IS;
+  const std::int64_t stride = N2;
+  const std::int64_t rowR = r * stride;
+  const double p = T[rowR + s];
+  T[rowR + s] = 0.0;
+
+  // Rows with a pivot-column entry that is not negligible. Row r is never listed (now 0).
+  int k = 0;
+  for (int i = 1; i <= lastRow; ++i) {
+    if (std::fabs(T[i * stride + s]) > ZEROPIV) NON0[++k] = i;
+  }
+  const bool sparse = k < MM - 10;
+
+  for (int j = 1; j <= lastCol; ++j) {
+    if (j == s) continue;
+    const double x = T[rowR + j];
+    const double q = x / p;
+    const double ax = std::fabs(x);
+    if (ax < TOLBOD || (ax < TOL1BOD && std::fabs(q) < TOL0RAT)) continue;
+    if (sparse) {
+      for (int kk = 1; kk <= k; ++kk) {
+        const std::int64_t row = NON0[kk] * stride;
+        T[row + j] = T[row + j] - q * T[row + s];
+      }
+    } else {
+      for (int i = 1; i <= lastRow; ++i) {
+        const std::int64_t row = i * stride;
+        T[row + j] = T[row + j] - q * T[row + s];
+      }
+    }
+    T[rowR + j] = q;
+    if (replaceLargeCosts) replaceLargeCost(j);
+  }
+  return p;
+}
+
+void Dorvat::countBasisChange(int e, int l) {
+  if (CNGBASIS[e] >= 1) ++RISKERR;
+  if (CNGBASIS[l] >= 1) ++RISKERR;
+  ++CNGBASIS[e];
+  ++CNGBASIS[l];
+}
+
+void Dorvat::placeLeavingColumn(int l, double p, int lastRow, bool replaceLargeCosts) {
+  const int r = IR;
+  const int s = IS;
+  const std::int64_t stride = N2;
+  const double range = TUB[l];
+  if (range > PZERO3) {
+    // Ordinary exchange: l takes the pivot column.
+    for (int i = 1; i <= lastRow; ++i) T[i * stride + s] = -T[i * stride + s] / p;
+    T[r * stride + s] = 1.0 / p;
+    JLIST[s] = l;
+    LOCI[l] = -s;
+    if (replaceLargeCosts) replaceLargeCost(s);
+  } else if (range < PZERO) {
+    // Zero range: l leaves the tableau; the last active column moves into the pivot column.
+    if (s != NN) {
+      for (int i = 1; i <= lastRow; ++i) T[i * stride + s] = T[i * stride + NN];
+      LOCI[JLIST[NN]] = -s;
+      JLIST[s] = JLIST[NN];
+    }
+    LOCI[l] = 0;
+    --NN;
+  } else {
+    // Tiny range: l keeps its transformed column, parked in the last active column.
+    if (s < NN) {
+      for (int i = 1; i <= lastRow; ++i) {
+        const double old = T[i * stride + s];
+        T[i * stride + s] = T[i * stride + NN];
+        T[i * stride + NN] = -old / p;
+      }
+      T[r * stride + NN] = 1.0 / p;
+      JLIST[s] = JLIST[NN];
+      LOCI[JLIST[s]] = -s;
+      JLIST[NN] = l;
+      LOCI[l] = -NN;
+    } else {
+      for (int i = 1; i <= lastRow; ++i) T[i * stride + s] = -T[i * stride + s] / p;
+      T[r * stride + s] = 1.0 / p;
+      JLIST[s] = l;
+      LOCI[l] = -s;
+    }
+    --NN;
+  }
+}
+
+void Dorvat::countPivot() {
+  // Neither count can overflow: IPIV restarts at 0 under "no limit", and both saturate at
+  // the largest int otherwise (every routine stops at the limit long before).
+  if (IPIV < lptol::NO_PIVOT_LIMIT) ++IPIV;
+  if (INCPIV < lptol::NO_PIVOT_LIMIT) ++INCPIV;
+}
+
+void Dorvat::Pivot() {
+  const int r = IR;
+  const int e = JLIST[IS];
+  const int l = ILIST[r];
+  const double p = pivotRowOperations(MM, NN, false);
+  countBasisChange(e, l);
+  LOCI[e] = r;
+  ILIST[r] = e;
+  placeLeavingColumn(l, p, MM, false);
+  countPivot();
+  if (IPIV >= LIMPIV && LIMPIV == lptol::NO_PIVOT_LIMIT) IPIV = 0;
+  IR = 0;
+  IS = 0;
+  debugCheckAfterPivot();
+}
+
+std::string Dorvat::basisListsFault() const {
+  for (int i = 2; i <= MM; ++i) {
+    const int v = ILIST[i];
+    if (v < 1 || v >= LOCI.size() || LOCI[v] != i)
+      return "row " + std::to_string(i) + ": ILIST " + std::to_string(v) + " has LOCI " +
+             (v >= 0 && v < LOCI.size() ? std::to_string(LOCI[v]) : std::string("out of range"));
+  }
+  for (int c = 2; c <= NN; ++c) {
+    const int v = JLIST[c];
+    if (v < 1 || v >= LOCI.size() || LOCI[v] != -c)
+      return "column " + std::to_string(c) + ": JLIST " + std::to_string(v) + " has LOCI " +
+             (v >= 0 && v < LOCI.size() ? std::to_string(LOCI[v]) : std::string("out of range"));
+  }
+  return std::string();
+}
+
+void Dorvat::debugCheckAfterPivot() const {
+#ifndef NDEBUG
+  const std::string fault = basisListsFault();
+  if (!fault.empty())
+    throw std::logic_error("Basis lists broken after pivot " + std::to_string(IPIV) + ": " + fault);
+#endif
+}
+
+}  // namespace vantorel

@@ -1,0 +1,213 @@
+// Dorvat::Preset: the starting tableau of a problem with a linear objective.
+//
+// Mathematics. Each variable x_j with bounds [l_j, u_j] is written x_j = l_j + y_j with
+// 0 <= y_j <= u_j - l_j (the working range TUB). Every constraint becomes a less-or-equal row
+// sum_j a_kj y_j + s_k = b_k - sum_j a_kj l_j with its slack s_k basic (a greater-or-equal
+// row is negated; an equality row's slack has range 0). The objective row is the linear
+// objective multiplied by SENSE (so the tableau maximises -SENSE * c.x), scaled by PtbMult and
+// perturbed by a small random amount in each coefficient's direction, which breaks ties
+// between degenerate vertices.
+//
+// On integer problems the build also rounds the right-hand side of inequality rows whose
+// terms are all integer (a valid cut: such a row's left side only takes whole values), marks
+// implied integers (continuous variables and slacks that are integral in every solution), and
+// decides whether the objective is integral at integer points (IPURE), which sets the gap.
+//
+// Glossary: A the stored problem (row 1 objective, row k + 1 constraint k, column 1 the
+// right-hand side, column j + 1 variable j); T the working tableau; PLB, PUB the loaded bounds;
+// TLB, TUB the working lower bound and range; KSIGN the kind (1 continuous, 2 integer,
+// 3 implied integer, +100 left out); ITYPE 1 LE, 0 EQ, -1 GE; APERTURB the perturbed costs;
+// NN, NNFULL the last column; NUMINT, INTLIST the integer columns; X0GAP the integer gap.
+#include <cmath>
+
+#include "lp/Dorvat.h"
+#include "platform/Numbers.h"
+#include "search/NumberEngine.h"
+
+namespace vantorel {
+
+namespace {
+
+// |x - (int)(x + tol)|: the distance of x >= 0 from the integer at or just below x + tol.
+double fractionOff(double x, double tol) {
+  return std::fabs(x - static_cast<double>(toInt32(x + tol)));
+}
+
+}  // namespace
+
+void Dorvat::Preset() {
+  const double inf = lptol::INF;
+  // 1. Linear objective.
+  IMAP = 0;
+  INMAP = 0;
+  // 2. Align the objective row with the constraint rows: coefficient of j into column j + 1.
+  for (int j = N; j >= 1; --j) a(1, j + 1) = a(1, j);
+  a(1, 1) = 0.0;
+  // 3. Counters.
+  IRSAVE = 0;
+  IR = 0;
+  NFEAS = 1;
+  IPIV = 0;
+  NUMV = M + N;
+  X0SCALE = 1.0;
+  INTEG = 0;
+  ALLINT = 0;
+  NUMINT = 0;
+  // 4. Integer bounds to the nearest integer, halves away from zero, saturating.
+  for (int j = 1; j <= N; ++j) {
+    if (KSIGN[j] != 2) continue;
+    for (LpArray<double>* bound : {&PUB, &PLB}) {
+      const double x = (*bound)[j];
+      (*bound)[j] =
+          x > NZERO ? static_cast<double>(toInt32(x + 0.5)) : -static_cast<double>(toInt32(0.5 - x));
+    }
+    ++NUMINT;
+  }
+  // 5. Integer flag (fixed integer variables count too).
+  for (int j = 1; j <= N; ++j) {
+    if (KSIGN[j] == 2) INTEG = 1;
+  }
+  // 6. Working bounds; shift every right-hand side to the lower bounds.
+  for (int j = 1; j <= N; ++j) {
+    TLB[j] = PLB[j];
+    TUB[j] = PUB[j] > lptol::INF_MINUS_1 ? inf : PUB[j] - PLB[j];
+    if (std::fabs(PLB[j]) > PZERO) {
+      for (int r = 1; r <= MM; ++r) a(r, 1) = a(r, 1) - PLB[j] * a(r, j + 1);
+    }
+  }
+  // 7. Slack basis; greater-or-equal rows become less-or-equal rows.
+  for (int k = 1; k <= M; ++k) {
+    const int s = N + k;
+    ILIST[k + 1] = s;
+    LOCI[s] = k + 1;
+    KSIGN[s] = 1;
+    if (ITYPE[k] == -1) {
+      for (int c = 1; c <= N + 1; ++c) a(k + 1, c) = -a(k + 1, c);
+    }
+    TUB[s] = PUB[s] = ITYPE[k] == 0 ? 0.0 : inf;
+  }
+  // 8. Objective sense and the column list.
+  NN = 1;
+  NUMINT = 0;
+  a(1, 1) = SENSE * a(1, 1);
+  for (int j = 1; j <= N; ++j) {
+    a(1, j + 1) = SENSE * a(1, j + 1);
+    LOCI[j] = 0;
+    if (TUB[j] > PZERO3) {
+      ++NN;
+      LOCI[j] = -NN;
+      JLIST[NN] = j;
+      if (KSIGN[j] == 2) INTLIST[++NUMINT] = j;
+    } else if (TUB[j] < PZERO) {
+      KSIGN[j] += 100;
+    }
+  }
+  NNFULL = NN;
+  // 9. Integer rows.
+  if (INTEG == 1) {
+    // 9.1 Round the right-hand side of all-integer inequality rows. An equality row keeps its
+    // right-hand side: rounding it would change the set of solutions, not cut off fractions.
+    for (int i = 2; i <= MM; ++i) {
+      const double rhs = a(i, 1);
+      if (fractionOff(std::fabs(rhs), TOLINT1) < TOLINT1) continue;
+      if (ITYPE[i - 1] == 0) continue;
+      bool allInteger = true;
+      for (int c = 2; c <= NN && allInteger; ++c) {
+        const int j = JLIST[c];
+        const double coef = std::fabs(a(i, j + 1));
+        if (coef < PZERO) continue;
+        if (KSIGN[j] == 1 || fractionOff(coef, TOLINT1) > TOLINT1) allInteger = false;
+      }
+      if (allInteger)
+        a(i, 1) = rhs > 0 ? static_cast<double>(toInt32(rhs + TOLINT1))
+                          : -static_cast<double>(toInt32(1.0 - rhs - TOLINT1));
+    }
+    // 9.2 Implied integers.
+    int marked = 0;
+    for (int i = 2; i <= MM; ++i) {
+      const double rhs = std::fabs(a(i, 1));
+      if (fractionOff(rhs, TOLINT1) > TOLINT1) continue;
+      const int s = N + i - 1;
+      const bool equality = TUB[s] < PZERO;
+      int accepted = 0;
+      bool fails = false;
+      for (int j = 1; j <= N && !fails; ++j) {
+        if (!(TUB[j] >= PZERO3)) continue;
+        const double coef = std::fabs(a(i, j + 1));
+        if (fractionOff(coef, TOLINT1) > TOLINT1) {
+          fails = true;
+        } else if (KSIGN[j] == 1 && coef > PZERO) {
+          if (equality && accepted == 0 && std::fabs(coef - 1.0) <= PZERO)
+            accepted = j;
+          else
+            fails = true;
+        }
+      }
+      if (fails) continue;
+      KSIGN[s] = 3;
+      if (accepted != 0) {
+        KSIGN[accepted] = 3;
+        ++marked;
+      }
+    }
+    ALLINT = N == NUMINT + marked ? 1 : 0;
+    // 9.3 Integral objective.
+    const double constant = std::fabs(a(1, 1));
+    if (fractionOff(constant, TOLINT) > PZERO2) {
+      IPURE = 0;
+    } else {
+      IPURE = 1;
+      for (int j = 1; j <= N; ++j) {
+        if (KSIGN[j] >= 101) continue;
+        const double coef = std::fabs(a(1, j + 1));
+        if (coef < PZERO3) continue;
+        if ((KSIGN[j] != 2 && KSIGN[j] != 3) || fractionOff(coef, TOLINT) > PZERO) {
+          IPURE = 0;
+          break;
+        }
+      }
+    }
+  }
+  // 10. and 11.
+  IDUFEAS = 0;
+  PtbMult = lptol::PTB_MULT;
+  // 12. Perturbed objective: every coefficient scaled by PtbMult, then a random amount from
+  // 1/PtbMult up to 2/PtbMult added in its direction (a zero coefficient gets a positive one).
+  // Scaling every coefficient alike keeps small objectives from being swamped by the noise.
+  for (int c = 2; c <= NN; ++c) {
+    const int j = JLIST[c];
+    const double coef = a(1, j + 1);
+    const double u = rand.getNextDouble();
+    double d = (u + 1.0) / PtbMult;
+    if (coef < 0) d = -d;
+    APERTURB[j + 1] = coef * PtbMult + d;
+  }
+  // 13. The tableau.
+  for (int i = 1; i <= MM; ++i) t(i, 1) = a(i, 1);
+  for (int c = 2; c <= NN; ++c) {
+    const int j = JLIST[c];
+    t(1, c) = APERTURB[j + 1];
+    for (int i = 2; i <= MM; ++i) t(i, c) = a(i, j + 1);
+  }
+  // 14. Gap floor.
+  X0GAP = IPURE == 1 ? nanMax(X0GAP, PtbMult - PtbMultSubtract) : nanMax(X0GAP, 64.0);
+  // 15. Integer-search values.
+  if (INTEG == 1) {
+    X0TARG = X0GOAL;
+    X0MEET = X0GOAL < -lptol::HALF_INF ? -lptol::INF_MINUS_1 - FUGIP : X0GOAL;
+    BNDSEE = -SENSE * X0GOAL;
+    if (IPURE == 1) X0GAP = static_cast<double>(toInt32(X0GAP + 0.5));
+    FUGIP = nanMax(TOLFUGIP, nanMin(0.05, X0GAP / 3.0));
+    X0BEST = -inf;
+  }
+  // 16. Closing.
+  for (int v = 1; v <= NUMV + 1; ++v) {
+    CNGBASIS[v] = 0;
+    TABU[v] = 0;
+  }
+  RISKERR = 0;
+  INCPIV = 0;
+  MSAVE = MM;
+}
+
+}  // namespace vantorel

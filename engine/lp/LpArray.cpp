@@ -1,0 +1,15 @@
+// The cold failure paths of the solver's checked array.
+#include "lp/LpArray.h"
+
+namespace vantorel::lparray_detail {
+
+void throwIndex(const char* name, std::int64_t index, std::int64_t size) {
+  throw LpRangeError("Index " + std::to_string(index) + " out of range for " + std::string(name) + " of " +
+                     std::to_string(size) + " elements");
+}
+
+void throwSize(const char* name, std::int64_t size) {
+  throw LpRangeError("Size " + std::to_string(size) + " not allowed for " + std::string(name));
+}
+
+}  // namespace vantorel::lparray_detail

@@ -1,0 +1,45 @@
+// Singular-value decomposition A = U*S*V^T of an m x n matrix (Golub-Kahan-Reinsch), the
+// diagonal factor and its pseudo-inverse, and the least-squares solve built from them.
+//
+// Glossary: nu = min(m, n), the column count of U (thin form); s the singular values,
+// min(m+1, n) of them, non-negative and descending after construction; V the n x n right
+// singular vectors as columns. Dimension errors are std::invalid_argument with their message.
+// Input holding a NaN or an infinity is refused up front with CVantorelException -10000, and
+// the QR iteration is capped, so no input makes the construction loop for ever.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "numeric/Matrix.h"
+
+namespace vantorel {
+
+class SingularValueDecomposition {
+ public:
+  // Decomposes A (A is not changed). No columns raises std::out_of_range; a non-finite element
+  // raises CVantorelException -10000 "Matrix A holds a NaN or infinite element.".
+  explicit SingularValueDecomposition(const Matrix& A);
+
+  // nu x n, zero except (i, i) = s[i].
+  Matrix getS() const;
+  // n x nu: the transpose of getS with each s[i] < 1e-9 replaced by 0 and every other by 1/s[i].
+  Matrix getSInv() const;
+  // X = V * S^+ * U^T * B; B with another row count than m raises std::invalid_argument
+  // "Matrix row dimensions must agree.".
+  Matrix solve(const Matrix& B) const;
+
+  const std::vector<double>& getSingularValues() const noexcept { return s; }
+  // U (m x nu) and V (n x n) as matrices over copies of their rows.
+  Matrix getU() const;
+  Matrix getV() const;
+
+ private:
+  std::int32_t m;
+  std::int32_t n;
+  std::vector<std::vector<double>> U;
+  std::vector<std::vector<double>> V;
+  std::vector<double> s;
+};
+
+}  // namespace vantorel

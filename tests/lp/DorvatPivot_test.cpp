@@ -1,0 +1,206 @@
+// The pivot step on hand-made tableaux: the exchange, the sparse and dense updates, the
+// zero tests of pivot-row entries, the leaving variable's column by its range, the counts.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+
+#include "DorvatProblem_support.h"
+#include "lp/Dorvat.h"
+#include "search/NumberEngine.h"
+
+namespace vantorel {
+namespace {
+
+constexpr double kInf = 1125899906842624.0;
+
+// Two structural columns, two rows:  row 1 [0 | 1 2], row 2 [4 | 1 2], row 3 [6 | 3 1].
+void twoByTwo(Dorvat& d, double leavingRange = kInf) {
+  lptest::sizeByHand(d, 2, 2);
+  lptest::slackBasis(d, {10, 10}, {kInf, leavingRange});
+  lptest::writeTableau(d, {{0, 1, 2}, {4, 1, 2}, {6, 3, 1}});
+}
+
+TEST(DorvatPivot, ExchangesTheVariablesWithTheCompactUpdate) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  twoByTwo(d);
+  d.IR = 3;
+  d.IS = 2;
+  d.Pivot();
+  const double q1 = 6.0 / 3.0, q3 = 1.0 / 3.0;
+  EXPECT_EQ(d.t(3, 1), q1);
+  EXPECT_EQ(d.t(3, 3), q3);
+  EXPECT_EQ(d.t(3, 2), 1.0 / 3.0);
+  EXPECT_EQ(d.t(1, 1), 0.0 - q1 * 1.0);
+  EXPECT_EQ(d.t(1, 3), 2.0 - q3 * 1.0);
+  EXPECT_EQ(d.t(1, 2), -1.0 / 3.0);
+  EXPECT_EQ(d.t(2, 1), 4.0 - q1 * 1.0);
+  EXPECT_EQ(d.t(2, 3), 2.0 - q3 * 1.0);
+  EXPECT_EQ(d.t(2, 2), -1.0 / 3.0);
+  EXPECT_EQ(d.ILIST[3], 1);
+  EXPECT_EQ(d.JLIST[2], 4);
+  EXPECT_EQ(d.LOCI[1], 3);
+  EXPECT_EQ(d.LOCI[4], -2);
+  EXPECT_EQ(d.IR, 0);
+  EXPECT_EQ(d.IS, 0);
+  EXPECT_EQ(d.IPIV, 1);
+  EXPECT_EQ(d.INCPIV, 1);
+  EXPECT_EQ(d.CNGBASIS[1], 1);
+  EXPECT_EQ(d.CNGBASIS[4], 1);
+  EXPECT_EQ(d.RISKERR, 0);
+  EXPECT_EQ(d.basisListsFault(), "");
+  // Pivoting back restores the tableau and counts two repeated basis changes.
+  d.IR = 3;
+  d.IS = 2;
+  d.Pivot();
+  EXPECT_NEAR(d.t(3, 1), 6.0, 1e-15);
+  EXPECT_NEAR(d.t(1, 3), 2.0, 1e-15);
+  EXPECT_EQ(d.ILIST[3], 4);
+  EXPECT_EQ(d.RISKERR, 2);
+}
+
+TEST(DorvatPivot, SparseUpdateSkipsRowsWithNegligiblePivotColumnEntries) {
+  // MM > 10: rows whose pivot-column entry is at most ZEROPIV are not updated; MM <= 10: the
+  // dense update runs over every row.
+  for (int m : {12, 5}) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    lptest::sizeByHand(d, 2, m);
+    lptest::slackBasis(d, {10, 10}, std::vector<double>(m, kInf));
+    for (int i = 1; i <= m + 1; ++i) {
+      d.t(i, 1) = 5.0;
+      d.t(i, 2) = 0.0;
+      d.t(i, 3) = 1.0;
+    }
+    d.t(2, 2) = 2.0;    // pivot
+    d.t(4, 2) = 5e-11;  // below ZEROPIV
+    d.IR = 2;
+    d.IS = 2;
+    d.Pivot();
+    const double changed = 1.0 - 0.5 * 5e-11;
+    EXPECT_EQ(d.t(4, 3), m > 10 ? 1.0 : changed) << m;
+    EXPECT_EQ(d.t(4, 2), -5e-11 / 2.0) << m;  // the pivot column still uses the entry
+    EXPECT_EQ(d.t(5, 3), 1.0) << m;
+    EXPECT_EQ(d.t(2, 3), 0.5) << m;
+  }
+}
+
+TEST(DorvatPivot, PivotRowEntriesThatCountAsZeroLeaveTheirColumn) {
+  struct Case {
+    double entry, pivot;
+    bool skipped;
+  } cases[] = {
+      {1e-9, 2.0, true},   // below TOLBOD
+      {4e-8, 1e6, true},   // below TOL1BOD with a quotient below TOL0RAT
+      {4e-8, 1.0, false},  // below TOL1BOD, quotient large enough
+      {5e-9, 2.0, false},  // exactly TOLBOD
+  };
+  for (const Case& c : cases) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    twoByTwo(d);
+    d.t(3, 2) = c.pivot;
+    d.t(3, 3) = c.entry;
+    d.IR = 3;
+    d.IS = 2;
+    d.Pivot();
+    if (c.skipped) {
+      EXPECT_EQ(d.t(3, 3), c.entry) << c.entry;
+      EXPECT_EQ(d.t(1, 3), 2.0) << c.entry;
+      EXPECT_EQ(d.t(2, 3), 2.0) << c.entry;
+    } else {
+      EXPECT_EQ(d.t(3, 3), c.entry / c.pivot) << c.entry;
+      EXPECT_EQ(d.t(1, 3), 2.0 - (c.entry / c.pivot) * 1.0) << c.entry;
+    }
+  }
+}
+
+TEST(DorvatPivot, LeavingVariableWithZeroRangeIsDropped) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  twoByTwo(d, 0.0);
+  d.IR = 3;
+  d.IS = 2;
+  d.Pivot();
+  EXPECT_EQ(d.NN, 2);
+  EXPECT_EQ(d.LOCI[4], 0);
+  EXPECT_EQ(d.JLIST[2], 2);  // the former last column now sits in the pivot column
+  EXPECT_EQ(d.LOCI[2], -2);
+  EXPECT_EQ(d.t(1, 2), 2.0 - (1.0 / 3.0) * 1.0);
+  EXPECT_EQ(d.t(3, 2), 1.0 / 3.0);
+  EXPECT_EQ(d.basisListsFault(), "");
+  // Pivot column = last column: only NN and LOCI change.
+  NumberEngine engine2(1);
+  Dorvat e(engine2);
+  twoByTwo(e, 0.0);
+  e.IR = 3;
+  e.IS = 3;
+  e.Pivot();
+  EXPECT_EQ(e.NN, 2);
+  EXPECT_EQ(e.LOCI[4], 0);
+  EXPECT_EQ(e.JLIST[3], 2);
+  EXPECT_EQ(e.t(3, 3), 0.0);  // the pivot cell was cleared and nothing was stored there
+  EXPECT_EQ(e.basisListsFault(), "");
+}
+
+TEST(DorvatPivot, LeavingVariableWithTinyRangeIsParkedBeyondTheLastColumn) {
+  for (int s : {2, 3}) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    twoByTwo(d, 2e-9);
+    const double p = d.t(3, s);
+    const double other = d.t(2, s);
+    d.IR = 3;
+    d.IS = s;
+    d.Pivot();
+    EXPECT_EQ(d.NN, 2) << s;
+    EXPECT_EQ(d.LOCI[4], -3) << s;
+    EXPECT_EQ(d.JLIST[3], 4) << s;
+    EXPECT_EQ(d.t(3, 3), 1.0 / p) << s;
+    EXPECT_EQ(d.t(2, 3), -other / p) << s;
+    EXPECT_EQ(d.LOCI[s == 2 ? 1 : 2], 3) << s;
+    EXPECT_EQ(d.basisListsFault(), "") << s;
+  }
+}
+
+TEST(DorvatPivot, PivotCountRestartsOnlyWithoutALimit) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  twoByTwo(d);
+  d.LIMPIV = std::numeric_limits<int>::max();
+  d.IPIV = std::numeric_limits<int>::max() - 1;
+  d.IR = 3;
+  d.IS = 2;
+  d.Pivot();
+  EXPECT_EQ(d.IPIV, 0);
+  d.LIMPIV = 5;
+  d.IPIV = 7;
+  d.IR = 2;
+  d.IS = 3;
+  d.Pivot();
+  EXPECT_EQ(d.IPIV, 8);
+}
+
+TEST(DorvatPivot, BasisListsCheckFindsABrokenEntry) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  twoByTwo(d);
+  EXPECT_EQ(d.basisListsFault(), "");
+  d.LOCI[2] = -2;
+  EXPECT_EQ(d.basisListsFault(), "column 3: JLIST 2 has LOCI -2");
+  d.LOCI[2] = -3;
+  d.LOCI[3] = 1;
+  EXPECT_EQ(d.basisListsFault(), "row 2: ILIST 3 has LOCI 1");
+#ifndef NDEBUG
+  // Debug builds check the lists after every pivot.
+  d.LOCI[3] = 2;
+  d.JLIST[3] = 1;
+  d.IR = 3;
+  d.IS = 2;
+  EXPECT_THROW(d.Pivot(), std::logic_error);
+#endif
+}
+
+}  // namespace
+}  // namespace vantorel

@@ -1,0 +1,118 @@
+// Test helpers for the LP solver: a small problem description loaded through the set-up
+// protocol, a hand-sized working state for hand-made tableaux, and readers of the result.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "lp/Dorvat.h"
+#include "search/NumberEngine.h"
+
+namespace vantorel::lptest {
+
+struct Row {
+  std::vector<double> coef;
+  int type;  // 0 LE, 1 EQ, 2 GE
+  double rhs;
+};
+
+struct Problem {
+  Problem() = default;
+  Problem(std::vector<double> lower, std::vector<double> upper, std::vector<double> cost, std::vector<Row> r)
+      : lb(std::move(lower)), ub(std::move(upper)), c(std::move(cost)), rows(std::move(r)) {}
+  std::vector<double> lb, ub, c;
+  std::vector<Row> rows;
+  std::vector<bool> integer;  // empty = all continuous
+  bool minimize = true;
+  std::vector<double> target;  // empty = linear objective
+};
+
+// Loads the problem through the public set-up operations.
+inline void load(Dorvat& d, const Problem& p) {
+  const int n = static_cast<int>(p.lb.size());
+  d.SetNumberOfVariables(n);
+  d.SetNumberOfConstraints(static_cast<int>(p.rows.size()));
+  for (int j = 1; j <= n; ++j) {
+    d.SetLowerBound(j, p.lb[j - 1]);
+    d.SetUpperBound(j, p.ub[j - 1]);
+    d.SetInteger(j, !p.integer.empty() && p.integer[j - 1]);
+    if (!p.target.empty())
+      d.SetTargetValue(j, p.target[j - 1]);
+    else
+      d.SetObjectiveCoefficient(j, p.c[j - 1]);
+  }
+  d.SetMinimize(p.minimize);
+  for (int i = 1; i <= static_cast<int>(p.rows.size()); ++i) {
+    const Row& r = p.rows[i - 1];
+    d.SetConstraintType(i, r.type);
+    d.SetConstraintRHS(i, r.rhs);
+    for (int j = 1; j <= n; ++j) d.SetConstraintCoefficient(i, j, r.coef[j - 1]);
+  }
+}
+
+// Values of the user variables read off the tableau.
+inline std::vector<double> values(const Dorvat& d) {
+  std::vector<double> x;
+  for (int j = 1; j <= d.ORIG_N; ++j) x.push_back(d.workingValue(j));
+  return x;
+}
+
+inline double objective(const Problem& p, const std::vector<double>& x) {
+  double z = 0.0;
+  for (std::size_t j = 0; j < x.size(); ++j) z += p.c[j] * x[j];
+  return z;
+}
+
+// Sizes the working state of a solver by hand for n structural columns and m rows, allocates
+// the work arrays and sets the default tolerances, so that a test can write a tableau into T.
+inline void sizeByHand(Dorvat& d, int n, int m) {
+  d.M = m;
+  d.N = n;
+  d.ORIG_N = n;
+  d.M2 = m + 3;
+  d.N2 = 2 * n + 2;
+  d.LN2 = d.N2;
+  d.MN2 = d.M2 + d.N2;
+  d.MN2_2 = 2 * d.MN2;
+  d.M3_N2 = d.M2 * d.N2;
+  d.M210 = 20 * d.M2;
+  d.N210 = 20 * d.N2;
+  d.MAXIP = 10000;
+  d.allocateWorkArrays(n, m);
+  d.Parameters1();
+  d.LIMREPEAT = 3;
+  d.SMALLCHANGE = 1;
+  d.MM = m + 1;
+  d.NN = n + 1;
+  d.NNFULL = n + 1;
+  d.NUMV = n + m;
+}
+
+// A slack basis over a hand-made tableau: structural v in column v + 1, slack n + k in row k + 1,
+// every variable with the given range (slacks: ranges of their own).
+inline void slackBasis(Dorvat& d, const std::vector<double>& columnRanges,
+                       const std::vector<double>& slackRanges) {
+  const int n = d.N;
+  for (int v = 1; v <= n; ++v) {
+    d.JLIST[v + 1] = v;
+    d.LOCI[v] = -(v + 1);
+    d.KSIGN[v] = 1;
+    d.TUB[v] = columnRanges[v - 1];
+  }
+  for (int k = 1; k <= d.M; ++k) {
+    d.ILIST[k + 1] = n + k;
+    d.LOCI[n + k] = k + 1;
+    d.KSIGN[n + k] = 1;
+    d.TUB[n + k] = slackRanges[k - 1];
+  }
+}
+
+// Writes rows of a tableau (row r = 1.., each with columns 1..) into T.
+inline void writeTableau(Dorvat& d, const std::vector<std::vector<double>>& rows) {
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < rows[r].size(); ++c)
+      d.t(static_cast<int>(r) + 1, static_cast<int>(c) + 1) = rows[r][c];
+}
+
+}  // namespace vantorel::lptest

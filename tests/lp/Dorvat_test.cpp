@@ -1,0 +1,652 @@
+// The solver object: set-up protocol, parameter defaults, input clamping, result check and
+// the refusals of the solve entry.
+#include "lp/Dorvat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "DorvatProblem_support.h"
+#include "lp/LpResultCode.h"
+#include "model/CVantorelException.h"
+#include "search/NumberEngine.h"
+
+namespace vantorel {
+namespace {
+
+using lptest::Problem;
+constexpr double kInf = 1125899906842624.0;
+
+// ---------------------------------------------------------------------------------------
+// Set-up protocol
+// ---------------------------------------------------------------------------------------
+
+struct GuardCase {
+  const char* name;
+  int variables;    // -1: not set
+  int constraints;  // -1: not set
+  std::function<void(Dorvat&)> call;
+  const char* detail;
+};
+
+TEST(DorvatSetUp, OutOfOrderCallsAreRefusedWithTheirMessage) {
+  const GuardCase cases[] = {
+      {"SetLowerBound", -1, -1, [](Dorvat& d) { d.SetLowerBound(1, 0.0); },
+       "Set Number of Variables before setting attributes"},
+      {"SetUpperBound", -1, -1, [](Dorvat& d) { d.SetUpperBound(1, 1.0); },
+       "Set Number of Variables before setting attributes"},
+      {"SetInteger", -1, -1, [](Dorvat& d) { d.SetInteger(1, true); },
+       "Set Number of Variables before setting attributes"},
+      {"SetTargetValue", -1, -1, [](Dorvat& d) { d.SetTargetValue(1, 1.0); },
+       "Set Number of Variables before setting attributes"},
+      {"SetWeight", -1, -1, [](Dorvat& d) { d.SetWeight(1, 1.0); },
+       "Set Number of Variables before setting attributes"},
+      {"SetIPPercentageGap", -1, -1, [](Dorvat& d) { d.SetIPPercentageGap(0.1); },
+       "Set Number of Variables before setting attributes"},
+      {"SetMaximumPivots", -1, -1, [](Dorvat& d) { d.SetMaximumPivots(5); },
+       "Set Number of Variables before setting attributes"},
+      {"SetNumberOfConstraints", -1, -1, [](Dorvat& d) { d.SetNumberOfConstraints(2); },
+       "Set Number of Variables before setting constraints"},
+      {"SetConstraintRHS", 3, -1, [](Dorvat& d) { d.SetConstraintRHS(1, 5.0); },
+       "Set Number of Constraints before setting attributes"},
+      {"SetConstraintType", 3, -1, [](Dorvat& d) { d.SetConstraintType(1, 0); },
+       "Set Number of Constraints before setting attributes"},
+      {"SetConstraintCoefficient", 3, -1, [](Dorvat& d) { d.SetConstraintCoefficient(1, 1, 2.0); },
+       "Set Number of Constraints before setting attributes"},
+      {"SetObjectiveCoefficient", 3, -1, [](Dorvat& d) { d.SetObjectiveCoefficient(1, 2.0); },
+       "Set Number of Constraints before setting attributes"},
+  };
+  for (const GuardCase& c : cases) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    if (c.variables >= 0) d.SetNumberOfVariables(c.variables);
+    if (c.constraints >= 0) d.SetNumberOfConstraints(c.constraints);
+    try {
+      c.call(d);
+      ADD_FAILURE() << c.name << " was not refused";
+    } catch (const CVantorelException& e) {
+      EXPECT_EQ(e.errorCode, -10000) << c.name;
+      EXPECT_EQ(e.getMessage(), std::string("Internal Vantorel Error. (") + c.detail + ")") << c.name;
+    }
+    EXPECT_EQ(d.m_NumberOfConstraints, c.constraints) << c.name;
+  }
+}
+
+TEST(DorvatSetUp, ConstructionDefaults) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  EXPECT_EQ(d.m_NumberOfVariables, -1);
+  EXPECT_EQ(d.m_NumberOfConstraints, -1);
+  EXPECT_EQ(d.LIMPIV, 25000000);
+  EXPECT_EQ(d.m_maxPivots, 50000);
+  EXPECT_EQ(d.m_Result, 0);
+  EXPECT_TRUE(d.m_Minimize);
+  EXPECT_FALSE(d.m_TargetValueSet);
+  EXPECT_EQ(d.PtbMult, 0.0);
+  EXPECT_EQ(d.PtbMultSubtract, 4.0);
+  EXPECT_TRUE(d.SkipPrint);
+  EXPECT_FALSE(d.m_debug);
+  EXPECT_FALSE(d.FinalMIP);
+  EXPECT_TRUE(d.BestSolution.empty());
+  EXPECT_EQ(&d.rand, &engine);
+}
+
+TEST(DorvatSetUp, MaxPivotsOnAFreshObjectChangesNothingAndPrintsOnlyInDebug) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  testing::internal::CaptureStdout();
+  d.SetMaxPivotsLow();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(d.LIMPIV, 25000000);
+  d.m_debug = true;
+  testing::internal::CaptureStdout();
+  d.SetMaxPivotsHigh();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR setting max pivots\n");
+  d.SetNumberOfVariables(1);
+  d.SetMaxPivotsLow();
+  EXPECT_EQ(d.LIMPIV, 50000);
+  d.SetMaxPivotsHigh();
+  EXPECT_EQ(d.LIMPIV, 25000000);
+}
+
+TEST(DorvatSetUp, NewVariablesHaveZeroBoundsAndWeight40) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  d.SetNumberOfVariables(3);
+  ASSERT_EQ(d.m_LowerBounds.size(), 4);
+  for (int j = 1; j <= 3; ++j) {
+    EXPECT_EQ(d.m_LowerBounds[j], 0.0);
+    EXPECT_EQ(d.m_UpperBounds[j], 0.0);
+    EXPECT_EQ(d.m_TargetValue[j], 0.0);
+    EXPECT_EQ(d.m_Weight[j], 40.0);
+    EXPECT_FALSE(d.m_Integer[j]);
+  }
+  EXPECT_EQ(d.m_Weight[0], 0.0);
+  d.SetNumberOfConstraints(2);
+  ASSERT_EQ(d.m_ConstraintCoefficient.size(), 3);
+  EXPECT_EQ(d.m_ConstraintCoefficient[2].size(), 4);
+  // Re-sizing the variables later keeps the coefficient rows at their old length.
+  d.SetNumberOfVariables(5);
+  EXPECT_EQ(d.m_ConstraintCoefficient[2].size(), 4);
+}
+
+TEST(DorvatSetUp, ObjectiveKindFollowsTheLastCall) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  d.SetNumberOfVariables(2);
+  d.SetNumberOfConstraints(0);
+  d.SetTargetValue(1, 3.0);
+  d.SetObjectiveCoefficient(1, 2.0);
+  EXPECT_FALSE(d.m_TargetValueSet);
+  d.SetTargetValue(2, 1.0);
+  EXPECT_TRUE(d.m_TargetValueSet);
+  EXPECT_EQ(d.m_ConstraintCoefficient[0][1], 2.0);
+}
+
+TEST(DorvatSetUp, PercentageGapResetsTheScale) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  d.SetNumberOfVariables(1);
+  d.m_coeffsum = 7.0;
+  d.SetIPPercentageGap(0.01);
+  EXPECT_EQ(d.m_gap, 1.0);
+  EXPECT_EQ(d.m_coeffsum, 0.0);
+}
+
+TEST(DorvatSetUp, BadCountsAndIndicesRaiseTheRangeFailure) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  d.SetNumberOfVariables(2);
+  EXPECT_THROW(d.SetLowerBound(3, 1.0), LpRangeError);
+  EXPECT_THROW(d.SetLowerBound(-1, 1.0), LpRangeError);
+  // A count below -1 is stored (reads as not set); the previous arrays stay.
+  EXPECT_THROW(d.SetNumberOfVariables(-5), LpRangeError);
+  EXPECT_EQ(d.m_NumberOfVariables, -5);
+  EXPECT_EQ(d.m_LowerBounds.size(), 3);
+  // -1 gives arrays without elements.
+  d.SetNumberOfVariables(-1);
+  EXPECT_EQ(d.m_LowerBounds.size(), 0);
+  // A count whose arrays pass the memory cap is refused without allocating.
+  EXPECT_THROW(d.SetNumberOfVariables(2147483647), LpRangeError);
+  d.SetNumberOfVariables(100000);
+  EXPECT_THROW(d.SetNumberOfConstraints(100000), LpRangeError);
+}
+
+// ---------------------------------------------------------------------------------------
+// Internal copies
+// ---------------------------------------------------------------------------------------
+
+TEST(DorvatCopies, RightHandSidesAreClampedAndUnknownTypesStayUnset) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  lptest::load(d, Problem{{0}, {1}, {1}, {{{1}, 0, 1.0}}});
+  d.prepareWorkingProblem(false);
+  d.DorvatSetRHS(1, 1e300);
+  EXPECT_EQ(d.a(2, 1), kInf);
+  d.DorvatSetRHS(1, -1e300);
+  EXPECT_EQ(d.a(2, 1), -kInf);
+  d.DorvatSetRHS(1, std::nan(""));
+  EXPECT_TRUE(std::isnan(d.a(2, 1)));
+  d.ITYPE[1] = 2;
+  d.DorvatSetConstraintType(1, 7);
+  EXPECT_EQ(d.ITYPE[1], 2);
+  d.DorvatSetConstraintType(1, 2);
+  EXPECT_EQ(d.ITYPE[1], -1);
+  d.DorvatSetMatrix(0, 1, 9.0);
+  EXPECT_EQ(d.a(1, 1), 9.0);
+  d.DorvatSetMatrix(1, 1, 8.0);
+  EXPECT_EQ(d.a(2, 2), 8.0);
+}
+
+TEST(DorvatCopies, PreparationLoadsTheWorkingProblem) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  Problem p{{-1, 0}, {4, 1e30}, {3, -2}, {{{1, 2}, 2, 4.0}, {{1, 0}, 1, 2.0}}};
+  p.integer = {false, true};
+  p.minimize = false;
+  lptest::load(d, p);
+  d.prepareWorkingProblem(false);
+  EXPECT_EQ(d.M, 2);
+  EXPECT_EQ(d.N, 2);
+  EXPECT_EQ(d.N2, 6);
+  EXPECT_EQ(d.M2, 5);
+  EXPECT_EQ(d.MN2, 11);
+  EXPECT_EQ(d.M3_N2, 30);
+  EXPECT_EQ(d.MAXIP, 10000);
+  EXPECT_EQ(d.MM, 3);
+  EXPECT_EQ(d.NN, 3);
+  EXPECT_EQ(d.SENSE, -1.0);
+  EXPECT_EQ(d.INTEG, 1);
+  EXPECT_EQ(d.KSIGN[1], 1);
+  EXPECT_EQ(d.KSIGN[2], 2);
+  EXPECT_EQ(d.PUB[2], kInf);  // clamped in the user arrays too
+  EXPECT_EQ(d.m_UpperBounds[2], kInf);
+  EXPECT_EQ(d.PUB[5], kInf);
+  EXPECT_EQ(d.a(1, 1), 3.0);
+  EXPECT_EQ(d.a(1, 2), -2.0);
+  EXPECT_EQ(d.a(2, 1), 4.0);
+  EXPECT_EQ(d.a(2, 3), 2.0);
+  EXPECT_EQ(d.ITYPE[1], -1);
+  EXPECT_EQ(d.ITYPE[2], 0);
+  EXPECT_EQ(d.ITYPE[3], 2);
+  EXPECT_EQ(d.MAXSPACE, 64);
+  EXPECT_EQ(d.MXIPIV, 25000001);
+  EXPECT_EQ(d.TUB[0], kInf);
+  EXPECT_EQ(d.X0MEET, -562949953421312.0);
+  EXPECT_EQ(d.ReducedCostVar.size(), 5);
+}
+
+// ---------------------------------------------------------------------------------------
+// Parameter defaults
+// ---------------------------------------------------------------------------------------
+
+struct DoubleDefault {
+  const char* name;
+  double Dorvat::*field;
+  double value;
+};
+
+TEST(DorvatParameters, DefaultsAreBitExact) {
+  const DoubleDefault doubles[] = {
+      {"TOLRHS", &Dorvat::TOLRHS, 5e-8},
+      {"TOLRHSZ", &Dorvat::TOLRHSZ, 5e-11},
+      {"TOLRHS1", &Dorvat::TOLRHS1, 5e-7},
+      {"TOLCOST", &Dorvat::TOLCOST, 5e-8},
+      {"TOLBOD", &Dorvat::TOLBOD, 5e-9},
+      {"OrigTOLBOD", &Dorvat::OrigTOLBOD, 5e-9},
+      {"TOLBODZ", &Dorvat::TOLBODZ, 5e-6},
+      {"TOL1BOD", &Dorvat::TOL1BOD, 5e-8},
+      {"TOLPIV", &Dorvat::TOLPIV, 5e-9},
+      {"TOLPIVZ", &Dorvat::TOLPIVZ, 5.0000000000000005e-12},
+      {"ZEROPIV", &Dorvat::ZEROPIV, 1e-10},
+      {"ZEROINVERT", &Dorvat::ZEROINVERT, 5e-9},
+      {"TOLRAT", &Dorvat::TOLRAT, 1e-9},
+      {"TOL0RAT", &Dorvat::TOL0RAT, 5e-13},
+      {"TOLINT", &Dorvat::TOLINT, 5e-7},
+      {"TOLINT1", &Dorvat::TOLINT1, 5e-7},
+      {"TOLINTCHECK", &Dorvat::TOLINTCHECK, 5e-6},
+      {"TOLROUND", &Dorvat::TOLROUND, 5e-6},
+      {"TOLFUGIP", &Dorvat::TOLFUGIP, 5e-8},
+      {"SMALLTOL", &Dorvat::SMALLTOL, 5e-10},
+      {"PZERO", &Dorvat::PZERO, 1e-9},
+      {"NZERO", &Dorvat::NZERO, -1e-9},
+      {"PZERO2", &Dorvat::PZERO2, 2e-9},
+      {"PZERO3", &Dorvat::PZERO3, 3.0000000000000004e-9},
+      {"ERROR_THRESHOLD", &Dorvat::ERROR_THRESHOLD, 1e-12},
+      {"SMALLRHS", &Dorvat::SMALLRHS, 0.001},
+      {"MAXFRACERR", &Dorvat::MAXFRACERR, 0.47},
+      {"MAXFRACERR0", &Dorvat::MAXFRACERR0, 0.47},
+      {"MAXFRACERR1", &Dorvat::MAXFRACERR1, 0.55},
+      {"TABUMULT", &Dorvat::TABUMULT, 0.75},
+      {"FUGIP", &Dorvat::FUGIP, 0.05},
+      {"X0GOAL", &Dorvat::X0GOAL, -kInf},
+      {"X0SCALE", &Dorvat::X0SCALE, 1.0},
+      {"W1", &Dorvat::W1, 100.0},
+      {"W2", &Dorvat::W2, 10.0},
+      {"W3", &Dorvat::W3, 1.0},
+      {"X0GAP", &Dorvat::X0GAP, 0.0},
+  };
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  d.M = 0;
+  d.N = 3;
+  d.TOLPIV = 1.0;  // a value left from an earlier solve
+  d.Parameters1();
+  for (const DoubleDefault& c : doubles) {
+    EXPECT_EQ(std::memcmp(&(d.*c.field), &c.value, sizeof(double)), 0)
+        << c.name << " = " << (d.*c.field) << ", expected " << c.value;
+  }
+  EXPECT_EQ(d.PARAMSET, 0);
+  EXPECT_EQ(d.REINVERT, 2);
+  EXPECT_EQ(d.LIMREINVERT, 1);
+  EXPECT_EQ(d.LOOP, 1);
+  EXPECT_EQ(d.INVTEST, 2);
+  EXPECT_EQ(d.SMALLRISK, 45);
+  EXPECT_EQ(d.SMALLRISK0, 45);
+  EXPECT_EQ(d.SMALLRISK1, 50);
+  EXPECT_EQ(d.MINEXCESS, 50);
+  EXPECT_EQ(d.DUALSTART, 3);
+  EXPECT_EQ(d.PRIMALRULE, 5);
+  EXPECT_EQ(d.MXIPIV, 1400);
+  EXPECT_EQ(d.MXPOST, 100);
+  EXPECT_EQ(d.IRULE1, 1);
+  EXPECT_EQ(d.LIMCHOICE, 16);
+  EXPECT_EQ(d.MAXSORT, 8);
+  EXPECT_EQ(d.MAXSPACE, 128);
+  EXPECT_EQ(d.LEVEL, 10);
+  EXPECT_EQ(d.DEEPLEV1, 7);
+  EXPECT_TRUE(d.DODEEP);
+  EXPECT_EQ(d.MASK, 3);
+  EXPECT_EQ(d.LPN, 30);
+  EXPECT_EQ(d.PRESTOP, -1);
+  EXPECT_EQ(d.LIFCHECK, -1);
+  EXPECT_EQ(d.USELINK, 1);
+  EXPECT_EQ(d.BUGPIV2, -1);
+  EXPECT_EQ(d.BUGPIVLIM, 2147483647);
+  EXPECT_FALSE(d.BUGCHECK);
+  EXPECT_EQ(d.LIMPRTSTEP, 1000);
+}
+
+TEST(DorvatParameters, SizeDependentDefaultsForSmallAndLargeProblems) {
+  struct Case {
+    int m, n, tenure, bigRisk;
+  } cases[] = {{0, 3, 10, 250},
+               {400, 50, 50, 600},
+               {167, 200, 167, 250},
+               {168, 200, 168, 252},
+               {2147483646, 3, 10, 2147483647}};
+  for (const Case& c : cases) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    d.M = c.m;
+    d.N = c.n;
+    d.Parameters1();
+    EXPECT_EQ(d.TABUTENURE, c.tenure) << c.m << "x" << c.n;
+    EXPECT_EQ(d.BIGRISK, c.bigRisk) << c.m << "x" << c.n;
+    EXPECT_EQ(d.BIGRISK0, c.bigRisk);
+    EXPECT_EQ(d.BIGRISK1, c.bigRisk);
+  }
+}
+
+TEST(DorvatParameters, ClientSettingsSurviveAndWeakIntegralityChangesOnlyTheCheck) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  d.SetNumberOfVariables(1);
+  d.SetMaximumPivots(77);
+  d.SetIPPercentageGap(0.02);
+  d.m_coeffsum = 3.0;
+  d.WEAKTOLINT = true;
+  d.Parameters1();
+  EXPECT_EQ(d.LIMPIV, 77);
+  EXPECT_EQ(d.m_gap, 2.0);
+  EXPECT_EQ(d.m_coeffsum, 3.0);
+  EXPECT_EQ(d.X0GAP, 6.0);
+  EXPECT_EQ(d.TOLINTCHECK, 5e-5);
+  EXPECT_EQ(d.TOLINT, 5e-7);
+  EXPECT_EQ(d.TOLINT1, 5e-7);
+  EXPECT_EQ(d.TOLRHS1, 5e-7);
+}
+
+TEST(DorvatParameters, FirstIntegerFeasibleSetsAnInfiniteGap) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  lptest::load(d, Problem{{0}, {1}, {1}, {}});
+  d.prepareWorkingProblem(true);
+  EXPECT_EQ(d.X0GAP, kInf);
+  d.prepareWorkingProblem(false);
+  EXPECT_EQ(d.X0GAP, 0.0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Input clamping
+// ---------------------------------------------------------------------------------------
+
+TEST(DorvatCheckVariables, BoundsArePulledIntoTheSolverRange) {
+  struct Case {
+    double lb, ub;
+    bool integer;
+    double wantLb, wantUb;
+  } cases[] = {
+      {-1e20, 1e20, false, -kInf + (kInf / 2 + 1), kInf - (kInf / 2 + 1)},
+      {0, 1e20, false, 0, kInf},
+      {-1e30, 5, false, 5 - kInf, 5},
+      {-5001, kInf, false, -2499.5, kInf - 2501.5},
+      {-5001, kInf, true, -2499.0, kInf - 2502.0},
+      {-1000, 1e20, false, -1000, kInf - 1000},
+      {-2000, 1000, false, -2000, 1000},
+      {kInf, -kInf, false, kInf, -kInf},  // crossed bounds are left alone
+  };
+  for (const Case& c : cases) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    d.SetNumberOfVariables(1);
+    d.SetLowerBound(1, c.lb);
+    d.SetUpperBound(1, c.ub);
+    d.SetInteger(1, c.integer);
+    d.CheckVariables();
+    EXPECT_EQ(d.m_LowerBounds[1], c.wantLb) << c.lb << ", " << c.ub;
+    EXPECT_EQ(d.m_UpperBounds[1], c.wantUb) << c.lb << ", " << c.ub;
+  }
+}
+
+TEST(DorvatCheckVariables, TargetsAreClampedOnlyWhenBothBoundsMove) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  d.SetNumberOfVariables(2);
+  d.SetUpperBound(1, 10.0);
+  d.SetTargetValue(1, 1e60);
+  d.SetLowerBound(2, -1e20);
+  d.SetUpperBound(2, 1e20);
+  d.SetTargetValue(2, 1e60);
+  d.CheckVariables();
+  EXPECT_EQ(d.m_TargetValue[1], 1e60);
+  EXPECT_EQ(d.m_TargetValue[2], kInf);
+}
+
+TEST(DorvatCheckVariables, NaNBoundsAreNotClamped) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  d.SetNumberOfVariables(2);
+  const double nan = std::nan("");
+  d.SetLowerBound(1, 3.0);
+  d.SetUpperBound(1, nan);
+  d.SetLowerBound(2, nan);
+  d.SetUpperBound(2, nan);
+  d.CheckVariables();
+  EXPECT_EQ(d.m_UpperBounds[1], 3.0 + kInf);
+  EXPECT_TRUE(std::isnan(d.m_LowerBounds[2]));
+  EXPECT_TRUE(std::isnan(d.m_UpperBounds[2]));
+}
+
+// ---------------------------------------------------------------------------------------
+// Result check
+// ---------------------------------------------------------------------------------------
+
+// A solver sized for n variables, with the given working solution and bounds.
+void setUpResult(Dorvat& d, int n) {
+  d.SetNumberOfVariables(n);
+  d.SetNumberOfConstraints(0);
+  lptest::sizeByHand(d, n, 0);
+  d.DoSanityCheck = false;
+  for (int j = 1; j <= n; ++j) {
+    d.KSIGN[j] = 1;
+    d.PUB[j] = kInf;
+  }
+}
+
+TEST(DorvatSetAndCheck, EndStatesMapToResultCodes) {
+  struct Case {
+    int nfeas, ipiv, limpiv, integ;
+    bool saved;
+    int lpOnly, result;
+  } cases[] = {
+      {2, 40, 50000, 0, false, 0, 0},    {2, 50001, 50000, 0, false, 0, 10},
+      {-1, 40, 50000, 0, false, 0, 3},   {-1, 60000, 50000, 0, false, 0, 13},
+      {0, 40, 50000, 0, false, 0, 2},    {0, 60000, 50000, 0, false, 0, 12},
+      {1, 40, 50000, 0, false, 0, 3},    {3, 40, 50000, 1, true, 0, 0},
+      {7, 40, 50000, 0, false, 0, 2},    {2, 40, 50000, 1, false, 0, 1},
+      {2, 60000, 50000, 1, false, 0, 1}, {2, 40, 50000, 1, false, 1, 0},
+      {2, 50000, 50000, 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    setUpResult(d, 0);
+    d.NFEAS = c.nfeas;
+    d.IPIV = c.ipiv;
+    d.LIMPIV = c.limpiv;
+    d.INTEG = c.integ;
+    d.MipSolSaved = c.saved;
+    d.SetAndCheck(c.lpOnly);
+    EXPECT_EQ(d.m_Result, c.result) << "NFEAS " << c.nfeas << " IPIV " << c.ipiv << " INTEG " << c.integ;
+  }
+  EXPECT_EQ(toString(LpResultCode::InfeasiblePastLimit), "infeasible, pivot limit passed");
+}
+
+TEST(DorvatSetAndCheck, ValuesAreForcedIntoBoundsRoundedAndSnapped) {
+  struct Case {
+    bool integer;
+    double lb, ub, working, want, wantWorking;
+  } cases[] = {
+      {true, -10, 10, 2.9999999, 3.0, 2.9999999},
+      {true, -10, 10, -2.9999999, -3.0, -2.9999999},
+      {true, -10, 10, -3.0, -3.0, -3.0},
+      {true, -10, 10, 2.5, 3.0, 2.5},
+      {true, -10, 10, -2.5, -3.0, -2.5},
+      {false, 0, 10, 3e-9, 0.0, 3e-9},
+      {false, -1, 10, 3e-9, 3e-9, 3e-9},
+      {false, 0, 10, 6e-9, 6e-9, 6e-9},
+      {false, 1, 10, 0.5, 1.0, 1.0},
+      {false, 0, 10, 12.0, 10.0, 10.0},
+      {true, 0, 1e12, 5e11, 2147483647.0, 5e11},
+      {false, 0, 10, -0.0, 0.0, -0.0},
+  };
+  for (const Case& c : cases) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    setUpResult(d, 1);
+    d.KSIGN[1] = c.integer ? -2 : 1;
+    d.PLB[1] = c.lb;
+    d.PUB[1] = c.ub;
+    d.TESTSOL[1] = c.working;
+    d.TESTSOL[0] = 42.0;
+    d.NFEAS = 2;
+    d.SetAndCheck(0);
+    EXPECT_EQ(d.BestSolution[1], c.want) << c.working;
+    EXPECT_FALSE(std::signbit(d.BestSolution[1]) != std::signbit(c.want)) << c.working;
+    EXPECT_EQ(d.TESTSOL[1], c.wantWorking) << c.working;
+    EXPECT_EQ(d.getObjective(), 42.0);
+  }
+}
+
+TEST(DorvatSetAndCheck, DebugMessagesNameTheCorrection) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  setUpResult(d, 2);
+  d.m_debug = true;
+  d.KSIGN[1] = 2;
+  d.PLB[1] = 0;
+  d.PUB[1] = 5;
+  d.TESTSOL[1] = 2.25;
+  d.PLB[2] = 1;
+  d.TESTSOL[2] = 0.5;
+  d.NFEAS = 2;
+  testing::internal::CaptureStdout();
+  d.SetAndCheck(0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("\n *** Launch SetAndCheck ***\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("INTEGER ERROR 1:       2.25!=2.00\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("LOWER BOUND ERROR 2:       0.50<1.00\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(", NFEAS = 2, IPIV = 0, X0GAP = 0.0\n"), std::string::npos) << out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Sanity check
+// ---------------------------------------------------------------------------------------
+
+TEST(DorvatSanityCheck, PrintsUnmetConstraintsOnlyInDebug) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  lptest::load(d, Problem{{0, 0}, {5, 5}, {1, 1}, {{{1, 1}, 0, 1.0}, {{1, 0}, 1, 0.1}, {{0, 1}, 2, 2.0}}});
+  d.prepareWorkingProblem(false);
+  d.BestSolution[1] = 0.30000000000000004;
+  d.BestSolution[2] = 1.25;
+  testing::internal::CaptureStdout();
+  d.SanityCheck();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  d.m_debug = true;
+  testing::internal::CaptureStdout();
+  d.SanityCheck();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Resulting Variable Values\n        0.30        1.25\n"
+            "LE 1 constraint infeasible by 0.55\n"
+            "EQ 2 constraint infeasible by 0.20000000000000004\n"
+            "GE 3 constraint infeasible by 0.75\n");
+}
+
+// ---------------------------------------------------------------------------------------
+// Refusals of the solve entry
+// ---------------------------------------------------------------------------------------
+
+TEST(DorvatSolveEntry, OversizedProblemsAreRefusedWithResult1) {
+  struct Case {
+    int n, m;
+  } cases[] = {{1000000, 10000}, {20000, 20000}, {2147483647, 10}, {10, 2147483646}};
+  for (const Case& c : cases) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    // The counts are set by hand: the user arrays of such a problem are never allocated.
+    d.m_NumberOfVariables = c.n;
+    d.m_NumberOfConstraints = c.m;
+    testing::internal::CaptureStderr();
+    d.dorvatSolve("Linear Solver", 0, false);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(d.m_Result, 1) << c.n << "x" << c.m;
+    EXPECT_NE(err.find("Problem too large"), std::string::npos) << err;
+    EXPECT_TRUE(d.T.empty());
+  }
+}
+
+TEST(DorvatSolveEntry, NoFailureEscapesTheSolve) {
+  struct Case {
+    const char* name;
+    std::function<void(Dorvat&)> setUp;
+    const char* message;
+  } cases[] = {
+      {"constraints never sized", [](Dorvat& d) { d.SetNumberOfVariables(2); },
+       "Number of constraints not set"},
+      {"nothing sized", [](Dorvat&) {}, "Number of variables not set"},
+      {"rows shorter than the variables",
+       [](Dorvat& d) {
+         d.SetNumberOfVariables(1);
+         d.SetNumberOfConstraints(1);
+         d.SetNumberOfVariables(2);
+       },
+       "index range: Index 2 out of range for m_ConstraintCoefficient row of 2 elements"},
+  };
+  for (const Case& c : cases) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    c.setUp(d);
+    d.m_Result = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(d.dorvatSolve("Solution Mapper", 0, false)) << c.name;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(d.m_Result, 1) << c.name;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
+  }
+}
+
+TEST(DorvatSolveEntry, DebugBannerNamesTheCallerAndItsObjective) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  d.m_from = "SolutionMapper";
+  lptest::load(d, Problem{{0, 0}, {1, 1}, {1.5, -2}, {}});
+  d.m_debug = true;
+  testing::internal::CaptureStdout();
+  d.dorvatSolve("Linear Solver", 0, false);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.rfind("\n\n ***### Dorvat Experiment 2C", 0), 0u) << out;
+  EXPECT_NE(out.find("DOSCALE= FALSE , LIMPIV=25000000\n\n\nMINIMIZE for Linear Solver using SolutionMapper\n"
+                     "Coefficients\n        1.50       -2.00\n"),
+            std::string::npos)
+      << out;
+}
+
+TEST(DorvatSolveEntry, NothingIsPrintedWithoutADebugSwitch) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  lptest::load(d, Problem{{0, 0}, {10, 10}, {1, 1}, {{{1, 2}, 2, 4.0}}});
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  d.dorvatSolve("Linear Solver", 0, false);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
+}  // namespace vantorel

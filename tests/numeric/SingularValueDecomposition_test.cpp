@@ -1,0 +1,189 @@
+// Singular-value decomposition and least squares: exact small cases, shapes of the diagonal
+// factors, the pseudo-inverse cut-off, wide matrices, non-finite input, and 30 random matrices
+// against numpy/LAPACK reference values.
+#include "numeric/SingularValueDecomposition.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "model/CVantorelException.h"
+#include "numeric/Matrix.h"
+#include "numeric/NumericTestSupport.h"
+
+namespace vantorel {
+namespace {
+
+using Rows = Matrix::Rows;
+
+Matrix fromRowMajor(const std::vector<double>& values, std::int32_t m, std::int32_t n) {
+  Matrix a(m, n);
+  for (std::int32_t i = 0; i < m; ++i) {
+    for (std::int32_t j = 0; j < n; ++j) a.getArray()[i][j] = values.at(static_cast<std::size_t>(i) * n + j);
+  }
+  return a;
+}
+
+double maxAbsDifference(const Matrix& a, const Matrix& b) {
+  double worst = 0.0;
+  for (std::int32_t i = 0; i < a.getRowDimension(); ++i) {
+    for (std::int32_t j = 0; j < a.getColumnDimension(); ++j) {
+      worst = std::max(worst, std::fabs(a.getArray()[i][j] - b.getArray()[i][j]));
+    }
+  }
+  return worst;
+}
+
+double maxAbs(const Matrix& a) {
+  double worst = 0.0;
+  for (const auto& row : a.getArray()) {
+    for (double v : row) worst = std::max(worst, std::fabs(v));
+  }
+  return worst;
+}
+
+Matrix reconstruct(const SingularValueDecomposition& svd) {
+  return svd.getU().times(svd.getS()).times(svd.getV().transpose());
+}
+
+TEST(SingularValueDecomposition, DiagonalMatrixGivesOrderedValuesAndSignedVectors) {
+  const Matrix a(Rows{{3, 0}, {0, 4}});
+  const SingularValueDecomposition svd(a);
+  EXPECT_EQ(svd.getSingularValues(), (std::vector<double>{4, 3}));
+  for (const Matrix& q : {svd.getU(), svd.getV()}) {
+    const Rows& r = q.getArray();
+    EXPECT_EQ(r, (Rows{{0, -1}, {1, 0}}));
+    EXPECT_TRUE(std::signbit(r[1][1])) << "the element (1, 1) is -0.0";
+  }
+  EXPECT_EQ(reconstruct(svd).getArray(), a.getArray());
+  EXPECT_EQ(a.getArray(), (Rows{{3, 0}, {0, 4}}));
+}
+
+TEST(SingularValueDecomposition, ZeroSingularValueFallsUnderTheCutOff) {
+  const SingularValueDecomposition svd(Matrix(Rows{{1, 0}, {0, 0}}));
+  EXPECT_EQ(svd.getSingularValues(), (std::vector<double>{1, 0}));
+  EXPECT_EQ(svd.solve(Matrix(Rows{{1}, {1}})).getArray(), (Rows{{1}, {0}}));
+}
+
+TEST(SingularValueDecomposition, FitsTheLeastSquaresLine) {
+  const Matrix a(Rows{{1, 1}, {1, 2}, {1, 3}});
+  const SingularValueDecomposition svd(a);
+  EXPECT_DOUBLE_EQ(svd.getSingularValues()[0], 4.079143328941734);
+  EXPECT_DOUBLE_EQ(svd.getSingularValues()[1], 0.6004912172131633);
+  const Matrix x = a.solveLeastSquares(Matrix(Rows{{1}, {2}, {2}}));
+  ASSERT_EQ(x.getRowDimension(), 2);
+  EXPECT_NEAR(x.getArray()[0][0], 0.6666666666666679, 1e-14);
+  EXPECT_NEAR(x.getArray()[1][0], 0.5, 1e-14);
+}
+
+TEST(SingularValueDecomposition, PseudoInverseCutOffIsAbsolute) {
+  const SingularValueDecomposition below(Matrix(Rows{{1, 0}, {0, 5e-10}}));
+  EXPECT_EQ(below.getSInv().getArray(), (Rows{{1, 0}, {0, 0}}));
+  const SingularValueDecomposition at(Matrix(Rows{{1, 0}, {0, 1e-9}}));
+  EXPECT_EQ(at.getSInv().getArray(), (Rows{{1, 0}, {0, 1.0 / 1e-9}}));
+}
+
+TEST(SingularValueDecomposition, DiagonalFactorsHaveTheThinShapes) {
+  struct Shape {
+    std::int32_t m, n, sRows, sColumns, invRows, invColumns;
+  };
+  for (const Shape& c : {Shape{3, 2, 2, 2, 2, 2}, Shape{2, 3, 2, 3, 3, 2}, Shape{1, 1, 1, 1, 1, 1}}) {
+    const Matrix a(c.m, c.n);
+    for (std::int32_t i = 0; i < c.m; ++i) {
+      for (std::int32_t j = 0; j < c.n; ++j) a.getShared()->at(i).at(j) = 1.0 + i + 2.0 * j * j;
+    }
+    const SingularValueDecomposition svd(a);
+    EXPECT_EQ(svd.getS().getRowDimension(), c.sRows);
+    EXPECT_EQ(svd.getS().getColumnDimension(), c.sColumns);
+    EXPECT_EQ(svd.getSInv().getRowDimension(), c.invRows);
+    EXPECT_EQ(svd.getSInv().getColumnDimension(), c.invColumns);
+  }
+}
+
+TEST(SingularValueDecomposition, WrongRowCountOfTheRightHandSideFails) {
+  const SingularValueDecomposition svd(Matrix(Rows{{1, 2}, {3, 4}}));
+  try {
+    svd.solve(Matrix(Rows{{1}, {2}, {3}}));
+    ADD_FAILURE() << "no exception";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "Matrix row dimensions must agree.");
+  }
+}
+
+TEST(SingularValueDecomposition, WideMatrixGivesTheMinimumNormSolution) {
+  const Matrix a(Rows{{1, 2, 3}});
+  const SingularValueDecomposition svd(a);
+  const Matrix x = svd.solve(Matrix(Rows{{1}}));
+  ASSERT_EQ(x.getRowDimension(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(x.getArray()[i][0], (i + 1) / 14.0, 1e-15);
+  // V stays orthogonal, so U*S*V^T gives the input back.
+  EXPECT_LT(maxAbsDifference(reconstruct(svd), a), 1e-15);
+  const Matrix vtv = svd.getV().transpose().times(svd.getV());
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(vtv.getArray()[i][j], i == j ? 1.0 : 0.0, 1e-15);
+  }
+}
+
+TEST(SingularValueDecomposition, NoColumnsIsAnIndexError) {
+  EXPECT_THROW(SingularValueDecomposition(Matrix(Rows{{}, {}})), std::out_of_range);
+}
+
+TEST(SingularValueDecomposition, NonFiniteInputFailsWithinBoundedTime) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const Rows& rows :
+       {Rows{{1, 2, 3}, {4, nan, 6}, {7, 8, 10}}, Rows{{inf, 1}, {1, 1}, {2, 2}}, Rows{{1, -inf, 2}}}) {
+    const std::exception_ptr error =
+        testing::runWithin(5.0, [&] { SingularValueDecomposition svd{Matrix(rows)}; });
+    ASSERT_TRUE(error);
+    try {
+      std::rethrow_exception(error);
+    } catch (const CVantorelException& e) {
+      EXPECT_EQ(e.errorCode, -10000);
+      EXPECT_EQ(e.getMessage(), "Internal Vantorel Error. (Matrix A holds a NaN or infinite element.)");
+    }
+  }
+}
+
+TEST(SingularValueDecomposition, HugeFiniteInputEndsWithinBoundedTime) {
+  const double big = std::numeric_limits<double>::max();
+  const Rows rows{{big, big, -big}, {big, -big, big}, {-big, big, big}};
+  const std::exception_ptr error =
+      testing::runWithin(5.0, [&] { SingularValueDecomposition svd{Matrix(rows)}; });
+  if (error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const CVantorelException& e) {
+      EXPECT_EQ(e.errorCode, -10000);
+    }
+  }
+}
+
+TEST(SingularValueDecomposition, MatchesLapackOnRandomMatrices) {
+  const std::vector<testing::FixtureCase> cases = testing::readFixture("numeric/linalg/svd_reference.txt");
+  ASSERT_EQ(cases.size(), 30u);
+  for (const testing::FixtureCase& c : cases) {
+    SCOPED_TRACE(c.header[1] + " " + c.header[2]);
+    const std::int32_t m = std::stoi(c.header[3]);
+    const std::int32_t n = std::stoi(c.header[4]);
+    const std::int32_t k = std::stoi(c.header[5]);
+    const Matrix a = fromRowMajor(c.values.at("A"), m, n);
+    const SingularValueDecomposition svd(a);
+    const std::vector<double>& reference = c.values.at("s");
+    const double largest = reference.at(0);
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+      EXPECT_LE(std::fabs(svd.getSingularValues().at(i) - reference[i]), 1e-10 * largest) << "s[" << i << "]";
+    }
+    EXPECT_LE(maxAbsDifference(reconstruct(svd), a), 1e-12 * largest);
+    const Matrix x = a.solveLeastSquares(fromRowMajor(c.values.at("B"), m, k));
+    const Matrix expected = fromRowMajor(c.values.at("X"), n, k);
+    EXPECT_LE(maxAbsDifference(x, expected), 1e-10 * maxAbs(expected));
+  }
+}
+
+}  // namespace
+}  // namespace vantorel

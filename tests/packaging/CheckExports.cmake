@@ -1,0 +1,25 @@
+# Compares the dynamic symbols that a shared library defines with a checked-in list, so that
+# nothing internal leaks and nothing promised goes missing.
+# Arguments: -DNM=<nm> -DLIBRARY=<path to .so> -DEXPECTED=<list file>
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${out}")
+set(actual "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] +([^ ]+)$")
+    set(sym "${CMAKE_MATCH_1}")
+    # Version nodes of the linker script are not symbols of the library.
+    if(NOT sym MATCHES "^(VANTOREL|GLIBC)")
+      list(APPEND actual "${sym}")
+    endif()
+  endif()
+endforeach()
+list(SORT actual)
+file(STRINGS ${EXPECTED} expected REGEX "^[^#]")
+list(SORT expected)
+if(NOT "${actual}" STREQUAL "${expected}")
+  message(FATAL_ERROR "exported symbols of ${LIBRARY} differ from ${EXPECTED}\n  actual:   ${actual}\n  expected: ${expected}")
+endif()
+message(STATUS "exports of ${LIBRARY} match (${expected})")

@@ -1,0 +1,31 @@
+# Installs the project into a temporary prefix and builds and runs a small C++ and C client
+# against it through find_package(Vantorel).
+# Arguments: -DBUILD_DIR=<project build dir> -DCLIENT_DIR=<client sources> -DWORK_DIR=<scratch>
+file(REMOVE_RECURSE ${WORK_DIR})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "install failed")
+endif()
+foreach(lib libvantorel.so libvantorelcore.so libvantorel.so.10 libvantorelcore.so.10)
+  file(GLOB found ${WORK_DIR}/prefix/lib*/${lib})
+  if(NOT found)
+    message(FATAL_ERROR "${lib} was not installed")
+  endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${CLIENT_DIR} -B ${WORK_DIR}/client
+                -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "configuring the client failed")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/client RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "building the client failed")
+endif()
+foreach(exe client_cpp client_c)
+  execute_process(COMMAND ${WORK_DIR}/client/${exe} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${exe} failed: ${rc}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK_DIR})
