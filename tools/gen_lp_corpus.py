@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Generates the LP reference corpus tests/data/lp/lp_corpus.txt.
+"""Generates the LP reference corpus tests/data/lp/lp_corpus.txt and the benchmark set
+tests/data/lp/lp_bench.txt.
 
 Every instance is drawn from its own seeded random.Random (seed = SEED * 100000 + index), so a
 run reproduces the corpus exactly. Families (all columns have finite bounds):
@@ -9,6 +10,8 @@ run reproduces the corpus exactly. Families (all columns have finite bounds):
               (many rows tight at one point), with many zero costs
   box         no rows: bounds only
   infeasible  rows that contradict each other or the bounds by a margin of at least 1
+The benchmark set (families size10, size30, size100, size300) has n = m = size and rows built
+like the dense family, with densities 1, 0.8, 0.5 and 0.2; its references carry no points.
 Each instance is solved by two independent solvers: GLPK's glpsol (free MPS, exact-arithmetic
 simplex) and scipy's linprog with HiGHS (dual simplex). Both answers are written to the corpus;
 the script fails when they disagree or when a returned point violates its rows or bounds.
@@ -33,6 +36,9 @@ import lp_corpus_io as io  # noqa: E402
 
 SEED = 20261221
 COUNTS = {"dense": 140, "degenerate": 80, "box": 40, "infeasible": 50}
+# The benchmark set: n = m = size, feasible by construction like the dense family.
+BENCH_COUNTS = {10: 30, 30: 20, 100: 8, 300: 3}
+BENCH_DENSITY = {10: 1.0, 30: 0.8, 100: 0.5, 300: 0.2}
 OBJ_TOL = 1e-9  # the two references must agree to 1e-9 * (1 + |z|)
 ROW_TOL = 1e-7  # stored points must satisfy rows and bounds to this
 
@@ -110,6 +116,13 @@ def make_dense(rng, name):
     lower, upper, x0 = random_columns(rng, n, style)
     inst = io.Instance(name, "dense", rng.random() < 0.5, random_cost(rng, n, 0.2), lower, upper)
     add_feasible_rows(inst, rng, m, style, rng.uniform(0.3, 1.0), x0, max(1, n // 2), 10)
+    return inst
+
+
+def make_sized(rng, name, size):
+    lower, upper, x0 = random_columns(rng, size, "tenth")
+    inst = io.Instance(name, "size%d" % size, rng.random() < 0.5, random_cost(rng, size, 0.2), lower, upper)
+    add_feasible_rows(inst, rng, size, "tenth", BENCH_DENSITY[size], x0, size // 4, 10)
     return inst
 
 
@@ -232,8 +245,9 @@ def solve_glpsol(inst, workdir):
     mps = os.path.join(workdir, inst.name + ".mps")
     sol = os.path.join(workdir, inst.name + ".sol")
     io.write_free_mps(inst, mps)
-    # The exact-arithmetic simplex refuses a problem without rows; those get the plain simplex.
-    method = "--exact" if inst.m > 0 else "--nopresol"
+    # The exact-arithmetic simplex refuses a problem without rows and takes minutes from
+    # n = 100 on; those get the plain double-precision simplex.
+    method = "--exact" if 0 < inst.m and inst.n <= 40 else "--nopresol"
     rc, out = io.run(["glpsol", "--freemps", mps, "--min" if inst.minimize else "--max", method, "-w", sol], workdir)
     if rc != 0:
         raise RuntimeError("glpsol failed on %s:\n%s" % (inst.name, out))
@@ -324,10 +338,17 @@ def main():
                 inst = make_infeasible(rng, name, k)
             instances.append(inst)
 
+    bench = []
+    for size, count in BENCH_COUNTS.items():
+        for k in range(count):
+            index += 1
+            rng = random.Random(SEED * 100000 + 50000 + index)
+            bench.append(make_sized(rng, "size%d-%03d" % (size, k + 1), size))
+
     failures = 0
     worst = 0.0
     with tempfile.TemporaryDirectory() as workdir:
-        for inst in instances:
+        for inst in instances + bench:
             answers = {"glpsol": solve_glpsol(inst, workdir), "highs": solve_highs(inst)}
             problems = check(inst, answers)
             if problems:
@@ -337,22 +358,29 @@ def main():
                 z1, z2 = answers["glpsol"][1], answers["highs"][1]
                 worst = max(worst, abs(z1 - z2) / (1 + abs(z1)))
             for solver in ("glpsol", "highs"):
-                inst.references.append((solver,) + answers[solver])
+                status, objective, point = answers[solver]
+                if inst in bench:
+                    point = None  # the benchmark checks objectives only; keeps the file small
+                inst.references.append((solver, status, objective, point))
 
     glpk = io.tool_version(["glpsol", "--version"], r"Solver\s+(\S+)")
     header = [
         "LP reference corpus of the engine's solver tests; generated, do not edit.",
         "Generator: tools/gen_lp_corpus.py, seed %d (python %s, scipy %s, numpy %s)." % (
             SEED, sys.version.split()[0], scipy.__version__, np.__version__),
-        "References: glpsol (GLPK %s, --exact; --nopresol when there are no rows) and highs (scipy.optimize.linprog, method highs-ds)." % glpk,
+        "References: glpsol (GLPK %s, --exact; --nopresol when there are no rows or n > 40) and highs (scipy.optimize.linprog, method highs-ds)." % glpk,
         "Format: see tests/data/lp/README.md.",
     ]
     os.makedirs(os.path.dirname(os.path.abspath(out_path)), exist_ok=True)
     io.write_corpus(out_path, "lp", header, instances)
-    by_family = {}
-    for inst in instances:
-        by_family[inst.family] = by_family.get(inst.family, 0) + 1
-    print("wrote %d instances to %s: %s" % (len(instances), out_path, by_family))
+    bench_path = os.path.join(os.path.dirname(os.path.abspath(out_path)), "lp_bench.txt")
+    header[0] = "LP benchmark set of the engine's solver (n = m = 10, 30, 100, 300); generated, do not edit."
+    io.write_corpus(bench_path, "lp_bench", header, bench)
+    for path, group in ((out_path, instances), (bench_path, bench)):
+        by_family = {}
+        for inst in group:
+            by_family[inst.family] = by_family.get(inst.family, 0) + 1
+        print("wrote %d instances to %s: %s" % (len(group), path, by_family))
     print("largest relative objective difference between the references: %.3g" % worst)
     if failures:
         print("%d instance(s) with disagreements or faults" % failures)

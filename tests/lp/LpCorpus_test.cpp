@@ -326,5 +326,19 @@ TEST(MipCorpus, ReferencesAgreeAndPointsAreIntegralAndFeasible) {
   }
 }
 
+TEST(LpBenchSet, HasTheSizeClassesAndAgreeingReferences) {
+  const LpCorpus corpus = loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/lp_bench.txt");
+  EXPECT_EQ(corpus.name, "lp_bench");
+  std::map<std::string, int> families;
+  for (const auto& inst : corpus.instances) {
+    ++families[inst.family];
+    EXPECT_EQ(inst.family, "size" + std::to_string(inst.n)) << inst.name;
+    EXPECT_EQ(inst.m, inst.n) << inst.name;
+    checkInstance(inst, "glpsol", "highs");
+  }
+  EXPECT_EQ(families,
+            (std::map<std::string, int>{{"size10", 30}, {"size100", 8}, {"size30", 20}, {"size300", 3}}));
+}
+
 }  // namespace
 }  // namespace vantorel::testing
