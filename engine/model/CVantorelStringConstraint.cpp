@@ -44,12 +44,7 @@ CVantorelStringConstraint::CVantorelStringConstraint(std::string constraintName,
 // ---------------------------------------------------------------------------------------
 // Checking and generation
 
-void CVantorelStringConstraint::checkVariableKinds() const {
-  // The names of every side of every relation of the text: the text is cut at the relation
-  // characters so that a failed token compilation of one side cannot hide the names of the
-  // next. Names compare in lower case, as compilation resolves them.
-  std::set<std::string> names;
-  bool collected = false;
+void CVantorelStringConstraint::checkVariableKinds(std::optional<std::set<std::string>>& names) const {
   for (const auto& variable : vantorelDef->allVariables) {
     if (!variable) continue;
     const std::type_info& kind = typeid(*variable);
@@ -63,20 +58,23 @@ void CVantorelStringConstraint::checkVariableKinds() const {
     } else {
       continue;
     }
-    if (!collected) {
+    if (!names) {
+      // The names of every side of every relation of the text: the text is cut at the
+      // relation characters so that a failed token compilation of one side cannot hide the
+      // names of the next. Names compare in lower case, as compilation resolves them.
+      names.emplace();
       std::size_t begin = 0;
       while (begin <= equation.size()) {
         std::size_t end = equation.find_first_of("<>=", begin);
         if (end == std::string::npos) end = equation.size();
         for (const std::string& token :
              vantorelDef->getExpressionTokens(std::string_view(equation).substr(begin, end - begin))) {
-          names.insert(toLowerAscii(token));
+          names->insert(toLowerAscii(token));
         }
         begin = end + 1;
       }
-      collected = true;
     }
-    if (names.count(toLowerAscii(variable->name)) != 0) throw CVantorelException(code);
+    if (names->count(toLowerAscii(variable->name)) != 0) throw CVantorelException(code);
   }
 }
 
@@ -97,16 +95,20 @@ void CVantorelStringConstraint::CheckExpression() {
   bool stepped = false;
   bool allLinear = true;
   bool doubleSided = false;
+  // The clauses as equationSplitOr cuts them, taken in one pass over the text.
+  const std::vector<std::string> clauses =
+      n >= 2 ? parser.equationSplitOrAll(equation) : std::vector<std::string>();
+  std::optional<std::set<std::string>> names;
   for (std::int32_t i = 1; i <= n; ++i) {
     EquationSolver& solver = *equationSolvers[static_cast<std::size_t>(i - 1)];
-    const std::string text = n >= 2 ? parser.equationSplitOr(equation, i) : equation;
+    const std::string& text = n >= 2 ? clauses[static_cast<std::size_t>(i - 1)] : equation;
     const std::string expression = solver.EquationSplit(text);
     if (expression.empty()) throw CVantorelException(-11064, solver.m_errReason, solver.m_errToken);
     solver.m_bTokenRetrieval = false;
     if (!solver.evaluateEquation(expression)) {
       throw CVantorelException(-11064, solver.m_errReason, solver.m_errToken);
     }
-    checkVariableKinds();
+    checkVariableKinds(names);
     if (!checkLinear || isSoft) {
       solver.m_bLinear = false;
       ++numRequirements;

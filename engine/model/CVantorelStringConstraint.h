@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,7 +129,8 @@ class CVantorelStringConstraint {
   bool stepDue(const EquationSolver& solver, std::int32_t current, std::int32_t max) const;
   // Raises -11025, -11020 or -11026 when the text names a variable of a kind that may not
   // appear in a constraint text.
-  void checkVariableKinds() const;
+  // The names of the text are collected on first need into names and kept for the check.
+  void checkVariableKinds(std::optional<std::set<std::string>>& names) const;
 };
 
 }  // namespace vantorel

@@ -16,28 +16,35 @@ bool isBracket(char c) {
   return c == '[' || c == '{' || c == ']' || c == '}';
 }
 
-// Inside [..] or {..}: an opening bracket stands before p and the first bracket character
-// after p is a closing one.
-bool insideBrackets(std::string_view text, std::size_t p) {
-  bool openBefore = false;
-  for (std::size_t i = 0; i < p && !openBefore; ++i) openBefore = text[i] == '[' || text[i] == '{';
-  if (!openBefore) return false;
-  for (std::size_t i = p + 1; i < text.size(); ++i) {
-    if (isBracket(text[i])) return text[i] == ']' || text[i] == '}';
+// For every position p: whether p lies inside [..] or {..}, that is an opening bracket stands
+// before p and the first bracket character after p is a closing one. One pass from each end.
+std::vector<bool> bracketRegions(std::string_view text) {
+  std::vector<bool> inside(text.size(), false);
+  char nextBracket = '\0';  // the first bracket character after the current position
+  std::vector<char> following(text.size(), '\0');
+  for (std::size_t i = text.size(); i-- > 0;) {
+    following[i] = nextBracket;
+    if (isBracket(text[i])) nextBracket = text[i];
   }
-  return false;
+  bool openBefore = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    inside[i] = openBefore && (following[i] == ']' || following[i] == '}');
+    if (text[i] == '[' || text[i] == '{') openBefore = true;
+  }
+  return inside;
 }
 
 }  // namespace
 
 std::vector<std::size_t> ConstraintParser::keywordPositions(std::string_view text) const {
   const std::string lower = toLowerAscii(text);
+  const std::vector<bool> inside = bracketRegions(lower);
   std::vector<std::size_t> positions;
   std::size_t hit = lower.find("or", 1);
   while (hit != std::string::npos) {
     const bool before = lower[hit - 1] == ' ';
     const bool after = hit + 2 == lower.size() || lower[hit + 2] == ' ';
-    if (before && after && !insideBrackets(lower, hit)) positions.push_back(hit);
+    if (before && after && !inside[hit]) positions.push_back(hit);
     hit = lower.find("or", hit + 1);
   }
   return positions;
@@ -46,6 +53,20 @@ std::vector<std::size_t> ConstraintParser::keywordPositions(std::string_view tex
 std::int32_t ConstraintParser::equationNumberOfConstraints(std::string_view text) {
   if (text.empty()) return 1;
   return static_cast<std::int32_t>(keywordPositions(text).size()) + 1;
+}
+
+std::vector<std::string> ConstraintParser::equationSplitOrAll(std::string_view text) {
+  const std::vector<std::size_t> keywords =
+      text.empty() ? std::vector<std::size_t>() : keywordPositions(text);
+  std::vector<std::string> clauses;
+  clauses.reserve(keywords.size() + 1);
+  std::size_t begin = 0;
+  for (const std::size_t keyword : keywords) {
+    clauses.emplace_back(text.substr(begin, keyword - begin));
+    begin = keyword + 2;
+  }
+  clauses.emplace_back(text.substr(begin));
+  return clauses;
 }
 
 std::string ConstraintParser::equationSplitOr(std::string_view text, std::int32_t k) {

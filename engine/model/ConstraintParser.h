@@ -19,6 +19,8 @@ class ConstraintParser {
   // Or-clause k (from 1) of the unchanged text, its blanks kept; the whole text when k is
   // outside 1..clauses.
   std::string equationSplitOr(std::string_view text, std::int32_t k);
+  // Every or-clause of the text, in order, as equationSplitOr gives them, in one pass.
+  std::vector<std::string> equationSplitOrAll(std::string_view text);
   // Relation 1 or 2 of a double-sided relation; "" otherwise (then errReason may be set).
   std::string equationSplitAnd(std::string_view text, std::int32_t part);
   // The left side (side 0) or the right side (any other side) of the relation; "" with

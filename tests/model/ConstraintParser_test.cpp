@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace vantorel {
 namespace {
@@ -23,6 +24,14 @@ TEST(ConstraintParser, CountsOrKeywordsOnlyBetweenBlanksAndOutsideBrackets) {
   }
 }
 
+TEST(ConstraintParser, LongTextsAreScannedInOnePass) {
+  std::string text = "[a or b] <= 1";
+  for (int i = 0; i < 50000; ++i) text += " or [c or d] <= 1";
+  ConstraintParser parser;
+  EXPECT_EQ(parser.equationNumberOfConstraints(text), 50001);
+  EXPECT_EQ(parser.equationSplitOr(text, 50001), " [c or d] <= 1");
+}
+
 TEST(ConstraintParser, SplitOrKeepsCaseAndBlanks) {
   ConstraintParser parser;
   EXPECT_EQ(parser.equationSplitOr("x <= 5 OR Y >= 3", 1), "x <= 5 ");
@@ -33,6 +42,14 @@ TEST(ConstraintParser, SplitOrKeepsCaseAndBlanks) {
   EXPECT_EQ(parser.equationSplitOr("x <= 5 or y >= 3", 3), "x <= 5 or y >= 3");
   EXPECT_EQ(parser.equationSplitOr("x <= 5 or y >= 3", 0), "x <= 5 or y >= 3");
   EXPECT_EQ(parser.equationSplitOr("x <= 5 or ", 2), " ");
+  for (const char* text :
+       {"x <= 5 OR Y >= 3", "a <= 1 or b <= 2 or c <= 3", "x <= 5 or ", "[p or q] <= 1", ""}) {
+    const std::vector<std::string> all = parser.equationSplitOrAll(text);
+    ASSERT_EQ(static_cast<std::int32_t>(all.size()), parser.equationNumberOfConstraints(text)) << text;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      EXPECT_EQ(all[k], parser.equationSplitOr(text, static_cast<std::int32_t>(k + 1))) << text;
+    }
+  }
 }
 
 TEST(ConstraintParser, SplitGivesTheSidesOfARelation) {
