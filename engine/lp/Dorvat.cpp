@@ -463,8 +463,10 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
 
 void Dorvat::buildStartTableau() {
   FinalMIP = false;
-  if (IMAP >= 1) throw LpRangeError("Target-value objective: no tableau build for it");
-  Preset();
+  if (IMAP >= 1)
+    NewPremap();
+  else
+    Preset();
   RISKERR = 0;
   for (int i = 1; i <= NUMV + 1; ++i) {
     CNGBASIS[i] = 0;

@@ -16,6 +16,10 @@
 //   DorvatPivot.cpp       the pivot step and the basis-list consistency check
 //   DorvatPreset.cpp      the starting tableau of a linear objective
 //   DorvatDualA.cpp       the dual simplex with the tabu rule against cycling
+//   DorvatDualB.cpp       the dual simplex for starts that are neither primal nor dual feasible
+//   DorvatPrimal.cpp      the primal simplex
+//   DorvatPremap.cpp      the starting tableau of a target-value objective and its re-map
+//   DorvatReset.cpp       the rebuild of the linear starting tableau for new working bounds
 //
 // Tableau conventions, shared by every routine. T(i, j) is T[i*N2 + j]. Row 1 is the objective
 // row of a maximisation (a minimisation is held negated): T(1, 1) the objective value,
@@ -112,7 +116,25 @@ class Dorvat {
   // ---- LP core ----
   void Pivot();
   void Preset();
+  void NewPremap();
+  void NewReMap();
+  void Reset();
   void DualA();
+  void DualB();
+  void Primal0C();
+
+  // The ending of both dual methods when a third reverse pivot in a row is refused: optimal
+  // (NFEAS 2) when the chosen row IR is no longer violated, else numerical risk (NFEAS 1,
+  // RISKFLAG 1), so that a primal infeasible tableau is never reported optimal. IR and IS
+  // become 0.
+  void endOnRefusedReversal();
+  // The artificial objective of the dual simplex B: the true row saved in row MM + 1 and
+  // positive artificial costs in row 1; and its reinstallation.
+  void installArtificialObjective();
+  void reinstallTrueObjective();
+  // Large-cost replacement for column j: a true cost above 2^31 - 1 becomes its artificial
+  // cost plus the next offset of the sequence.
+  void replaceLargeCost(int j);
 
   // Value of working column v in user space, read off the current tableau:
   // w = T(LOCI[v], 1) if basic, else 0; w = TUB[v] - w if complemented; x = w + lower bound
@@ -373,8 +395,6 @@ class Dorvat {
   bool atRisk() const;
   // Runs basisListsFault in debug builds and raises std::logic_error when it finds one.
   void debugCheckAfterPivot() const;
-  // Large-cost replacement of the dual simplex B's artificial objective for column j.
-  void replaceLargeCost(int j);
   // Offset sequence of the artificial objective (one run of the dual simplex B).
   double artificialOffset_ = 0.0, artificialStep_ = 0.0;
   int artificialPosition_ = 0;

@@ -224,16 +224,7 @@ void Dorvat::DualA() {
     }
     if (l == IPREVIN && e == IPREVOUT) {
       if (++NREPEAT == LIMREPEAT) {
-        // The reverse pivot is refused. With the chosen row still violated the tableau is not
-        // optimal: end as numerical risk, so that the caller re-inverts.
-        if (t(IR, 1) < -TOLRHS) {
-          NFEAS = 1;
-          RISKFLAG = 1;
-        } else {
-          NFEAS = 2;
-        }
-        IR = 0;
-        IS = 0;
+        endOnRefusedReversal();
         return;
       }
     } else {

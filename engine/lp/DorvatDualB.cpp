@@ -1,8 +1,62 @@
 // Dorvat::DualB and its artificial objective: the dual simplex for a start that is neither
 // dual nor primal feasible.
+//
+// Mathematics. The true reduced costs may be negative, so the start is not dual feasible.
+// The routine saves the true objective row in the spare row MM + 1 and gives row 1 artificial
+// costs, all positive: (d + h) * c + 5k, where h lifts every true cost to at least 1, c scales
+// the largest to 3000 (unless it exceeds 3000 already) and 5k (k = 1..30 cyclically) staggers
+// equal costs. For the artificial objective the start is dual feasible, and the dual simplex
+// drives every basic value into its bounds while every pivot carries the true row along in row
+// MM + 1. At every exit the true row is copied back into row 1: the result is a primal
+// feasible basis with the true reduced costs, which the primal simplex then takes to the
+// optimum. A true cost that grows past 2^31 - 1 replaces its artificial cost (plus a small
+// staggering offset), so that the artificial problem never hides a huge true cost.
+//
+// Glossary: MMPLUS1, MSAVE the spare row and MM at entry; IR, IS pivot row and column;
+// NITER iterations (starting at IPIV); NPIVRUN pivots of the call, the tabu clock; TABU,
+// TABUTENURE, SMALLCHANGE, TABUMULT the tabu rule (as in the dual simplex A); IPREVIN,
+// IPREVOUT, NREPEAT, LIMREPEAT the reverse-pivot rule; NFEAS 2 primal feasible, 0 infeasible,
+// 1 stopped; RISKFLAG 1 asks the caller for a re-inversion.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "lp/Dorvat.h"
+#include "platform/Numbers.h"
 
 namespace vantorel {
+
+void Dorvat::installArtificialObjective() {
+  double dmin = lptol::INF;
+  double dmax = -lptol::INF;
+  for (int j = 2; j <= NN; ++j) {
+    dmin = nanMin(dmin, t(1, j));
+    dmax = nanMax(dmax, t(1, j));
+  }
+  const std::int64_t spare = std::int64_t{MM} + 1;
+  MMPLUS1 = MM + 1;
+  MSAVE = MM;
+  ILIST[spare] = 0;
+  t(spare, 1) = t(1, 1);
+  const double h = dmin < 1.0 ? 1.0 - dmin : 0.0;
+  const double scaled = 3000.0 / (dmax + h);
+  const double c = scaled > 1.0 ? scaled : 1.0;
+  for (int j = 2; j <= NN; ++j) {
+    const int k = (j - 2) % 30 + 1;
+    const double d = t(1, j);
+    t(spare, j) = d;
+    t(1, j) = (d + h) * c + 5.0 * k;
+  }
+  artificialOffset_ = 0.005;
+  artificialStep_ = 0.005;
+  artificialPosition_ = (NN - 1) % 30 + 1;
+  t(1, 1) = 0.0;
+}
+
+void Dorvat::reinstallTrueObjective() {
+  const std::int64_t spare = std::int64_t{MSAVE} + 1;
+  for (int j = 1; j <= NN; ++j) t(1, j) = t(spare, j);
+}
 
 void Dorvat::replaceLargeCost(int j) {
   // A column whose true cost (carried in the spare row) has grown past 2^31 - 1 gets that
@@ -19,6 +73,176 @@ void Dorvat::replaceLargeCost(int j) {
       artificialOffset_ += artificialStep_;
     }
   }
+}
+
+void Dorvat::DualB() {
+  constexpr double kHalfInf = lptol::HALF_INF;
+  // 1. Entry.
+  for (int v = 1; v <= NUMV; ++v) TABU[v] = 0;
+  installArtificialObjective();
+  IS = 0;
+  NFEAS = 1;
+  std::int64_t NITER = IPIV;
+  std::int64_t NPIVRUN = 0;
+  int IPREVIN = 0;
+  int IPREVOUT = 0;
+  int NREPEAT = 0;
+
+  auto effectiveRange = [this](int v) { return TUB[v] >= PZERO3 ? TUB[v] : 0.0; };
+  // 11. The final block of every ending but the reverse-pivot stop.
+  auto finalBlock = [this]() {
+    if (IS == 0 && IR >= 1) NFEAS = 0;
+    reinstallTrueObjective();
+    MM = MSAVE;
+  };
+
+  for (;;) {
+    // 2. Iteration head; 2147483647 means no limit (the count is 64-bit and cannot wrap).
+    if (NITER > LIMPIV && LIMPIV != lptol::NO_PIVOT_LIMIT) {
+      NFEAS = 1;
+      IR = 0;
+      IS = 0;
+      return finalBlock();
+    }
+    // 3. Row choice: tabu screening first, violation size second.
+    IR = 0;
+    double TABURHS = lptol::INF;
+    double RHSMIN = lptol::INF;
+    int IRTABU = 0;
+    for (int i = 2; i <= MM; ++i) {
+      const int v = ILIST[i];
+      const double x = t(i, 1);
+      double w;
+      if (x < -TOLRHS) {
+        w = x;
+      } else if (x > TOLRHS && TUB[v] <= kHalfInf) {
+        w = effectiveRange(v) - x;
+        if (!(w < -TOLRHS)) continue;
+      } else {
+        continue;
+      }
+      RHSMIN = nanMin(RHSMIN, w);
+      if (w < TABURHS && (TABU[v] <= NPIVRUN || CNGBASIS[v] <= SMALLCHANGE)) {
+        TABURHS = w;
+        IRTABU = i;
+      }
+    }
+    if (RHSMIN > 0) {
+      NFEAS = 2;
+      return finalBlock();
+    }
+    if (NN < 2) {
+      NFEAS = 0;
+      return finalBlock();
+    }
+    const double h = nanMin(RHSMIN * TABUMULT, -TOLRHS);
+    if (IRTABU >= 1 && TABURHS < h) {
+      IR = IRTABU;
+    } else {
+      std::int64_t MINTABU = std::numeric_limits<std::int64_t>::max();
+      for (int i = 2; i <= MM; ++i) {
+        const int v = ILIST[i];
+        const double x = t(i, 1);
+        const bool qualifies = x < h || (x > TOLRHS && TUB[v] <= kHalfInf && effectiveRange(v) - x < h);
+        if (qualifies && TABU[v] < MINTABU) {
+          IR = i;
+          MINTABU = TABU[v];
+        }
+      }
+    }
+    // 4. Column choice: complement a row above its range, then the ratio test on the
+    // artificial costs. The running best starts at minus infinity, so that a huge cost over
+    // a small pivot element stays eligible.
+    IS = 0;
+    if (t(IR, 1) > 0) {
+      const int v = ILIST[IR];
+      KSIGN[v] = -KSIGN[v];
+      t(IR, 1) = effectiveRange(v) - t(IR, 1);
+      for (int j = 2; j <= NN; ++j) t(IR, j) = -t(IR, j);
+    }
+    double best = -std::numeric_limits<double>::infinity();
+    std::int64_t bestMark = std::numeric_limits<std::int64_t>::max();
+    double bestPivot = std::numeric_limits<double>::infinity();
+    for (int j = 2; j <= NN; ++j) {
+      const double x = t(IR, j);
+      if (!(x < -TOLPIV)) continue;
+      const double ratio = std::fabs(t(1, j)) / x;
+      if (ratio <= best - TOLRAT) continue;
+      const std::int64_t mark = TABU[JLIST[j]];
+      if (ratio > best + TOLRAT) {
+        IS = j;
+        best = ratio;
+        bestMark = mark;
+        bestPivot = x;
+      } else if (mark < bestMark || (mark == bestMark && x < bestPivot)) {
+        IS = j;
+        bestMark = mark;
+        bestPivot = x;
+        best = nanMax(best, ratio);
+      }
+    }
+    // 5. Row without pivot.
+    if (IS == 0) {
+      NFEAS = 0;
+      return finalBlock();
+    }
+    const double p = t(IR, IS);
+    const int e = JLIST[IS];
+    const int l = ILIST[IR];
+    // 6. Reverse-pivot test.
+    if (l == IPREVIN && e == IPREVOUT) {
+      if (++NREPEAT == LIMREPEAT) {
+        endOnRefusedReversal();
+        reinstallTrueObjective();
+        MM = MSAVE;
+        return;
+      }
+    } else {
+      NREPEAT = 0;
+    }
+    // 7. and 8. The pivot over rows 1..MM + 1, with the large-cost replacement.
+    pivotRowOperations(MM + 1, NN, true);
+    countBasisChange(e, l);
+    ++NPIVRUN;
+    TABU[e] = TABU[l] = NPIVRUN + TABUTENURE;
+    LOCI[e] = IR;
+    ILIST[IR] = e;
+    placeLeavingColumn(l, p, MM + 1, true);
+    countPivot();
+    debugCheckAfterPivot();
+    // 9. Numerical risk (also under the target-value objective).
+    if (LOOP <= LIMREINVERT && atRisk()) {
+      RISKFLAG = 1;
+      NFEAS = 1;
+      return finalBlock();
+    }
+    // 10. Pivot limit and the normal end of an iteration.
+    if (IPIV >= LIMPIV) {
+      if (LIMPIV != lptol::NO_PIVOT_LIMIT) {
+        NFEAS = 1;
+        return finalBlock();
+      }
+      IPIV = 0;
+    }
+    IR = 0;
+    IS = 0;
+    IPREVIN = e;
+    IPREVOUT = l;
+    ++NITER;
+  }
+}
+
+void Dorvat::endOnRefusedReversal() {
+  // The third reverse pivot in a row is refused. A still violated chosen row means the
+  // tableau is not optimal: end as numerical risk so that the caller re-inverts.
+  if (IR >= 1 && t(IR, 1) < -TOLRHS) {
+    NFEAS = 1;
+    RISKFLAG = 1;
+  } else {
+    NFEAS = 2;
+  }
+  IR = 0;
+  IS = 0;
 }
 
 }  // namespace vantorel

@@ -29,35 +29,41 @@ double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCos
   const int r = IR;
   const int s = IS;
   const std::int64_t stride = N2;
+  // The loops below stay inside rows 1..lastRow and columns 1..lastCol; both ranges and the
+  // pivot cell are checked once here, and the loops use the raw elements.
+  if (r < 1 || r > lastRow || s < 1 || s > lastCol || lastCol >= stride) [[unlikely]]
+    lparray_detail::throwIndex("T (pivot cell)", r * stride + s, T.size());
+  double* tp = T.checkedRange(stride + 1, lastRow * stride + lastCol);
+  int* nonzero = NON0.checkedRange(1, lastRow);
   const std::int64_t rowR = r * stride;
-  const double p = T[rowR + s];
-  T[rowR + s] = 0.0;
+  const double p = tp[rowR + s];
+  tp[rowR + s] = 0.0;
 
   // Rows with a pivot-column entry that is not negligible. Row r is never listed (now 0).
   int k = 0;
   for (int i = 1; i <= lastRow; ++i) {
-    if (std::fabs(T[i * stride + s]) > ZEROPIV) NON0[++k] = i;
+    if (std::fabs(tp[i * stride + s]) > ZEROPIV) nonzero[++k] = i;
   }
   const bool sparse = k < MM - 10;
 
   for (int j = 1; j <= lastCol; ++j) {
     if (j == s) continue;
-    const double x = T[rowR + j];
+    const double x = tp[rowR + j];
     const double q = x / p;
     const double ax = std::fabs(x);
     if (ax < TOLBOD || (ax < TOL1BOD && std::fabs(q) < TOL0RAT)) continue;
     if (sparse) {
       for (int kk = 1; kk <= k; ++kk) {
-        const std::int64_t row = NON0[kk] * stride;
-        T[row + j] = T[row + j] - q * T[row + s];
+        const std::int64_t row = nonzero[kk] * stride;
+        tp[row + j] = tp[row + j] - q * tp[row + s];
       }
     } else {
       for (int i = 1; i <= lastRow; ++i) {
         const std::int64_t row = i * stride;
-        T[row + j] = T[row + j] - q * T[row + s];
+        tp[row + j] = tp[row + j] - q * tp[row + s];
       }
     }
-    T[rowR + j] = q;
+    tp[rowR + j] = q;
     if (replaceLargeCosts) replaceLargeCost(j);
   }
   return p;

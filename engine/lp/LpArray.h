@@ -5,6 +5,10 @@
 // range-checked: an index outside 0..size-1 raises LpRangeError, which the solve entry turns
 // into the result code 1. The check is one unsigned compare on the likely path; the throw
 // lives in a separate cold function so the inner loops stay small.
+//
+// VANTOREL_LP_UNCHECKED removes the check. It is defined only by the benchmark that measures
+// what the checks cost, which compiles the solver's sources on its own; the engine library
+// is never built with it.
 #pragma once
 
 #include <cstddef>
@@ -53,19 +57,42 @@ class LpArray {
   }
 
   T& operator[](std::int64_t i) {
-    if (static_cast<std::uint64_t>(i) < static_cast<std::uint64_t>(size_)) [[likely]]
-      return data_[static_cast<std::size_t>(i)];
-    lparray_detail::throwIndex(name_, i, size_);
+#ifndef VANTOREL_LP_UNCHECKED
+    if (static_cast<std::uint64_t>(i) >= static_cast<std::uint64_t>(size_)) [[unlikely]]
+      lparray_detail::throwIndex(name_, i, size_);
+#endif
+    return data_[static_cast<std::size_t>(i)];
   }
   const T& operator[](std::int64_t i) const {
-    if (static_cast<std::uint64_t>(i) < static_cast<std::uint64_t>(size_)) [[likely]]
-      return data_[static_cast<std::size_t>(i)];
-    lparray_detail::throwIndex(name_, i, size_);
+#ifndef VANTOREL_LP_UNCHECKED
+    if (static_cast<std::uint64_t>(i) >= static_cast<std::uint64_t>(size_)) [[unlikely]]
+      lparray_detail::throwIndex(name_, i, size_);
+#endif
+    return data_[static_cast<std::size_t>(i)];
   }
 
-  std::int64_t size() const noexcept { return size_; }
-  bool empty() const noexcept { return size_ == 0; }
-  const char* name() const noexcept { return name_; }
+  // The raw elements, after one check that indices lo..hi all lie inside the array (an empty
+  // range, hi < lo, always passes). Inner loops that stay within lo..hi use the pointer and
+  // skip the per-access check; the range is still enforced, once, before the loop.
+  T* checkedRange(std::int64_t lo, std::int64_t hi) {
+    if (hi >= lo) {
+      if (static_cast<std::uint64_t>(lo) >= static_cast<std::uint64_t>(size_)) [[unlikely]]
+        lparray_detail::throwIndex(name_, lo, size_);
+      if (static_cast<std::uint64_t>(hi) >= static_cast<std::uint64_t>(size_)) [[unlikely]]
+        lparray_detail::throwIndex(name_, hi, size_);
+    }
+    return data_.get();
+  }
+
+  std::int64_t size() const noexcept {
+    return size_;
+  }
+  bool empty() const noexcept {
+    return size_ == 0;
+  }
+  const char* name() const noexcept {
+    return name_;
+  }
 
   // A deep copy (the solver copies whole tableaux as blocks).
   LpArray clone() const {

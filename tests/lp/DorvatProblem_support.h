@@ -2,6 +2,7 @@
 // protocol, a hand-sized working state for hand-made tableaux, and readers of the result.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -51,11 +52,57 @@ inline void load(Dorvat& d, const Problem& p) {
   }
 }
 
-// Values of the user variables read off the tableau.
+// Values of the user variables read off the tableau (a split variable adds its partner).
 inline std::vector<double> values(const Dorvat& d) {
   std::vector<double> x;
-  for (int j = 1; j <= d.ORIG_N; ++j) x.push_back(d.workingValue(j));
+  for (int j = 1; j <= d.ORIG_N; ++j) {
+    double v = d.workingValue(j);
+    if (d.MATE[j] > 0) v += d.workingValue(d.MATE[j]);
+    x.push_back(v);
+  }
   return x;
+}
+
+// The LP routes of a solve on the built start: the dual simplex A for a dual feasible start
+// with at most 10 zero costs; otherwise the dual simplex B and then the primal simplex for a
+// primal infeasible start, the primal simplex alone for a primal feasible one. Returns the
+// route taken: 'A', 'B' (B then primal) or 'P'.
+inline char runLp(Dorvat& d) {
+  int zeros = 0;
+  bool dual = true;
+  for (int c = 2; c <= d.NN; ++c) {
+    const double t = d.t(1, c);
+    if (std::fabs(t) < d.TOLCOST) ++zeros;
+    if (t < -d.TOLCOST) {
+      dual = false;
+      break;
+    }
+  }
+  d.IR = d.IS = 0;
+  if (dual && zeros <= 10) {
+    d.DualA();
+    return 'A';
+  }
+  bool primal = true;
+  for (int r = 2; r <= d.MM && primal; ++r) {
+    const double x = d.t(r, 1);
+    if (x < -d.TOLRHS || x > d.TUB[d.ILIST[r]] + d.TOLRHS) primal = false;
+  }
+  if (primal) {
+    d.Primal0C();
+    return 'P';
+  }
+  d.DualB();
+  if (d.NFEAS == 2) d.Primal0C();
+  return 'B';
+}
+
+// Loads the problem, prepares the solve, builds the start and runs the LP routes.
+inline char solve(Dorvat& d, const Problem& p) {
+  load(d, p);
+  d.prepareWorkingProblem(false);
+  d.buildStartTableau();
+  return runLp(d);
 }
 
 inline double objective(const Problem& p, const std::vector<double>& x) {

@@ -1,0 +1,182 @@
+// Dorvat::Primal0C: the bounded-variable primal simplex method.
+//
+// Mathematics. The tableau is primal feasible (every basic value within [0, its range]) and
+// row 1 holds the reduced costs d(j) of the maximised objective. Raising the nonbasic
+// variable of a column j with d(j) < 0 by theta raises T(1, 1) by theta * |d(j)| and lowers
+// each basic value T(i, 1) by theta * T(i, j). The step length theta is the smallest of the
+// entering variable's own range and, for each row, the distance its basic variable may move
+// before reaching 0 (entry > 0) or its range (entry < 0). When the entering variable's range
+// is the limit, it moves to its other bound (a bound step: its column is complemented) and the
+// basis stays; otherwise the limiting row's variable leaves (complemented first when it
+// reaches its upper bound). A step longer than 2^49 means the objective is unbounded.
+//
+// Pricing: of the five most negative reduced costs, those within a factor 70 of the best are
+// candidates, and the candidate whose column has the fewest entries above TOLPIV (then the
+// smallest sum of magnitudes) enters, which keeps the pivots sparse.
+//
+// Glossary: IR, IS the limiting row and entering column; JJ the pricing cursor; TUB the
+// ranges; KSIGN the complementing state; NNFULL the last column kept current (columns beyond
+// NN included); RISKERR, INCPIV the numerical-risk counts; NFEAS 2 optimal, -1 unbounded,
+// 1 stopped; RISKFLAG 1 asks the caller for a re-inversion.
+#include <cmath>
+
+#include "lp/Dorvat.h"
+
+namespace vantorel {
+
+namespace {
+
+// The five most negative reduced costs below -TOLRHS, most negative first.
+struct Candidates {
+  int column[5] = {0, 0, 0, 0, 0};
+  double cost[5];
+
+  explicit Candidates(double start) {
+    for (double& c : cost) c = start;
+  }
+  void offer(int j, double d) {
+    if (!(d < cost[4])) return;
+    int position = 0;
+    while (position < 4 && !(d < cost[position])) ++position;
+    for (int k = 4; k > position; --k) {
+      column[k] = column[k - 1];
+      cost[k] = cost[k - 1];
+    }
+    column[position] = j;
+    cost[position] = d;
+  }
+};
+
+}  // namespace
+
+void Dorvat::Primal0C() {
+  constexpr double kHalfInf = lptol::HALF_INF;
+  NFEAS = 1;
+  double largestPivot = 0.0;
+  auto unbounded = [this]() {
+    NFEAS = -1;
+    t(1, 1) = lptol::INF_MINUS_1;
+  };
+  // The risk test after a step: true when the routine must stop for a re-inversion.
+  auto stopsForRisk = [this]() {
+    if (LOOP <= LIMREINVERT && IMAP == 0 && atRisk()) {
+      RISKFLAG = 1;
+      return true;
+    }
+    return false;
+  };
+
+  for (;;) {
+    // 1. and 2. Limit and empty tableau.
+    if (IPIV > LIMPIV) {
+      IR = 0;
+      IS = 0;
+      return;
+    }
+    if (NN < 2) {
+      NFEAS = 2;
+      return;
+    }
+    // 3. Pricing scan.
+    Candidates candidates(-TOLRHS);
+    for (JJ = 2; JJ <= NN; ++JJ) candidates.offer(JJ, t(1, JJ));
+    // 4. Optimal when no reduced cost lies below -TOLRHS.
+    IS = candidates.column[0];
+    if (IS == 0) {
+      NFEAS = 2;
+      return;
+    }
+    // 5. Candidates within a factor 70 of the best.
+    int count = 1;
+    while (count < 5 && candidates.column[count] != 0 && 70.0 * candidates.cost[count] <= candidates.cost[0])
+      ++count;
+    // 6. The sparsest candidate column enters.
+    int chosen = 0;
+    if (count > 1) {
+      int bestCount = 0;
+      double bestSum = 0.0;
+      for (int k = 0; k < count; ++k) {
+        const int c = candidates.column[k];
+        int entries = 0;
+        double sum = 0.0;
+        for (int i = 2; i <= MM; ++i) {
+          const double x = std::fabs(t(i, c));
+          if (x > TOLPIV) ++entries;
+          sum += x;
+        }
+        if (k == 0 || entries < bestCount || (entries == bestCount && sum < bestSum)) {
+          chosen = k;
+          bestCount = entries;
+          bestSum = sum;
+        }
+      }
+    }
+    // 7. Ratio test.
+    const int j = candidates.column[chosen];
+    const int e = JLIST[j];
+    IS = j;
+    IR = 0;
+    double theta = TUB[e];
+    for (int i = 2; i <= MM; ++i) {
+      const double a = t(i, j);
+      const double b = t(i, 1);
+      double ratio;
+      double magnitude;
+      if (a > TOLPIV) {
+        ratio = b / a;
+        magnitude = a;
+      } else if (a < -TOLPIV && TUB[ILIST[i]] < kHalfInf) {
+        ratio = (b - TUB[ILIST[i]]) / a;
+        magnitude = std::fabs(a);
+      } else {
+        continue;
+      }
+      if (ratio < theta - TOLRAT) {
+        IR = i;
+        theta = ratio;
+        largestPivot = magnitude;
+      } else if (ratio < theta + TOLRAT && magnitude > largestPivot) {
+        IR = i;
+        largestPivot = magnitude;
+      }
+    }
+    // 8. Unbounded.
+    if (theta > kHalfInf) return unbounded();
+    // 9. Bound step: the entering variable crosses its whole range, the basis stays.
+    const double range = TUB[e];
+    if (IR == 0 || range < theta + TOLRAT) {
+      KSIGN[e] = -KSIGN[e];
+      for (int i = 1; i <= MM; ++i) {
+        t(i, IS) = -t(i, IS);
+        t(i, 1) = t(i, 1) + t(i, IS) * range;
+      }
+      if (CNGBASIS[e] >= 1) ++RISKERR;
+      ++CNGBASIS[e];
+      countPivot();
+      if (stopsForRisk()) return;
+      if (IPIV >= LIMPIV && LIMPIV == lptol::NO_PIVOT_LIMIT) IPIV = 0;
+      continue;
+    }
+    // 10. Pivot; a leaving variable that reaches its upper bound is complemented first.
+    const int l = ILIST[IR];
+    if (t(IR, IS) < 0) {
+      if (TUB[l] > lptol::INF_MINUS_1) return unbounded();
+      t(IR, 1) = TUB[l] - t(IR, 1);
+      KSIGN[l] = -KSIGN[l];
+      for (int c = 2; c <= NNFULL; ++c) t(IR, c) = -t(IR, c);
+    }
+    const double p = pivotRowOperations(MM, NNFULL, false);
+    countBasisChange(e, l);
+    LOCI[e] = IR;
+    ILIST[IR] = e;
+    placeLeavingColumn(l, p, MM, false);
+    countPivot();
+    debugCheckAfterPivot();
+    if (stopsForRisk()) return;
+    if (IPIV >= LIMPIV && LIMPIV == lptol::NO_PIVOT_LIMIT) IPIV = 0;
+    IR = 0;
+    IS = 0;
+  }
+}
+
+}  // namespace vantorel

@@ -1,0 +1,168 @@
+// The primal simplex: a bound step to the optimum, unboundedness, pricing, ratio test and
+// its stops on hand-made tableaux.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "DorvatProblem_support.h"
+#include "lp/Dorvat.h"
+#include "search/NumberEngine.h"
+
+namespace vantorel {
+namespace {
+
+using lptest::Problem;
+using lptest::Row;
+constexpr double kInf = 1125899906842624.0;
+
+TEST(DorvatPrimal, ReachesTheOptimumThroughABoundStep) {
+  // max 3x + 2y, x + y <= 4, x + 3y <= 6, x in [0, 3.5]: x stops at its bound, y = 0.5.
+  Problem p({0, 0}, {3.5, 10}, {3, 2}, {Row{{1, 1}, 0, 4}, Row{{1, 3}, 0, 6}});
+  p.minimize = false;
+  for (std::uint64_t seed : {1u, 2u, 3u}) {
+    NumberEngine engine(seed);
+    Dorvat d(engine);
+    EXPECT_EQ(lptest::solve(d, p), 'P');
+    EXPECT_EQ(d.NFEAS, 2);
+    const std::vector<double> x = lptest::values(d);
+    EXPECT_NEAR(x[0], 3.5, 1e-12);
+    EXPECT_NEAR(x[1], 0.5, 1e-12);
+    EXPECT_NEAR(3 * x[0] + 2 * x[1], 11.5, 1e-12);
+    EXPECT_LT(d.KSIGN[1], 0);  // x sits at its upper bound, complemented
+    EXPECT_LT(d.LOCI[1], 0);
+    EXPECT_EQ(d.basisListsFault(), "");
+  }
+}
+
+TEST(DorvatPrimal, RecognisesAnUnboundedObjective) {
+  Problem p({0, 0}, {1e30, 1e30}, {1, 1}, {Row{{1, -1}, 0, 1}});
+  p.minimize = false;
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  EXPECT_EQ(lptest::solve(d, p), 'P');
+  EXPECT_EQ(d.NFEAS, -1);
+  EXPECT_EQ(d.t(1, 1), kInf - 1.0);
+  EXPECT_GE(d.IS, 2);
+}
+
+// n columns and m rows in a slack basis with ranges 10 (columns) and 2^50 (slacks).
+void handTableau(Dorvat& d, int n, int m, const std::vector<std::vector<double>>& rows) {
+  lptest::sizeByHand(d, n, m);
+  lptest::slackBasis(d, std::vector<double>(n, 10.0), std::vector<double>(m, kInf));
+  lptest::writeTableau(d, rows);
+  d.IR = d.IS = 0;
+}
+
+TEST(DorvatPrimal, EndsOptimalWithoutCandidates) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  handTableau(d, 2, 1, {{0, -5e-8, 1}, {1, 1, 1}});
+  d.Primal0C();
+  EXPECT_EQ(d.NFEAS, 2);
+  EXPECT_EQ(d.IS, 0);
+  EXPECT_EQ(d.JJ, 4);
+  EXPECT_EQ(d.IPIV, 0);
+  d.NN = 1;
+  d.Primal0C();
+  EXPECT_EQ(d.NFEAS, 2);
+}
+
+TEST(DorvatPrimal, SparserCandidateWithinAFactor70Enters) {
+  struct Case {
+    std::vector<double> costs;
+    int entering;  // variable that enters first
+  } cases[] = {
+      {{-10, -0.5}, 2},  // 70 * 0.5 >= 10: both scored, the sparser column 3 wins
+      {{-10, -0.1}, 1},  // 70 * 0.1 < 10: only the best is a candidate
+  };
+  for (const Case& c : cases) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    // Column 2 has entries in all five rows, column 3 in two.
+    handTableau(d, 2, 5,
+                {{0, c.costs[0], c.costs[1]}, {1, 1, 1}, {1, 1, 1}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}});
+    d.LIMPIV = 0;  // one step: the limit stops at IPIV > LIMPIV
+    d.Primal0C();
+    EXPECT_EQ(d.IPIV, 1);
+    EXPECT_EQ(d.ILIST[2], c.entering) << c.costs[1];
+  }
+}
+
+TEST(DorvatPrimal, StepsWithoutALimitingRow) {
+  struct Case {
+    double range;
+    int nfeas;
+  } cases[] = {{1e9, 2}, {kInf, -1}};
+  for (const Case& c : cases) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    handTableau(d, 1, 1, {{0, -1}, {1, -1}});
+    d.TUB[1] = c.range;
+    d.Primal0C();
+    EXPECT_EQ(d.NFEAS, c.nfeas) << c.range;
+    if (c.nfeas == 2) {
+      EXPECT_EQ(d.KSIGN[1], -1);
+      EXPECT_EQ(d.t(1, 1), 1e9);
+      EXPECT_EQ(d.t(2, 1), 1.0 + 1e9);
+    } else {
+      EXPECT_EQ(d.t(1, 1), kInf - 1.0);
+    }
+  }
+}
+
+TEST(DorvatPrimal, LeavingVariableReachingItsUpperBoundIsComplementedFirst) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  handTableau(d, 1, 1, {{0, -1}, {1, -1}});
+  d.TUB[2] = 3.0;  // the slack may rise by 2 only
+  d.Primal0C();
+  EXPECT_EQ(d.NFEAS, 2);
+  EXPECT_EQ(d.ILIST[2], 1);
+  EXPECT_EQ(d.KSIGN[2], -1);
+  EXPECT_EQ(d.workingValue(1), 2.0);
+  EXPECT_EQ(d.workingValue(2), 3.0);
+}
+
+TEST(DorvatPrimal, StopsAtThePivotLimitAndForRiskOnlyUnderALinearObjective) {
+  {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    handTableau(d, 1, 1, {{0, -1}, {1, 1}});
+    d.LIMPIV = 3;
+    d.IPIV = 4;
+    d.Primal0C();
+    EXPECT_EQ(d.NFEAS, 1);
+    EXPECT_EQ(d.IR, 0);
+    EXPECT_EQ(d.IS, 0);
+  }
+  for (int imap : {0, 1}) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    handTableau(d, 1, 1, {{0, -1}, {1, 1}});
+    d.IMAP = imap;
+    d.CNGBASIS[1] = 1;
+    d.RISKERR = d.BIGRISK;
+    d.Primal0C();
+    EXPECT_EQ(d.RISKFLAG, imap == 0 ? 1 : 0);
+    EXPECT_EQ(d.NFEAS, imap == 0 ? 1 : 2);
+  }
+}
+
+TEST(DorvatPrimal, CountersDoNotOverflowUnderTheNoLimitPivotCount) {
+  // With LIMPIV = 2147483647 (no limit) the pivot count restarts instead of passing the
+  // largest int, after bound steps as after pivots.
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  handTableau(d, 1, 1, {{0, -1}, {1, 1}});
+  d.TUB[1] = 0.5;  // a bound step
+  d.LIMPIV = std::numeric_limits<int>::max();
+  d.IPIV = std::numeric_limits<int>::max() - 1;
+  d.INCPIV = std::numeric_limits<int>::max();
+  d.Primal0C();
+  EXPECT_EQ(d.NFEAS, 2);
+  EXPECT_EQ(d.IPIV, 0);
+  EXPECT_EQ(d.INCPIV, std::numeric_limits<int>::max());
+}
+
+}  // namespace
+}  // namespace vantorel
