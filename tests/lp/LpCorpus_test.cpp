@@ -126,6 +126,8 @@ TEST(LpCorpusReader, RefusesMalformedText) {
       {"unknown sense", "sense max", "sense up", "t:5: unknown sense 'up'"},
       {"size needs two", "size 3 2", "size 3", "t:6: 'size' needs 2 value(s), found 1"},
       {"huge size", "size 3 2", "size 100000 100000", "t:6: instance too large"},
+      {"cells one row above the limit", "size 3 2", "size 2000 2000", "t:6: instance too large"},
+      {"cells at the limit", "size 3 2", "size 2000 1999", "t:7: 'objective' needs 2000 value(s), found 3"},
       {"count overflow", "size 3 2", "size 3 99999999999", "t:6: bad row count '99999999999'"},
       {"short objective", "objective 0.1 -2 1e-05", "objective 0.1 -2",
        "t:7: 'objective' needs 3 value(s), found 2"},
@@ -376,6 +378,8 @@ TEST(LpNarrowedSet, BranchesOfTheMipRelaxations) {
       EXPECT_EQ(inst.rows[i].coefficients, base.rows[i].coefficients);
     }
     const double sign = inst.minimize ? 1.0 : -1.0;  // sign * z is minimised
+    ASSERT_NE(inst.reference("highs"), nullptr);
+    ASSERT_NE(base.reference("highs"), nullptr);
     const CorpusReference& ref = *inst.reference("highs");
     const CorpusReference& mipRef = *base.reference("highs");
     if (inst.family == "relaxation") {
@@ -398,6 +402,7 @@ TEST(LpNarrowedSet, BranchesOfTheMipRelaxations) {
     ASSERT_TRUE(column && *column >= 1 && *column <= inst.n);
     const auto j = static_cast<std::size_t>(*column - 1);
     EXPECT_TRUE(base.integer[j]);
+    ASSERT_NE(relax->reference("highs"), nullptr);
     const std::vector<double>& x = relax->reference("highs")->point;
     ASSERT_EQ(x.size(), static_cast<std::size_t>(inst.n));
     std::vector<double> lower = base.lower, upper = base.upper;
