@@ -104,5 +104,45 @@ TEST(DorvatLpCorpus, TargetProjectionsLandInTheFeasibleSet) {
   EXPECT_EQ(riskStops, 0);  // the risk test never stops a target-value solve's dual simplex A
 }
 
+TEST(DorvatLpCorpus, RoundedRelaxationsOfTheMipCorpusBoundTheIntegerOptimum) {
+  // The linear build of an integer problem rounds the right-hand sides of its all-integer
+  // inequality rows. That only cuts off fractional points, so the LP it solves is still a
+  // relaxation: its optimum is never better than the integer optimum.
+  static const testing::LpCorpus mip =
+      testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_corpus.txt");
+  int riskStops = 0, checked = 0;
+  for (const LpCorpusInstance& in : mip.instances) {
+    const testing::CorpusReference* ref = in.reference("cbc");
+    ASSERT_NE(ref, nullptr) << in.name;
+    if (ref->status != CorpusStatus::Optimal) continue;
+    lptest::Problem p = toProblem(in);
+    p.integer = in.integer;
+    NumberEngine engine(4242);
+    Dorvat d(engine);
+    lptest::load(d, p);
+    d.prepareWorkingProblem(false);
+    d.buildStartTableau();
+    lptest::runLp(d);
+    if (d.RISKFLAG == 1) {
+      ++riskStops;
+      d.prepareWorkingProblem(false);
+      d.buildStartTableau();
+      d.LOOP = 2;
+      lptest::runLp(d);
+    }
+    ASSERT_EQ(d.NFEAS, 2) << in.name;
+    const double z = lptest::objective(p, lptest::values(d));
+    const double tol = 1e-7 * (1.0 + std::fabs(ref->objective));
+    if (in.minimize) {
+      EXPECT_LE(z, ref->objective + tol) << in.name;
+    } else {
+      EXPECT_GE(z, ref->objective - tol) << in.name;
+    }
+    ++checked;
+  }
+  EXPECT_GE(checked, 150);
+  RecordProperty("riskStops", riskStops);
+}
+
 }  // namespace
 }  // namespace vantorel
