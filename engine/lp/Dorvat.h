@@ -372,6 +372,81 @@ class Dorvat {
   bool DebugPrint0 = false, DebugPrint1 = false, DebugPrint2 = false, DebugPrint3 = false;
   bool WEAKTOLINT = false;
 
+  // ================= Integer search: depth-first branch and bound =================
+  // The search keeps one stack, the node list (IPLIST, X0_BB, OLDTLB, OLDTUB, IPLB, IPUB,
+  // entries 1..LIFEND), of open alternatives (+v) and undo records (-v); the bounds of the
+  // current node are the root bounds changed by the entries in order. Node LPs are solved
+  // from the start tableau, by post-optimising the current tableau after a bound change, or
+  // by re-optimising from the stored root tableau A2. Sources:
+  //   DorvatIntegerSearch.cpp  the main loop NewIPsub and its node LPs
+  //   DorvatNodeList.cpp       reduced-cost forcing, bound records and backtracking
+  //   DorvatIncumbent.cpp      recording an integer-feasible node and moving the targets
+  //   DorvatBranching.cpp      candidates, penalties, penalty tightening and the branch
+  //   DorvatDeepLook.cpp       the product-form look-ahead DeepLookO
+  //   DorvatDualPass.cpp       the explicit dual pass DUALBUG that verifies the look-ahead
+  void NewIPsub();
+  void DeepLookO();
+  void DUALBUG();
+
+  // How the node step of one pass ended.
+  enum class NodeStep {
+    Branched,     // a branch was made: the next pass post-optimises (or solves afresh)
+    Resolve,      // bounds were forced: the node is solved again before it is branched on
+    Integral,     // the node's solution is integer feasible: it becomes the incumbent
+    Backtrack,    // the node is closed (cut off by its penalties)
+    Complete,     // the search is complete
+    Stop,         // a debug stop: NewIPsub returns at once
+  };
+  // Reduced-cost forcing of nonbasic integer columns at a node whose LP passed the test;
+  // sets PENLIM, NUMFORCE, NOFORCE.
+  void forceByReducedCost();
+  // Candidate scan, penalties, look-ahead and branch at a node (after the forcing).
+  NodeStep branchAtNode();
+  // Records the node's solution as the incumbent and moves the targets; true when the
+  // search is complete.
+  bool recordIncumbent();
+  // Pops the node list to the deepest open alternative that can still reach X0MEET and
+  // restores it; false when the list ran empty (or the incumbent count reached PRESTOP).
+  bool backtrack();
+  // Pushes an undo record for a bound change of v about to be made (the rounded old bounds);
+  // returns the new entry, or 0 when the list is full.
+  int pushUndoRecord(int v, double bound);
+  // TLB[v] and TUB[v] as whole numbers, as the node list stores them.
+  int roundedLowerBound(int v) const;
+  int roundedRange(int v) const;
+  // Narrows the working range of basic or nonbasic column v to [low, high] in its tableau
+  // coordinate (measured down from the range when complemented), moving TLB, TUB and the
+  // column's row value with it so that the tableau stays consistent.
+  void narrowTableauRange(int v, double low, double high);
+  // The end processing of the search (BNDMAX, X0DEV, the end state).
+  void endIntegerSearch(double bndmax);
+  // The penalties (per-unit ratios) of moving basic column v up and down, from its row.
+  void unitPenalties(int v, double& up, double& down);
+  // Allocates the work arrays of one search (the dual-pass records, the integral list and
+  // the candidate scores), zero-filled.
+  void allocateSearchArrays();
+
+  // State of one call of NewIPsub (reset on entry).
+  int LOOPSTATE = 0;              // 1 start tableau, 2 post-optimisation, 3 re-optimisation
+  int IFEAS = 0;                  // 1 the node can still beat the target, 0 backtrack
+  int CHECKPIV = 0;               // pivot count at which the gap is next widened
+  double firstCheckInterval = 0.0;
+  int restartMode = 0;            // copy of NEWSTART: 0 solves state 3 as state 1
+  double nodeBoundMax = 0.0;      // best bound cut off so far (2^50 before an incumbent)
+  double baseGap = 0.0;           // the gap X0GAP returns to at each incumbent
+  double rootLpValue = 0.0;       // X0_LP of the root
+  double openBoundRecord = 0.0;   // largest open bound at an early incumbent (PRESTOP)
+  double X0XUP = 0.0;             // the root value, whole when the objective is integral
+  double BNDMAX = 0.0, X0DEV = 0.0;
+  int postOptCount = 0;           // post-optimisations since the last fresh or stored start
+  int postOptReference = 0;       // IPIV at that start
+  // Records of the dual pass (written only) and the candidate scores of the branching step.
+  LpArray<int> dualPassRows{"dualPassRows"}, dualPassCols{"dualPassCols"};
+  LpArray<int> integralList{"integralList"};
+  LpArray<double> candidateScore{"candidateScore"};
+  // Disagreements between the look-ahead and the dual pass (BUGTEST >= 1).
+  int lookAheadMismatches = 0;
+
  private:
   void requireVariables(const char* text) const;
   void requireConstraints() const;

@@ -181,11 +181,17 @@ int Dorvat::Solve(int lpOnly, bool firstIntegerFeasible) {
   // 11. to 13. One pass of the chosen phase (the trial loop makes one pass when no target
   // solve runs).
   if (INTEG == 1 && lpOnly == 0) {
-    // Integer phase: the branch and bound joins here; without it no incumbent is stored and
-    // the result check reports the problem as failed.
+    // Integer phase: the branch and bound runs its own LPs; without an incumbent the result
+    // check reports the problem as failed.
     DOTARGETSOLVE = false;
     SolutionTrial = 1;
+    NewIPsub();
     FinalMIP = true;
+    if (MipSolSaved) {
+      Wrapup();
+      if (AnyPrint && DebugPrint1) std::cout << " WRAPUP CALLED AFTER NEWIPSUB" << '\n' << '\n';
+      if (AnyPrint) SetAndCheck(0);
+    }
   } else {
     runLpPhase(lpOnly);
   }

@@ -1,0 +1,120 @@
+// End-to-end solves of the MIP reference corpus through the solve entry, checked against the
+// answers of the two reference solvers stored with the corpus.
+//
+// Tolerances. The search prunes with an absolute gap on the internal objective, which is the
+// client's objective scaled by 128 and perturbed by less than 2/128 per unit of each column
+// (a random tie-break). With the default gap (0 %) the floor of the gap is 124 internal
+// units for a pure integer objective, so the next incumbent must be one whole unit better:
+// a pure integer objective must match the references to 1e-6. A mixed objective is searched
+// with the floor of 64 internal units, that is half a unit of the client's objective: its
+// value must lie within 0.5 (plus the perturbation's largest effect) of the references.
+// Every returned point is integral on the integer columns and satisfies rows and bounds to
+// 1e-6; an infeasible MIP gives the result code 1.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "LpCorpus_support.h"
+#include "lp/Dorvat.h"
+#include "lp/LpResultCode.h"
+#include "search/NumberEngine.h"
+
+namespace vantorel {
+namespace {
+
+using testing::CorpusStatus;
+using testing::LpCorpusInstance;
+
+const testing::LpCorpus& mipCorpus() {
+  static const testing::LpCorpus corpus =
+      testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_corpus.txt");
+  return corpus;
+}
+
+void loadInstance(Dorvat& d, const LpCorpusInstance& in) {
+  d.SetNumberOfVariables(in.n);
+  d.SetNumberOfConstraints(in.m);
+  for (int j = 1; j <= in.n; ++j) {
+    d.SetLowerBound(j, in.lower[j - 1]);
+    d.SetUpperBound(j, in.upper[j - 1]);
+    d.SetInteger(j, in.integer[j - 1]);
+    d.SetObjectiveCoefficient(j, in.objective[j - 1]);
+  }
+  d.SetMinimize(in.minimize);
+  for (int i = 1; i <= in.m; ++i) {
+    const testing::CorpusRow& row = in.rows[i - 1];
+    d.SetConstraintType(i, static_cast<int>(row.kind));
+    d.SetConstraintRHS(i, row.rhs);
+    for (int j = 1; j <= in.n; ++j) d.SetConstraintCoefficient(i, j, row.coefficients[j - 1]);
+  }
+}
+
+bool pureInteger(const LpCorpusInstance& in) {
+  for (bool b : in.integer)
+    if (!b) return false;
+  for (double c : in.objective)
+    if (c != std::trunc(c)) return false;
+  return true;
+}
+
+double perturbationBound(const LpCorpusInstance& in) {
+  double width = 0.0;
+  for (int j = 0; j < in.n; ++j) width += in.upper[j] - in.lower[j];
+  return 2.0 / (128.0 * 128.0) * width;
+}
+
+TEST(DorvatMipCorpus, EveryInstanceMatchesBothReferences) {
+  int optimal = 0, infeasible = 0, pure = 0, exact = 0;
+  long long passes = 0;
+  int mostPasses = 0;
+  double worstMixed = 0.0;
+  for (const LpCorpusInstance& in : mipCorpus().instances) {
+    NumberEngine engine(20261222);
+    Dorvat d(engine);
+    loadInstance(d, in);
+    d.dorvatSolve("Linear Solver", 0, false);
+    ASSERT_LT(d.IPIV, d.LIMPIV) << in.name;
+    ASSERT_LT(d.LOOP, d.m_maxPivots) << in.name << ": the search reached its pass limit";
+    passes += d.LOOP;
+    mostPasses = std::max(mostPasses, d.LOOP);
+    const CorpusStatus status = in.references[0].status;
+    ASSERT_EQ(in.references[1].status, status) << in.name;
+    if (status == CorpusStatus::Infeasible) {
+      EXPECT_EQ(d.m_Result, static_cast<int>(LpResultCode::Failed)) << in.name;
+      EXPECT_FALSE(d.MipSolSaved) << in.name;
+      ++infeasible;
+      continue;
+    }
+    ASSERT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved)) << in.name << " NFEAS " << d.NFEAS;
+    std::vector<double> x;
+    for (int j = 1; j <= in.n; ++j) x.push_back(d.GetVariableValue(j));
+    EXPECT_LE(testing::corpusMaxViolation(in, x), 1e-6) << in.name;
+    EXPECT_EQ(testing::corpusMaxFractionality(in, x), 0.0) << in.name;
+    const double z = testing::corpusObjectiveValue(in, x);
+    const bool isPure = pureInteger(in);
+    for (const testing::CorpusReference& ref : in.references) {
+      const double tolerance =
+          isPure ? 1e-6 : 0.5 + perturbationBound(in) + 1e-6 * (1.0 + std::fabs(ref.objective));
+      EXPECT_NEAR(z, ref.objective, tolerance) << in.name << " against " << ref.solver;
+    }
+    const double difference = std::fabs(z - in.references[0].objective);
+    if (isPure) {
+      ++pure;
+    } else {
+      worstMixed = std::fmax(worstMixed, difference);
+    }
+    if (difference <= 1e-6 * (1.0 + std::fabs(z))) ++exact;
+    ++optimal;
+  }
+  EXPECT_EQ(optimal + infeasible, static_cast<int>(mipCorpus().instances.size()));
+  std::cout << "[ corpus   ] " << optimal << " optimal (" << pure << " pure integer objectives), "
+            << infeasible << " infeasible; " << exact
+            << " match the references to 1e-6; largest mixed difference " << worstMixed << "; passes "
+            << passes << " in all, at most " << mostPasses << std::endl;
+}
+
+}  // namespace
+}  // namespace vantorel
