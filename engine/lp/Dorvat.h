@@ -446,6 +446,8 @@ class Dorvat {
   LpArray<double> candidateScore{"candidateScore"};
   // Disagreements between the look-ahead and the dual pass (BUGTEST >= 1).
   int lookAheadMismatches = 0;
+  // Bound changes forced in the whole search (reduced costs and penalties).
+  int forcedFixings = 0;
 
  private:
   void requireVariables(const char* text) const;

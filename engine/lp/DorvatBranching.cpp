@@ -78,6 +78,7 @@ Dorvat::NodeStep Dorvat::branchAtNode() {
   };
   const int overflowCap = std::max(MAXSPACE - MAXSORT, 1);
   int sorted = 0, overflow = 0, integral = 0;
+  int sortedScan[65] = {}, overflowScan[65] = {};
   candidateScore[0] = inf;
   for (int k = 1; k <= NUMINT; ++k) {
     const int v = INTLIST[k];
@@ -90,14 +91,32 @@ Dorvat::NodeStep Dorvat::branchAtNode() {
       continue;
     }
     const double s = nanMin(f, 1.0 - f) / weightOf(v);
-    auto toOverflow = [&](int u) {
-      if (overflow < overflowCap) ++overflow;
-      INTLISTB[overflow] = u;
+    // The overflow list keeps the scan order, also for entries pushed out of the sorted
+    // list; when it is full, a later variable takes the last slot.
+    auto toOverflow = [&](int u, int scan) {
+      if (overflow < overflowCap) {
+        ++overflow;
+      } else if (scan < overflowScan[overflow]) {
+        // full: an earlier entry displaces the last one
+      } else {
+        INTLISTB[overflow] = u;
+        overflowScan[overflow] = scan;
+        return;
+      }
+      int position = overflow;
+      while (position > 1 && overflowScan[position - 1] > scan) {
+        INTLISTB[position] = INTLISTB[position - 1];
+        overflowScan[position] = overflowScan[position - 1];
+        --position;
+      }
+      INTLISTB[position] = u;
+      overflowScan[position] = scan;
     };
     if (sorted < MAXSORT || s > candidateScore[sorted]) {
-      int moved = 0;
+      int moved = 0, movedScan = 0;
       if (sorted == MAXSORT) {
         moved = ID[sorted];
+        movedScan = sortedScan[sorted];
       } else {
         ++sorted;
       }
@@ -105,13 +124,15 @@ Dorvat::NodeStep Dorvat::branchAtNode() {
       while (position > 1 && s > candidateScore[position - 1]) {
         ID[position] = ID[position - 1];
         candidateScore[position] = candidateScore[position - 1];
+        sortedScan[position] = sortedScan[position - 1];
         --position;
       }
       ID[position] = v;
       candidateScore[position] = s;
-      if (moved != 0) toOverflow(moved);
+      sortedScan[position] = k;
+      if (moved != 0) toOverflow(moved, movedScan);
     } else {
-      toOverflow(v);
+      toOverflow(v, k);
     }
   }
   if (sorted == 0) return NodeStep::Integral;
@@ -179,6 +200,7 @@ Dorvat::NodeStep Dorvat::branchAtNode() {
     }
     if (pushUndoRecord(v, cutBound) == 0) return;
     ++NUMFORCE;
+    ++forcedFixings;
     NOFORCE = false;
     CURSOL[v] = 1.0;
     nodeBoundMax = nanMax(nodeBoundMax, cutBound);

@@ -109,6 +109,7 @@ void Dorvat::NewIPsub() {
   postOptCount = 0;
   postOptReference = 0;
   lookAheadMismatches = 0;
+  forcedFixings = 0;
   if (BUGPIV1 <= IPIV && IPIV <= BUGPIV2 && BUGPIVLIM == 0) return;
 
   // Post-optimisation may go on while it has run fewer than MXPOST times and used fewer

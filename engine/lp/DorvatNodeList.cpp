@@ -65,6 +65,7 @@ void Dorvat::forceByReducedCost() {
     // afford: fix it there.
     if (pushUndoRecord(v, X0_LP - d) == 0) break;
     ++NUMFORCE;
+    ++forcedFixings;
     NOFORCE = false;
     CURSOL[v] = 1.0;
     if (KSIGN[v] < 0) TLB[v] += TUB[v];

@@ -70,6 +70,9 @@ TEST(DorvatMipCorpus, EveryInstanceMatchesBothReferences) {
   int optimal = 0, infeasible = 0, pure = 0, exact = 0;
   long long passes = 0;
   int mostPasses = 0;
+  long long forced = 0;
+  int mostForced = 0;
+  std::string mostForcedName;
   double worstMixed = 0.0;
   for (const LpCorpusInstance& in : mipCorpus().instances) {
     NumberEngine engine(20261222);
@@ -79,6 +82,11 @@ TEST(DorvatMipCorpus, EveryInstanceMatchesBothReferences) {
     ASSERT_LT(d.IPIV, d.LIMPIV) << in.name;
     ASSERT_LT(d.LOOP, d.m_maxPivots) << in.name << ": the search reached its pass limit";
     passes += d.LOOP;
+    forced += d.forcedFixings;
+    if (d.forcedFixings > mostForced) {
+      mostForced = d.forcedFixings;
+      mostForcedName = in.name;
+    }
     mostPasses = std::max(mostPasses, d.LOOP);
     const CorpusStatus status = in.references[0].status;
     ASSERT_EQ(in.references[1].status, status) << in.name;
@@ -113,7 +121,8 @@ TEST(DorvatMipCorpus, EveryInstanceMatchesBothReferences) {
   std::cout << "[ corpus   ] " << optimal << " optimal (" << pure << " pure integer objectives), "
             << infeasible << " infeasible; " << exact
             << " match the references to 1e-6; largest mixed difference " << worstMixed << "; passes "
-            << passes << " in all, at most " << mostPasses << std::endl;
+            << passes << " in all, at most " << mostPasses << "; forced bounds " << forced << ", at most "
+            << mostForced << " (" << mostForcedName << ")" << std::endl;
 }
 
 }  // namespace
