@@ -131,3 +131,39 @@ TEST(DorvatDebug, SetupDescriptionNamesBoundsTargetsAndRows) {
 
 }  // namespace
 }  // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+TEST(DorvatDebug, BuildsEndWithTheirDumpBehindTheSwitches) {
+  // The linear build dumps under AnyPrint; the reset of the re-inversion writes its label under
+  // DebugPrint1 and dumps under DebugPrint1 and AnyPrint, so the title appears twice.
+  const lptest::Problem p({0, 0}, {10, 10}, {1, 1}, {lptest::Row{{1, 2}, 2, 4}, lptest::Row{{3, 1}, 2, 6}});
+  struct Case {
+    bool anyPrint, debugPrint1;
+    const char* present;
+    const char* absent;
+  } cases[] = {
+      {true, false, "\n ### End of Preset\nIPIV = 0   LP_PIV = 0   NUMLP = 0   NUMTARGET = 0  NFEAS = 1\n",
+       " ### End of Reset"},
+      {false, true, "\n ### End of Reset\n", " ### End of Preset"},
+      {true, true, "\n ### End of Reset\n\n ### End of Reset\nIPIV = ", "@"},
+  };
+  for (const Case& c : cases) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    lptest::load(d, p);
+    d.m_debug = true;
+    d.AnyPrint = c.anyPrint;
+    d.DebugPrint1 = c.debugPrint1;
+    ::testing::internal::CaptureStdout();
+    d.dorvatSolve("Linear Solver", 0, false);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.present), std::string::npos) << out;
+    EXPECT_EQ(out.find(c.absent), std::string::npos) << out;
+    EXPECT_EQ(d.m_Result, 0);
+  }
+}
+
+}  // namespace
+}  // namespace vantorel
