@@ -1,87 +1,192 @@
-// lp_bench: times LP and MIP solves on the reference corpora of tests/data/lp/.
+// lp_bench: the engine's LP/MIP solver against GLPK's library on the reference corpora of
+// tests/data/lp/, and what the guarded re-inversion costs per solve.
 //
-// LP size classes come from lp_bench.txt (n = m = 10, 30, 100, 300), MIP groups are the
-// families of mip_corpus.txt. One benchmark iteration solves every instance of a group, from
-// loading the problem to reading the point; the counter per_instance is the mean time of one.
-// Before timing, each answer is checked against the stored references (same status class,
-// objective within 1e-7 (1 + |z|) for LPs and 1e-6 (1 + |z|) for MIPs); a group that fails the
-// check is reported as an error, not timed.
-//
-// Today only GLPK's library is timed: the engine's solver joins here once its solve entry is
-// in place, and the program then prints the time ratio of the two per group.
+// LP size classes come from lp_bench.txt (dense LPs with n = m = 10, 30, 100, 300, all
+// optimal), MIP groups are the families of mip_corpus.txt. One benchmark iteration solves every
+// instance of a group, from loading the problem into a fresh solver to reading the point:
+//   dorvat/...           the engine's solver through its set-up operations and dorvatSolve;
+//   dorvat-onrisk/...    (LP classes) the same solve, but re-inverting only where a routine
+//                        stopped for numerical risk or its risk count passed SMALLRISK, not
+//                        after every dual or primal route as dorvatSolve does: the difference
+//                        is what the unconditional re-inversion costs;
+//   glpk/...             GLPK (GlpkReference_support.h: glp_simplex with its default control
+//                        parameters, the primal simplex from the logical basis without
+//                        presolver; glp_intopt with its presolver for MIPs), messages off.
+// Before timing, every answer is checked against the stored references (objective within
+// 1e-7 (1 + |z|) for LPs and 1e-6 (1 + |z|) for MIPs, or the same infeasible status); a group
+// whose answers miss is reported as an error and not timed. After the runs the program prints
+// per group the time ratio dorvat / glpk (below 1: the engine is faster) and the share of an
+// LP solve that the unconditional re-inversion takes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "lp/Dorvat.h"
+#include "lp/DorvatProblem_support.h"
 #include "lp/LpCorpus_support.h"
+#include "lp/LpResultCode.h"
+#include "search/NumberEngine.h"
 
 #if defined(VANTOREL_LP_BENCH_GLPK)
 #include "GlpkReference_support.h"
+#endif
 
 namespace {
 
+using vantorel::Dorvat;
+using vantorel::LpResultCode;
+using vantorel::NumberEngine;
 using vantorel::testing::CorpusStatus;
 using vantorel::testing::LpCorpus;
 using vantorel::testing::LpCorpusInstance;
 
 struct Group {
   std::string label;
+  bool lp = true;
   double objectiveTolerance = 1e-7;
   std::vector<const LpCorpusInstance*> instances;
 };
 
 // Groups the instances of a corpus by family, in file order.
-void addGroups(const LpCorpus& corpus, const std::string& prefix, double tolerance,
+void addGroups(const LpCorpus& corpus, const std::string& prefix, bool lp, double tolerance,
                std::vector<Group>& groups) {
   for (const LpCorpusInstance& inst : corpus.instances) {
     Group* group = nullptr;
-    for (Group& g : groups) {
+    for (Group& g : groups)
       if (g.label == prefix + inst.family) group = &g;
-    }
     if (group == nullptr) {
-      groups.push_back(Group{prefix + inst.family, tolerance, {}});
+      groups.push_back(Group{prefix + inst.family, lp, tolerance, {}});
       group = &groups.back();
     }
     group->instances.push_back(&inst);
   }
 }
 
-using vantorel::testing::GlpkReference;
+struct Answer {
+  CorpusStatus status = CorpusStatus::Optimal;
+  double objective = 0.0;
+};
 
-// Empty when GLPK's answers match the references of every instance of the group.
-std::string checkGlpk(const Group& group) {
+void loadInstance(Dorvat& d, const LpCorpusInstance& in) {
+  d.SetNumberOfVariables(in.n);
+  d.SetNumberOfConstraints(in.m);
+  for (int j = 1; j <= in.n; ++j) {
+    d.SetLowerBound(j, in.lower[j - 1]);
+    d.SetUpperBound(j, in.upper[j - 1]);
+    d.SetInteger(j, in.integer[j - 1]);
+    d.SetObjectiveCoefficient(j, in.objective[j - 1]);
+  }
+  d.SetMinimize(in.minimize);
+  for (int i = 1; i <= in.m; ++i) {
+    const auto& row = in.rows[i - 1];
+    d.SetConstraintType(i, static_cast<int>(row.kind));
+    d.SetConstraintRHS(i, row.rhs);
+    for (int j = 1; j <= in.n; ++j) d.SetConstraintCoefficient(i, j, row.coefficients[j - 1]);
+  }
+}
+
+// Reads the answer of a finished solve. A MIP without an incumbent (result 1) is infeasible.
+Answer readAnswer(const Dorvat& d, const LpCorpusInstance& in) {
+  Answer a;
+  if (d.m_Result == static_cast<int>(LpResultCode::Solved)) {
+    std::vector<double> x;
+    for (int j = 1; j <= in.n; ++j) x.push_back(d.GetVariableValue(j));
+    a.objective = vantorel::testing::corpusObjectiveValue(in, x);
+  } else if (d.m_Result == static_cast<int>(LpResultCode::Infeasible) ||
+             (in.hasInteger() && d.m_Result == static_cast<int>(LpResultCode::Failed))) {
+    a.status = CorpusStatus::Infeasible;
+  } else {
+    a.status = CorpusStatus::Unbounded;  // stopped or unbounded: a miss on this corpus
+  }
+  return a;
+}
+
+Answer solveDorvat(const LpCorpusInstance& in, NumberEngine& engine) {
+  Dorvat d(engine);
+  loadInstance(d, in);
+  d.dorvatSolve("Linear Solver", 0, false);
+  return readAnswer(d, in);
+}
+
+// The same LP solve with the re-inversion only where a routine stopped for numerical risk or
+// the risk count has grown beyond SMALLRISK, not after every dual or primal route.
+Answer solveDorvatReinvertingOnRisk(const LpCorpusInstance& in, NumberEngine& engine) {
+  Dorvat d(engine);
+  loadInstance(d, in);
+  d.prepareWorkingProblem(false);
+  d.buildStartTableau();
+  vantorel::lptest::runLp(d);
+  if (d.RISKFLAG == 1 || d.RISKERR > d.SMALLRISK) {
+    d.NewInvert2();
+    d.RISKFLAG = 2;
+  }
+  if (d.NFEAS == 2) d.Wrapup();
+  d.INVTEST = 1;
+  d.DoSanityCheck = false;
+  d.SetAndCheck(0);
+  return readAnswer(d, in);
+}
+
+#if defined(VANTOREL_LP_BENCH_GLPK)
+Answer solveGlpk(const LpCorpusInstance& in) {
+  const auto g = vantorel::testing::GlpkReference::solve(in);
+  return Answer{g.status, g.objective};
+}
+#endif
+
+enum class Side { Dorvat, DorvatOnRisk, Glpk };
+
+Answer solveWith(Side side, const LpCorpusInstance& in, NumberEngine& engine) {
+  switch (side) {
+    case Side::Dorvat:
+      return solveDorvat(in, engine);
+    case Side::DorvatOnRisk:
+      return solveDorvatReinvertingOnRisk(in, engine);
+    case Side::Glpk:
+#if defined(VANTOREL_LP_BENCH_GLPK)
+      return solveGlpk(in);
+#else
+      break;
+#endif
+  }
+  return Answer{};
+}
+
+// Empty when the side's answers match the references of every instance of the group.
+std::string checkGroup(Side side, const Group& group) {
+  NumberEngine engine(20261221);
   for (const LpCorpusInstance* inst : group.instances) {
     const auto* ref = inst->reference("highs");
     if (ref == nullptr) return inst->name + ": no highs reference";
-    const auto answer = GlpkReference::solve(*inst);
-    if (answer.status != ref->status) {
-      return inst->name + ": GLPK gives " + toString(answer.status) + ", the reference " +
-             toString(ref->status);
-    }
+    const Answer answer = solveWith(side, *inst, engine);
+    if (answer.status != ref->status)
+      return inst->name + ": " + toString(answer.status) + ", the reference " + toString(ref->status);
     if (answer.status == CorpusStatus::Optimal &&
-        std::fabs(answer.objective - ref->objective) >
-            group.objectiveTolerance * (1.0 + std::fabs(ref->objective))) {
-      return inst->name + ": GLPK's objective " + std::to_string(answer.objective) + " differs from " +
+        !(std::fabs(answer.objective - ref->objective) <=
+          group.objectiveTolerance * (1.0 + std::fabs(ref->objective))))
+      return inst->name + ": objective " + std::to_string(answer.objective) + ", the reference " +
              std::to_string(ref->objective);
-    }
   }
   return {};
 }
 
-void timeGlpk(benchmark::State& state, const Group* group) {
+void timeGroup(benchmark::State& state, Side side, const Group* group) {
   try {
-    const std::string fault = checkGlpk(*group);
+    const std::string fault = checkGroup(side, *group);
     if (!fault.empty()) {
       state.SkipWithError(fault.c_str());
       return;
     }
+    NumberEngine engine(20261221);
     for (auto _ : state) {
       for (const LpCorpusInstance* inst : group->instances) {
-        auto answer = GlpkReference::solve(*inst);
+        const Answer answer = solveWith(side, *inst, engine);
         benchmark::DoNotOptimize(answer.objective);
       }
     }
@@ -95,15 +200,27 @@ void timeGlpk(benchmark::State& state, const Group* group) {
       benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Keeps the real time per iteration of every run that was timed, by name.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double time(const std::string& name) const {
+    const auto it = times.find(name);
+    return it == times.end() ? NAN : it->second;
+  }
+  std::map<std::string, double> times;
+};
+
 }  // namespace
-#endif
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-#if !defined(VANTOREL_LP_BENCH_GLPK)
-  std::cout << "lp_bench: built without GLPK's library (libglpk-dev); there is nothing to compare with\n";
-  return 0;
-#else
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   static LpCorpus lpBench;
   static LpCorpus mipCorpus;
   static std::vector<Group> groups;
@@ -114,16 +231,41 @@ int main(int argc, char** argv) {
     std::cerr << "lp_bench: " << e.what() << "\n";
     return 1;
   }
-  addGroups(lpBench, "lp/", 1e-7, groups);
-  addGroups(mipCorpus, "mip/", 1e-6, groups);
-  GlpkReference::quiet();
+  addGroups(lpBench, "lp/", true, 1e-7, groups);
+  addGroups(mipCorpus, "mip/", false, 1e-6, groups);
+#if defined(VANTOREL_LP_BENCH_GLPK)
+  vantorel::testing::GlpkReference::quiet();
+  const bool haveGlpk = true;
+#else
+  std::cout << "lp_bench: built without GLPK's library (libglpk-dev): the engine's solver is timed alone\n";
+  const bool haveGlpk = false;
+#endif
   // The group list is complete: the pointers handed out below stay valid.
   for (const Group& group : groups) {
-    benchmark::RegisterBenchmark(("glpk/" + group.label).c_str(), timeGlpk, &group)
+    benchmark::RegisterBenchmark(("dorvat/" + group.label).c_str(), timeGroup, Side::Dorvat, &group)
         ->Unit(benchmark::kMillisecond);
+    if (group.lp)
+      benchmark::RegisterBenchmark(("dorvat-onrisk/" + group.label).c_str(), timeGroup, Side::DorvatOnRisk,
+                                   &group)
+          ->Unit(benchmark::kMillisecond);
+    if (haveGlpk)
+      benchmark::RegisterBenchmark(("glpk/" + group.label).c_str(), timeGroup, Side::Glpk, &group)
+          ->Unit(benchmark::kMillisecond);
   }
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n%-26s %5s %12s %12s %12s %12s %13s\n", "group", "count", "dorvat ms", "glpk ms",
+              "dorvat/glpk", "onrisk ms", "unconditional");
+  for (const Group& group : groups) {
+    const double ours = reporter.time("dorvat/" + group.label);
+    if (std::isnan(ours)) continue;
+    const double glpk = reporter.time("glpk/" + group.label);
+    const double onRisk = reporter.time("dorvat-onrisk/" + group.label);
+    std::printf("%-26s %5zu %12.4f %12.4f %12.3f", group.label.c_str(), group.instances.size(), ours, glpk,
+                ours / glpk);
+    if (group.lp) std::printf(" %12.4f %12.1f%%", onRisk, 100.0 * (ours - onRisk) / ours);
+    std::printf("\n");
+  }
   benchmark::Shutdown();
   return 0;
-#endif
 }

@@ -537,6 +537,10 @@ class Dorvat {
   double reoptIntegerShift(int v);
   // A report of the re-inversion that only the print switches ask for.
   void reinvertReportIfPrinting();
+  // The dump a tableau build or rebuild ends with: a labelled one (the rebuilds, the target
+  // build) writes its title under DebugPrint1 and dumps under DebugPrint1 and AnyPrint; the
+  // linear build dumps, with the stored problem, under AnyPrint alone.
+  void buildEndDump(const char* title, bool labelled, bool showA);
   // The final report's value of working column v (steps 1 and 2): 0 when nonbasic, the
   // snapped basic value otherwise, measured down from TUB when complemented.
   double wrapupMeasuredValue(int v) const;

@@ -86,6 +86,11 @@ void Dorvat::PrintDebug(const std::string& title, bool showA, bool showColumnLis
   std::cout << '\n';
 }
 
+void Dorvat::buildEndDump(const char* title, bool labelled, bool showA) {
+  if (labelled && DebugPrint1) std::cout << '\n' << title << '\n';
+  if (labelled ? DebugPrint1 && AnyPrint : AnyPrint) PrintDebug(title, showA, true, true);
+}
+
 void Dorvat::DebugDorvatSetup() {
   // The description of the problem as the client set it up, written beside the dumps.
   if (!m_debug) return;

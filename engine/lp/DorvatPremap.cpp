@@ -288,6 +288,7 @@ void Dorvat::NewPremap() {
     FUGIP = nanMax(nanMin(X0GAP / 3.0, 0.05), TOLFUGIP);
     X0BEST = -inf;
   }
+  buildEndDump(" ### End of NewPremap", true, false);
 }
 
 void Dorvat::NewReMap() {
@@ -349,6 +350,7 @@ void Dorvat::NewReMap() {
   RISKERR = 0;
   INCPIV = 0;
   NNFULL = NN;
+  buildEndDump(" ### End of NewRemap", true, false);
 }
 
 }  // namespace vantorel

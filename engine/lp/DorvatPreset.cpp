@@ -208,6 +208,7 @@ void Dorvat::Preset() {
   RISKERR = 0;
   INCPIV = 0;
   MSAVE = MM;
+  buildEndDump(" ### End of Preset", false, true);
 }
 
 }  // namespace vantorel

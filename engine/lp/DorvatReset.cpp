@@ -71,6 +71,7 @@ void Dorvat::Reset() {
     TABU[v] = 0;
   }
   IDUFEAS = 0;
+  buildEndDump(" ### End of Reset", true, false);
 }
 
 }  // namespace vantorel

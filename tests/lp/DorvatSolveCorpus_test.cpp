@@ -63,21 +63,27 @@ double perturbationBound(const LpCorpusInstance& in) {
 TEST(DorvatSolveCorpus, EveryInstanceMatchesBothReferences) {
   int optimal = 0, infeasible = 0, reinverted = 0;
   double worstObjective = 0.0, worstViolation = 0.0;
+  // Nothing is written by any solve: no trace switch is on.
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   for (const LpCorpusInstance& in : lpCorpus().instances) {
     NumberEngine engine(20261221);
     Dorvat d(engine);
     loadInstance(d, in);
     d.dorvatSolve("Linear Solver", 0, false);
-    ASSERT_LT(d.IPIV, d.LIMPIV) << in.name;
+    EXPECT_LT(d.IPIV, d.LIMPIV) << in.name;
     if (d.PARAMSET > 0) ++reinverted;
     const CorpusStatus status = in.references[0].status;
-    ASSERT_EQ(in.references[1].status, status) << in.name;
+    EXPECT_EQ(in.references[1].status, status) << in.name;
     if (status == CorpusStatus::Infeasible) {
       EXPECT_EQ(d.m_Result, static_cast<int>(LpResultCode::Infeasible)) << in.name;
       ++infeasible;
       continue;
     }
-    ASSERT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved)) << in.name << " NFEAS " << d.NFEAS;
+    if (d.m_Result != static_cast<int>(LpResultCode::Solved)) {
+      ADD_FAILURE() << in.name << ": result " << d.m_Result << ", NFEAS " << d.NFEAS;
+      continue;
+    }
     const std::vector<double> x = solution(d, in.n);
     const double z = testing::corpusObjectiveValue(in, x);
     for (const testing::CorpusReference& ref : in.references) {
@@ -90,6 +96,8 @@ TEST(DorvatSolveCorpus, EveryInstanceMatchesBothReferences) {
     worstViolation = std::fmax(worstViolation, testing::corpusMaxViolation(in, x));
     ++optimal;
   }
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(optimal + infeasible, static_cast<int>(lpCorpus().instances.size()));
   EXPECT_GT(reinverted, 0);
   std::cout << "[ corpus   ] " << optimal << " optimal, " << infeasible << " infeasible, " << reinverted

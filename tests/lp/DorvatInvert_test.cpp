@@ -1,0 +1,227 @@
+// The guarded re-inversion: the rebuilt tableau is brought back to the drifted basis, a risk
+// stop is re-solved to the same optimum, the attempt limit bounds a solve that raises the risk
+// every time, the parameter step, and the consistency check of the rebuilt lists.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DorvatProblem_support.h"
+#include "LpCorpus_support.h"
+#include "lp/Dorvat.h"
+#include "search/NumberEngine.h"
+
+namespace vantorel {
+namespace {
+
+using lptest::Problem;
+using lptest::Row;
+
+Problem fromCorpus(const testing::LpCorpusInstance& in) {
+  Problem p(in.lower, in.upper, in.objective, {});
+  for (const auto& r : in.rows) p.rows.push_back(Row{r.coefficients, static_cast<int>(r.kind), r.rhs});
+  p.minimize = in.minimize;
+  return p;
+}
+
+const testing::LpCorpus& lpCorpus() {
+  static const testing::LpCorpus corpus =
+      testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/lp_corpus.txt");
+  return corpus;
+}
+
+std::set<int> basis(const Dorvat& d) {
+  std::set<int> b;
+  for (int r = 2; r <= d.MM; ++r) b.insert(d.ILIST[r]);
+  return b;
+}
+
+TEST(DorvatInvert, RebuiltTableauReturnsToTheDriftedBasisAndBoundStates) {
+  // Optimal tableaux of corpus instances with fewer columns than rows and with at least as
+  // many: after the re-inversion the basis, the complementing and every value are the same.
+  int byColumn = 0, byRow = 0;
+  for (const testing::LpCorpusInstance& in : lpCorpus().instances) {
+    if (in.family != "dense" || in.references[0].status != testing::CorpusStatus::Optimal) continue;
+    if ((in.n < in.m ? byColumn : byRow) >= 6) continue;
+    NumberEngine engine(7);
+    Dorvat d(engine);
+    const Problem p = fromCorpus(in);
+    lptest::solve(d, p);
+    if (d.NFEAS != 2 || d.RISKFLAG != 0) continue;
+    (in.n < in.m ? byColumn : byRow) += 1;
+    const std::set<int> before = basis(d);
+    const std::vector<double> x = lptest::values(d);
+    std::vector<int> signs;
+    for (int v = 1; v <= d.NUMV; ++v) signs.push_back(d.KSIGN[v]);
+    const int pivots = d.IPIV;
+    d.RISKFLAG = 1;  // answers a risk stop: no parameter step before the first attempt
+    d.NewInvert2();
+    EXPECT_EQ(d.NFEAS, 2) << in.name;
+    EXPECT_EQ(d.RISKFLAG, 0) << in.name;
+    EXPECT_EQ(d.basisListsFault(), "") << in.name;
+    EXPECT_EQ(basis(d), before) << in.name;
+    // A variable with an empty range (an equality's slack) keeps its rebuilt state.
+    for (int v = 1; v <= d.NUMV; ++v) {
+      if (d.TUB[v] >= d.PZERO3) {
+        EXPECT_EQ(d.KSIGN[v], signs[v - 1]) << in.name << " variable " << v;
+      }
+    }
+    const std::vector<double> y = lptest::values(d);
+    for (std::size_t j = 0; j < x.size(); ++j)
+      EXPECT_NEAR(y[j], x[j], 1e-9 * (1 + std::fabs(x[j]))) << in.name;
+    // Only the re-pivots of the two attempts (at most one per row each) were made.
+    EXPECT_LE(d.IPIV - pivots, 2 * in.m) << in.name;
+    EXPECT_EQ(d.PARAMSET, 1) << in.name;
+    EXPECT_TRUE(d.STORELP);
+    EXPECT_TRUE(d.NotInReinvert);
+  }
+  EXPECT_EQ(byColumn, 6);
+  EXPECT_EQ(byRow, 6);
+}
+
+TEST(DorvatInvert, ARiskStopIsResolvedToTheSameOptimum) {
+  // min x + y, x + 2y >= 4, 3x + y >= 6, x, y in [0, 10]: (1.6, 1.2), 2.8. The dual simplex A
+  // is made to stop for risk after its first pivot; the re-inversion finishes the solve.
+  const Problem p({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, 4}, Row{{3, 1}, 2, 6}});
+  NumberEngine engine(3);
+  Dorvat d(engine);
+  lptest::load(d, p);
+  d.prepareWorkingProblem(false);
+  d.buildStartTableau();
+  d.BIGRISK = -1;  // every pivot now counts as numerical risk
+  d.IR = d.IS = 0;
+  d.DualA();
+  ASSERT_EQ(d.RISKFLAG, 1);
+  ASSERT_EQ(d.NFEAS, 1);
+  ASSERT_EQ(d.IPIV, 1);
+  d.NewInvert2();
+  EXPECT_EQ(d.NFEAS, 2);
+  EXPECT_EQ(d.RISKFLAG, 0);
+  EXPECT_EQ(d.BIGRISK, d.BIGRISK0);
+  const std::vector<double> x = lptest::values(d);
+  EXPECT_NEAR(x[0], 1.6, 1e-12);
+  EXPECT_NEAR(x[1], 1.2, 1e-12);
+  // The final report ran on the way out, silently.
+  EXPECT_NEAR(d.TESTSOL[1], 1.6, 1e-12);
+  EXPECT_NEAR(d.TESTSOL[2], 1.2, 1e-12);
+  EXPECT_LE(d.MAXERROR, 1e-12);
+  // One attempt answered the risk stop, one ran under the tightened tolerances.
+  EXPECT_EQ(d.SOLVETRY, 2);
+  EXPECT_EQ(d.PARAMSET, 1);
+  EXPECT_DOUBLE_EQ(d.TOLRHS, 1e-8);
+}
+
+TEST(DorvatInvert, RiskRaisedByEverySolveEndsAtTheAttemptLimit) {
+  // 600 columns without rows, each with a negative reduced cost: the primal simplex moves one
+  // column to its upper bound per step and, with every step counting as risk, stops after
+  // each. Every attempt re-inverts and makes one more step; the call ends after 500.
+  const int n = 600;
+  Problem p(std::vector<double>(n, 0.0), std::vector<double>(n, 1.0), std::vector<double>(n, -1.0), {});
+  NumberEngine engine(5);
+  Dorvat d(engine);
+  lptest::load(d, p);
+  d.prepareWorkingProblem(false);
+  d.buildStartTableau();
+  d.BIGRISK = d.BIGRISK0 = -1;
+  d.Primal0C();
+  ASSERT_EQ(d.RISKFLAG, 1);
+  ASSERT_EQ(d.IPIV, 1);
+  ::testing::internal::CaptureStdout();
+  d.NewInvert2();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(d.SOLVETRY, 501);
+  EXPECT_EQ(d.RISKFLAG, 1);
+  EXPECT_EQ(d.NFEAS, 1);
+  EXPECT_EQ(d.PARAMSET, 0);  // the call began with a risk stop and never finished an attempt
+  EXPECT_EQ(d.IPIV, 501);
+  EXPECT_TRUE(d.STORELP);
+  int atUpper = 0;
+  for (int j = 1; j <= n; ++j) atUpper += d.KSIGN[j] < 0;
+  EXPECT_EQ(atUpper, 501);
+}
+
+TEST(DorvatInvert, ParameterStepTightensTheTolerancesOncePerCall) {
+  // min x + y as above, solved; re-inverted with RISKFLAG 0 and NFEAS 2 the step is made at
+  // entry and the first clean finish ends the call.
+  struct Case {
+    int paramsetBefore, paramsetAfter;
+    double tolrhs;
+  } cases[] = {{0, 1, 1e-8}, {1, 2, 1e-9}, {2, 3, 1e-10}, {3, 4, 1e-11}, {4, 4, 1e-11}};
+  const Problem p({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, 4}, Row{{3, 1}, 2, 6}});
+  for (const Case& c : cases) {
+    NumberEngine engine(3);
+    Dorvat d(engine);
+    lptest::solve(d, p);
+    ASSERT_EQ(d.NFEAS, 2);
+    d.PARAMSET = c.paramsetBefore;
+    d.RISKFLAG = 0;
+    d.NewInvert2();
+    EXPECT_EQ(d.SOLVETRY, 1);
+    EXPECT_EQ(d.PARAMSET, c.paramsetAfter);
+    const double t = c.tolrhs;
+    const double b = 0.1 * t;
+    EXPECT_EQ(d.TOLRHS, t);
+    EXPECT_EQ(d.TOLRHSZ, 0.001 * t);
+    EXPECT_EQ(d.TOLINT, 10 * t);
+    EXPECT_EQ(d.TOLINT1, 10 * t);
+    EXPECT_EQ(d.TOLRHS1, 10 * t);
+    EXPECT_EQ(d.TOLBOD, b);
+    EXPECT_EQ(d.OrigTOLBOD, b);
+    EXPECT_EQ(d.ZEROINVERT, 0.1 * b);
+    EXPECT_EQ(d.TOLBODZ, 1000 * b);
+    EXPECT_EQ(d.TOL1BOD, 10 * b);
+    EXPECT_EQ(d.TOL0RAT, 0.0001 * b);
+    EXPECT_EQ(d.TOLPIV, b);
+    EXPECT_EQ(d.TOLPIVZ, 0.001 * b);
+    EXPECT_EQ(d.ZEROPIV, 0.001 * b);
+    EXPECT_EQ(d.TOLRAT, b / 5);
+    EXPECT_EQ(d.SMALLTOL, b / 10);
+    EXPECT_EQ(d.PZERO, 1e-16);
+    EXPECT_EQ(d.NZERO, -1e-16);
+    EXPECT_EQ(d.PZERO2, 2e-16);
+    EXPECT_EQ(d.PZERO3, 3 * 1e-16);
+    EXPECT_EQ(d.TOLCOST, 1e-8);
+    EXPECT_EQ(d.NFEAS, 2);
+  }
+}
+
+TEST(DorvatInvert, InconsistentRebuiltListsEndTheCallAtOnce) {
+  // A basic column whose range has shrunk into (PZERO, PZERO3] gets no column from the reset
+  // but keeps its row in LOCI, which the rebuilt row list no longer has.
+  const Problem p({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, 4}, Row{{3, 1}, 2, 6}});
+  NumberEngine engine(3);
+  Dorvat d(engine);
+  lptest::solve(d, p);
+  ASSERT_EQ(d.NFEAS, 2);
+  ASSERT_GT(d.LOCI[1], 0);
+  d.TUB[1] = 2e-9;
+  d.NFEAS = 1;
+  d.RISKFLAG = 1;
+  const int pivots = d.IPIV;
+  d.NewInvert2();
+  EXPECT_EQ(d.SOLVETRY, 1);
+  EXPECT_EQ(d.NFEAS, 1);
+  EXPECT_EQ(d.RISKFLAG, 0);
+  EXPECT_EQ(d.IPIV, pivots);
+  EXPECT_FALSE(d.STORELP);
+  EXPECT_TRUE(d.NotInReinvert);
+  EXPECT_EQ(d.PARAMSET, 0);
+}
+
+TEST(DorvatInvert, InfeasibleLpStaysInfeasibleAfterReinversion) {
+  // x + y >= 3 with x, y in [0, 1]: the dual simplex finds no entering column.
+  const Problem p({0, 0}, {1, 1}, {1, 1}, {Row{{1, 1}, 2, 3}});
+  NumberEngine engine(3);
+  Dorvat d(engine);
+  lptest::solve(d, p);
+  ASSERT_EQ(d.NFEAS, 0);
+  d.NewInvert2();
+  EXPECT_EQ(d.NFEAS, 0);
+  EXPECT_EQ(d.PARAMSET, 1);
+  EXPECT_EQ(d.SOLVETRY, 2);
+}
+
+}  // namespace
+}  // namespace vantorel

@@ -1,0 +1,207 @@
+// The solve driver through dorvatSolve: the three LP routes with the re-inversion each calls
+// for, the end states and their result codes, target values, repeated solves, the LP-only
+// solve of an integer problem and the traces behind the switches.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DorvatProblem_support.h"
+#include "lp/Dorvat.h"
+#include "lp/LpResultCode.h"
+#include "search/NumberEngine.h"
+
+namespace vantorel {
+namespace {
+
+using lptest::Problem;
+using lptest::Row;
+
+int code(LpResultCode c) {
+  return static_cast<int>(c);
+}
+
+Problem maximise(Problem p) {
+  p.minimize = false;
+  return p;
+}
+
+TEST(DorvatSolve, EachRouteEndsAtItsOptimumWithTheReinversionItCallsFor) {
+  // The dual and the primal route always re-invert (one parameter step); the dual-then-primal
+  // route only after a risk stop or an unfinished end.
+  struct Case {
+    const char* name;
+    Problem problem;
+    std::vector<double> x;
+    int paramset;
+  } cases[] = {
+      {"dual: min x + y over two covering rows",
+       Problem({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, 4}, Row{{3, 1}, 2, 6}}),
+       {1.6, 1.2},
+       1},
+      {"dual: min 2x + 3y + z with an equation",
+       Problem({0, 0, 0}, {4, 4, 4}, {2, 3, 1}, {Row{{1, 1, 1}, 1, 5}, Row{{1, -1, 0}, 2, 1}}),
+       {1, 0, 4},
+       1},
+      {"primal: max 3x + 2y through a bound step",
+       maximise(Problem({0, 0}, {3.5, 10}, {3, 2}, {Row{{1, 1}, 0, 4}, Row{{1, 3}, 0, 6}})),
+       {3.5, 0.5},
+       1},
+      {"primal: a box without rows", maximise(Problem({0, 1}, {2, 3}, {1, -1}, {})), {2, 1}, 1},
+      {"dual then primal: max x + y from an infeasible start",
+       maximise(Problem({0, 0}, {10, 10}, {1, 1}, {Row{{1, 1}, 2, 2}, Row{{1, 2}, 0, 6}, Row{{2, 1}, 0, 6}})),
+       {2, 2},
+       0},
+      {"nothing at all", Problem({}, {}, {}, {}), {}, 1},
+  };
+  for (const Case& c : cases) {
+    NumberEngine engine(9);
+    Dorvat d(engine);
+    lptest::load(d, c.problem);
+    d.dorvatSolve("Linear Solver", 0, false);
+    EXPECT_EQ(d.m_Result, code(LpResultCode::Solved)) << c.name;
+    EXPECT_EQ(d.NFEAS, 2) << c.name;
+    EXPECT_EQ(d.PARAMSET, c.paramset) << c.name;
+    EXPECT_EQ(d.RISKFLAG, c.paramset == 1 ? 2 : 0) << c.name;
+    for (std::size_t j = 0; j < c.x.size(); ++j)
+      EXPECT_NEAR(d.GetVariableValue(static_cast<int>(j) + 1), c.x[j], 1e-12) << c.name << " x" << j + 1;
+    EXPECT_LE(d.MAXERROR, 1e-12) << c.name;
+    EXPECT_EQ(d.INVTEST, 1) << c.name;
+  }
+}
+
+TEST(DorvatSolve, EndStatesGiveTheirResultCodes) {
+  // A stop at the pivot limit is "not finished"; the re-inversion that follows the dual
+  // simplex A re-pivots its one pivot, which passes the limit of 1.
+  struct Case {
+    const char* name;
+    Problem problem;
+    int limit;
+    int nfeas;
+    LpResultCode result;
+  } cases[] = {
+      {"infeasible", Problem({0, 0}, {1, 1}, {1, 1}, {Row{{1, 1}, 2, 3}}), 25000000, 0,
+       LpResultCode::Infeasible},
+      {"unbounded", maximise(Problem({0, 0}, {1e300, 1e300}, {1, 1}, {Row{{1, -1}, 0, 1}})), 25000000, -1,
+       LpResultCode::UnboundedOrStopped},
+      {"stopped at the pivot limit",
+       Problem({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, 4}, Row{{3, 1}, 2, 6}}), 1, 1,
+       LpResultCode::UnboundedOrStoppedPastLimit},
+  };
+  for (const Case& c : cases) {
+    NumberEngine engine(9);
+    Dorvat d(engine);
+    lptest::load(d, c.problem);
+    d.SetMaximumPivots(c.limit);
+    d.dorvatSolve("Linear Solver", 0, false);
+    EXPECT_EQ(d.NFEAS, c.nfeas) << c.name;
+    EXPECT_EQ(d.m_Result, code(c.result)) << c.name;
+  }
+}
+
+TEST(DorvatSolve, TargetValuesAreProjectedOntoTheRows) {
+  struct Case {
+    Problem problem;
+    std::vector<double> x;
+  } cases[] = {
+      {Problem({0, 0}, {10, 3}, {0, 0}, {Row{{1, 1}, 0, 4}}), {1, 3}},
+      {Problem({0, 0}, {10, 10}, {0, 0}, {Row{{1, 0}, 0, 2}}), {2, 3}},
+      {Problem({0, 0}, {10, 10}, {0, 0}, {Row{{1, 1}, 0, 8}}), {3, 3}},
+  };
+  for (Case& c : cases) {
+    c.problem.target = {3, 3};
+    NumberEngine engine(9);
+    Dorvat d(engine);
+    lptest::load(d, c.problem);
+    d.dorvatSolve("Solution Mapper", 0, false);
+    EXPECT_EQ(d.m_Result, code(LpResultCode::Solved));
+    EXPECT_NEAR(d.GetVariableValue(1), c.x[0], 1e-12);
+    EXPECT_NEAR(d.GetVariableValue(2), c.x[1], 1e-12);
+  }
+}
+
+TEST(DorvatSolve, ASecondSolveOfTheSameObjectGivesTheIdenticalSolution) {
+  const Problem problems[] = {
+      Problem({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, 4}, Row{{3, 1}, 2, 6}}),
+      maximise(Problem({0, 0}, {10, 10}, {1, 1}, {Row{{1, 1}, 2, 2}, Row{{1, 2}, 0, 6}, Row{{2, 1}, 0, 6}})),
+      Problem({0, 0, 0}, {4, 4, 4}, {2, 3, 1}, {Row{{1, 1, 1}, 1, 5}, Row{{1, -1, 0}, 2, 1}}),
+  };
+  for (const Problem& p : problems) {
+    NumberEngine engine(9);
+    Dorvat d(engine);
+    lptest::load(d, p);
+    d.dorvatSolve("Linear Solver", 0, false);
+    const int first = d.m_Result;
+    const int paramset = d.PARAMSET;
+    const int pivots = d.IPIV;
+    std::vector<double> x;
+    for (int j = 1; j <= d.m_NumberOfVariables; ++j) x.push_back(d.GetVariableValue(j));
+    d.dorvatSolve("Linear Solver", 0, false);
+    EXPECT_EQ(d.m_Result, first);
+    EXPECT_EQ(d.PARAMSET, paramset);
+    EXPECT_EQ(d.IPIV, pivots);
+    for (int j = 1; j <= d.m_NumberOfVariables; ++j) EXPECT_EQ(d.GetVariableValue(j), x[j - 1]) << j;
+  }
+}
+
+TEST(DorvatSolve, AProblemThatCannotBeSizedFailsAndTheObjectSolvesTheNextOne) {
+  NumberEngine engine(9);
+  Dorvat d(engine);
+  d.m_NumberOfVariables = 2147483647;  // the user arrays of such a problem are never allocated
+  d.m_NumberOfConstraints = 10;
+  ::testing::internal::CaptureStderr();
+  d.dorvatSolve("Linear Solver", 0, false);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("Problem too large"), std::string::npos);
+  EXPECT_EQ(d.m_Result, code(LpResultCode::Failed));
+  lptest::load(d, Problem({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, 4}, Row{{3, 1}, 2, 6}}));
+  d.dorvatSolve("Linear Solver", 0, false);
+  EXPECT_EQ(d.m_Result, code(LpResultCode::Solved));
+  EXPECT_NEAR(d.GetVariableValue(1), 1.6, 1e-12);
+}
+
+TEST(DorvatSolve, LpOnlySolvesAnIntegerProblemAsItsRelaxation) {
+  // max 5x + 4y, 6x + 4y <= 24, x + 2y <= 6, integer: the relaxation's optimum is (3, 1.5);
+  // the integer columns are reported rounded.
+  Problem p = maximise(Problem({0, 0}, {10, 10}, {5, 4}, {Row{{6, 4}, 0, 24}, Row{{1, 2}, 0, 6}}));
+  p.integer = {true, true};
+  NumberEngine engine(9);
+  Dorvat d(engine);
+  lptest::load(d, p);
+  d.dorvatSolve("Linear Solver", 1, false);
+  EXPECT_EQ(d.m_Result, code(LpResultCode::Solved));
+  EXPECT_EQ(d.INTEG, 1);
+  EXPECT_FALSE(d.FinalMIP);
+  EXPECT_EQ(d.NUMIP, 0);
+  EXPECT_EQ(d.GetVariableValue(1), 3.0);
+  EXPECT_EQ(d.GetVariableValue(2), 1.0);
+}
+
+TEST(DorvatSolve, TracesAppearOnlyBehindTheirSwitches) {
+  const Problem p({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, 4}, Row{{3, 1}, 2, 6}});
+  struct Case {
+    const char* name;
+    bool Dorvat::*flag;
+    const char* text;
+  } cases[] = {
+      {"DualPrint", &Dorvat::DualPrint, "\nDUALA FOLLOWED BY NewInvert2() BECAUSE RISKFLAG 0\n  IPIV = "},
+      {"FinalPrint", &Dorvat::FinalPrint,
+       "\n\n\n        *** FINAL WRAPUP *** "
+       "                               IPIV = "},
+      {"FinalPrint closing banner", &Dorvat::FinalPrint,
+       "\n\n****** DORVAT DONE - BEGIN NEW PROBLEM OR END GLOBALLY ******\n\n\n\n\n"},
+  };
+  for (const Case& c : cases) {
+    NumberEngine engine(9);
+    Dorvat d(engine);
+    lptest::load(d, p);
+    d.*c.flag = true;
+    ::testing::internal::CaptureStdout();
+    d.dorvatSolve("Linear Solver", 0, false);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.text), std::string::npos) << c.name << ":\n" << out;
+    EXPECT_EQ(d.m_Result, 0) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace vantorel
