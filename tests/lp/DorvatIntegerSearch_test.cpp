@@ -622,5 +622,45 @@ TEST(DorvatIntegerSearch, TargetValuesAreMappedToAnIntegerFeasiblePoint) {
   }
 }
 
+// The internal objective of a whole-number objective is rounded to whole numbers at every
+// incumbent; rounded through a 32-bit integer, an internal value beyond 2^31 (128 times the
+// client's objective) was saturated, X0MEET was set far from the incumbent and better nodes
+// were cut off.
+TEST(DorvatIntegerSearch, IncumbentValueOfALargeWholeObjectiveIsNotSaturated) {
+  const testing::LpCorpus corpus =
+      testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_corpus.txt");
+  int checked = 0;
+  for (const auto& in : corpus.instances) {
+    if (in.family != "knapsack01" || checked == 6) continue;
+    for (const bool minimize : {false, true}) {
+      NumberEngine engine(20261222);
+      Dorvat d(engine);
+      d.SetNumberOfVariables(in.n);
+      d.SetNumberOfConstraints(in.m);
+      // Values a million times larger; minimised as their negation.
+      for (int j = 1; j <= in.n; ++j) {
+        d.SetLowerBound(j, in.lower[j - 1]);
+        d.SetUpperBound(j, in.upper[j - 1]);
+        d.SetInteger(j, true);
+        d.SetObjectiveCoefficient(j, (minimize ? -1e6 : 1e6) * in.objective[j - 1]);
+      }
+      d.SetMinimize(minimize);
+      for (int i = 1; i <= in.m; ++i) {
+        d.SetConstraintType(i, static_cast<int>(in.rows[i - 1].kind));
+        d.SetConstraintRHS(i, in.rows[i - 1].rhs);
+        for (int j = 1; j <= in.n; ++j) d.SetConstraintCoefficient(i, j, in.rows[i - 1].coefficients[j - 1]);
+      }
+      d.dorvatSolve("Linear Solver", 0, false);
+      ASSERT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved)) << in.name;
+      std::vector<double> x;
+      for (int j = 1; j <= in.n; ++j) x.push_back(d.GetVariableValue(j));
+      EXPECT_EQ(testing::corpusObjectiveValue(in, x), in.references[0].objective) << in.name << minimize;
+      EXPECT_GT(std::fabs(d.X0BEST), 2147483647.0) << in.name;
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 6);
+}
+
 }  // namespace
 }  // namespace vantorel
