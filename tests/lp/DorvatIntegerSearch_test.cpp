@@ -386,6 +386,64 @@ TEST(DorvatBranching, AllBasicIntegersWholeIsIntegerFeasible) {
   EXPECT_EQ(d.branchAtNode(), Dorvat::NodeStep::Integral);
 }
 
+// One basic integer column v = 3 (range 10) at 2.5 in row 2 and two nonbasic continuous
+// columns: a (entry -1, reduced cost 1) moves v up at 1 per unit, b (entry 1, reduced cost 2)
+// moves it down at 2 per unit. The node may lose PENLIM = X0_LP - X0MEET = 3.
+struct PenaltyTableau : Hand {
+  explicit PenaltyTableau(int sign) : Hand(3, 1) {
+    d.NN = 3;
+    d.NUMINT = 1;
+    d.INTLIST[1] = 3;
+    d.ILIST[2] = 3;
+    d.LOCI[3] = 2;
+    d.KSIGN[3] = 2 * sign;
+    d.TLB[3] = 0;
+    d.TUB[3] = 10;
+    for (int c = 2; c <= 3; ++c) {
+      d.JLIST[c] = c - 1;
+      d.LOCI[c - 1] = -c;
+      d.KSIGN[c - 1] = 1;
+      d.TUB[c - 1] = 100;
+    }
+    lptest::writeTableau(d, {{20, 1, 2}, {2.5, -1, 1}});
+    d.X0_LP = 20;
+    d.X0MEET = 17;
+    d.PENLIM = 3;
+    d.DO_PENLIM = true;
+    d.DODEEP = false;
+    d.NUMLP = 30;
+  }
+};
+
+TEST(DorvatBranching, PenaltiesTightenTheRangeToWhatTheNodeCanAfford) {
+  for (const int sign : {1, -1}) {
+    PenaltyTableau h(sign);
+    Dorvat& d = h.d;
+    // Up to w = 5 costs at least 2.5, w = 6 3.5; down to w = 1 costs 3, w = 0 5: the tableau
+    // coordinate keeps [1, 5].
+    EXPECT_EQ(d.branchAtNode(), Dorvat::NodeStep::Resolve) << sign;
+    EXPECT_EQ(d.NUMFORCE, 1);
+    EXPECT_EQ(d.LIFEND, 1);
+    EXPECT_EQ(d.IPLIST[1], -3);
+    EXPECT_EQ(d.OLDTLB[1], 0);
+    EXPECT_EQ(d.OLDTUB[1], 10);
+    EXPECT_EQ(d.TUB[3], 4.0);
+    EXPECT_EQ(d.t(2, 1), 1.5);
+    // In the client's coordinate: x = w uncomplemented, x = 10 - w complemented.
+    EXPECT_EQ(d.TLB[3], sign > 0 ? 1.0 : 5.0);
+    // The re-solved node (same LP, narrowed range) is branched on, not tightened again.
+    d.NUMFORCE = 0;
+    EXPECT_EQ(d.branchAtNode(), Dorvat::NodeStep::Branched) << sign;
+    EXPECT_EQ(d.LIFEND, 2);
+    EXPECT_EQ(d.IPLIST[2], 3);
+    // Backtracking past both entries restores the root range.
+    d.X0MEET = 1e9;
+    EXPECT_FALSE(d.backtrack());
+    EXPECT_EQ(d.TLB[3], 0.0);
+    EXPECT_EQ(d.TUB[3], 10.0);
+  }
+}
+
 // ---- Whole searches ----
 
 Problem knapsack() {
