@@ -720,5 +720,85 @@ TEST(DorvatIntegerSearch, IncumbentValueOfALargeWholeObjectiveIsNotSaturated) {
   EXPECT_EQ(checked, 6);
 }
 
+// Small pure integer programs with rows of every kind, both senses and mixed-sign data,
+// against the optimum found by enumerating every integer point of the box.
+TEST(DorvatIntegerSearch, MatchesEnumerationOnRandomSmallIntegerPrograms) {
+  NumberEngine gen(424242);
+  int feasible = 0, infeasible = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const int n = 2 + gen.discreteUniform(0, 4);
+    const int m = 1 + gen.discreteUniform(0, 3);
+    Problem p;
+    for (int j = 0; j < n; ++j) {
+      const double lo = static_cast<double>(gen.discreteUniform(-2, 1));
+      p.lb.push_back(lo);
+      p.ub.push_back(lo + static_cast<double>(gen.discreteUniform(1, 4)));
+      p.c.push_back(static_cast<double>(gen.discreteUniform(-9, 9)));
+    }
+    p.integer.assign(static_cast<std::size_t>(n), true);
+    p.minimize = gen.discreteUniform(0, 1) == 0;
+    for (int i = 0; i < m; ++i) {
+      Row r;
+      for (int j = 0; j < n; ++j) r.coef.push_back(static_cast<double>(gen.discreteUniform(-5, 7)));
+      r.type = gen.discreteUniform(0, 4) == 0 ? 1 : (gen.discreteUniform(0, 1) == 0 ? 0 : 2);
+      r.rhs = static_cast<double>(gen.discreteUniform(-6, 12)) + (gen.discreteUniform(0, 3) == 0 ? 0.5 : 0.0);
+      p.rows.push_back(r);
+    }
+    // Enumeration.
+    std::vector<double> x(p.lb);
+    bool found = false;
+    double best = 0.0;
+    for (;;) {
+      bool ok = true;
+      for (const Row& r : p.rows) {
+        double lhs = 0.0;
+        for (int j = 0; j < n; ++j) lhs += r.coef[j] * x[j];
+        if ((r.type == 0 && lhs > r.rhs) || (r.type == 1 && lhs != r.rhs) || (r.type == 2 && lhs < r.rhs))
+          ok = false;
+      }
+      if (ok) {
+        const double z = lptest::objective(p, x);
+        if (!found || (p.minimize ? z < best : z > best)) best = z;
+        found = true;
+      }
+      int j = 0;
+      while (j < n && x[j] == p.ub[j]) {
+        x[j] = p.lb[j];
+        ++j;
+      }
+      if (j == n) break;
+      x[j] += 1.0;
+    }
+    NumberEngine engine(static_cast<std::uint64_t>(trial));
+    Dorvat d(engine);
+    lptest::load(d, p);
+    d.dorvatSolve("Linear Solver", 0, false);
+    ASSERT_LT(d.LOOP, d.m_maxPivots) << trial;
+    if (!found) {
+      EXPECT_EQ(d.m_Result, static_cast<int>(LpResultCode::Failed)) << trial;
+      ++infeasible;
+      continue;
+    }
+    ASSERT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved)) << trial;
+    std::vector<double> y;
+    for (int j = 1; j <= n; ++j) y.push_back(d.GetVariableValue(j));
+    for (const Row& r : p.rows) {
+      double lhs = 0.0;
+      for (int j = 0; j < n; ++j) lhs += r.coef[j] * y[j];
+      if (r.type == 0) {
+        EXPECT_LE(lhs, r.rhs) << trial;
+      } else if (r.type == 1) {
+        EXPECT_EQ(lhs, r.rhs) << trial;
+      } else {
+        EXPECT_GE(lhs, r.rhs) << trial;
+      }
+    }
+    EXPECT_EQ(lptest::objective(p, y), best) << trial;
+    ++feasible;
+  }
+  EXPECT_GT(feasible, 100);
+  EXPECT_GT(infeasible, 20);
+}
+
 }  // namespace
 }  // namespace vantorel
