@@ -2,8 +2,10 @@
 // tests/data/lp/, and what the guarded re-inversion costs per solve.
 //
 // LP size classes come from lp_bench.txt (dense LPs with n = m = 10, 30, 100, 300, all
-// optimal), MIP groups are the families of mip_corpus.txt. One benchmark iteration solves every
-// instance of a group, from loading the problem into a fresh solver to reading the point:
+// optimal), further LP groups are the families of lp_corpus.txt (n up to 40, including
+// degenerate, box-only and infeasible LPs), MIP groups are the families of mip_corpus.txt. One benchmark
+// iteration solves every instance of a group, from loading the problem into a fresh solver to reading the
+// point:
 //   dorvat/...           the engine's solver through its set-up operations and dorvatSolve;
 //   dorvat-onrisk/...    (LP classes) the same solve, but re-inverting only where a routine
 //                        stopped for numerical risk or its risk count passed SMALLRISK, not
@@ -19,6 +21,7 @@
 // LP solve that the unconditional re-inversion takes.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -200,13 +203,72 @@ void timeGroup(benchmark::State& state, Side side, const Group* group) {
       benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Keeps the real time per iteration of every run that was timed, by name.
+// The re-inversion's share of an LP solve, measured inside each solve: the preparation, build
+// and route, then every re-inversion the driver makes (always after a dual simplex A or primal
+// simplex route, on the third route after a risk stop or an unfinished end, and once more when
+// the risk count has passed SMALLRISK), timed apart. A call after a route that ended optimal
+// without a risk stop is counted as unconditional: only the driver's call sequence makes it.
+struct ReinversionCost {
+  int solves = 0, calls = 0, unconditionalCalls = 0, attempts = 0;
+  double solveSeconds = 0.0, reinversionSeconds = 0.0, unconditionalSeconds = 0.0;
+};
+
+ReinversionCost measureReinversion(const Group& group, double minSeconds) {
+  using Clock = std::chrono::steady_clock;
+  ReinversionCost cost;
+  NumberEngine engine(20261221);
+  while (cost.solveSeconds < minSeconds) {
+    for (const LpCorpusInstance* in : group.instances) {
+      Dorvat d(engine);
+      loadInstance(d, *in);
+      const auto start = Clock::now();
+      d.prepareWorkingProblem(false);
+      d.buildStartTableau();
+      const char route = vantorel::lptest::runLp(d);
+      auto reinvert = [&](bool unconditional) {
+        const auto t0 = Clock::now();
+        d.NewInvert2();
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        cost.reinversionSeconds += seconds;
+        ++cost.calls;
+        cost.attempts += d.SOLVETRY > 500 ? 500 : d.SOLVETRY;
+        if (unconditional) {
+          cost.unconditionalSeconds += seconds;
+          ++cost.unconditionalCalls;
+        }
+      };
+      const bool clean = d.RISKFLAG == 0 && d.NFEAS == 2;
+      if (route != 'B' || !clean) {
+        reinvert(route != 'B' && clean);
+        d.RISKFLAG = 2;
+      }
+      if (d.RISKFLAG == 0 && d.RISKERR > d.SMALLRISK) reinvert(false);
+      if (d.NFEAS == 2) d.Wrapup();
+      d.INVTEST = 1;
+      d.DoSanityCheck = false;
+      d.SetAndCheck(0);
+      cost.solveSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+      ++cost.solves;
+    }
+  }
+  return cost;
+}
+
+// Keeps the real time per iteration of every run that was timed, by name: the median of the
+// repetitions when there are several, else the single run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        times[name] = run.GetAdjustedRealTime();
+        medians[name] = true;
+      } else if (run.run_type == Run::RT_Iteration && !medians[name]) {
+        times[name] = run.GetAdjustedRealTime();
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   double time(const std::string& name) const {
@@ -214,6 +276,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     return it == times.end() ? NAN : it->second;
   }
   std::map<std::string, double> times;
+  std::map<std::string, bool> medians;
 };
 
 }  // namespace
@@ -222,16 +285,19 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   static LpCorpus lpBench;
+  static LpCorpus lpCorpus;
   static LpCorpus mipCorpus;
   static std::vector<Group> groups;
   try {
     lpBench = vantorel::testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/lp_bench.txt");
+    lpCorpus = vantorel::testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/lp_corpus.txt");
     mipCorpus = vantorel::testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_corpus.txt");
   } catch (const std::exception& e) {
     std::cerr << "lp_bench: " << e.what() << "\n";
     return 1;
   }
   addGroups(lpBench, "lp/", true, 1e-7, groups);
+  addGroups(lpCorpus, "lpcorpus/", true, 1e-7, groups);
   addGroups(mipCorpus, "mip/", false, 1e-6, groups);
 #if defined(VANTOREL_LP_BENCH_GLPK)
   vantorel::testing::GlpkReference::quiet();
@@ -265,6 +331,18 @@ int main(int argc, char** argv) {
                 ours / glpk);
     if (group.lp) std::printf(" %12.4f %12.1f%%", onRisk, 100.0 * (ours - onRisk) / ours);
     std::printf("\n");
+  }
+  std::printf("\nre-inversion inside the LP solves (timed apart within each solve)\n");
+  std::printf("%-22s %8s %10s %10s %10s %12s %10s %14s\n", "group", "solve ms", "calls", "attempts", "share",
+              "uncond.calls", "uncond.", "uncond. ms");
+  for (const Group& group : groups) {
+    if (!group.lp) continue;
+    const ReinversionCost c = measureReinversion(group, 1.0);
+    std::printf("%-22s %8.4f %10.2f %10.2f %9.1f%% %12.2f %9.1f%% %14.4f\n", group.label.c_str(),
+                1e3 * c.solveSeconds / c.solves, static_cast<double>(c.calls) / c.solves,
+                static_cast<double>(c.attempts) / c.calls, 100.0 * c.reinversionSeconds / c.solveSeconds,
+                static_cast<double>(c.unconditionalCalls) / c.solves,
+                100.0 * c.unconditionalSeconds / c.solveSeconds, 1e3 * c.unconditionalSeconds / c.solves);
   }
   benchmark::Shutdown();
   return 0;

@@ -142,6 +142,28 @@ TEST(DorvatInvert, RiskRaisedByEverySolveEndsAtTheAttemptLimit) {
   EXPECT_EQ(atUpper, 501);
 }
 
+TEST(DorvatInvert, ReinversionPrintsNothingYetLeavesTheFinalReportsState) {
+  // The report on the way out of the re-inversion is made with the print switches as they
+  // are: nothing is written, but TESTSOL and the measured errors are up to date.
+  const Problem p({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, 4}, Row{{3, 1}, 2, 6}});
+  NumberEngine engine(3);
+  Dorvat d(engine);
+  lptest::solve(d, p);
+  ASSERT_EQ(d.NFEAS, 2);
+  d.TESTSOL[1] = d.TESTSOL[2] = -1.0;
+  d.MAXERROR = 5.0;
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  d.NewInvert2();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(d.AnyPrint);
+  EXPECT_NEAR(d.TESTSOL[1], 1.6, 1e-12);
+  EXPECT_NEAR(d.TESTSOL[2], 1.2, 1e-12);
+  EXPECT_LE(d.MAXERROR, 1e-12);
+  EXPECT_EQ(d.TESTLIST, 1);
+}
+
 TEST(DorvatInvert, ParameterStepTightensTheTolerancesOncePerCall) {
   // min x + y as above, solved; re-inverted with RISKFLAG 0 and NFEAS 2 the step is made at
   // entry and the first clean finish ends the call.
