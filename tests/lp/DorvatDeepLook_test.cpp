@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <vector>
 
 #include "DorvatProblem_support.h"
@@ -222,6 +223,8 @@ TEST(DorvatDeepLook, AgreesWithTheDualPassOnRandomOptimalTableaux) {
     }
     if (used) ++tableaux;
   }
+  std::cout << "[ tableaux ] " << tableaux << " optimal tableaux, " << branches << " branches (" << infeasible
+            << " infeasible, " << deep << " deeper than one level)" << std::endl;
   EXPECT_GE(tableaux, 200);
   EXPECT_GT(infeasible, 0);
   EXPECT_GT(deep, 20);
