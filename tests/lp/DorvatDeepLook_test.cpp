@@ -137,6 +137,21 @@ TEST(DorvatDeepLook, RowAboveItsRangeIsComplementedAndFixedColumnsNeverEnter) {
   EXPECT_EQ(h.d.PENTEST, kInf);
 }
 
+TEST(DorvatDualPass, EarlyCutOnlyFromBugTest101) {
+  // The projected degradation of the first pivot, 2 * 0.5 = 1, exceeds PENLIM = 0.5 once an
+  // incumbent exists (X0MEET above -2^49): from BUGTEST 101 on the pass stops before pivoting.
+  for (const int bugtest : {1, 100, 101}) {
+    HandTableau h(-1.0, -0.5);
+    h.applyUp();
+    h.d.BUGTEST = bugtest;
+    h.d.X0MEET = 5.0;
+    h.d.PENLIM = 0.5;
+    h.d.DUALBUG();
+    EXPECT_DOUBLE_EQ(h.d.PENX0[1], 1.0) << bugtest;
+    EXPECT_EQ(h.d.ILISTZ[2], bugtest >= 101 ? 3 : 1) << bugtest;  // column a entered or not
+  }
+}
+
 // Random LPs, maximised over [0, u] bounds with LE rows that hold at 0, solved to an optimal
 // tableau; every fractional basic structural value gives an up and a down branch.
 TEST(DorvatDeepLook, AgreesWithTheDualPassOnRandomOptimalTableaux) {
