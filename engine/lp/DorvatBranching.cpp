@@ -273,8 +273,8 @@ Dorvat::NodeStep Dorvat::branchAtNode() {
           // With the integer-infeasibility rule, a child close to integral on a column
           // with little room gets a small whole-number score: the smaller of its floor
           // and its remaining range, plus the whole part of the infeasibility sum (at
-          // most 20).
-          if (IRULE1 == 0 && sum < 50.0) {
+          // most 20). An infeasible child keeps its weighted score.
+          if (IRULE1 == 0 && sum < 50.0 && PENDEEP < halfInf) {
             const double room = upChild ? TUB1 - (q + 1.0) : q;
             if (q < 21.0 || room < 21.0)
               score = nanMin(q, room) + nanMin(20.0, static_cast<double>(toInt32(sum)));

@@ -444,6 +444,42 @@ TEST(DorvatBranching, PenaltiesTightenTheRangeToWhatTheNodeCanAfford) {
   }
 }
 
+// Two fractional basic integer columns, v1 = 2.5 + a + ... (row 2) and v2 = 1.5 + 3a - 2b
+// (row 3), over continuous nonbasic columns a and b. The up child of v2 lets a enter at 1/6,
+// which leaves v1 fractional; the up child of v1 lets a enter at 1/2, which makes v2 = 3: that
+// look-ahead reaches an integer-feasible point.
+TEST(DorvatBranching, LookAheadReachingAnIntegerPointWinsUnderTheLookAheadRule) {
+  Hand h(4, 2);
+  Dorvat& d = h.d;
+  d.NN = 3;
+  d.NUMINT = 2;
+  for (int v = 1; v <= 2; ++v) {
+    d.INTLIST[v] = v;
+    d.ILIST[v + 1] = v;
+    d.LOCI[v] = v + 1;
+    d.KSIGN[v] = 2;
+    d.TUB[v] = 5;
+  }
+  for (int c = 2; c <= 3; ++c) {
+    d.JLIST[c] = c + 1;
+    d.LOCI[c + 1] = -c;
+    d.KSIGN[c + 1] = 1;
+    d.TUB[c + 1] = 100;
+  }
+  d.NUMV = 6;
+  d.KSIGN[5] = d.KSIGN[6] = 1;
+  lptest::writeTableau(d, {{20, 1, 3}, {2.5, -1, 0.5}, {1.5, -3, 2}});
+  d.X0_LP = 20;
+  d.X0MEET = -lptol::HALF_INF;
+  d.NUMLP = 30;
+  d.IRULE1 = 0;
+  d.NOFORCE = true;
+  ASSERT_EQ(d.branchAtNode(), Dorvat::NodeStep::Branched);
+  EXPECT_EQ(d.IPLIST[1], 1);
+  EXPECT_EQ(d.TLB[1], 3.0);  // the up child, which reached the integer point, comes first
+  EXPECT_EQ(d.PENUP[1], 0.5);
+}
+
 // ---- Whole searches ----
 
 Problem knapsack() {
