@@ -297,14 +297,15 @@ def solve_highs(inst):
     raise RuntimeError("linprog gives status %d for %s: %s" % (res.status, inst.name, res.message))
 
 
-def check(inst, answers):
-    """Returns the disagreements and faults of the two answers of one instance."""
+def check(inst, answers, by_construction=True):
+    """Returns the disagreements and faults of the two answers of one instance; with
+    by_construction, also a status that differs from the one the family guarantees."""
     problems = []
     (s1, z1, p1), (s2, z2, p2) = answers["glpsol"], answers["highs"]
     if s1 != s2:
         problems.append("status glpsol %s, highs %s" % (s1, s2))
     expected = "infeasible" if inst.family == "infeasible" else "optimal"
-    if s1 != expected or s2 != expected:
+    if by_construction and (s1 != expected or s2 != expected):
         problems.append("expected %s by construction" % expected)
     if s1 == s2 == "optimal":
         if abs(z1 - z2) > OBJ_TOL * (1 + abs(z1)):

@@ -19,6 +19,9 @@ Each instance is solved by two independent solvers: CBC (the cbc command, CPLEX 
 gaps 0) and scipy's milp with HiGHS (mip_rel_gap 0). Both answers are written to the corpus;
 the script fails when they disagree or when a returned point is not feasible and integral.
 GLPK's glpsol solves each instance too, as a check that is not stored.
+The script also writes tests/data/lp/lp_narrowed.txt: the LP relaxations of the first 10
+instances of each feasible family and, where the relaxation's point has a fractional integer
+column, the two LPs of a branch on the first such column, with glpsol and linprog answers.
 
 Needs: apt-get install -y python3-scipy python3-numpy coinor-cbc glpk-utils
 Usage: /usr/bin/python3 tools/gen_mip_corpus.py [output path]
@@ -37,6 +40,7 @@ import scipy
 from scipy.optimize import Bounds, LinearConstraint, milp
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_lp_corpus as lp  # noqa: E402
 import lp_corpus_io as io  # noqa: E402
 
 SEED = 20261222
@@ -49,6 +53,8 @@ COUNTS = {
     "mixed": 40,
     "infeasible": 24,
 }
+# The narrowing set: the first NARROW_PER_FAMILY instances of each family with an optimum.
+NARROW_PER_FAMILY = 10
 OBJ_TOL = 1e-8  # the two references must agree to 1e-8 * (1 + |z|)
 ROW_TOL = 1e-6  # stored points must satisfy rows and bounds to this, and be integral to it
 CBC_POINT_TOL = 1e-4  # CBC prints 8 significant digits: its points are checked more loosely
@@ -384,6 +390,47 @@ def check(inst, answers):
     return problems
 
 
+def lp_copy(inst, name, family):
+    """The instance as an LP (no integer columns) under another name and family."""
+    copy = io.Instance(name, family, inst.minimize, inst.cost, inst.lower, inst.upper)
+    copy.rows = [(kind, rhs, list(coef)) for kind, rhs, coef in inst.rows]
+    return copy
+
+
+def narrowing_set(instances, workdir):
+    """LP relaxations of MIP instances and, for the first fractional integer column j of the
+    relaxation's HiGHS point (value v), the two LPs narrowed to x_j <= floor(v) and
+    x_j >= ceil(v): the LPs a branch creates. Each is solved like an LP-corpus instance."""
+    chosen, taken = [], {}
+    for inst in instances:
+        if inst.family == "infeasible" or taken.get(inst.family, 0) >= NARROW_PER_FAMILY:
+            continue
+        taken[inst.family] = taken.get(inst.family, 0) + 1
+        relax = lp_copy(inst, inst.name + ".relax", "relaxation")
+        chosen.append(relax)
+        status, _, point = lp.solve_highs(relax)
+        if status != "optimal":
+            raise RuntimeError("the relaxation of %s has no optimum" % inst.name)
+        for j, (v, b) in enumerate(zip(point, inst.integer)):
+            if b and abs(v - round(v)) > 1e-6:
+                down = lp_copy(inst, "%s.down-%d" % (inst.name, j + 1), "narrowed")
+                down.upper[j] = Fraction(math.floor(v))
+                up = lp_copy(inst, "%s.up-%d" % (inst.name, j + 1), "narrowed")
+                up.lower[j] = Fraction(math.ceil(v))
+                chosen += [down, up]
+                break
+    failures = 0
+    for inst in chosen:
+        answers = {"glpsol": lp.solve_glpsol(inst, workdir), "highs": lp.solve_highs(inst)}
+        problems = lp.check(inst, answers, by_construction=False)
+        if problems:
+            failures += 1
+            print("DISAGREEMENT %s: %s" % (inst.name, "; ".join(problems)))
+        for solver in ("glpsol", "highs"):
+            inst.references.append((solver,) + answers[solver])
+    return chosen, failures
+
+
 def main():
     out_path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "data", "lp", "mip_corpus.txt")
@@ -415,6 +462,8 @@ def main():
                 if solver == "cbc" and not pure:
                     point = None
                 inst.references.append((solver, status, objective, point))
+        narrowed, narrow_failures = narrowing_set(instances, workdir)
+        failures += narrow_failures
 
     cbc = io.tool_version(["cbc", "-quit"], r"Version:\s+(\S+)")
     header = [
@@ -425,10 +474,19 @@ def main():
         "Format: see tests/data/lp/README.md.",
     ]
     io.write_corpus(out_path, "mip", header, instances)
-    by_family = {}
-    for inst in instances:
-        by_family[inst.family] = by_family.get(inst.family, 0) + 1
-    print("wrote %d instances to %s: %s" % (len(instances), out_path, by_family))
+    narrow_path = os.path.join(os.path.dirname(os.path.abspath(out_path)), "lp_narrowed.txt")
+    glpk = io.tool_version(["glpsol", "--version"], r"Solver\s+(\S+)")
+    io.write_corpus(narrow_path, "lp_narrowed", [
+        "LP relaxations of MIP-corpus instances and the two LPs of one branch on each; generated, do not edit.",
+        header[1],
+        "References: glpsol (GLPK %s, --exact) and highs (scipy.optimize.linprog, method highs-ds)." % glpk,
+        header[3],
+    ], narrowed)
+    for path, group in ((out_path, instances), (narrow_path, narrowed)):
+        by_family = {}
+        for inst in group:
+            by_family[inst.family] = by_family.get(inst.family, 0) + 1
+        print("wrote %d instances to %s: %s" % (len(group), path, by_family))
     print("largest relative objective difference between the references: %.3g" % worst)
     print("CBC crashed without preprocessing and was run with it on: %s" % (" ".join(CBC_FALLBACKS) or "none"))
     if failures:

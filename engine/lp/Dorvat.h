@@ -393,8 +393,7 @@ class Dorvat {
     Branched,     // a branch was made: the next pass post-optimises (or solves afresh)
     Resolve,      // bounds were forced: the node is solved again before it is branched on
     Integral,     // the node's solution is integer feasible: it becomes the incumbent
-    Backtrack,    // the node is closed (cut off by its penalties)
-    Complete,     // the search is complete
+    Backtrack,    // the node is closed (cut off by its penalties, or the node list is full)
     Stop,         // a debug stop: NewIPsub returns at once
   };
   // Reduced-cost forcing of nonbasic integer columns at a node whose LP passed the test;
@@ -422,8 +421,8 @@ class Dorvat {
   void endIntegerSearch(double bndmax);
   // The penalties (per-unit ratios) of moving basic column v up and down, from its row.
   void unitPenalties(int v, double& up, double& down);
-  // Allocates the work arrays of one search (the dual-pass records, the integral list and
-  // the candidate scores), zero-filled.
+  // Allocates the work arrays of one search (the integral list and the candidate scores),
+  // zero-filled.
   void allocateSearchArrays();
 
   // State of one call of NewIPsub (reset on entry).
@@ -440,8 +439,7 @@ class Dorvat {
   double BNDMAX = 0.0, X0DEV = 0.0;
   int postOptCount = 0;           // post-optimisations since the last fresh or stored start
   int postOptReference = 0;       // IPIV at that start
-  // Records of the dual pass (written only) and the candidate scores of the branching step.
-  LpArray<int> dualPassRows{"dualPassRows"}, dualPassCols{"dualPassCols"};
+  // The integral basic integer columns and the candidate scores of the branching step.
   LpArray<int> integralList{"integralList"};
   LpArray<double> candidateScore{"candidateScore"};
   // Disagreements between the look-ahead and the dual pass (BUGTEST >= 1).

@@ -14,8 +14,10 @@
 // degradation of the LP value is convex in the move, so (move) * (smallest such ratio) is a
 // lower bound of the loss. Lowering w likewise uses the columns with T(r, j) > 0.
 #include <cmath>
+#include <iostream>
 
 #include "lp/Dorvat.h"
+#include "platform/NumberText.h"
 #include "platform/Numbers.h"
 
 namespace vantorel {
@@ -56,8 +58,6 @@ void Dorvat::unitPenalties(int v, double& up, double& down) {
 }
 
 void Dorvat::allocateSearchArrays() {
-  dualPassRows.allocate(21);
-  dualPassCols.allocate(21);
   integralList.allocate(65);
   candidateScore.allocate(65);
   candidateScore[0] = lptol::INF;
@@ -292,7 +292,12 @@ Dorvat::NodeStep Dorvat::branchAtNode() {
           DUALBUG();
           IR = IS = 0;
           undo();
-          if (lev0 >= 1 && lev0 <= 20 && std::fabs(PENX0[lev0] - pentest) > TOLRHS) ++lookAheadMismatches;
+          if (lev0 >= 1 && lev0 <= 20 && std::fabs(PENX0[lev0] - pentest) > TOLRHS) {
+            ++lookAheadMismatches;
+            if (MipPrint || DebugPrint1)
+              std::cout << " LOOK-AHEAD DIFFERS FROM DUAL PASS: PENTEST = " << formatDouble(pentest)
+                        << "   PENX0 = " << formatDouble(PENX0[lev0]) << "   LEV0 = " << lev0 << '\n';
+          }
         }
         if (upChild) {
           PENUP[v] = degradation;

@@ -55,7 +55,7 @@ void Dorvat::installArtificialObjective() {
 
 void Dorvat::reinstallTrueObjective() {
   const std::int64_t spare = std::int64_t{MSAVE} + 1;
-  for (int j = 1; j <= NN; ++j) t(1, j) = t(spare, j);
+  for (JJ = 1; JJ <= NN; ++JJ) t(1, JJ) = t(spare, JJ);
 }
 
 void Dorvat::replaceLargeCost(int j) {

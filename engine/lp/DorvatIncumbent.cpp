@@ -43,12 +43,14 @@ bool Dorvat::recordIncumbent() {
   // 4.
   DO_PENLIM = true;
   BESTBRANCH = NUMBRANCH;
-  // 5. Incumbent value and targets.
+  // 5. Incumbent value and targets. Objective values are rounded as doubles: the internal
+  // objective (128 times the client's) passes the 32-bit range long before a double loses
+  // whole numbers.
   if (IPURE == 1) {
     const double sign = X0_LP < 0.0 ? -1.0 : 1.0;
-    X0_LP = sign * static_cast<double>(toInt32(std::fabs(X0_LP) + 0.5));
+    X0_LP = sign * std::trunc(std::fabs(X0_LP) + 0.5);
     X0BEST = X0_LP;
-    X0TARG = X0BEST + static_cast<double>(toInt32(X0GAP + 1.5));
+    X0TARG = X0BEST + std::trunc(X0GAP + 1.5);
     X0MEET = X0TARG - FUGIP;
   } else {
     X0BEST = X0_LP;

@@ -10,7 +10,9 @@
 // costs, records an integer-feasible node as the incumbent, or branches (DorvatBranching.cpp).
 // A closed node sends the search back through the node list (DorvatNodeList.cpp).
 //
-// Objective values are those of the internal maximisation. The gap X0GAP is widened every
+// Objective values are those of the internal maximisation; they are rounded to whole numbers
+// as doubles, never through a 32-bit integer (the internal objective is 128 times the
+// client's and leaves the 32-bit range early). The gap X0GAP is widened every
 // 6000 pivots once an incumbent exists, so that a long search cuts off more nodes as it goes.
 #include <cmath>
 #include <cstdint>
@@ -37,8 +39,7 @@ void Dorvat::endIntegerSearch(double bndmax) {
   if (IPURE == 0 && BNDMAX > rootLpValue) BNDMAX = rootLpValue;
   if (NUMIP == PRESTOP) BNDMAX = openBoundRecord;
   if (IPURE == 1)
-    BNDMAX = BNDMAX >= 0.0 ? static_cast<double>(toInt32(BNDMAX + FUGIP / 2.0))
-                           : static_cast<double>(toInt32(BNDMAX - 1.0 + FUGIP / 2.0));
+    BNDMAX = BNDMAX >= 0.0 ? std::trunc(BNDMAX + FUGIP / 2.0) : std::trunc(BNDMAX - 1.0 + FUGIP / 2.0);
   X0DEV = (BNDMAX - X0BEST) / X0SCALE;
   if (SafePrint)
     std::cout << " *** WITHIN NEWIPSUB AFTER (11.0): X0DEV= " << formatDouble(X0DEV) << "   IPURE = " << IPURE
@@ -142,7 +143,7 @@ void Dorvat::NewIPsub() {
       X0TARG = X0BEST + X0GAP;
       if (IPURE == 1) {
         const double sign = X0TARG < 0.0 ? -1.0 : 1.0;
-        X0TARG = sign * static_cast<double>(toInt32(std::fabs(X0TARG) + 0.99999));
+        X0TARG = sign * std::trunc(std::fabs(X0TARG) + 0.99999);
       }
       X0MEET = X0TARG;
       CHECKPIV = wrapAdd(CHECKPIV, 6000);
@@ -289,7 +290,7 @@ void Dorvat::NewIPsub() {
       rootLpValue = X0_LP;
       if (IPURE != 0) {
         const double sign = X0_LP < 0.0 ? -1.0 : 1.0;
-        X0XUP = sign * static_cast<double>(toInt32(std::fabs(X0_LP) + TOLINT));
+        X0XUP = sign * std::trunc(std::fabs(X0_LP) + TOLINT);
         if (X0_LP < 0.0 && std::fabs(X0_LP - X0XUP) > TOLINT) X0XUP -= 1.0;
       } else {
         X0XUP = X0_LP;
@@ -375,7 +376,6 @@ void Dorvat::NewIPsub() {
           ++LOOP;
           continue;
         case NodeStep::Backtrack:
-        case NodeStep::Complete:
           IFEAS = 0;
           break;
       }

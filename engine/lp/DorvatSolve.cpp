@@ -56,10 +56,8 @@ void Dorvat::dorvatSolve(const std::string& label, int lpOnly, bool firstInteger
     SanityCheck();
     if (FinalPrint)
       std::cout << "\n\n****** DORVAT DONE - BEGIN NEW PROBLEM OR END GLOBALLY ******\n\n\n\n\n";
-  } catch (const LpRangeError& e) {
-    m_Result = static_cast<int>(LpResultCode::Failed);
-    std::cerr << "Dorvat solve for " << label << " failed: index range: " << e.what() << '\n';
   } catch (const std::exception& e) {
+    // An index outside its array, a size that does not fit, or any other failure.
     m_Result = static_cast<int>(LpResultCode::Failed);
     std::cerr << "Dorvat solve for " << label << " failed: " << e.what() << '\n';
   } catch (...) {

@@ -71,6 +71,6 @@ inline constexpr double DEFAULT_WEIGHT = 40.0;
 
 // A solve refuses a problem whose work arrays would need more memory than this, rather than
 // letting the allocation fail or wrap.
-inline constexpr std::int64_t MAX_SOLVE_BYTES = std::int64_t{4} << 30;  // 4 GiB
+inline constexpr std::int64_t MAX_SOLVE_BYTES = std::int64_t{2} << 30;  // 2 GiB
 
 }  // namespace vantorel::lptol

@@ -1319,6 +1319,7 @@ bool EquationSolver::EquationLinearCoefficients(std::string_view text) {
   for (std::size_t i = 0; i < n; ++i) constant = constant - m_pCoefficients[i] * low.varValues[i];
   m_dConstraintLBound = m_dLBound - constant;
   m_dConstraintUBound = m_dUBound - constant;
+  m_dConstantTerm = constant;
   m_bLinear = true;
   return true;
 }

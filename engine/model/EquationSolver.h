@@ -183,6 +183,9 @@ class EquationSolver {
   double m_dUBound = 0.0;
   double m_dConstraintLBound = 0.0;
   double m_dConstraintUBound = 0.0;
+  // The constant term the last successful linearity probe found; a stepped bound of a linear
+  // clause moves its right-hand side by the same shift.
+  double m_dConstantTerm = 0.0;
   std::int32_t m_lExecuteSize = 100;
   std::int32_t m_lStackSize = 100;
   std::int32_t m_lStackIndex = 0;

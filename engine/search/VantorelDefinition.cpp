@@ -8,6 +8,7 @@
 #include "model/CVantorelEnumerationVariable.h"
 #include "model/CVantorelException.h"
 #include "model/CVantorelOrConstraint.h"
+#include "model/CVantorelStringConstraint.h"
 #include "model/CVantorelUserControlledVariable.h"
 #include "model/CVantorelVariable.h"
 #include "model/ConstraintHandler.h"
@@ -135,6 +136,29 @@ std::set<std::string> VantorelDefinition::getExpressionTokens(std::string_view e
     tokens.insert(std::move(name));
   }
   return tokens;
+}
+
+// ---- objectives, requirements and text constraints
+
+void VantorelDefinition::initializeStringConstraint(CVantorelStringConstraint& constraint) {
+  constraint.optimizeInit();
+  if (!constraint.constraints.empty()) {
+    if (constraint.typeOfClauses != 2) {
+      for (const auto& linear : constraint.constraints) addConstraint(linear);
+    } else if (constraint.orConstraint) {
+      orConstraints.push_back(constraint.orConstraint);
+    }
+  }
+  if (!constraint.requirements.empty()) {
+    if (constraint.typeOfClauses == 2 && constraint.orRequirement) {
+      orRequirements.push_back(constraint.orRequirement);
+    } else {
+      for (const auto& requirement : constraint.requirements) {
+        if (constraint.isSoft) requirement->isSoft = true;
+        requirements.push_back(requirement);
+      }
+    }
+  }
 }
 
 }  // namespace vantorel

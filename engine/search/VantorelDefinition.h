@@ -17,6 +17,10 @@
 
 namespace vantorel {
 
+class CVantorelObjective;
+class CVantorelOrRequirement;
+class CVantorelRequirement;
+class CVantorelStringConstraint;
 class CVantorelVariable;
 class CVantorelConstraint;
 class CVantorelOrConstraint;
@@ -89,6 +93,19 @@ class VantorelDefinition {
   // The names an expression text refers to, each with every "[" and "]" removed, letter case
   // kept: the variable names and raw tokens a token-collecting compilation meets.
   std::set<std::string> getExpressionTokens(std::string_view expression);
+
+  // ---- objectives, requirements and text constraints
+
+  // Checks and generates the text constraint (its optimizeInit), then registers what it
+  // made: each linear constraint, or its or-constraint for or-clauses; each requirement
+  // (made soft when the text constraint is a goal), or its or-requirement for or-clauses.
+  void initializeStringConstraint(CVantorelStringConstraint& constraint);
+
+  // The run's one objective (a single or a multi-objective), or none yet.
+  std::shared_ptr<CVantorelObjective> objective;
+  std::vector<std::shared_ptr<CVantorelRequirement>> requirements;
+  std::vector<std::shared_ptr<CVantorelOrRequirement>> orRequirements;
+  std::vector<std::shared_ptr<CVantorelStringConstraint>> stringConstraints;
 };
 
 }  // namespace vantorel

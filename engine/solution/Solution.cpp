@@ -4,6 +4,10 @@
 #include <string>
 
 #include "model/CVantorelException.h"
+#include "model/CVantorelMultiObjective.h"
+#include "model/CVantorelObjective.h"
+#include "model/CVantorelOrRequirement.h"
+#include "model/CVantorelRequirement.h"
 #include "model/CVantorelVariable.h"
 #include "search/AtomicSequence.h"
 #include "search/VantorelDefinition.h"
@@ -14,13 +18,15 @@ Solution::Solution(VantorelDefinition& definition)
     : uuid(AtomicSequence::next()),
       vantorelDef(&definition),
       varValues(definition.allVariables.size(), 0.0),
-      normVarValues(definition.allVariables.size(), 0.0) {}
+      normVarValues(definition.allVariables.size(), 0.0) {
+  allocateOutputs();
+}
 
 void Solution::setVariableValue(std::int32_t index, double value) {
   if (isLocked) throw CVantorelException(-10000, "Solution is locked because it is on a queue.");
   if (index < 0 || static_cast<std::size_t>(index) >= varValues.size()) {
-    throw CVantorelException(-10000, "Variable index " + std::to_string(index) + " out of bounds for length " +
-                                         std::to_string(varValues.size()));
+    throw CVantorelException(-10000, "Variable index " + std::to_string(index) +
+                                         " out of bounds for length " + std::to_string(varValues.size()));
   }
   const auto i = static_cast<std::size_t>(index);
   varValues[i] = value;
@@ -39,6 +45,61 @@ void Solution::copyValuesFrom(const Solution& other) {
     varValues[i] = other.varValues[i];
     if (i < other.normVarValues.size()) normVarValues[i] = other.normVarValues[i];
   }
+  for (const auto& entry : other.objectiveValues)
+    setObjectiveValue(*entry.element, entry.values.solutionValue);
+}
+
+// ---- objective and requirement values
+
+void Solution::allocateOutputs() {
+  objectiveValues.clear();
+  requirementValues.clear();
+  requirementSlots.clear();
+  const auto& objective = vantorelDef->objective;
+  if (objective) {
+    if (const auto* multi = dynamic_cast<const CVantorelMultiObjective*>(objective.get())) {
+      for (const auto& member : multi->objectives) objectiveValues.push_back({member, OutputValues()});
+    }
+    objectiveValues.push_back({objective, OutputValues()});
+  }
+  auto addRequirement = [this](const std::shared_ptr<CVantorelRequirement>& requirement) {
+    if (!requirement || requirementSlots.count(requirement->uuid) != 0) return;
+    requirementSlots.emplace(requirement->uuid, requirementValues.size());
+    requirementValues.push_back({requirement, OutputValues()});
+  };
+  for (const auto& requirement : vantorelDef->requirements) addRequirement(requirement);
+  for (const auto& orRequirement : vantorelDef->orRequirements) {
+    if (!orRequirement) continue;
+    for (const auto& member : orRequirement->requirements) addRequirement(member);
+  }
+}
+
+double Solution::getObjectiveValue(const CVantorelObjective& objective) const {
+  for (const auto& entry : objectiveValues) {
+    if (entry.element->equals(objective)) return entry.values.solutionValue;
+  }
+  throw CVantorelException(-11045);
+}
+
+void Solution::setObjectiveValue(const CVantorelObjective& objective, double value) {
+  for (auto& entry : objectiveValues) {
+    if (entry.element->equals(objective)) {
+      entry.values.solutionValue = value;
+      return;
+    }
+  }
+}
+
+double Solution::getRequirementValue(const CVantorelRequirement& requirement) const {
+  const auto slot = requirementSlots.find(requirement.uuid);
+  if (slot == requirementSlots.end()) throw CVantorelException(-11075);
+  return requirementValues[slot->second].values.solutionValue;
+}
+
+void Solution::setRequirementValue(const CVantorelRequirement& requirement, double value) {
+  const auto slot = requirementSlots.find(requirement.uuid);
+  if (slot == requirementSlots.end()) return;
+  requirementValues[slot->second].values.solutionValue = value;
 }
 
 }  // namespace vantorel

@@ -234,16 +234,21 @@ TEST(DorvatDualA, PivotLimitEndsTheRunOrRestartsTheCount) {
     EXPECT_EQ(d.NFEAS, 1);
     EXPECT_EQ(d.IPIV, 1);
   }
-  {
-    NumberEngine engine(1);
-    Dorvat d(engine);
-    handTableau(d, 2, 2, {{0, 1, 1}, {-1, -1, 0}, {-1, 0, -1}});
-    d.LIMPIV = std::numeric_limits<int>::max();
-    d.IPIV = std::numeric_limits<int>::max() - 1;
-    d.DualA();
-    EXPECT_EQ(d.NFEAS, 2);
-    EXPECT_EQ(d.IPIV, 1);  // 2147483647 restarted at 0, then one more pivot
-  }
+}
+
+TEST(DorvatDualA, CountersDoNotOverflowUnderTheNoLimitPivotCount) {
+  // The iteration count starts at IPIV and passes 2147483647 here; it is 64-bit, and under
+  // "no limit" it never stops the run. The pivot count restarts at 0 instead of wrapping.
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  handTableau(d, 2, 2, {{0, 1, 1}, {-1, -1, 0}, {-1, 0, -1}});
+  d.LIMPIV = std::numeric_limits<int>::max();
+  d.IPIV = std::numeric_limits<int>::max() - 1;
+  d.TABUTENURE = std::numeric_limits<int>::max();
+  d.DualA();
+  EXPECT_EQ(d.NFEAS, 2);
+  EXPECT_EQ(d.IPIV, 1);  // 2147483647 restarted at 0, then one more pivot
+  EXPECT_EQ(d.TABU[2], std::int64_t{2} + std::numeric_limits<int>::max());
 }
 
 TEST(DorvatDualA, PivotLimitStopIsNotReportedAsInfeasible) {

@@ -275,6 +275,29 @@ TEST(DorvatIncumbent, TargetsOfWholeAndFractionalObjectives) {
   EXPECT_EQ(d.NUMIP, 3);
 }
 
+TEST(DorvatIncumbent, EndBoundOfAWholeNumberObjectiveIsRoundedDown) {
+  Hand h(1, 1);
+  Dorvat& d = h.d;
+  d.IPURE = 1;
+  d.NUMLP = 5;
+  d.NUMIP = 1;
+  d.X0BEST = -10.0;
+  d.X0SCALE = 1.0;
+  d.FUGIP = 0.05;
+  d.rootLpValue = 0.0;
+  d.endIntegerSearch(-3.2);
+  EXPECT_EQ(d.BNDMAX, -4.0);
+  EXPECT_EQ(d.X0DEV, 6.0);
+  EXPECT_EQ(d.NFEAS, 3);  // optimality within the gap is not proven
+  // A fractional objective's bound never exceeds the root value; at the incumbent the search
+  // ends optimal.
+  d.IPURE = 0;
+  d.rootLpValue = -10.0;
+  d.endIntegerSearch(-3.2);
+  EXPECT_EQ(d.BNDMAX, -10.0);
+  EXPECT_EQ(d.NFEAS, 2);
+}
+
 // ---- Candidate list ----
 
 // Twelve basic integer columns with distinct fractional values in rows 2..13 and two
@@ -361,6 +384,64 @@ TEST(DorvatBranching, AllBasicIntegersWholeIsIntegerFeasible) {
   d.TUB[1] = d.TUB[2] = 4;
   lptest::writeTableau(d, {{5, 1, 1}, {2.0000001, 0.5, 0.5}});
   EXPECT_EQ(d.branchAtNode(), Dorvat::NodeStep::Integral);
+}
+
+// One basic integer column v = 3 (range 10) at 2.5 in row 2 and two nonbasic continuous
+// columns: a (entry -1, reduced cost 1) moves v up at 1 per unit, b (entry 1, reduced cost 2)
+// moves it down at 2 per unit. The node may lose PENLIM = X0_LP - X0MEET = 3.
+struct PenaltyTableau : Hand {
+  explicit PenaltyTableau(int sign) : Hand(3, 1) {
+    d.NN = 3;
+    d.NUMINT = 1;
+    d.INTLIST[1] = 3;
+    d.ILIST[2] = 3;
+    d.LOCI[3] = 2;
+    d.KSIGN[3] = 2 * sign;
+    d.TLB[3] = 0;
+    d.TUB[3] = 10;
+    for (int c = 2; c <= 3; ++c) {
+      d.JLIST[c] = c - 1;
+      d.LOCI[c - 1] = -c;
+      d.KSIGN[c - 1] = 1;
+      d.TUB[c - 1] = 100;
+    }
+    lptest::writeTableau(d, {{20, 1, 2}, {2.5, -1, 1}});
+    d.X0_LP = 20;
+    d.X0MEET = 17;
+    d.PENLIM = 3;
+    d.DO_PENLIM = true;
+    d.DODEEP = false;
+    d.NUMLP = 30;
+  }
+};
+
+TEST(DorvatBranching, PenaltiesTightenTheRangeToWhatTheNodeCanAfford) {
+  for (const int sign : {1, -1}) {
+    PenaltyTableau h(sign);
+    Dorvat& d = h.d;
+    // Up to w = 5 costs at least 2.5, w = 6 3.5; down to w = 1 costs 3, w = 0 5: the tableau
+    // coordinate keeps [1, 5].
+    EXPECT_EQ(d.branchAtNode(), Dorvat::NodeStep::Resolve) << sign;
+    EXPECT_EQ(d.NUMFORCE, 1);
+    EXPECT_EQ(d.LIFEND, 1);
+    EXPECT_EQ(d.IPLIST[1], -3);
+    EXPECT_EQ(d.OLDTLB[1], 0);
+    EXPECT_EQ(d.OLDTUB[1], 10);
+    EXPECT_EQ(d.TUB[3], 4.0);
+    EXPECT_EQ(d.t(2, 1), 1.5);
+    // In the client's coordinate: x = w uncomplemented, x = 10 - w complemented.
+    EXPECT_EQ(d.TLB[3], sign > 0 ? 1.0 : 5.0);
+    // The re-solved node (same LP, narrowed range) is branched on, not tightened again.
+    d.NUMFORCE = 0;
+    EXPECT_EQ(d.branchAtNode(), Dorvat::NodeStep::Branched) << sign;
+    EXPECT_EQ(d.LIFEND, 2);
+    EXPECT_EQ(d.IPLIST[2], 3);
+    // Backtracking past both entries restores the root range.
+    d.X0MEET = 1e9;
+    EXPECT_FALSE(d.backtrack());
+    EXPECT_EQ(d.TLB[3], 0.0);
+    EXPECT_EQ(d.TUB[3], 10.0);
+  }
 }
 
 // ---- Whole searches ----
@@ -597,6 +678,126 @@ TEST(DorvatIntegerSearch, TargetValuesAreMappedToAnIntegerFeasiblePoint) {
               c.distance)
         << c.target[0];
   }
+}
+
+// The internal objective of a whole-number objective is rounded to whole numbers at every
+// incumbent; rounded through a 32-bit integer, an internal value beyond 2^31 (128 times the
+// client's objective) was saturated, X0MEET was set far from the incumbent and better nodes
+// were cut off.
+TEST(DorvatIntegerSearch, IncumbentValueOfALargeWholeObjectiveIsNotSaturated) {
+  const testing::LpCorpus corpus =
+      testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_corpus.txt");
+  int checked = 0;
+  for (const auto& in : corpus.instances) {
+    if (in.family != "knapsack01" || checked == 6) continue;
+    for (const bool minimize : {false, true}) {
+      NumberEngine engine(20261222);
+      Dorvat d(engine);
+      d.SetNumberOfVariables(in.n);
+      d.SetNumberOfConstraints(in.m);
+      // Values a million times larger; minimised as their negation.
+      for (int j = 1; j <= in.n; ++j) {
+        d.SetLowerBound(j, in.lower[j - 1]);
+        d.SetUpperBound(j, in.upper[j - 1]);
+        d.SetInteger(j, true);
+        d.SetObjectiveCoefficient(j, (minimize ? -1e6 : 1e6) * in.objective[j - 1]);
+      }
+      d.SetMinimize(minimize);
+      for (int i = 1; i <= in.m; ++i) {
+        d.SetConstraintType(i, static_cast<int>(in.rows[i - 1].kind));
+        d.SetConstraintRHS(i, in.rows[i - 1].rhs);
+        for (int j = 1; j <= in.n; ++j) d.SetConstraintCoefficient(i, j, in.rows[i - 1].coefficients[j - 1]);
+      }
+      d.dorvatSolve("Linear Solver", 0, false);
+      ASSERT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved)) << in.name;
+      std::vector<double> x;
+      for (int j = 1; j <= in.n; ++j) x.push_back(d.GetVariableValue(j));
+      EXPECT_EQ(testing::corpusObjectiveValue(in, x), in.references[0].objective) << in.name << minimize;
+      EXPECT_GT(std::fabs(d.X0BEST), 2147483647.0) << in.name;
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 6);
+}
+
+// Small pure integer programs with rows of every kind, both senses and mixed-sign data,
+// against the optimum found by enumerating every integer point of the box.
+TEST(DorvatIntegerSearch, MatchesEnumerationOnRandomSmallIntegerPrograms) {
+  NumberEngine gen(424242);
+  int feasible = 0, infeasible = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const int n = 2 + gen.discreteUniform(0, 4);
+    const int m = 1 + gen.discreteUniform(0, 3);
+    Problem p;
+    for (int j = 0; j < n; ++j) {
+      const double lo = static_cast<double>(gen.discreteUniform(-2, 1));
+      p.lb.push_back(lo);
+      p.ub.push_back(lo + static_cast<double>(gen.discreteUniform(1, 4)));
+      p.c.push_back(static_cast<double>(gen.discreteUniform(-9, 9)));
+    }
+    p.integer.assign(static_cast<std::size_t>(n), true);
+    p.minimize = gen.discreteUniform(0, 1) == 0;
+    for (int i = 0; i < m; ++i) {
+      Row r;
+      for (int j = 0; j < n; ++j) r.coef.push_back(static_cast<double>(gen.discreteUniform(-5, 7)));
+      r.type = gen.discreteUniform(0, 4) == 0 ? 1 : (gen.discreteUniform(0, 1) == 0 ? 0 : 2);
+      r.rhs = static_cast<double>(gen.discreteUniform(-6, 12)) + (gen.discreteUniform(0, 3) == 0 ? 0.5 : 0.0);
+      p.rows.push_back(r);
+    }
+    // Enumeration.
+    std::vector<double> x(p.lb);
+    bool found = false;
+    double best = 0.0;
+    for (;;) {
+      bool ok = true;
+      for (const Row& r : p.rows) {
+        double lhs = 0.0;
+        for (int j = 0; j < n; ++j) lhs += r.coef[j] * x[j];
+        if ((r.type == 0 && lhs > r.rhs) || (r.type == 1 && lhs != r.rhs) || (r.type == 2 && lhs < r.rhs))
+          ok = false;
+      }
+      if (ok) {
+        const double z = lptest::objective(p, x);
+        if (!found || (p.minimize ? z < best : z > best)) best = z;
+        found = true;
+      }
+      int j = 0;
+      while (j < n && x[j] == p.ub[j]) {
+        x[j] = p.lb[j];
+        ++j;
+      }
+      if (j == n) break;
+      x[j] += 1.0;
+    }
+    NumberEngine engine(static_cast<std::uint64_t>(trial));
+    Dorvat d(engine);
+    lptest::load(d, p);
+    d.dorvatSolve("Linear Solver", 0, false);
+    ASSERT_LT(d.LOOP, d.m_maxPivots) << trial;
+    if (!found) {
+      EXPECT_EQ(d.m_Result, static_cast<int>(LpResultCode::Failed)) << trial;
+      ++infeasible;
+      continue;
+    }
+    ASSERT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved)) << trial;
+    std::vector<double> y;
+    for (int j = 1; j <= n; ++j) y.push_back(d.GetVariableValue(j));
+    for (const Row& r : p.rows) {
+      double lhs = 0.0;
+      for (int j = 0; j < n; ++j) lhs += r.coef[j] * y[j];
+      if (r.type == 0) {
+        EXPECT_LE(lhs, r.rhs) << trial;
+      } else if (r.type == 1) {
+        EXPECT_EQ(lhs, r.rhs) << trial;
+      } else {
+        EXPECT_GE(lhs, r.rhs) << trial;
+      }
+    }
+    EXPECT_EQ(lptest::objective(p, y), best) << trial;
+    ++feasible;
+  }
+  EXPECT_GT(feasible, 100);
+  EXPECT_GT(infeasible, 20);
 }
 
 }  // namespace

@@ -606,7 +606,7 @@ TEST(DorvatSolveEntry, NoFailureEscapesTheSolve) {
          d.SetNumberOfConstraints(1);
          d.SetNumberOfVariables(2);
        },
-       "index range: Index 2 out of range for m_ConstraintCoefficient row of 2 elements"},
+       "failed: Index 2 out of range for m_ConstraintCoefficient row of 2 elements"},
   };
   for (const Case& c : cases) {
     NumberEngine engine(1);

@@ -87,7 +87,7 @@ struct LpCorpus {
 // Limits that keep a malformed file from asking for huge allocations.
 inline constexpr int kCorpusMaxColumns = 100000;
 inline constexpr int kCorpusMaxRows = 100000;
-inline constexpr std::int64_t kCorpusMaxCells = 50000000;
+inline constexpr std::int64_t kCorpusMaxCells = 4000000;
 
 namespace corpus_detail {
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "lp/LpCorpus_support.h"
 
@@ -125,6 +126,8 @@ TEST(LpCorpusReader, RefusesMalformedText) {
       {"unknown sense", "sense max", "sense up", "t:5: unknown sense 'up'"},
       {"size needs two", "size 3 2", "size 3", "t:6: 'size' needs 2 value(s), found 1"},
       {"huge size", "size 3 2", "size 100000 100000", "t:6: instance too large"},
+      {"cells one row above the limit", "size 3 2", "size 2000 2000", "t:6: instance too large"},
+      {"cells at the limit", "size 3 2", "size 2000 1999", "t:7: 'objective' needs 2000 value(s), found 3"},
       {"count overflow", "size 3 2", "size 3 99999999999", "t:6: bad row count '99999999999'"},
       {"short objective", "objective 0.1 -2 1e-05", "objective 0.1 -2",
        "t:7: 'objective' needs 3 value(s), found 2"},
@@ -186,7 +189,10 @@ double objectiveSlack(double z) {
 }
 
 // Checks that hold for every instance of either corpus; the two solvers are named.
-void checkInstance(const LpCorpusInstance& inst, const char* first, const char* second) {
+// With statusByFamily the status must be the one the family guarantees (infeasible for the
+// family "infeasible", optimal otherwise).
+void checkInstance(const LpCorpusInstance& inst, const char* first, const char* second,
+                   bool statusByFamily = true) {
   SCOPED_TRACE(inst.name);
   ASSERT_EQ(inst.objective.size(), static_cast<std::size_t>(inst.n));
   ASSERT_EQ(inst.rows.size(), static_cast<std::size_t>(inst.m));
@@ -202,7 +208,9 @@ void checkInstance(const LpCorpusInstance& inst, const char* first, const char* 
   EXPECT_EQ(a->status, b->status);
   const CorpusStatus expected =
       inst.family == "infeasible" ? CorpusStatus::Infeasible : CorpusStatus::Optimal;
-  EXPECT_EQ(a->status, expected);
+  if (statusByFamily) {
+    EXPECT_EQ(a->status, expected);
+  }
   if (a->status == CorpusStatus::Optimal && b->status == CorpusStatus::Optimal) {
     EXPECT_NEAR(a->objective, b->objective, objectiveSlack(a->objective));
   }
@@ -338,6 +346,80 @@ TEST(LpBenchSet, HasTheSizeClassesAndAgreeingReferences) {
   }
   EXPECT_EQ(families,
             (std::map<std::string, int>{{"size10", 30}, {"size100", 8}, {"size30", 20}, {"size300", 3}}));
+}
+
+// The relaxations and branches: each relaxation is its MIP instance without integrality, each
+// branch is the relaxation with one integer column's bound moved to the floor or ceiling of its
+// fractional value, and the optima are ordered as branching orders them.
+TEST(LpNarrowedSet, BranchesOfTheMipRelaxations) {
+  const LpCorpus corpus = loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/lp_narrowed.txt");
+  EXPECT_EQ(corpus.name, "lp_narrowed");
+  std::map<std::string, const LpCorpusInstance*> mips;
+  for (const auto& inst : mipCorpus().instances) mips[inst.name] = &inst;
+  std::map<std::string, int> families;
+  const LpCorpusInstance* relax = nullptr;
+  int infeasibleBranches = 0;
+  for (const auto& inst : corpus.instances) {
+    SCOPED_TRACE(inst.name);
+    ++families[inst.family];
+    EXPECT_FALSE(inst.hasInteger());
+    checkInstance(inst, "glpsol", "highs", false);
+    const std::size_t dot = inst.name.find('.');
+    ASSERT_NE(dot, std::string::npos);
+    const auto mip = mips.find(inst.name.substr(0, dot));
+    ASSERT_NE(mip, mips.end());
+    const LpCorpusInstance& base = *mip->second;
+    EXPECT_EQ(inst.minimize, base.minimize);
+    EXPECT_EQ(inst.objective, base.objective);
+    ASSERT_EQ(inst.rows.size(), base.rows.size());
+    for (std::size_t i = 0; i < inst.rows.size(); ++i) {
+      EXPECT_EQ(inst.rows[i].kind, base.rows[i].kind);
+      EXPECT_EQ(inst.rows[i].rhs, base.rows[i].rhs);
+      EXPECT_EQ(inst.rows[i].coefficients, base.rows[i].coefficients);
+    }
+    const double sign = inst.minimize ? 1.0 : -1.0;  // sign * z is minimised
+    ASSERT_NE(inst.reference("highs"), nullptr);
+    ASSERT_NE(base.reference("highs"), nullptr);
+    const CorpusReference& ref = *inst.reference("highs");
+    const CorpusReference& mipRef = *base.reference("highs");
+    if (inst.family == "relaxation") {
+      ASSERT_EQ(inst.name.substr(dot), ".relax");
+      EXPECT_EQ(inst.lower, base.lower);
+      EXPECT_EQ(inst.upper, base.upper);
+      ASSERT_EQ(ref.status, CorpusStatus::Optimal);
+      ASSERT_EQ(mipRef.status, CorpusStatus::Optimal);
+      EXPECT_LE(sign * ref.objective, sign * mipRef.objective + objectiveSlack(mipRef.objective));
+      relax = &inst;
+      continue;
+    }
+    ASSERT_EQ(inst.family, "narrowed");
+    ASSERT_NE(relax, nullptr);
+    ASSERT_EQ(relax->name.substr(0, dot + 1), inst.name.substr(0, dot + 1))
+        << "a branch follows its relaxation";
+    const std::string branch = inst.name.substr(dot + 1);
+    const bool down = branch.rfind("down-", 0) == 0;
+    const auto column = parseInt32(branch.substr(branch.find('-') + 1));
+    ASSERT_TRUE(column && *column >= 1 && *column <= inst.n);
+    const auto j = static_cast<std::size_t>(*column - 1);
+    EXPECT_TRUE(base.integer[j]);
+    ASSERT_NE(relax->reference("highs"), nullptr);
+    const std::vector<double>& x = relax->reference("highs")->point;
+    ASSERT_EQ(x.size(), static_cast<std::size_t>(inst.n));
+    std::vector<double> lower = base.lower, upper = base.upper;
+    (down ? upper[j] : lower[j]) = down ? std::floor(x[j]) : std::ceil(x[j]);
+    EXPECT_EQ(inst.lower, lower);
+    EXPECT_EQ(inst.upper, upper);
+    EXPECT_GT(x[j] - std::floor(x[j]), 1e-6) << "the branch column is fractional in the relaxation";
+    const double relaxZ = relax->reference("highs")->objective;
+    if (ref.status == CorpusStatus::Optimal) {
+      EXPECT_GE(sign * ref.objective, sign * relaxZ - objectiveSlack(relaxZ));
+    } else {
+      EXPECT_EQ(ref.status, CorpusStatus::Infeasible);
+      ++infeasibleBranches;
+    }
+  }
+  EXPECT_EQ(families, (std::map<std::string, int>{{"narrowed", 84}, {"relaxation", 60}}));
+  EXPECT_EQ(infeasibleBranches, 4);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // failure reasons and tokens, token-retrieval mode and the nesting limit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -140,6 +141,22 @@ TEST(EquationSolverCompiler, LoneDecimalSeparatorRaisesNumberExpected) {
         e.getMessage(),
         "A stack error has occurred in the solving of an equation. Reason: Number expected but not found. "
         "Error Token = x <= .");
+  }
+}
+
+TEST(EquationSolverCompiler, NumberConversionReadsTheLeadingNumber) {
+  EquationSolver solver;
+  struct Read {
+    const char* text;
+    double value;
+  };
+  for (const Read& r : {Read{"1,000", 1000}, Read{" 2.5e-3x", 0.0025}, Read{"-.5", -0.5}, Read{"5.", 5},
+                        Read{"1e", 1}, Read{"1e-", 1}, Read{"7E+2", 7}, Read{"1e999", INFINITY},
+                        Read{"-1e999", -INFINITY}, Read{"1e-999", 0.0}, Read{"0.1", 0.1}, Read{"1,", 1}}) {
+    EXPECT_EQ(solver.betterParseDouble(r.text), r.value) << r.text;
+  }
+  for (const char* text : {"-", "", "e5", ".", "x1", ",5"}) {
+    EXPECT_THROW(solver.betterParseDouble(text), CVantorelException) << text;
   }
 }
 

@@ -1,0 +1,55 @@
+// The base of every objective: a quantity a run minimises or maximises. Its kinds are the
+// single objectives (an expression, or a value the caller reports) and the multi-objectives
+// that group single objectives.
+//
+// Threads: no lock of its own; an objective is used under its model's lock, and the
+// evaluation of an expression objective runs under its solver's lock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vantorel {
+
+class Solution;
+class VantorelDefinition;
+
+class CVantorelObjective {
+ public:
+  virtual ~CVantorelObjective() = default;
+  CVantorelObjective(const CVantorelObjective&) = delete;
+  CVantorelObjective& operator=(const CVantorelObjective&) = delete;
+
+  // Identity: equal exactly when the uuids are equal, whatever the kinds.
+  bool equals(const CVantorelObjective& other) const { return uuid == other.uuid; }
+  std::int32_t hashCode() const { return uuid; }
+
+  // The class name of the kind, written as the value of the Type element.
+  virtual std::string getClassName() const = 0;
+
+  virtual bool IsLinear() const { return false; }
+  // Computes the objective's value for the solution and stores it on the solution.
+  virtual void calculateObjective(Solution& solution) = 0;
+  virtual void checkExpression(VantorelDefinition* definition);
+  virtual void recalculateObjective(Solution& solution) { calculateObjective(solution); }
+  virtual std::string toXML() const = 0;
+
+  // The Type element.
+  std::string typeToXml() const;
+  // MultiObjectiveMinGoal unless minGoal is -infinity, then MultiObjectiveMaxGoal unless
+  // maxGoal is +infinity.
+  std::string goalToXML() const;
+
+  std::int32_t uuid;
+  double minGoal;
+  double maxGoal;
+  bool isChanged = true;
+  bool isMinimize = true;
+  VantorelDefinition* vantorelDef = nullptr;
+  std::string name;
+
+ protected:
+  CVantorelObjective();
+};
+
+}  // namespace vantorel

@@ -1,0 +1,75 @@
+// The solver's checked array: every index outside 0..size-1 and every refused size raise
+// LpRangeError with a message naming the array.
+#include "lp/LpArray.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vantorel {
+namespace {
+
+TEST(LpArray, AccessOutsideTheArrayRaisesTheRangeFailure) {
+  LpArray<double> x("TLB");
+  EXPECT_TRUE(x.empty());
+  x.allocate(3);
+  x[2] = 1.5;
+  EXPECT_EQ(x[2], 1.5);
+  EXPECT_EQ(x[0], 0.0);
+  struct Case {
+    std::int64_t index;
+    const char* message;
+  } cases[] = {{3, "Index 3 out of range for TLB of 3 elements"},
+               {-1, "Index -1 out of range for TLB of 3 elements"},
+               {std::int64_t{1} << 40, "Index 1099511627776 out of range for TLB of 3 elements"}};
+  for (const Case& c : cases) {
+    try {
+      (void)x[c.index];
+      ADD_FAILURE() << c.index;
+    } catch (const LpRangeError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  const LpArray<double>& constant = x;
+  EXPECT_THROW((void)constant[5], LpRangeError);
+}
+
+TEST(LpArray, RefusedSizesLeaveTheArrayAsItWas) {
+  LpArray<int> x("ILIST");
+  x.allocate(2);
+  x[1] = 7;
+  try {
+    x.allocate(-2);
+    ADD_FAILURE();
+  } catch (const LpRangeError& e) {
+    EXPECT_EQ(std::string(e.what()), "Size -2 not allowed for ILIST");
+  }
+  EXPECT_THROW(x.allocate(std::int64_t{1} << 31), LpRangeError);
+  EXPECT_EQ(x.size(), 2);
+  EXPECT_EQ(x[1], 7);
+  x.allocate(0);
+  EXPECT_TRUE(x.empty());
+}
+
+TEST(LpArray, CheckedRangeTestsBothEndsOnce) {
+  LpArray<double> x("T");
+  x.allocate(10);
+  EXPECT_NE(x.checkedRange(1, 9), nullptr);
+  EXPECT_NO_THROW(x.checkedRange(5, 4));  // an empty range
+  EXPECT_THROW(x.checkedRange(1, 10), LpRangeError);
+  EXPECT_THROW(x.checkedRange(-1, 3), LpRangeError);
+}
+
+TEST(LpArray, CloneAndFillCopyEveryElement) {
+  LpArray<double> x("A");
+  x.allocate(4);
+  x.fill(2.5);
+  LpArray<double> y = x.clone();
+  x[3] = 1.0;
+  EXPECT_EQ(y.size(), 4);
+  EXPECT_EQ(y[3], 2.5);
+  EXPECT_EQ(std::string(y.name()), "A");
+}
+
+}  // namespace
+}  // namespace vantorel
