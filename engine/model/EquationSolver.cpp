@@ -1200,7 +1200,6 @@ std::string EquationSolver::EquationSplit(std::string_view relation) {
 
   if (second != std::string::npos) {
     // P op E op Q
-    if (op == '=') return std::string();
     std::size_t qBegin = second + 1;
     if (qBegin < t.size() && t[qBegin] == '=') ++qBegin;
     const PartScan p = scanPart(t, 0, a);
@@ -1211,6 +1210,8 @@ std::string EquationSolver::EquationSplit(std::string_view relation) {
       m_errReason = 17;
       return std::string();
     }
+    // A double-sided equality sets nothing and records no reason.
+    if (op == '=') return std::string();
     if (op == '<') {
       m_lConstraintType = kRelationBetweenAscending;
       if (!readSide(0, a, p.list, true, false)) return std::string();
