@@ -975,11 +975,14 @@ void EquationSolver::ExecuteFunction(std::int32_t id) {
       return;
     }
     case kArray: {
-      const double count = removeFromStack();
+      // An array among this array's arguments is part of it: the record covers its elements.
+      const std::int64_t argumentCount = toInt32(removeFromStack());
+      const std::int64_t count = consumeOwnArrays(argumentCount, nullptr);
       const std::int32_t index = wrapAdd(m_lArrayIndex, 1);
       if (index < 0 || index > m_lMaxArrayIndex) stackError();
       m_lArrayIndex = index;
-      m_pArrayStack[static_cast<std::size_t>(index)] = static_cast<double>(toInt32(count));
+      m_pArrayStack[static_cast<std::size_t>(index)] =
+          static_cast<double>(toInt32(static_cast<double>(count)));
       m_arrayEnd[static_cast<std::size_t>(index)] = static_cast<std::int64_t>(m_lStackIndex) + 1;
       return;
     }
@@ -1197,7 +1200,6 @@ std::string EquationSolver::EquationSplit(std::string_view relation) {
 
   if (second != std::string::npos) {
     // P op E op Q
-    if (op == '=') return std::string();
     std::size_t qBegin = second + 1;
     if (qBegin < t.size() && t[qBegin] == '=') ++qBegin;
     const PartScan p = scanPart(t, 0, a);
@@ -1208,6 +1210,8 @@ std::string EquationSolver::EquationSplit(std::string_view relation) {
       m_errReason = 17;
       return std::string();
     }
+    // A double-sided equality sets nothing and records no reason.
+    if (op == '=') return std::string();
     if (op == '<') {
       m_lConstraintType = kRelationBetweenAscending;
       if (!readSide(0, a, p.list, true, false)) return std::string();
