@@ -11,6 +11,7 @@
 #include "log/Localization.h"
 #include "model/CVantorelException.h"
 #include "model/CVantorelVariable.h"
+#include "model/ConstraintParser.h"
 #include "numeric/CVantorelBetaDistribution.h"
 #include "numeric/CVantorelChiSquareDistribution.h"
 #include "numeric/CVantorelExponentialDistribution.h"
@@ -1144,18 +1145,7 @@ std::string EquationSolver::EquationSplit(std::string_view relation) {
   m_sEquationStr.clear();
 
   std::string t = toLowerAscii(trimControl(relation));
-  // Strip parentheses that enclose the whole relation.
-  while (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
-    std::int64_t depth = 1;
-    bool enclosing = true;
-    for (std::size_t i = 1; i + 1 < t.size() && enclosing; ++i) {
-      if (t[i] == ')') --depth;
-      if (t[i] == '(') ++depth;
-      if (depth < 1) enclosing = false;
-    }
-    if (!enclosing) break;
-    t = t.substr(1, t.size() - 2);
-  }
+  t = std::string(ConstraintParser::stripEnclosingParentheses(t));
   if (!t.empty() && isRelationChar(t.front())) {
     m_errReason = 9;
     return std::string();
