@@ -171,6 +171,9 @@ double CVantorelGammaDistribution::PPF(double p, double shape, double scale) {
   if (p < 1e-14) return 0.0;
   if (p > 0.99999999999999) return std::numeric_limits<double>::infinity();
   double x = getGammaInitialGuess(p, shape, scale);
+  // A starting value that overflowed into NaN (a huge scale makes -inf + inf of it) would make
+  // every Newton step a no-op; the bisection finds the quantile from the distribution function.
+  if (std::isnan(x) && !std::isnan(p)) return gammaBisectionMethod(p, shape, scale);
   for (int step = 0; step < kNewtonSteps; ++step) {
     const double f = CDF(x, shape, scale);
     if (std::isnan(f)) return kNaN;

@@ -323,5 +323,16 @@ TEST(GammaFamilyDistributions, GammaBisectionWithAnUnderflowedUpperEndEnds) {
   EXPECT_TRUE(std::isfinite(Gamma::PPF(0.5, 1e-4, 5e-324)));
 }
 
+TEST(GammaFamilyDistributions, GammaQuantileWithAnOverflowedStartingValueFallsBackToBisection) {
+  // For a shape between 1 and 15 and a scale near 1e200 the starting value overflows
+  // (sqrt(mean * scale) z is -inf for p < 0.5, and -inf + inf is NaN); the Newton steps then
+  // change nothing and the bisection, whose distribution function is finite there, finds the
+  // quantile. The quantile scales with the scale: 1e200 times that of gamma(2, 1) at 0.3.
+  const double unitQuantile = 1.0973492107034917;  // solves 1 - (1 + x) e^-x = 0.3
+  const double quantile = Gamma::PPF(0.3, 2.0, 1e200);
+  EXPECT_NEAR(quantile / 1e200, unitQuantile, kGammaQuantileRelative * unitQuantile);
+  EXPECT_TRUE(std::isnan(Gamma::PPF(kNaN, 2.0, 1e200)));
+}
+
 }  // namespace
 }  // namespace vantorel
