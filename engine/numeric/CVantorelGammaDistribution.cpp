@@ -26,6 +26,8 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kEps = 3e-7;
 constexpr double kFpMin = 1e-30;
+// The Lentz evaluation's first c; 1 / kFpMin would round to 9.999999999999999e29 instead.
+constexpr double kLentzStart = 1e30;
 constexpr double kLogPi = 1.1447298858494002;
 constexpr double kSqrtTwoPi = 2.5066282746310002;
 constexpr double kLanczos[9] = {0.99999999999980993,  676.5203681218851,     -1259.1392167224028,
@@ -83,7 +85,7 @@ double CVantorelGammaDistribution::regularizedIncompleteGamma(double a, double x
 double CVantorelGammaDistribution::incompleteGammaContinuedFraction(double a, double x, double gln) {
   const int terms = incompleteGammaTermLimit(a);
   double b = x + 1.0 - a;
-  double c = 1.0 / kFpMin;
+  double c = kLentzStart;
   double d = 1.0 / b;
   double h = d;
   for (int i = 1; i <= terms; ++i) {

@@ -334,5 +334,19 @@ TEST(GammaFamilyDistributions, GammaQuantileWithAnOverflowedStartingValueFallsBa
   EXPECT_TRUE(std::isnan(Gamma::PPF(kNaN, 2.0, 1e200)));
 }
 
+TEST(GammaFamilyDistributions, IncompleteGammaContinuedFractionStartsItsLentzDenominatorAt1e30) {
+  // The modified Lentz evaluation starts c at 1e30 itself, not at 1 / 1e-30 (which rounds to
+  // 9.999999999999999e29). With b = 0 after the first step (x = a - 3) c = an / c decides the
+  // last bits; the expected values are those of the loop started at 1e30.
+  const ValueCase cases[] = {
+      {"gamma copy", Gamma::incompleteGammaContinuedFraction(4.0, 1.0, Gamma::logGamma(4.0)),
+       0x1.371a1a32d7ac0p-6},
+      {"chi-square copy", ChiSquare::incompleteGammaContinuedFraction(4.0, 1.0, Gamma::logGamma(4.0)),
+       0x1.371a1a32d7ac0p-6},
+      {"poisson copy", Poisson::incompleteGammaContinuedFractionQ(4.0, 1.0), 0x1.f6472f2e6942ep-1},
+  };
+  expectValues(cases);
+}
+
 }  // namespace
 }  // namespace vantorel
