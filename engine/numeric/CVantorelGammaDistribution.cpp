@@ -149,6 +149,8 @@ double CVantorelGammaDistribution::gammaBisectionMethod(double p, double shape, 
     const double f = CDF(hi, shape, scale);
     if (std::isnan(f)) return kNaN;
     if (!(f < p)) break;
+    // No upper end gets beyond +inf (distribution function 1), whatever p asks for.
+    if (std::isinf(hi)) break;
     // An upper end that underflowed to 0 would never grow by doubling.
     hi = hi == 0.0 ? std::numeric_limits<double>::denorm_min() : 2.0 * hi;
   }

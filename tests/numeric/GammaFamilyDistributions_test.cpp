@@ -13,6 +13,7 @@
 #include "numeric/CVantorelNormalDistribution.h"
 #include "numeric/CVantorelPoissonDistribution.h"
 #include "numeric/DistributionTestSupport.h"
+#include "numeric/NumericTestSupport.h"
 
 namespace vantorel {
 namespace {
@@ -346,6 +347,20 @@ TEST(GammaFamilyDistributions, IncompleteGammaContinuedFractionStartsItsLentzDen
       {"poisson copy", Poisson::incompleteGammaContinuedFractionQ(4.0, 1.0), 0x1.f6472f2e6942ep-1},
   };
   expectValues(cases);
+}
+
+TEST(GammaFamilyDistributions, BisectionWithAProbabilityAboveOneEnds) {
+  // No upper end reaches a distribution function above 1; the doubling stops once the upper
+  // end is infinite (distribution function 1) instead of doubling +inf for ever.
+  double gamma = 0.0;
+  double chiSquare = 0.0;
+  const std::exception_ptr error = testing::runWithin(5.0, [&] {
+    gamma = Gamma::gammaBisectionMethod(2.0, 2.0, 1.0);
+    chiSquare = ChiSquare::bisectionMethod(2.0, 3.0);
+  });
+  EXPECT_FALSE(error);
+  EXPECT_EQ(gamma, kInf);
+  EXPECT_EQ(chiSquare, kInf);
 }
 
 }  // namespace
