@@ -21,7 +21,9 @@ double CVantorelDiscreteVariable::gridIndex(double quotient) {
   // An infinite quotient (a zero step) saturates as the 64-bit conversion does, so that the
   // grid point k * s + lb stays finite; every finite quotient is truncated exactly.
   if (std::isinf(quotient)) return static_cast<double>(toInt64(quotient));
-  return std::trunc(quotient);
+  // Adding +0.0 turns the -0.0 of a quotient in (-1, 0) into the whole number 0, so that
+  // 0 * s + lb is +0.0 for a lower bound of -0.0, as for any integer index.
+  return std::trunc(quotient) + 0.0;
 }
 
 std::int32_t CVantorelDiscreteVariable::gridCount() const {

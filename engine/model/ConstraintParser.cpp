@@ -1,6 +1,10 @@
 // Or-clauses, double-sided relations and relation sides of constraint texts.
 #include "model/ConstraintParser.h"
 
+#include <functional>
+#include <queue>
+#include <utility>
+
 #include "platform/AsciiText.h"
 
 namespace vantorel {
@@ -80,23 +84,34 @@ std::string ConstraintParser::equationSplitOr(std::string_view text, std::int32_
   return std::string(text.substr(begin, end - begin));
 }
 
+std::string_view ConstraintParser::stripEnclosingParentheses(std::string_view t) {
+  const std::size_t n = t.size();
+  if (n < 2 || t.front() != '(' || t.back() != ')') return t;
+  // balance[j] is the number of "(" minus the number of ")" in t[0, j). The layer t[b, e)
+  // encloses its text when balance[j] >= balance[b + 1] for every j in [b + 2, e - 1]; the
+  // windows only shrink, so a min-heap with lazy removal answers every layer.
+  std::vector<std::int64_t> balance(n + 1, 0);
+  for (std::size_t j = 0; j < n; ++j) balance[j + 1] = balance[j] + (t[j] == '(') - (t[j] == ')');
+  using Entry = std::pair<std::int64_t, std::size_t>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> lowest;
+  for (std::size_t j = 2; j + 1 <= n; ++j) lowest.emplace(balance[j], j);
+  std::size_t b = 0, e = n;
+  while (e - b >= 2 && t[b] == '(' && t[e - 1] == ')') {
+    while (!lowest.empty() && (lowest.top().second < b + 2 || lowest.top().second > e - 1)) lowest.pop();
+    if (!lowest.empty() && lowest.top().first < balance[b + 1]) break;
+    ++b;
+    --e;
+  }
+  return t.substr(b, e - b);
+}
+
 bool ConstraintParser::locateOperator(std::string_view text, std::string& relation, std::size_t& position,
                                       std::size_t& rightStart, char& op, bool setToken) {
   std::size_t b = 0, e = text.size();
   while (b < e && isBlank(text[b])) ++b;
   while (e > b && isBlank(text[e - 1])) --e;
   relation = std::string(text.substr(b, e - b));
-  while (relation.size() >= 2 && relation.front() == '(' && relation.back() == ')') {
-    std::int64_t depth = 1;
-    bool enclosing = true;
-    for (std::size_t i = 1; i + 1 < relation.size() && enclosing; ++i) {
-      if (relation[i] == ')') --depth;
-      if (relation[i] == '(') ++depth;
-      if (depth < 1) enclosing = false;
-    }
-    if (!enclosing) break;
-    relation = relation.substr(1, relation.size() - 2);
-  }
+  relation = std::string(stripEnclosingParentheses(relation));
   auto fail = [&](std::int32_t reason) {
     errReason = reason;
     if (setToken) errToken = relation;

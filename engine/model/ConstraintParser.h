@@ -27,6 +27,11 @@ class ConstraintParser {
   // errReason and errToken when the text is not a relation.
   std::string equationSplit(std::string_view text, std::int32_t side);
 
+  // The text without the parentheses that enclose all of it, layer by layer: a layer goes
+  // while the text starts with "(" and ends with ")" and no prefix of what lies between closes
+  // more parentheses than it opens. Linear in the length, however deep the nesting.
+  static std::string_view stripEnclosingParentheses(std::string_view text);
+
   std::string errToken;
   std::int32_t errReason = 0;
 

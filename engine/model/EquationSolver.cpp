@@ -11,6 +11,7 @@
 #include "log/Localization.h"
 #include "model/CVantorelException.h"
 #include "model/CVantorelVariable.h"
+#include "model/ConstraintParser.h"
 #include "numeric/CVantorelBetaDistribution.h"
 #include "numeric/CVantorelChiSquareDistribution.h"
 #include "numeric/CVantorelExponentialDistribution.h"
@@ -975,11 +976,14 @@ void EquationSolver::ExecuteFunction(std::int32_t id) {
       return;
     }
     case kArray: {
-      const double count = removeFromStack();
+      // An array among this array's arguments is part of it: the record covers its elements.
+      const std::int64_t argumentCount = toInt32(removeFromStack());
+      const std::int64_t count = consumeOwnArrays(argumentCount, nullptr);
       const std::int32_t index = wrapAdd(m_lArrayIndex, 1);
       if (index < 0 || index > m_lMaxArrayIndex) stackError();
       m_lArrayIndex = index;
-      m_pArrayStack[static_cast<std::size_t>(index)] = static_cast<double>(toInt32(count));
+      m_pArrayStack[static_cast<std::size_t>(index)] =
+          static_cast<double>(toInt32(static_cast<double>(count)));
       m_arrayEnd[static_cast<std::size_t>(index)] = static_cast<std::int64_t>(m_lStackIndex) + 1;
       return;
     }
@@ -1141,18 +1145,7 @@ std::string EquationSolver::EquationSplit(std::string_view relation) {
   m_sEquationStr.clear();
 
   std::string t = toLowerAscii(trimControl(relation));
-  // Strip parentheses that enclose the whole relation.
-  while (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
-    std::int64_t depth = 1;
-    bool enclosing = true;
-    for (std::size_t i = 1; i + 1 < t.size() && enclosing; ++i) {
-      if (t[i] == ')') --depth;
-      if (t[i] == '(') ++depth;
-      if (depth < 1) enclosing = false;
-    }
-    if (!enclosing) break;
-    t = t.substr(1, t.size() - 2);
-  }
+  t = std::string(ConstraintParser::stripEnclosingParentheses(t));
   if (!t.empty() && isRelationChar(t.front())) {
     m_errReason = 9;
     return std::string();
@@ -1197,7 +1190,6 @@ std::string EquationSolver::EquationSplit(std::string_view relation) {
 
   if (second != std::string::npos) {
     // P op E op Q
-    if (op == '=') return std::string();
     std::size_t qBegin = second + 1;
     if (qBegin < t.size() && t[qBegin] == '=') ++qBegin;
     const PartScan p = scanPart(t, 0, a);
@@ -1208,6 +1200,8 @@ std::string EquationSolver::EquationSplit(std::string_view relation) {
       m_errReason = 17;
       return std::string();
     }
+    // A double-sided equality sets nothing and records no reason.
+    if (op == '=') return std::string();
     if (op == '<') {
       m_lConstraintType = kRelationBetweenAscending;
       if (!readSide(0, a, p.list, true, false)) return std::string();

@@ -80,6 +80,8 @@ double CVantorelChiSquareDistribution::bisectionMethod(double p, double df) {
     const double f = CDF(hi, df);
     if (std::isnan(f)) return kNaN;
     if (!(f < p)) break;
+    // No upper end gets beyond +inf (distribution function 1), whatever p asks for.
+    if (std::isinf(hi)) break;
     hi = 2.0 * hi;  // df + 6 sqrt(df) is positive for every df > 0, so doubling grows it
   }
   for (int step = 0; step < kBisectionSteps; ++step) {

@@ -26,6 +26,8 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kEps = 3e-7;
 constexpr double kFpMin = 1e-30;
+// The Lentz evaluation's first c; 1 / kFpMin would round to 9.999999999999999e29 instead.
+constexpr double kLentzStart = 1e30;
 constexpr double kLogPi = 1.1447298858494002;
 constexpr double kSqrtTwoPi = 2.5066282746310002;
 constexpr double kLanczos[9] = {0.99999999999980993,  676.5203681218851,     -1259.1392167224028,
@@ -83,7 +85,7 @@ double CVantorelGammaDistribution::regularizedIncompleteGamma(double a, double x
 double CVantorelGammaDistribution::incompleteGammaContinuedFraction(double a, double x, double gln) {
   const int terms = incompleteGammaTermLimit(a);
   double b = x + 1.0 - a;
-  double c = 1.0 / kFpMin;
+  double c = kLentzStart;
   double d = 1.0 / b;
   double h = d;
   for (int i = 1; i <= terms; ++i) {
@@ -147,6 +149,8 @@ double CVantorelGammaDistribution::gammaBisectionMethod(double p, double shape, 
     const double f = CDF(hi, shape, scale);
     if (std::isnan(f)) return kNaN;
     if (!(f < p)) break;
+    // No upper end gets beyond +inf (distribution function 1), whatever p asks for.
+    if (std::isinf(hi)) break;
     // An upper end that underflowed to 0 would never grow by doubling.
     hi = hi == 0.0 ? std::numeric_limits<double>::denorm_min() : 2.0 * hi;
   }
@@ -171,6 +175,9 @@ double CVantorelGammaDistribution::PPF(double p, double shape, double scale) {
   if (p < 1e-14) return 0.0;
   if (p > 0.99999999999999) return std::numeric_limits<double>::infinity();
   double x = getGammaInitialGuess(p, shape, scale);
+  // A starting value that overflowed into NaN (a huge scale makes -inf + inf of it) would make
+  // every Newton step a no-op; the bisection finds the quantile from the distribution function.
+  if (std::isnan(x) && !std::isnan(p)) return gammaBisectionMethod(p, shape, scale);
   for (int step = 0; step < kNewtonSteps; ++step) {
     const double f = CDF(x, shape, scale);
     if (std::isnan(f)) return kNaN;

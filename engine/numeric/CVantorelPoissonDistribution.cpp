@@ -25,6 +25,8 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kEps = 3e-7;
 constexpr double kFpMin = 1e-30;
+// The Lentz evaluation's first c; 1 / kFpMin would round to 9.999999999999999e29 instead.
+constexpr double kLentzStart = 1e30;
 constexpr double kSmallestExponent = -700.0;
 constexpr std::int32_t kLargestCount = std::numeric_limits<std::int32_t>::max();
 }  // namespace
@@ -67,7 +69,7 @@ double CVantorelPoissonDistribution::incompleteGammaContinuedFractionQ(double a,
   if (exponent < kSmallestExponent) return 0.0;
   const int terms = CVantorelGammaDistribution::incompleteGammaTermLimit(a);
   double b = x + 1.0 - a;
-  double c = 1.0 / kFpMin;
+  double c = kLentzStart;
   double d = 1.0 / b;
   double h = d;
   for (int i = 1; i <= terms; ++i) {

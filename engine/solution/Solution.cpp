@@ -1,6 +1,7 @@
 // Construction, value setting and copying of solutions.
 #include "solution/Solution.h"
 
+#include <algorithm>
 #include <string>
 
 #include "model/CVantorelException.h"
@@ -38,12 +39,17 @@ void Solution::setVariableValue(std::int32_t index, double value) {
 }
 
 void Solution::copyValuesFrom(const Solution& other) {
+  // A locked solution refuses before anything has changed.
+  if (isLocked) throw CVantorelException(-10000, "Solution is locked because it is on a queue.");
   const auto& variables = vantorelDef->allVariables;
-  for (const auto& variable : variables) {
-    const auto i = static_cast<std::size_t>(variable->id);
-    if (variable->id < 0 || i >= varValues.size() || i >= other.varValues.size()) continue;
-    varValues[i] = other.varValues[i];
-    if (i < other.normVarValues.size()) normVarValues[i] = other.normVarValues[i];
+  const std::size_t n = std::min(variables.size(), other.varValues.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int32_t id = variables[i]->id;
+    if (id < 0 || static_cast<std::size_t>(id) >= other.varValues.size()) {
+      throw CVantorelException(-10000, "Variable index " + std::to_string(id) + " out of bounds for length " +
+                                           std::to_string(other.varValues.size()));
+    }
+    setVariableValue(id, other.varValues[static_cast<std::size_t>(id)]);
   }
   for (const auto& entry : other.objectiveValues)
     setObjectiveValue(*entry.element, entry.values.solutionValue);

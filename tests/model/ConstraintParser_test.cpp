@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/EquationSolver.h"
+
 namespace vantorel {
 namespace {
 
@@ -93,6 +95,44 @@ TEST(ConstraintParser, SplitAndCutsADoubleSidedRelation) {
   EXPECT_EQ(parser.equationSplitAnd("<= 5", 1), "");
   EXPECT_EQ(parser.errReason, 9);
   EXPECT_EQ(parser.errToken, "");
+}
+
+}  // namespace
+}  // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+TEST(ConstraintParser, StripsOnlyTheParenthesesThatEncloseTheWholeText) {
+  struct Case {
+    const char* text;
+    const char* stripped;
+  };
+  const Case cases[] = {
+      {"((x <= 4))", "x <= 4"},
+      {"(x) + (y)", "(x) + (y)"},
+      {"((x) + (y))", "(x) + (y)"},
+      {"()", ""},
+      {"(())", ""},
+      {"((x)", "(x"},
+      {"(x))", "(x))"},
+      {"x", "x"},
+      {"(a)(b)", "(a)(b)"},
+      {"(((a)(b)))", "(a)(b)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ConstraintParser::stripEnclosingParentheses(c.text), c.stripped) << c.text;
+}
+
+TEST(ConstraintParser, DeeplyParenthesisedRelationsSplitInOnePass) {
+  constexpr std::size_t kDepth = 100000;
+  const std::string relation = std::string(kDepth, '(') + "x <= 4" + std::string(kDepth, ')');
+  ConstraintParser parser;
+  EXPECT_EQ(parser.equationSplit(relation, 0), "x ");
+  EXPECT_EQ(parser.equationSplit(relation, 1), " 4");
+  EquationSolver solver;
+  EXPECT_EQ(solver.EquationSplit(relation), "x ");
+  EXPECT_EQ(solver.m_dUBound, 4.0);
 }
 
 }  // namespace

@@ -179,6 +179,22 @@ TEST(EquationSolverEvaluator, NestedAggregatesTakeOnlyTheirOwnArrays) {
   EXPECT_EQ(evaluate("sum(3, array(1, 2)) * average(array(2, 4))"), 18.0);
 }
 
+// An array among the arguments of an array belongs to it: the aggregate over the outer array
+// takes the inner array's elements too, instead of leaving them on the stack.
+TEST(EquationSolverEvaluator, ArrayInsideArrayIsNotDroppedByTheAggregate) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  for (const Case& c : {Case{"sum(array(array(1, 2), 3))", 6.0}, Case{"average(array(array(1, 2), 3))", 2.0},
+                        Case{"sum(array(4, array(1, 2), array()), 3)", 10.0},
+                        Case{"sum(array(array(array(1), 2), 3), 4)", 10.0},
+                        Case{"sumproduct(array(array(1, 2), 3), array(4, 5, 6))", 32.0},
+                        Case{"array(array(1, 2), 3)", 1.0}}) {
+    EXPECT_EQ(evaluate(c.text), c.value) << c.text;
+  }
+}
+
 TEST(EquationSolverEvaluator, SumProductOfArraysOfDifferentLengthsFails) {
   struct Failure {
     const char* text;

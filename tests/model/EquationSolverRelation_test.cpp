@@ -84,6 +84,12 @@ INSTANTIATE_TEST_SUITE_P(Reasons, RelationSplitFailure,
                                            SplitFailure{"(1, 2) <= (3, 4)", 16}, SplitFailure{"x <= (,)", 16},
                                            SplitFailure{"1 = x = 2", 0}));
 
+// A double-sided equality is refused without a reason only once both outer parts are numeric;
+// a part that is not numeric gives the same reason as in the other double-sided relations.
+INSTANTIATE_TEST_SUITE_P(NonNumericSideOfDoubleSidedEquality, RelationSplitFailure,
+                         ::testing::Values(SplitFailure{"a = x = 2", 17}, SplitFailure{"1 = x = b", 17},
+                                           SplitFailure{"a == x == b", 17}));
+
 TEST(EquationSolverRelation, DoubleSidedEqualitySetsNothing) {
   EquationSolver solver;
   EXPECT_EQ(solver.EquationSplit("1 = x = 2"), "");

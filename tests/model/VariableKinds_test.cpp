@@ -143,6 +143,25 @@ TEST(DiscreteVariable, GridBeyondTwoToTheThirtyOneKeepsEveryPoint) {
   EXPECT_EQ(v.upperBound, 1e10);
 }
 
+TEST(DiscreteVariable, GridIndexZeroBelowANegativeZeroLowerBoundGivesPositiveZero) {
+  // The grid index is a whole number, so index 0 is +0 and 0 * s + (-0.0) is +0.0; an index
+  // that kept the sign of a small negative quotient gave -0.0 instead.
+  const CVantorelDiscreteVariable v("d", -0.0, 9.0, 3.0);
+  struct Case {
+    const char* operation;
+    double x;
+  };
+  const Case cases[] = {{"nearest", -2.0}, {"nearest", -4.0}, {"up", -2.0}, {"up", -0.5}};
+  for (const auto& c : cases) {
+    const std::string op = c.operation;
+    const double got = op == "nearest" ? v.mapToStepSize(c.x) : v.mapUpToStepSize(c.x);
+    EXPECT_EQ(got, 0.0) << op << " " << c.x;
+    EXPECT_FALSE(std::signbit(got)) << op << " " << c.x;
+  }
+  // The lower bound itself keeps its sign where it is returned as it stands.
+  EXPECT_TRUE(std::signbit(v.mapDownToStepSize(-1.0)));
+}
+
 TEST(DiscreteVariable, ZeroStepMapsOntoTheLowerBoundBeforeValidation) {
   const CVantorelDiscreteVariable v("d", 2.0, 9.0, 0.0);
   EXPECT_EQ(v.mapToStepSize(5.0), 2.0);

@@ -220,5 +220,23 @@ TEST(EigenvalueDecomposition, OverflowingFiniteInputFailsWithinBoundedTime) {
   }
 }
 
+TEST(EigenvalueDecomposition, SmallMatrixOnWhichTheZeroShiftSweepCyclesFailsWithinBoundedTime) {
+  // After the Hessenberg reduction of these matrices the shift H[n][n] keeps coming back as
+  // exactly 0, so every double-QR sweep ends at once; the exceptional shifts do not break the
+  // cycle. The capped iteration reports the failure instead of looping for ever.
+  for (const Rows& rows :
+       {Rows{{0, -1, 0}, {1, 0, 1}, {0, -1, 0}}, Rows{{-1, -1, 0}, {1, -1, 1}, {0, -1, -1}}}) {
+    const std::exception_ptr error =
+        testing::runWithin(5.0, [&] { EigenvalueDecomposition eig{Matrix(rows)}; });
+    ASSERT_TRUE(error);
+    try {
+      std::rethrow_exception(error);
+    } catch (const CVantorelException& e) {
+      EXPECT_EQ(e.errorCode, -10000);
+      EXPECT_EQ(e.getMessage(), "Internal Vantorel Error. (The eigenvalue decomposition did not converge.)");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vantorel

@@ -13,6 +13,7 @@
 #include "numeric/CVantorelNormalDistribution.h"
 #include "numeric/CVantorelPoissonDistribution.h"
 #include "numeric/DistributionTestSupport.h"
+#include "numeric/NumericTestSupport.h"
 
 namespace vantorel {
 namespace {
@@ -321,6 +322,45 @@ TEST(GammaFamilyDistributions, GammaBisectionWithAnUnderflowedUpperEndEnds) {
   // never bracket p, so the search starts again from the smallest positive double.
   EXPECT_EQ(Gamma::gammaBisectionMethod(0.5, 1e-4, 5e-324), 0.0);
   EXPECT_TRUE(std::isfinite(Gamma::PPF(0.5, 1e-4, 5e-324)));
+}
+
+TEST(GammaFamilyDistributions, GammaQuantileWithAnOverflowedStartingValueFallsBackToBisection) {
+  // For a shape between 1 and 15 and a scale near 1e200 the starting value overflows
+  // (sqrt(mean * scale) z is -inf for p < 0.5, and -inf + inf is NaN); the Newton steps then
+  // change nothing and the bisection, whose distribution function is finite there, finds the
+  // quantile. The quantile scales with the scale: 1e200 times that of gamma(2, 1) at 0.3.
+  const double unitQuantile = 1.0973492107034917;  // solves 1 - (1 + x) e^-x = 0.3
+  const double quantile = Gamma::PPF(0.3, 2.0, 1e200);
+  EXPECT_NEAR(quantile / 1e200, unitQuantile, kGammaQuantileRelative * unitQuantile);
+  EXPECT_TRUE(std::isnan(Gamma::PPF(kNaN, 2.0, 1e200)));
+}
+
+TEST(GammaFamilyDistributions, IncompleteGammaContinuedFractionStartsItsLentzDenominatorAt1e30) {
+  // The modified Lentz evaluation starts c at 1e30 itself, not at 1 / 1e-30 (which rounds to
+  // 9.999999999999999e29). With b = 0 after the first step (x = a - 3) c = an / c decides the
+  // last bits; the expected values are those of the loop started at 1e30.
+  const ValueCase cases[] = {
+      {"gamma copy", Gamma::incompleteGammaContinuedFraction(4.0, 1.0, Gamma::logGamma(4.0)),
+       0x1.371a1a32d7ac0p-6},
+      {"chi-square copy", ChiSquare::incompleteGammaContinuedFraction(4.0, 1.0, Gamma::logGamma(4.0)),
+       0x1.371a1a32d7ac0p-6},
+      {"poisson copy", Poisson::incompleteGammaContinuedFractionQ(4.0, 1.0), 0x1.f6472f2e6942ep-1},
+  };
+  expectValues(cases);
+}
+
+TEST(GammaFamilyDistributions, BisectionWithAProbabilityAboveOneEnds) {
+  // No upper end reaches a distribution function above 1; the doubling stops once the upper
+  // end is infinite (distribution function 1) instead of doubling +inf for ever.
+  double gamma = 0.0;
+  double chiSquare = 0.0;
+  const std::exception_ptr error = testing::runWithin(5.0, [&] {
+    gamma = Gamma::gammaBisectionMethod(2.0, 2.0, 1.0);
+    chiSquare = ChiSquare::bisectionMethod(2.0, 3.0);
+  });
+  EXPECT_FALSE(error);
+  EXPECT_EQ(gamma, kInf);
+  EXPECT_EQ(chiSquare, kInf);
 }
 
 }  // namespace

@@ -58,6 +58,18 @@ TEST_F(SolutionTest, RefusesChangesWhileListedAndBadIndices) {
   EXPECT_THROW(s.setVariableValue(-1, 1.0), CVantorelException);
 }
 
+TEST_F(SolutionTest, CopyNormalisesWithItsOwnBoundsAndRefusesWhenLocked) {
+  Solution a(def), b(def);
+  a.setVariableValue(0, 5.0);
+  a.normVarValues[0] = 99.0;  // the copy recomputes the normalised value, it does not copy it
+  b.copyValuesFrom(a);
+  EXPECT_EQ(b.normVarValues[0], 0.5);
+  Solution locked(def);
+  locked.isLocked = true;
+  EXPECT_THROW(locked.copyValuesFrom(a), CVantorelException);
+  EXPECT_EQ(locked.varValues[0], 0.0);
+}
+
 TEST_F(SolutionTest, CopiesValuesAndKeepsItsOwnIdentity) {
   Solution a(def), b(def);
   a.setVariableValue(0, 7.0);
