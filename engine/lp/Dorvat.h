@@ -511,6 +511,11 @@ class Dorvat {
   LpArray<double> TUBG{"TUBG"};
   // Attempts made by the last call of NewInvert2.
   int SOLVETRY = 0;
+  // The candidate window of one re-pivot iteration with k entries left: W = min(W, k); when
+  // k > W the window is the W positions after the previous window's end e, wrapping after k,
+  // else positions 1..k. Writes the positions in window order, sets e to the last one and
+  // returns their count.
+  static int repivotWindow(int k, int& W, int& e, int (&positions)[9]);
 
  private:
   // Outcome of one re-inversion attempt.

@@ -103,6 +103,19 @@ bool Dorvat::dualCheckPassed() {
   return IDUFEAS == 1;
 }
 
+int Dorvat::repivotWindow(int k, int& W, int& e, int (&positions)[kWindow]) {
+  W = std::min(W, k);
+  int start = 1;
+  int count = k;
+  if (k > W) {
+    start = e + 1 > k ? 1 : e + 1;
+    count = W;
+  }
+  for (int i = 0; i < count; ++i) positions[i] = start + i > k ? start + i - k : start + i;
+  if (count > 0) e = positions[count - 1];
+  return count;
+}
+
 void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
   int k = end1;
   int k2 = end2;
@@ -112,16 +125,9 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
   // back, scored over the rows they could take; otherwise the rows, scored over the columns.
   const bool byColumn = N < M;
   for (int iteration = 1; iteration <= end1; ++iteration) {
-    // The window: W positions from the one after the previous window, wrapping after k.
-    W = std::min(W, k);
-    int start = 1;
-    int count = k;
-    if (k > W) {
-      start = e + 1 > k ? 1 : e + 1;
-      count = W;
-    }
-    auto position = [start, k](int i) { return start + i > k ? start + i - k : start + i; };
-    e = position(count - 1);
+    int window[kWindow];
+    const int count = repivotWindow(k, W, e, window);
+    auto position = [&window](int i) { return window[i]; };
     // The other list is scanned over its k first entries (the rebuilt basis has at least as
     // many new basic variables as the snapshot has variables to bring back).
     const int other = std::min(k, k2);

@@ -81,6 +81,29 @@ TEST(DorvatInvert, RebuiltTableauReturnsToTheDriftedBasisAndBoundStates) {
   EXPECT_EQ(byRow, 6);
 }
 
+TEST(DorvatInvert, TheCandidateWindowMovesOnCyclically) {
+  // Twelve entries: 1..9, then (one fewer each time) 10, 11, 1..7, then 8, 9, 10, 1..6; once
+  // no more than nine are left every entry is a candidate.
+  struct Step {
+    int k;
+    std::vector<int> window;
+  } steps[] = {
+      {12, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {11, {10, 11, 1, 2, 3, 4, 5, 6, 7}},
+      {10, {8, 9, 10, 1, 2, 3, 4, 5, 6}},
+      {9, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {3, {1, 2, 3}},
+  };
+  int W = 9, e = 0;
+  for (const Step& s : steps) {
+    int positions[9];
+    const int count = Dorvat::repivotWindow(s.k, W, e, positions);
+    EXPECT_EQ(std::vector<int>(positions, positions + count), s.window) << "k = " << s.k;
+    EXPECT_EQ(e, s.window.back()) << "k = " << s.k;
+  }
+  EXPECT_EQ(W, 3);
+}
+
 TEST(DorvatInvert, ARiskStopIsResolvedToTheSameOptimum) {
   // min x + y, x + 2y >= 4, 3x + y >= 6, x, y in [0, 10]: (1.6, 1.2), 2.8. The dual simplex A
   // is made to stop for risk after its first pivot; the re-inversion finishes the solve.
