@@ -275,7 +275,6 @@ void Dorvat::allocateWorkArrays(int n, int m) {
   const std::int64_t cols = 2 * std::int64_t{n} + 3;
   const std::int64_t vars = std::int64_t{MN2} + 1;
   const std::int64_t tableau = std::int64_t{M3_N2} + 1;
-  const std::int64_t nodes = std::int64_t{MAXIP} + 1;
   XINVAL.allocate(40);
   for (LpArray<int>* x : {&ILISTZ, &ILIST, &ILISTG, &NON0, &ITYPE}) x->allocate(rows);
   for (LpArray<double>* x : {&PIVCOL1, &RHSCOL, &RHSSAVE}) x->allocate(rows);
@@ -298,10 +297,26 @@ void Dorvat::allocateWorkArrays(int n, int m) {
   COVER.allocate(2);
   PENX0.allocate(21);
   PENZ0.allocate(21);
-  for (LpArray<int>* x : {&IPLIST, &IPCNG, &OLDTUB, &OLDTLB, &IPUB, &IPLB}) x->allocate(nodes);
-  X0_BB.allocate(nodes);
+  // The node list of the integer search (MAXIP entries, at least 10001) is allocated by
+  // the search itself: zero-filling it took most of the time of a small LP solve.
+  releaseNodeArrays();
   ReducedCostVar.allocate(std::int64_t{n} + m + 1);
   ReducedCostCon.allocate(std::int64_t{n} + m + 1);
+}
+
+void Dorvat::allocateNodeArrays() {
+  const std::int64_t nodes = std::int64_t{MAXIP} + 1;
+  for (LpArray<int>* x : {&IPLIST, &IPCNG, &OLDTUB, &OLDTLB, &IPUB, &IPLB}) x->allocate(nodes);
+  X0_BB.allocate(nodes);
+}
+
+void Dorvat::ensureNodeArrays() {
+  if (IPLIST.size() < std::int64_t{MAXIP} + 1) allocateNodeArrays();
+}
+
+void Dorvat::releaseNodeArrays() {
+  for (LpArray<int>* x : {&IPLIST, &IPCNG, &OLDTUB, &OLDTLB, &IPUB, &IPLB}) x->allocate(0);
+  X0_BB.allocate(0);
 }
 
 void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {

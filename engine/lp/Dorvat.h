@@ -155,6 +155,11 @@ class Dorvat {
   // Allocates every work array for the sizes in M2, N2, MN2, M3_N2, M210, N210, MAXIP and the
   // user counts n, m (zero-filled). Public so that tests can set up hand-made tableaux.
   void allocateWorkArrays(int n, int m);
+  // The node-list arrays of the integer search, sized MAXIP + 1; only the search uses them.
+  void allocateNodeArrays();
+  // Allocates them when they are not there yet (the node-list operations call this first).
+  void ensureNodeArrays();
+  void releaseNodeArrays();
 
   // ================= Identity and links =================
   std::string m_from;  // name of the client kind, printed in the solve banner

@@ -64,6 +64,7 @@ void Dorvat::allocateSearchArrays() {
 }
 
 Dorvat::NodeStep Dorvat::branchAtNode() {
+  ensureNodeArrays();
   if (candidateScore.empty()) allocateSearchArrays();
   const double inf = lptol::INF;
   const double halfInf = lptol::HALF_INF;

@@ -51,6 +51,7 @@ void Dorvat::endIntegerSearch(double bndmax) {
 void Dorvat::NewIPsub() {
   const double inf = lptol::INF;
   allocateSearchArrays();
+  ensureNodeArrays();
 
   // 1. Entry.
   NUMBRANCH = BESTBRANCH = 0;

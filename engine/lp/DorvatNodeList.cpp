@@ -22,6 +22,7 @@ int Dorvat::roundedRange(int v) const {
 }
 
 int Dorvat::pushUndoRecord(int v, double bound) {
+  ensureNodeArrays();
   const int k = LIFEND + 1;
   if (k > MAXIP) return 0;
   OLDTLB[k] = roundedLowerBound(v);
@@ -47,6 +48,7 @@ void Dorvat::narrowTableauRange(int v, double low, double high) {
 }
 
 void Dorvat::forceByReducedCost() {
+  ensureNodeArrays();
   PENLIM = nanMin(X0_LP - X0MEET, lptol::HALF_INF);
   NUMFORCE = 0;
   NOFORCE = true;
@@ -77,6 +79,7 @@ void Dorvat::forceByReducedCost() {
 }
 
 bool Dorvat::backtrack() {
+  ensureNodeArrays();
   if (LIFEND == 0) return false;
   if (NUMIP == PRESTOP) return false;
   for (int k = LIFEND; k >= 1; --k) {

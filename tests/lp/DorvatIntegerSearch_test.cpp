@@ -28,6 +28,7 @@ struct Hand {
   Hand(int n, int m) {
     lptest::sizeByHand(d, n, m);
     d.allocateSearchArrays();
+    d.ensureNodeArrays();
   }
 };
 
