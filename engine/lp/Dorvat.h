@@ -471,6 +471,17 @@ class Dorvat {
   // IPIV and INCPIV grow by one, never overflowing; countPivotOnly grows IPIV alone.
   void countPivot();
   void countPivotOnly();
+  // Row and column choice shared by the dual simplex A and B: the range of a basic variable
+  // (0 when below PZERO3); the tabu screening of the violated rows (the most violated row
+  // overall in RHSMIN, the most violated row that is not tabu in TABURHS and IRTABU); the row
+  // choice from that screening (the non-tabu row when it is violated enough, else the
+  // qualifying row with the oldest tabu mark); and the column choice for row IR (a row above
+  // its range is complemented first, then the ratio test with tabu and pivot-size
+  // tie-breaks), leaving IS = 0 when no column is eligible.
+  double dualEffectiveRange(int v) const;
+  void dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURHS, int& IRTABU);
+  void dualChooseRow(double RHSMIN, double TABURHS, int IRTABU);
+  void dualComplementAndChooseColumn();
   // The numerical-risk test of the simplex routines on RISKERR and INCPIV.
   bool atRisk() const;
   // Runs basisListsFault in debug builds and raises std::logic_error when it finds one.

@@ -59,7 +59,6 @@ struct ViolatedRows {
 }  // namespace
 
 void Dorvat::DualA() {
-  constexpr double kHalfInf = lptol::HALF_INF;
   NFEAS = 1;
   if (IR == 0 && NUMV >= 1) {
     for (int v = 1; v <= NUMV; ++v) TABU[v] = 0;
@@ -71,10 +70,9 @@ void Dorvat::DualA() {
   int NREPEAT = 0;
   bool givenRow = IR >= 1;
 
-  auto effectiveRange = [this](int v) { return TUB[v] >= PZERO3 ? TUB[v] : 0.0; };
   auto violation = [&](int i) {
     const double x = t(i, 1);
-    return x <= 0 ? x : effectiveRange(ILIST[i]) - x;
+    return x <= 0 ? x : dualEffectiveRange(ILIST[i]) - x;
   };
   // The common ending: a row left without a pivot column is an infeasible end.
   auto commonEnding = [this]() {
@@ -129,78 +127,17 @@ void Dorvat::DualA() {
       double TABURHS = lptol::INF;
       double RHSMIN = lptol::INF;
       int IRTABU = 0;
-      for (int i = 2; i <= MM; ++i) {
-        const int v = ILIST[i];
-        const double x = t(i, 1);
-        double w;
-        if (x < -TOLRHS) {
-          w = x;
-        } else if (x > TOLRHS) {
-          if (TUB[v] > kHalfInf) continue;
-          w = effectiveRange(v) - x;
-          if (!(w < -TOLRHS)) continue;
-        } else {
-          continue;
-        }
-        RHSMIN = nanMin(RHSMIN, w);
-        if (w < TABURHS && (NPIVRUN >= TABU[v] || CNGBASIS[v] <= SMALLCHANGE)) {
-          TABURHS = w;
-          IRTABU = i;
-        }
-      }
+      dualScreenRows(NPIVRUN, RHSMIN, TABURHS, IRTABU);
       if (RHSMIN > 0) {
         IR = 0;
         NFEAS = 2;
         return commonEnding();
       }
-      const double h = nanMin(RHSMIN * TABUMULT, -TOLRHS);
-      if (IRTABU >= 1 && TABURHS < h) {
-        IR = IRTABU;
-      } else {
-        std::int64_t MINTABU = std::numeric_limits<std::int64_t>::max();
-        for (int i = 2; i <= MM; ++i) {
-          const int v = ILIST[i];
-          const double x = t(i, 1);
-          const bool qualifies = x < h || (x > TOLRHS && TUB[v] <= kHalfInf && effectiveRange(v) - x < h);
-          if (qualifies && TABU[v] < MINTABU) {
-            IR = i;
-            MINTABU = TABU[v];
-          }
-        }
-      }
+      dualChooseRow(RHSMIN, TABURHS, IRTABU);
     }
 
     // Column choice for row IR: complement a row above its range, then the dual ratio test.
-    IS = 0;
-    if (t(IR, 1) > 0) {
-      const int v = ILIST[IR];
-      KSIGN[v] = -KSIGN[v];
-      t(IR, 1) = effectiveRange(v) - t(IR, 1);
-      for (int j = 2; j <= NN; ++j) t(IR, j) = -t(IR, j);
-    }
-    // The running best starts at minus infinity, so that any eligible column, however large
-    // its cost against its pivot element, can be chosen.
-    double best = -std::numeric_limits<double>::infinity();
-    std::int64_t bestMark = std::numeric_limits<std::int64_t>::max();
-    double bestPivot = std::numeric_limits<double>::infinity();
-    for (int j = 2; j <= NN; ++j) {
-      const double x = t(IR, j);
-      if (!(x < -TOLPIV)) continue;
-      const double ratio = std::fabs(t(1, j)) / x;
-      if (ratio <= best - TOLRAT) continue;
-      const std::int64_t mark = TABU[JLIST[j]];
-      if (ratio > best + TOLRAT) {
-        IS = j;
-        best = ratio;
-        bestMark = mark;
-        bestPivot = x;
-      } else if (mark < bestMark || (mark == bestMark && x < bestPivot)) {
-        IS = j;
-        bestMark = mark;
-        bestPivot = x;
-        best = nanMax(best, ratio);
-      }
-    }
+    dualComplementAndChooseColumn();
     if (IS == 0) {
       // A violated row without an eligible entry: no feasible solution.
       NFEAS = 0;
@@ -267,6 +204,84 @@ bool Dorvat::atRisk() const {
 
 void Dorvat::countPivotOnly() {
   if (IPIV < lptol::NO_PIVOT_LIMIT) ++IPIV;
+}
+
+// ---- Row and column choice shared by the two dual methods.
+
+double Dorvat::dualEffectiveRange(int v) const { return TUB[v] >= PZERO3 ? TUB[v] : 0.0; }
+
+void Dorvat::dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURHS, int& IRTABU) {
+  constexpr double kHalfInf = lptol::HALF_INF;
+  for (int i = 2; i <= MM; ++i) {
+    const int v = ILIST[i];
+    const double x = t(i, 1);
+    double w;
+    if (x < -TOLRHS) {
+      w = x;
+    } else if (x > TOLRHS && TUB[v] <= kHalfInf) {
+      w = dualEffectiveRange(v) - x;
+      if (!(w < -TOLRHS)) continue;
+    } else {
+      continue;
+    }
+    RHSMIN = nanMin(RHSMIN, w);
+    if (w < TABURHS && (TABU[v] <= NPIVRUN || CNGBASIS[v] <= SMALLCHANGE)) {
+      TABURHS = w;
+      IRTABU = i;
+    }
+  }
+}
+
+void Dorvat::dualChooseRow(double RHSMIN, double TABURHS, int IRTABU) {
+  constexpr double kHalfInf = lptol::HALF_INF;
+  const double h = nanMin(RHSMIN * TABUMULT, -TOLRHS);
+  if (IRTABU >= 1 && TABURHS < h) {
+    IR = IRTABU;
+    return;
+  }
+  std::int64_t MINTABU = std::numeric_limits<std::int64_t>::max();
+  for (int i = 2; i <= MM; ++i) {
+    const int v = ILIST[i];
+    const double x = t(i, 1);
+    const bool qualifies = x < h || (x > TOLRHS && TUB[v] <= kHalfInf && dualEffectiveRange(v) - x < h);
+    if (qualifies && TABU[v] < MINTABU) {
+      IR = i;
+      MINTABU = TABU[v];
+    }
+  }
+}
+
+void Dorvat::dualComplementAndChooseColumn() {
+  IS = 0;
+  if (t(IR, 1) > 0) {
+    const int v = ILIST[IR];
+    KSIGN[v] = -KSIGN[v];
+    t(IR, 1) = dualEffectiveRange(v) - t(IR, 1);
+    for (int j = 2; j <= NN; ++j) t(IR, j) = -t(IR, j);
+  }
+  // The running best starts at minus infinity, so that any eligible column, however large
+  // its cost against its pivot element, can be chosen.
+  double best = -std::numeric_limits<double>::infinity();
+  std::int64_t bestMark = std::numeric_limits<std::int64_t>::max();
+  double bestPivot = std::numeric_limits<double>::infinity();
+  for (int j = 2; j <= NN; ++j) {
+    const double x = t(IR, j);
+    if (!(x < -TOLPIV)) continue;
+    const double ratio = std::fabs(t(1, j)) / x;
+    if (ratio <= best - TOLRAT) continue;
+    const std::int64_t mark = TABU[JLIST[j]];
+    if (ratio > best + TOLRAT) {
+      IS = j;
+      best = ratio;
+      bestMark = mark;
+      bestPivot = x;
+    } else if (mark < bestMark || (mark == bestMark && x < bestPivot)) {
+      IS = j;
+      bestMark = mark;
+      bestPivot = x;
+      best = nanMax(best, ratio);
+    }
+  }
 }
 
 }  // namespace vantorel

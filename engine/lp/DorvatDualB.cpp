@@ -76,7 +76,6 @@ void Dorvat::replaceLargeCost(int j) {
 }
 
 void Dorvat::DualB() {
-  constexpr double kHalfInf = lptol::HALF_INF;
   // 1. Entry.
   for (int v = 1; v <= NUMV; ++v) TABU[v] = 0;
   installArtificialObjective();
@@ -88,7 +87,6 @@ void Dorvat::DualB() {
   int IPREVOUT = 0;
   int NREPEAT = 0;
 
-  auto effectiveRange = [this](int v) { return TUB[v] >= PZERO3 ? TUB[v] : 0.0; };
   // 11. The final block of every ending but the reverse-pivot stop.
   auto finalBlock = [this]() {
     if (IS == 0 && IR >= 1) NFEAS = 0;
@@ -109,24 +107,7 @@ void Dorvat::DualB() {
     double TABURHS = lptol::INF;
     double RHSMIN = lptol::INF;
     int IRTABU = 0;
-    for (int i = 2; i <= MM; ++i) {
-      const int v = ILIST[i];
-      const double x = t(i, 1);
-      double w;
-      if (x < -TOLRHS) {
-        w = x;
-      } else if (x > TOLRHS && TUB[v] <= kHalfInf) {
-        w = effectiveRange(v) - x;
-        if (!(w < -TOLRHS)) continue;
-      } else {
-        continue;
-      }
-      RHSMIN = nanMin(RHSMIN, w);
-      if (w < TABURHS && (TABU[v] <= NPIVRUN || CNGBASIS[v] <= SMALLCHANGE)) {
-        TABURHS = w;
-        IRTABU = i;
-      }
-    }
+    dualScreenRows(NPIVRUN, RHSMIN, TABURHS, IRTABU);
     if (RHSMIN > 0) {
       NFEAS = 2;
       return finalBlock();
@@ -135,52 +116,11 @@ void Dorvat::DualB() {
       NFEAS = 0;
       return finalBlock();
     }
-    const double h = nanMin(RHSMIN * TABUMULT, -TOLRHS);
-    if (IRTABU >= 1 && TABURHS < h) {
-      IR = IRTABU;
-    } else {
-      std::int64_t MINTABU = std::numeric_limits<std::int64_t>::max();
-      for (int i = 2; i <= MM; ++i) {
-        const int v = ILIST[i];
-        const double x = t(i, 1);
-        const bool qualifies = x < h || (x > TOLRHS && TUB[v] <= kHalfInf && effectiveRange(v) - x < h);
-        if (qualifies && TABU[v] < MINTABU) {
-          IR = i;
-          MINTABU = TABU[v];
-        }
-      }
-    }
+    dualChooseRow(RHSMIN, TABURHS, IRTABU);
     // 4. Column choice: complement a row above its range, then the ratio test on the
     // artificial costs. The running best starts at minus infinity, so that a huge cost over
     // a small pivot element stays eligible.
-    IS = 0;
-    if (t(IR, 1) > 0) {
-      const int v = ILIST[IR];
-      KSIGN[v] = -KSIGN[v];
-      t(IR, 1) = effectiveRange(v) - t(IR, 1);
-      for (int j = 2; j <= NN; ++j) t(IR, j) = -t(IR, j);
-    }
-    double best = -std::numeric_limits<double>::infinity();
-    std::int64_t bestMark = std::numeric_limits<std::int64_t>::max();
-    double bestPivot = std::numeric_limits<double>::infinity();
-    for (int j = 2; j <= NN; ++j) {
-      const double x = t(IR, j);
-      if (!(x < -TOLPIV)) continue;
-      const double ratio = std::fabs(t(1, j)) / x;
-      if (ratio <= best - TOLRAT) continue;
-      const std::int64_t mark = TABU[JLIST[j]];
-      if (ratio > best + TOLRAT) {
-        IS = j;
-        best = ratio;
-        bestMark = mark;
-        bestPivot = x;
-      } else if (mark < bestMark || (mark == bestMark && x < bestPivot)) {
-        IS = j;
-        bestMark = mark;
-        bestPivot = x;
-        best = nanMax(best, ratio);
-      }
-    }
+    dualComplementAndChooseColumn();
     // 5. Row without pivot.
     if (IS == 0) {
       NFEAS = 0;
