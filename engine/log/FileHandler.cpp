@@ -15,7 +15,8 @@ void FileHandler::open() {
   if (m_AccessMode != kWrite || m_FileName.empty()) return;
   std::error_code ec;
   if (std::filesystem::is_directory(m_FileName, ec)) return;
-  auto stream = std::make_unique<std::ofstream>(m_FileName, std::ios::out | std::ios::trunc | std::ios::binary);
+  auto stream =
+      std::make_unique<std::ofstream>(m_FileName, std::ios::out | std::ios::trunc | std::ios::binary);
   if (!stream->is_open()) return;
   m_Writer = std::move(stream);
 }

@@ -395,11 +395,11 @@ class Dorvat {
 
   // How the node step of one pass ended.
   enum class NodeStep {
-    Branched,     // a branch was made: the next pass post-optimises (or solves afresh)
-    Resolve,      // bounds were forced: the node is solved again before it is branched on
-    Integral,     // the node's solution is integer feasible: it becomes the incumbent
-    Backtrack,    // the node is closed (cut off by its penalties, or the node list is full)
-    Stop,         // a debug stop: NewIPsub returns at once
+    Branched,   // a branch was made: the next pass post-optimises (or solves afresh)
+    Resolve,    // bounds were forced: the node is solved again before it is branched on
+    Integral,   // the node's solution is integer feasible: it becomes the incumbent
+    Backtrack,  // the node is closed (cut off by its penalties, or the node list is full)
+    Stop,       // a debug stop: NewIPsub returns at once
   };
   // Reduced-cost forcing of nonbasic integer columns at a node whose LP passed the test;
   // sets PENLIM, NUMFORCE, NOFORCE.
@@ -431,19 +431,19 @@ class Dorvat {
   void allocateSearchArrays();
 
   // State of one call of NewIPsub (reset on entry).
-  int LOOPSTATE = 0;              // 1 start tableau, 2 post-optimisation, 3 re-optimisation
-  int IFEAS = 0;                  // 1 the node can still beat the target, 0 backtrack
-  int CHECKPIV = 0;               // pivot count at which the gap is next widened
+  int LOOPSTATE = 0;  // 1 start tableau, 2 post-optimisation, 3 re-optimisation
+  int IFEAS = 0;      // 1 the node can still beat the target, 0 backtrack
+  int CHECKPIV = 0;   // pivot count at which the gap is next widened
   double firstCheckInterval = 0.0;
-  int restartMode = 0;            // copy of NEWSTART: 0 solves state 3 as state 1
-  double nodeBoundMax = 0.0;      // best bound cut off so far (2^50 before an incumbent)
-  double baseGap = 0.0;           // the gap X0GAP returns to at each incumbent
-  double rootLpValue = 0.0;       // X0_LP of the root
-  double openBoundRecord = 0.0;   // largest open bound at an early incumbent (PRESTOP)
-  double X0XUP = 0.0;             // the root value, whole when the objective is integral
+  int restartMode = 0;           // copy of NEWSTART: 0 solves state 3 as state 1
+  double nodeBoundMax = 0.0;     // best bound cut off so far (2^50 before an incumbent)
+  double baseGap = 0.0;          // the gap X0GAP returns to at each incumbent
+  double rootLpValue = 0.0;      // X0_LP of the root
+  double openBoundRecord = 0.0;  // largest open bound at an early incumbent (PRESTOP)
+  double X0XUP = 0.0;            // the root value, whole when the objective is integral
   double BNDMAX = 0.0, X0DEV = 0.0;
-  int postOptCount = 0;           // post-optimisations since the last fresh or stored start
-  int postOptReference = 0;       // IPIV at that start
+  int postOptCount = 0;      // post-optimisations since the last fresh or stored start
+  int postOptReference = 0;  // IPIV at that start
   // The integral basic integer columns and the candidate scores of the branching step.
   LpArray<int> integralList{"integralList"};
   LpArray<double> candidateScore{"candidateScore"};
@@ -535,7 +535,13 @@ class Dorvat {
 
  private:
   // Outcome of one re-inversion attempt.
-  enum class ReinvertOutcome { ConsistencyError, DualFeasible, PrimalInfeasible, Optimal, PrimalFeasibleOnly };
+  enum class ReinvertOutcome {
+    ConsistencyError,
+    DualFeasible,
+    PrimalInfeasible,
+    Optimal,
+    PrimalFeasibleOnly
+  };
   // One attempt: snapshot, rebuild, consistency check, complementing, re-pivot to the
   // snapshot's basis and classification. `ties` is the call's tie list.
   // GSAFECOUNT as read at the call's start; the attempt records IPIV and INCPIV at its

@@ -208,7 +208,9 @@ void Dorvat::countPivotOnly() {
 
 // ---- Row and column choice shared by the two dual methods.
 
-double Dorvat::dualEffectiveRange(int v) const { return TUB[v] >= PZERO3 ? TUB[v] : 0.0; }
+double Dorvat::dualEffectiveRange(int v) const {
+  return TUB[v] >= PZERO3 ? TUB[v] : 0.0;
+}
 
 void Dorvat::dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURHS, int& IRTABU) {
   constexpr double kHalfInf = lptol::HALF_INF;

@@ -22,10 +22,12 @@ constexpr ErrorRow kErrorTable[] = {
     {-15100, "To run OptimizeAdditional() you need to specify more iterations."},
     {-15011, "The percentile must be a value between 0.0 and 1.0."},
     {-15010, "The replication batch size mut be >= 1"},
-    {-15009, "You have defined a statistic on a CVantorelStringObjective and the expression contains a "
-             "CVantorelUserControlledVariable that also contains a statistic."},
-    {-15008, "You have requested confidence width on an objective or requirement that does not have "
-             "confidence settings."},
+    {-15009,
+     "You have defined a statistic on a CVantorelStringObjective and the expression contains a "
+     "CVantorelUserControlledVariable that also contains a statistic."},
+    {-15008,
+     "You have requested confidence width on an objective or requirement that does not have "
+     "confidence settings."},
     {-15007, "You must use the Mean statistic when using replication confidence."},
     {-15005, "The number of additional replications has not been set."},
     {-15004, "Bad value for maximum replications."},
@@ -59,7 +61,8 @@ constexpr ErrorRow kErrorTable[] = {
     {-11073, "Requirements must be added before calling the Optimize() method."},
     {-11072, "Decision variables must be added before calling the Optimize() or OptimizeAdditional()method."},
     {-11071, "The optimization problem has no decision variables."},
-    {-11070, "Error in suggested solution.  Decision variables were added after the suggested solution was added."},
+    {-11070,
+     "Error in suggested solution.  Decision variables were added after the suggested solution was added."},
     {-11067, "Error in equation."},
     {-11066, "The linearity of a constraint cannot be changed (i.e. linear to non-linear)"},
     {-11064, "Error in constraint equation."},
@@ -72,10 +75,12 @@ constexpr ErrorRow kErrorTable[] = {
     {-11047, "The sampling metric could not be found."},
     {-11046, "A CVantorelFrointierMultiObjecitve must have at least 2 objectives added to it."},
     {-11045, "The objective could not be found."},
-    {-11044, "Only one objective can be defined. You cannot add CVantorelObjective object to the optimization "
-             "and use this method."},
-    {-11042, "Only one objective function can be defined. An objective function equation has already been "
-             "defined."},
+    {-11044,
+     "Only one objective can be defined. You cannot add CVantorelObjective object to the optimization "
+     "and use this method."},
+    {-11042,
+     "Only one objective function can be defined. An objective function equation has already been "
+     "defined."},
     {-11026, "Tuple variables cannot be used in constraints."},
     {-11023, "User controlled variables cannot be used in constraints."},
     {-11022, "Variable step size cannot be changed."},
@@ -112,8 +117,7 @@ constexpr std::array<const char*, 19> kReasonTable = {
 
 }  // namespace
 
-CVantorelException::CVantorelException(std::int32_t code)
-    : CVantorelException(code, 0, std::string()) {}
+CVantorelException::CVantorelException(std::int32_t code) : CVantorelException(code, 0, std::string()) {}
 
 CVantorelException::CVantorelException(std::int32_t code, std::int32_t reason, std::string token)
     : errorCode(code), reasonCode(reason), errorToken(std::move(token)), message(compose()) {}
@@ -124,8 +128,8 @@ CVantorelException::CVantorelException(std::int32_t code, std::string detail)
 std::string CVantorelException::errorText(std::int32_t code) {
   const auto* begin = std::begin(kErrorTable);
   const auto* end = std::end(kErrorTable);
-  const auto* row = std::lower_bound(begin, end, code,
-                                     [](const ErrorRow& r, std::int32_t c) { return r.code < c; });
+  const auto* row =
+      std::lower_bound(begin, end, code, [](const ErrorRow& r, std::int32_t c) { return r.code < c; });
   if (row != end && row->code == code) return row->text;
   return "UNKNOWN ERROR";
 }

@@ -13,7 +13,9 @@
 
 namespace vantorel {
 
-CVantorelVariable::CVantorelVariable() : uuid(AtomicSequence::next()) { setVarRange(); }
+CVantorelVariable::CVantorelVariable() : uuid(AtomicSequence::next()) {
+  setVarRange();
+}
 
 CVantorelVariable::CVantorelVariable(std::string varName)
     : uuid(AtomicSequence::next()), name(std::move(varName)) {
@@ -32,9 +34,15 @@ CVantorelVariable::CVantorelVariable(std::string varName, double lower, double u
   setVarRange();
 }
 
-double CVantorelVariable::GetLowerBound() const { return lowerBound; }
-double CVantorelVariable::GetStepSize() const { return 0.0; }
-double CVantorelVariable::GetUpperBound() const { return upperBound; }
+double CVantorelVariable::GetLowerBound() const {
+  return lowerBound;
+}
+double CVantorelVariable::GetStepSize() const {
+  return 0.0;
+}
+double CVantorelVariable::GetUpperBound() const {
+  return upperBound;
+}
 
 void CVantorelVariable::SetExclusiveRange(double lo, double hi) {
   exclusiveLowerBounds.push_back(lo);
@@ -78,8 +86,12 @@ void CVantorelVariable::SetUpperBound(double v) {
   isChanged = true;
 }
 
-bool CVantorelVariable::canEnumerate() const { return isRestrictedToBounds(); }
-std::int32_t CVantorelVariable::getNumberOfSubRanges() const { return 1; }
+bool CVantorelVariable::canEnumerate() const {
+  return isRestrictedToBounds();
+}
+std::int32_t CVantorelVariable::getNumberOfSubRanges() const {
+  return 1;
+}
 
 std::int32_t CVantorelVariable::getNumberOfValues() const {
   if (isWithinTolerance(lowerBound, upperBound)) return 1;
@@ -87,9 +99,15 @@ std::int32_t CVantorelVariable::getNumberOfValues() const {
   return -1;
 }
 
-double CVantorelVariable::getOriginalLowerBound() const { return originalLowerBound; }
-double CVantorelVariable::getOriginalUpperBound() const { return originalUpperBound; }
-bool CVantorelVariable::isOkayStepSize(double /*x*/) const { return true; }
+double CVantorelVariable::getOriginalLowerBound() const {
+  return originalLowerBound;
+}
+double CVantorelVariable::getOriginalUpperBound() const {
+  return originalUpperBound;
+}
+bool CVantorelVariable::isOkayStepSize(double /*x*/) const {
+  return true;
+}
 
 bool CVantorelVariable::isRestrictedToBounds() const {
   if (isWithinTolerance(lowerBound, upperBound)) return true;
@@ -135,8 +153,12 @@ void CVantorelVariable::makeValid() {
   if (clamped) throw CVantorelException(-11089, 0, name);
 }
 
-double CVantorelVariable::mapDownToStepSize(double x) const { return x; }
-double CVantorelVariable::mapUpToStepSize(double x) const { return x; }
+double CVantorelVariable::mapDownToStepSize(double x) const {
+  return x;
+}
+double CVantorelVariable::mapUpToStepSize(double x) const {
+  return x;
+}
 
 double CVantorelVariable::mapSolutionValue(double x) const {
   if (isWithinTolerance(x, lowerBound) || x < lowerBound) return lowerBound;
@@ -163,7 +185,9 @@ void CVantorelVariable::setVarRange() {
   varRange = (r < kTolerance) ? kTolerance : r;  // NaN compares false and is kept
 }
 
-std::string CVantorelVariable::typeToXml() const { return VantorelDefinition::typeToXml(getClassName()); }
+std::string CVantorelVariable::typeToXml() const {
+  return VantorelDefinition::typeToXml(getClassName());
+}
 std::string CVantorelVariable::lowerBoundToXml() const {
   return XmlWriter::tagAndValueString("LowerBound", formatDouble(lowerBound));
 }

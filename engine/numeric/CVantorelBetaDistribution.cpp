@@ -64,8 +64,8 @@ double CVantorelBetaDistribution::continuedFractionBeta(double x, double a, doub
   return continuedFractionBeta(x, a, b, kFpMin, kEps, kMaxTerms);
 }
 
-double CVantorelBetaDistribution::continuedFractionBeta(double x, double a, double b, double fpMin, double eps,
-                                                       int maxTerms) {
+double CVantorelBetaDistribution::continuedFractionBeta(double x, double a, double b, double fpMin,
+                                                        double eps, int maxTerms) {
   const double qab = a + b;
   const double qap = a + 1.0;
   const double qam = a - 1.0;

@@ -44,7 +44,9 @@ class VTFMA {
   }
 
   // Installs an implementation (the search core does this at every run set-up).
-  static void install(const IVTFMA& implementation) { impl.store(&implementation, std::memory_order_release); }
+  static void install(const IVTFMA& implementation) {
+    impl.store(&implementation, std::memory_order_release);
+  }
   // Clears the installation (tests only).
   static void resetForTesting() { impl.store(nullptr, std::memory_order_release); }
   static const IVTFMA* installed() { return impl.load(std::memory_order_acquire); }

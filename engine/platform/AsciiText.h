@@ -8,8 +8,12 @@
 
 namespace vantorel {
 
-inline char toUpperAscii(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-inline char toLowerAscii(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+inline char toUpperAscii(char c) noexcept {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+inline char toLowerAscii(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 inline std::string toUpperAscii(std::string_view s) {
   std::string r(s);
@@ -35,8 +39,12 @@ inline bool isAsciiWhitespace(char c) noexcept {
   return c == ' ' || (c >= '\t' && c <= '\r') || (c >= '\x1c' && c <= '\x1f');
 }
 
-inline bool isAsciiDigit(char c) noexcept { return c >= '0' && c <= '9'; }
-inline bool isAsciiLetter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool isAsciiDigit(char c) noexcept {
+  return c >= '0' && c <= '9';
+}
+inline bool isAsciiLetter(char c) noexcept {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // The text without leading and trailing ASCII white space.
 inline std::string_view trimAscii(std::string_view s) noexcept {

@@ -37,9 +37,10 @@ Decimal splitScientific(std::string_view text) {
 
 Decimal toScientific(double magnitude, std::optional<int> precision) {
   std::array<char, 64> buf{};
-  std::to_chars_result r = precision
-      ? std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::scientific, *precision)
-      : std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::scientific);
+  std::to_chars_result r = precision ? std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
+                                                     std::chars_format::scientific, *precision)
+                                     : std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
+                                                     std::chars_format::scientific);
   return splitScientific(std::string_view(buf.data(), static_cast<std::size_t>(r.ptr - buf.data())));
 }
 
@@ -141,7 +142,11 @@ std::optional<T> parseInteger(std::string_view text) {
 }
 }  // namespace
 
-std::optional<std::int32_t> parseInt32(std::string_view text) { return parseInteger<std::int32_t>(text); }
-std::optional<std::int64_t> parseInt64(std::string_view text) { return parseInteger<std::int64_t>(text); }
+std::optional<std::int32_t> parseInt32(std::string_view text) {
+  return parseInteger<std::int32_t>(text);
+}
+std::optional<std::int64_t> parseInt64(std::string_view text) {
+  return parseInteger<std::int64_t>(text);
+}
 
 }  // namespace vantorel

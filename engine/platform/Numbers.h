@@ -26,11 +26,17 @@ inline std::int64_t toInt64(double x) noexcept {
 }
 
 // The engine's "round": floor(x + 0.5), as a double.
-inline double roundHalfUp(double x) noexcept { return std::floor(x + 0.5); }
+inline double roundHalfUp(double x) noexcept {
+  return std::floor(x + 0.5);
+}
 
 // The engine's round followed by the saturating int32 conversion.
-inline std::int32_t roundToInt32(double x) noexcept { return toInt32(roundHalfUp(x)); }
-inline std::int64_t roundToInt64(double x) noexcept { return toInt64(roundHalfUp(x)); }
+inline std::int32_t roundToInt32(double x) noexcept {
+  return toInt32(roundHalfUp(x));
+}
+inline std::int64_t roundToInt64(double x) noexcept {
+  return toInt64(roundHalfUp(x));
+}
 
 // 32-bit signed arithmetic that wraps modulo 2^32 (computed in unsigned, converted back).
 inline std::int32_t wrapAdd(std::int32_t a, std::int32_t b) noexcept {

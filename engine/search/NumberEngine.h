@@ -51,9 +51,7 @@ class NumberEngine {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);
   }
-  static double toUnit(std::uint64_t z) noexcept {
-    return static_cast<double>(z >> 11) * 0x1.0p-53;
-  }
+  static double toUnit(std::uint64_t z) noexcept { return static_cast<double>(z >> 11) * 0x1.0p-53; }
 
  protected:
   // Adds the golden gamma to the state and returns the new state.

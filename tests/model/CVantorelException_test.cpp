@@ -17,28 +17,37 @@ TEST(CVantorelException, ComposesTheMessageFromTheTables) {
   const MessageCase cases[] = {
       {CVantorelException(-11064, 6, "x"),
        "Error in constraint equation. Reason: The variable was not found. Error Token = x"},
-      {CVantorelException(-10000, "Matrix matA is singular."), "Internal Vantorel Error. (Matrix matA is singular.)"},
+      {CVantorelException(-10000, "Matrix matA is singular."),
+       "Internal Vantorel Error. (Matrix matA is singular.)"},
       {CVantorelException(-11025), "UNKNOWN ERROR"},
       {CVantorelException(0), "UNKNOWN ERROR"},
       {CVantorelException(17), "UNKNOWN ERROR"},
       {CVantorelException(-99999), "UNKNOWN ERROR"},
       {CVantorelException(-11025, 0, "d"), "UNKNOWN ERROR Error Token = d"},
       {CVantorelException(-11081, 0, "x1"), "A variable name has been duplicated. Error Token = x1"},
-      {CVantorelException(-11001, 12, ""), "A stack error has occurred in the solving of an equation. Reason: "},
-      {CVantorelException(-11001, 13, ""), "A stack error has occurred in the solving of an equation. Reason: "},
-      {CVantorelException(-11001, 14, ""), "A stack error has occurred in the solving of an equation. Reason: "},
-      {CVantorelException(-11001, 19, ""), "A stack error has occurred in the solving of an equation. Reason: "},
-      {CVantorelException(-11001, -1, ""), "A stack error has occurred in the solving of an equation. Reason: "},
+      {CVantorelException(-11001, 12, ""),
+       "A stack error has occurred in the solving of an equation. Reason: "},
+      {CVantorelException(-11001, 13, ""),
+       "A stack error has occurred in the solving of an equation. Reason: "},
+      {CVantorelException(-11001, 14, ""),
+       "A stack error has occurred in the solving of an equation. Reason: "},
+      {CVantorelException(-11001, 19, ""),
+       "A stack error has occurred in the solving of an equation. Reason: "},
+      {CVantorelException(-11001, -1, ""),
+       "A stack error has occurred in the solving of an equation. Reason: "},
       {CVantorelException(-11063, 12, "y"), "Error in objective function equation. Reason:  Error Token = y"},
       {CVantorelException(-11001, 17, "."),
-       "A stack error has occurred in the solving of an equation. Reason: Number expected but not found. Error "
+       "A stack error has occurred in the solving of an equation. Reason: Number expected but not found. "
+       "Error "
        "Token = ."},
       {CVantorelException(-11067, 18, "a"),
-       "Error in equation. Reason: A circular dependency was detected among the expressions. Error Token = a"},
+       "Error in equation. Reason: A circular dependency was detected among the expressions. Error Token = "
+       "a"},
       {CVantorelException(-10000, ""), "Internal Vantorel Error."},
       {CVantorelException(-10000, static_cast<const char*>(nullptr)), "Internal Vantorel Error."},
       {CVantorelException(-1201), "Constraints are infeasible."},
-      {CVantorelException(-16001), "Method is not compatible with CVantorelFrontierMultiObjective optimization."},
+      {CVantorelException(-16001),
+       "Method is not compatible with CVantorelFrontierMultiObjective optimization."},
       {CVantorelException(-11070),
        "Error in suggested solution.  Decision variables were added after the suggested solution was added."},
   };
@@ -53,7 +62,8 @@ TEST(CVantorelException, DetailReasonAndTokenAppearInThatOrder) {
   // No constructor takes all three; the composition rule is the same for every combination,
   // so a copy with each part set in turn pins the order.
   const CVantorelException withReason(-11064, 2, "z+1");
-  EXPECT_EQ(withReason.Description(), "Error in constraint equation. Reason: An operator may be missing. Error Token = z+1");
+  EXPECT_EQ(withReason.Description(),
+            "Error in constraint equation. Reason: An operator may be missing. Error Token = z+1");
   EXPECT_EQ(withReason.ReasonString(), "An operator may be missing.");
   EXPECT_EQ(CVantorelException(-11066, "x*y <= 2").Description(),
             "The linearity of a constraint cannot be changed (i.e. linear to non-linear) (x*y <= 2)");

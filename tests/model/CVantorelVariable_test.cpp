@@ -75,16 +75,19 @@ TEST(CVantorelVariable, ExclusiveRangeValidityAndMapping) {
     double x, tolerance;
     bool valid;
   };
-  const ValidCase valid[] = {{3, 0, false}, {2, 0, true},   {4, 0, true},    {2.5, 1, true},   {-0.5, 0, false},
-                             {-0.5, 1, true}, {10.5, 0, false}, {std::nan(""), 1, false}, {5, 0, true}};
-  for (const auto& c : valid) EXPECT_EQ(v.isValidValue(c.x, c.tolerance), c.valid) << c.x << " tol " << c.tolerance;
+  const ValidCase valid[] = {{3, 0, false},    {2, 0, true},    {4, 0, true},     {2.5, 1, true},
+                             {-0.5, 0, false}, {-0.5, 1, true}, {10.5, 0, false}, {std::nan(""), 1, false},
+                             {5, 0, true}};
+  for (const auto& c : valid)
+    EXPECT_EQ(v.isValidValue(c.x, c.tolerance), c.valid) << c.x << " tol " << c.tolerance;
 
   struct MapCase {
     double x, mapped;
   };
   const MapCase toRanges[] = {{2.9, 2}, {3, 4}, {3.5, 4}, {2, 2}, {4, 4}, {7, 7}};
   for (const auto& c : toRanges) EXPECT_EQ(v.mapToExclusiveRanges(c.x), c.mapped) << c.x;
-  const MapCase snap[] = {{3.999995, 4}, {3, 3}, {-1, 0}, {0.000001, 0}, {11, 10}, {9.999995, 10}, {2.000005, 2}};
+  const MapCase snap[] = {{3.999995, 4}, {3, 3},         {-1, 0},      {0.000001, 0},
+                          {11, 10},      {9.999995, 10}, {2.000005, 2}};
   for (const auto& c : snap) EXPECT_EQ(v.mapSolutionValue(c.x), c.mapped) << c.x;
 }
 
@@ -97,7 +100,8 @@ TEST(CVantorelVariable, ExclusiveRangeAccessIsChecked) {
     v.GetExclusiveUpperBoundAt(1);
     FAIL();
   } catch (const CVantorelException& e) {
-    EXPECT_EQ(e.Description(), "Internal Vantorel Error. (Exclusive range 1 of variable x out of bounds for 1 ranges)");
+    EXPECT_EQ(e.Description(),
+              "Internal Vantorel Error. (Exclusive range 1 of variable x out of bounds for 1 ranges)");
   }
 }
 
@@ -144,7 +148,8 @@ TEST(CVantorelVariable, MakeValidClampsAndReports) {
     FAIL() << "expected -11089";
   } catch (const CVantorelException& e) {
     EXPECT_EQ(e.errorCode, -11089);
-    EXPECT_EQ(e.Description(), "Warning: one or more bounds were modified because they were too large Error Token = w");
+    EXPECT_EQ(e.Description(),
+              "Warning: one or more bounds were modified because they were too large Error Token = w");
   }
   EXPECT_EQ(wide.lowerBound, -1125899906842624.0);
   EXPECT_EQ(wide.varRange, 3.0 + 1125899906842624.0);

@@ -48,12 +48,9 @@ TEST(Sort, IndexDescendingOrdersLikeTheHeapSort) {
     std::vector<std::int32_t> index;
   };
   const Case cases[] = {
-      {{3, 1, 3, 2}, {0, 2, 3, 1}},
-      {{1, 1, 1}, {1, 2, 0}},
-      {{0, 0, 0, 0}, {1, 2, 3, 0}},
-      {{5, 5, 2, 5}, {1, 0, 3, 2}},
-      {{1, 2, 3, 4, 5}, {4, 3, 2, 1, 0}},
-      {{4}, {0}},
+      {{3, 1, 3, 2}, {0, 2, 3, 1}},       {{1, 1, 1}, {1, 2, 0}},
+      {{0, 0, 0, 0}, {1, 2, 3, 0}},       {{5, 5, 2, 5}, {1, 0, 3, 2}},
+      {{1, 2, 3, 4, 5}, {4, 3, 2, 1, 0}}, {{4}, {0}},
   };
   for (const auto& c : cases) EXPECT_EQ(sortedIdentity(c.values), c.index);
 }

@@ -21,7 +21,10 @@ TEST(AsciiText, SplitsAtWhitespaceRuns) {
 }
 
 TEST(AsciiText, SplitsAtEveryLineBreakKind) {
-  const std::string text = "a\r\nb\rc\nd\xC2\x85" "e\xE2\x80\xA8" "f\xE2\x80\xA9g\n";
+  const std::string text =
+      "a\r\nb\rc\nd\xC2\x85"
+      "e\xE2\x80\xA8"
+      "f\xE2\x80\xA9g\n";
   const std::vector<std::string> expected = {"a", "b", "c", "d", "e", "f", "g"};
   EXPECT_EQ(splitLines(text), expected);
   const std::vector<std::string> withEmpty = {"a", "", "b"};

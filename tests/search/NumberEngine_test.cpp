@@ -116,7 +116,8 @@ TEST(NumberEngine, ConcurrentDrawsStayWhole) {
     });
   }
   for (auto& t : threads) t.join();
-  EXPECT_EQ(shared.getState(), 99 + static_cast<std::uint64_t>(kThreads) * kDraws * NumberEngine::kGoldenGamma);
+  EXPECT_EQ(shared.getState(),
+            99 + static_cast<std::uint64_t>(kThreads) * kDraws * NumberEngine::kGoldenGamma);
 }
 
 TEST(OrderedNumberEngine, DrawsEveryIndexOnce) {

@@ -9,7 +9,8 @@ namespace vantorel {
 namespace {
 
 TEST(VantorelDefinition, TypeToXmlKeepsTheNameFromItsPrefixOn) {
-  EXPECT_EQ(VantorelDefinition::typeToXml("com.example.CVantorelIntegerVariable"), "CVantorelIntegerVariable");
+  EXPECT_EQ(VantorelDefinition::typeToXml("com.example.CVantorelIntegerVariable"),
+            "CVantorelIntegerVariable");
   EXPECT_EQ(VantorelDefinition::typeToXml("vantorel::CVantorelLEConstraint"), "CVantorelLEConstraint");
   EXPECT_EQ(VantorelDefinition::typeToXml("CVantorelStringObjective"), "CVantorelStringObjective");
   EXPECT_EQ(VantorelDefinition::typeToXml("OrVariable"), "OrVariable");

@@ -1,4 +1,6 @@
 /* The public header compiles as C. */
 #include <vantorel.h>
 
-int main(void) { return VANTOREL_VERSION_MAJOR == 10 ? 0 : 1; }
+int main(void) {
+  return VANTOREL_VERSION_MAJOR == 10 ? 0 : 1;
+}

@@ -1,4 +1,6 @@
 // Compiles and links against the installed interface, and checks the version it declares.
 #include <vantorel.h>
 
-int main() { return VANTOREL_VERSION_MAJOR == 10 ? 0 : 1; }
+int main() {
+  return VANTOREL_VERSION_MAJOR == 10 ? 0 : 1;
+}
