@@ -176,9 +176,17 @@ int Dorvat::Solve(int lpOnly, bool firstIntegerFeasible) {
   if (DebugPrint1 && AnyPrint) std::cout << '\n' << "       CALL NEWINVERT2 INSTEAD OF TARGETSOLVE" << '\n';
   // 1. to 10.
   prepareWorkingProblem(firstIntegerFeasible);
+  // A variable whose lower bound lies above its upper bound (or whose bounds are both NaN)
+  // has no value at all: the tableau build would fix it at its lower bound and the result
+  // check would then report a point outside the bounds as solved. Such a problem is
+  // infeasible (an integer one has no incumbent) without running any phase.
+  bool emptyRange = false;
+  for (int j = 1; j <= ORIG_N && !emptyRange; ++j) emptyRange = !(PLB[j] <= PUB[j]);
   // 11. to 13. One pass of the chosen phase (the trial loop makes one pass when no target
   // solve runs).
-  if (INTEG == 1 && lpOnly == 0) {
+  if (emptyRange) {
+    NFEAS = 0;
+  } else if (INTEG == 1 && lpOnly == 0) {
     // Integer phase: the branch and bound runs its own LPs; without an incumbent the result
     // check reports the problem as failed.
     DOTARGETSOLVE = false;

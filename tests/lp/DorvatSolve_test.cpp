@@ -3,6 +3,7 @@
 // solve of an integer problem and the traces behind the switches.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,58 @@ TEST(DorvatSolve, TracesAppearOnlyBehindTheirSwitches) {
     EXPECT_NE(out.find(c.text), std::string::npos) << c.name << ":\n" << out;
     EXPECT_EQ(d.m_Result, 0) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+TEST(DorvatSolve, AVariableWithAnEmptyRangeIsNotReportedSolved) {
+  // A lower bound above the upper bound (or a bound that is not a number on both sides) leaves
+  // no value for the variable: the problem is infeasible, an integer one has no incumbent.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Row row{{1, 2}, 2, 4};
+  auto integer = [](Problem p) {
+    p.integer.assign(p.lb.size(), true);
+    return p;
+  };
+  auto targets = [](Problem p) {
+    p.target = {4, 1};
+    return p;
+  };
+  struct Case {
+    const char* name;
+    Problem problem;
+    int nfeas;
+    LpResultCode result;
+  } cases[] = {
+      {"lower above upper", Problem({5, 0}, {3, 10}, {1, 1}, {row}), 0, LpResultCode::Infeasible},
+      {"lower above upper, no rows", Problem({5}, {3}, {1}, {}), 0, LpResultCode::Infeasible},
+      {"upper bound minus infinity", Problem({0, 0}, {-inf, 10}, {1, 1}, {row}), 0, LpResultCode::Infeasible},
+      {"both bounds NaN", Problem({nan, 0}, {nan, 10}, {1, 1}, {row}), 0, LpResultCode::Infeasible},
+      {"maximised", maximise(Problem({5, 0}, {3, 10}, {1, 1}, {row})), 0, LpResultCode::Infeasible},
+      {"target values", targets(Problem({5, 0}, {3, 10}, {1, 1}, {row})), 0, LpResultCode::Infeasible},
+      {"integer", integer(Problem({5, 0}, {3, 10}, {1, 1}, {row})), 0, LpResultCode::Failed},
+  };
+  for (const Case& c : cases) {
+    NumberEngine engine(9);
+    Dorvat d(engine);
+    lptest::load(d, c.problem);
+    d.dorvatSolve("Linear Solver", 0, false);
+    EXPECT_EQ(d.NFEAS, c.nfeas) << c.name;
+    EXPECT_EQ(d.m_Result, code(c.result)) << c.name;
+  }
+  // A fixed variable (equal bounds) is no empty range.
+  NumberEngine engine(9);
+  Dorvat d(engine);
+  lptest::load(d, Problem({3, 0}, {3, 10}, {1, 1}, {row}));
+  d.dorvatSolve("Linear Solver", 0, false);
+  EXPECT_EQ(d.m_Result, code(LpResultCode::Solved));
+  EXPECT_EQ(d.BestSolution[1], 3.0);
+  EXPECT_NEAR(d.BestSolution[2], 0.5, 1e-9);
 }
 
 }  // namespace
