@@ -127,6 +127,8 @@ void Dorvat::NewPremap() {
       if (fractionOff(std::fabs(b), TOLINT1) < TOLINT1) continue;
       // An equality row keeps its right-hand side: rounding would change its solutions.
       if (ITYPE[i - 1] == 0) continue;
+      // A right-hand side beyond the 32-bit range cannot be rounded in int arithmetic.
+      if (!(std::fabs(b) < lptol::BIG_INT)) continue;
       bool allInteger = true;
       for (int c = 2; c <= NN && allInteger; ++c) {
         const int v = JLIST[c];

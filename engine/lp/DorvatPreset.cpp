@@ -111,6 +111,9 @@ void Dorvat::Preset() {
       const double rhs = a(i, 1);
       if (fractionOff(std::fabs(rhs), TOLINT1) < TOLINT1) continue;
       if (ITYPE[i - 1] == 0) continue;
+      // A right-hand side beyond the 32-bit range (a row shifted to the saturated bound of a
+      // free integer variable) cannot be rounded in int arithmetic: it keeps its value.
+      if (!(std::fabs(rhs) < lptol::BIG_INT)) continue;
       bool allInteger = true;
       for (int c = 2; c <= NN && allInteger; ++c) {
         const int j = JLIST[c];

@@ -203,6 +203,17 @@ TEST(DorvatPremap, IntegerRowsAreRoundedAndEqualitiesKept) {
   EXPECT_EQ(d.a(3, 1), 3.5);
 }
 
+TEST(DorvatPremap, AllIntegerRowBeyondThe32BitRangeKeepsItsRightHandSide) {
+  // 2x <= 5e9 + 0.5 with x integer in [0, 1e30]: the right-hand side lies beyond the 32-bit
+  // range, where rounding it saturated it to 2147483647.
+  Problem p = targets({0}, {1e30}, {0}, {Row{{2}, 0, 5e9 + 0.5}});
+  p.integer = {true};
+  NumberEngine engine(3);
+  Dorvat d(engine);
+  build(d, p);
+  EXPECT_EQ(d.a(2, 1), 5e9 + 0.5);
+}
+
 TEST(DorvatPremap, FixedVariablesAreLeftOutAndSlacksFollowThePartners) {
   NumberEngine engine(3);
   Dorvat d(engine);

@@ -144,6 +144,28 @@ TEST(DorvatPreset, EqualityRowOfIntegersKeepsItsRightHandSide) {
   EXPECT_EQ(d.t(3, 1), 3.0);
 }
 
+TEST(DorvatPreset, AllIntegerRowBeyondThe32BitRangeKeepsItsRightHandSide) {
+  // Shifted to the lower bound -2147483647 of a free integer variable, 2x >= 3 has the
+  // right-hand side -3 - 2 * 2147483647; rounding it in 32-bit arithmetic saturated it to
+  // -2147483648 and the build solved a different row. Such a row keeps its right-hand side.
+  struct Case {
+    std::vector<double> lower, upper;
+    int type;
+    double rhs, want;
+  } cases[] = {
+      {{-1e30}, {1e30}, 2, 3.0, -3.0 - 2.0 * 2147483647.0},
+      {{0}, {1e30}, 0, 5e9 + 0.5, 5e9 + 0.5},
+      {{0}, {1e30}, 2, -5e9 - 0.5, 5e9 + 0.5},
+      {{0}, {10}, 0, 7.5, 7.0},  // inside the range: still rounded
+  };
+  for (const Case& c : cases) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    build(d, withIntegers(Problem(c.lower, c.upper, {1}, {Row{{2}, c.type, c.rhs}}), {true}));
+    EXPECT_EQ(d.a(2, 1), c.want) << c.rhs;
+  }
+}
+
 TEST(DorvatPreset, ImpliedIntegersAreMarked) {
   struct Case {
     double zCoefficient;

@@ -256,5 +256,31 @@ TEST(DorvatSolve, AVariableWithAnEmptyRangeIsNotReportedSolved) {
   EXPECT_NEAR(d.BestSolution[2], 0.5, 1e-9);
 }
 
+TEST(DorvatSolve, AFreeIntegerVariableIsNeverReportedSolvedOutsideItsAllIntegerRow) {
+  // min x s.t. 2x >= 3 (or 2x <= -3), x integer and free. The row's right-hand side, shifted
+  // to the saturated lower bound of x, lies beyond the 32-bit range; rounding it there made
+  // the build solve another row and report x = -1073741823 as solved. The integer search
+  // works in 32-bit bounds, so it may find no incumbent here; what it reports as solved must
+  // meet the row.
+  struct Case {
+    int type;
+    double rhs;
+  } cases[] = {{2, 3.0}, {0, -3.0}};
+  for (const Case& c : cases) {
+    Problem p({-1e30}, {1e30}, {1}, {Row{{2}, c.type, c.rhs}});
+    p.integer = {true};
+    NumberEngine engine(9);
+    Dorvat d(engine);
+    lptest::load(d, p);
+    d.dorvatSolve("Linear Solver", 0, false);
+    if (d.m_Result == code(LpResultCode::Solved)) {
+      const double lhs = 2.0 * d.BestSolution[1];
+      EXPECT_TRUE(c.type == 2 ? lhs >= c.rhs : lhs <= c.rhs) << d.BestSolution[1];
+    } else {
+      EXPECT_EQ(d.m_Result, code(LpResultCode::Failed)) << c.rhs;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vantorel
