@@ -3,8 +3,11 @@
 #include "lp/Dorvat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
+#include <string>
 
 #include "log/Format.h"
 #include "lp/LpResultCode.h"
@@ -377,12 +380,27 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
     DorvatSetUpperBound(j, m_UpperBounds[j]);
     if (m_TargetValueSet) DorvatSetXTARG(j, m_TargetValue[j]);
   }
-  for (int j = 1; j <= n; ++j) DorvatSetMatrix(0, j, m_ConstraintCoefficient[0][j]);
+  // A NaN in a row or in the linear objective would be passed over by every comparison of
+  // the simplex routines, which would then report a point that cannot meet it as solved: the
+  // solve is refused instead (result 1).
+  for (int j = 1; j <= n; ++j) {
+    if (!m_TargetValueSet && std::isnan(m_ConstraintCoefficient[0][j]))
+      throw std::domain_error("the objective has a coefficient that is not a number");
+    DorvatSetMatrix(0, j, m_ConstraintCoefficient[0][j]);
+  }
   for (int i = 1; i <= m; ++i) {
     DorvatSetConstraintType(i, m_ConstraintTypes[i]);
+    if (std::isnan(m_ConstraintRHS[i]))
+      throw std::domain_error("constraint " + std::to_string(i) +
+                              " has a right-hand side that is not a number");
     DorvatSetRHS(i, m_ConstraintRHS[i]);
     const LpArray<double>& row = m_ConstraintCoefficient[i];
-    for (int j = 1; j <= n; ++j) DorvatSetMatrix(i, j, row[j]);
+    for (int j = 1; j <= n; ++j) {
+      if (std::isnan(row[j]))
+        throw std::domain_error("constraint " + std::to_string(i) +
+                                " has a coefficient that is not a number");
+      DorvatSetMatrix(i, j, row[j]);
+    }
   }
   // 10. Derived state.
   MM = M + 1;

@@ -621,6 +621,44 @@ TEST(DorvatSolveEntry, NoFailureEscapesTheSolve) {
   }
 }
 
+TEST(DorvatSolveEntry, NotANumberInARowOrTheObjectiveFailsTheSolveInsteadOfBeingIgnored) {
+  // The simplex routines pass over a NaN (every comparison with it is false), so such a row
+  // or cost was silently dropped and a point that cannot meet the row was reported solved.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const lptest::Row good{{1, 2}, 2, 4.0};
+  auto withRow = [&](lptest::Row r, bool integer = false) {
+    Problem p({0, 0}, {10, 10}, {1, 1}, {good, r});
+    if (integer) p.integer = {true, true};
+    return p;
+  };
+  Problem objective({0, 0}, {10, 10}, {nan, 1}, {good});
+  Problem targets = withRow({{1, 1}, 0, nan});
+  targets.target = {3, 3};
+  struct Case {
+    const char* name;
+    Problem problem;
+    const char* message;
+  } cases[] = {
+      {"coefficient", withRow({{nan, 1}, 2, 1.0}), "constraint 2 has a coefficient that is not a number"},
+      {"right-hand side", withRow({{1, 1}, 2, nan}),
+       "constraint 2 has a right-hand side that is not a number"},
+      {"integer row", withRow({{1, 1}, 2, nan}, true),
+       "constraint 2 has a right-hand side that is not a number"},
+      {"objective", objective, "the objective has a coefficient that is not a number"},
+      {"target-value objective", targets, "constraint 2 has a right-hand side that is not a number"},
+  };
+  for (const Case& c : cases) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    lptest::load(d, c.problem);
+    testing::internal::CaptureStderr();
+    d.dorvatSolve("Linear Solver", 0, false);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(d.m_Result, 1) << c.name;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
+  }
+}
+
 TEST(DorvatSolveEntry, DebugBannerNamesTheCallerAndItsObjective) {
   NumberEngine engine(1);
   Dorvat d(engine);
