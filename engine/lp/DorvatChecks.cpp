@@ -57,7 +57,7 @@ void Dorvat::SanityCheck() {
       std::cout << "LE " << i << " constraint infeasible by " << formatDouble(lhs - rhs) << '\n';
     else if (type == 2 && lhs < rhs)
       std::cout << "GE " << i << " constraint infeasible by " << formatDouble(rhs - lhs) << '\n';
-    else if (type == 1 && lhs != rhs)
+    else if (type == 1 && (lhs < rhs || lhs > rhs))  // a NaN left-hand side prints nothing
       std::cout << "EQ " << i << " constraint infeasible by " << formatDouble(std::fabs(lhs - rhs)) << '\n';
   }
 }

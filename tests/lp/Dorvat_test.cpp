@@ -11,6 +11,7 @@
 #include <string>
 
 #include "DorvatProblem_support.h"
+#include "log/Format.h"
 #include "lp/LpResultCode.h"
 #include "model/CVantorelException.h"
 #include "search/NumberEngine.h"
@@ -566,6 +567,23 @@ TEST(DorvatSanityCheck, PrintsUnmetConstraintsOnlyInDebug) {
             "LE 1 constraint infeasible by 0.55\n"
             "EQ 2 constraint infeasible by 0.20000000000000004\n"
             "GE 3 constraint infeasible by 0.75\n");
+}
+
+TEST(DorvatSanityCheck, NaNLeftHandSidePrintsNoEqualityLine) {
+  // Every comparison with a NaN is false, so no kind of row reports a NaN left-hand side; the
+  // equality test once printed "EQ ... infeasible by NaN" because NaN != rhs holds.
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  lptest::load(d, Problem{{0, 0}, {5, 5}, {1, 1}, {{{1, 1}, 0, 1.0}, {{1, 0}, 1, 0.1}, {{1, 1}, 2, 2.0}}});
+  d.prepareWorkingProblem(false);
+  d.BestSolution[1] = std::numeric_limits<double>::quiet_NaN();
+  d.BestSolution[2] = 1.25;
+  d.m_debug = true;
+  testing::internal::CaptureStdout();
+  d.SanityCheck();
+  EXPECT_EQ(
+      testing::internal::GetCapturedStdout(),
+      "Resulting Variable Values\n" + Format::formatSmallDouble(12, d.BestSolution[1]) + "        1.25\n");
 }
 
 // ---------------------------------------------------------------------------------------
