@@ -25,6 +25,7 @@
 #include <cmath>
 
 #include "lp/Dorvat.h"
+#include "lp/LpIntegerBounds.h"
 #include "platform/Numbers.h"
 #include "search/NumberEngine.h"
 
@@ -39,11 +40,6 @@ double truncated(double x) {
 // |x - trunc(x + tol)|.
 double fractionOff(double x, double tol) {
   return std::fabs(x - truncated(x + tol));
-}
-
-// Nearest integer, halves away from zero, as the builds round integer bounds.
-double roundedBound(double x, double nzero) {
-  return x > nzero ? truncated(x + 0.5) : -truncated(0.5 - x);
 }
 
 // Integer working bounds cleaned to whole numbers within TOLROUND.
@@ -71,8 +67,9 @@ void Dorvat::NewPremap() {
   for (int v = 1; v <= N; ++v) {
     KSIGN[v] = std::abs(KSIGN[v]);
     if (KSIGN[v] == 2 || KSIGN[v] == 3) {
-      PUB[v] = roundedBound(PUB[v], NZERO);
-      PLB[v] = roundedBound(PLB[v], NZERO);
+      // Rounded inward, so the variable cannot leave its range (see Preset).
+      PUB[v] = lpbounds::wholeUpperBound(PUB[v], TOLROUND);
+      PLB[v] = lpbounds::wholeLowerBound(PLB[v], TOLROUND);
     }
     if (KSIGN[v] == 3) ++K3;
   }

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "lp/Dorvat.h"
+#include "lp/LpIntegerBounds.h"
 #include "platform/Numbers.h"
 #include "search/NumberEngine.h"
 
@@ -53,14 +54,12 @@ void Dorvat::Preset() {
   INTEG = 0;
   ALLINT = 0;
   NUMINT = 0;
-  // 4. Integer bounds to the nearest integer, halves away from zero, saturating.
+  // 4. Integer bounds to whole numbers, rounded inward (to the nearest integer only within
+  // TOLROUND: rounding 2.5 up to 3 would let the variable leave its range), saturating.
   for (int j = 1; j <= N; ++j) {
     if (KSIGN[j] != 2) continue;
-    for (LpArray<double>* bound : {&PUB, &PLB}) {
-      const double x = (*bound)[j];
-      (*bound)[j] =
-          x > NZERO ? static_cast<double>(toInt32(x + 0.5)) : -static_cast<double>(toInt32(0.5 - x));
-    }
+    PUB[j] = lpbounds::wholeUpperBound(PUB[j], TOLROUND);
+    PLB[j] = lpbounds::wholeLowerBound(PLB[j], TOLROUND);
     ++NUMINT;
   }
   // 5. Integer flag (fixed integer variables count too).

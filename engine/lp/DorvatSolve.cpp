@@ -22,6 +22,7 @@
 
 #include "log/Format.h"
 #include "lp/Dorvat.h"
+#include "lp/LpIntegerBounds.h"
 #include "lp/LpResultCode.h"
 
 namespace vantorel {
@@ -180,8 +181,15 @@ int Dorvat::Solve(int lpOnly, bool firstIntegerFeasible) {
   // has no value at all: the tableau build would fix it at its lower bound and the result
   // check would then report a point outside the bounds as solved. Such a problem is
   // infeasible (an integer one has no incumbent) without running any phase.
+  // An integer variable is judged by its bounds rounded inward, as the builds round them.
   bool emptyRange = false;
-  for (int j = 1; j <= ORIG_N && !emptyRange; ++j) emptyRange = !(PLB[j] <= PUB[j]);
+  for (int j = 1; j <= ORIG_N && !emptyRange; ++j) {
+    if (KSIGN[j] == 2)
+      emptyRange =
+          !(lpbounds::wholeLowerBound(PLB[j], TOLROUND) <= lpbounds::wholeUpperBound(PUB[j], TOLROUND));
+    else
+      emptyRange = !(PLB[j] <= PUB[j]);
+  }
   // 11. to 13. One pass of the chosen phase (the trial loop makes one pass when no target
   // solve runs).
   if (emptyRange) {

@@ -102,7 +102,7 @@ TEST(DorvatPreset, FixedAndTinyRangeVariablesGetNoColumn) {
 TEST(DorvatPreset, IntegerBoundsAreRoundedHalfAwayFromZeroAndSaturate) {
   NumberEngine engine(1);
   Dorvat d(engine);
-  build(d, withIntegers(Problem({-0.5, 1}, {2.5, kInf}, {1, 1}, {}), {true, true}));
+  build(d, withIntegers(Problem({-1.0000001, 1}, {2.9999999, kInf}, {1, 1}, {}), {true, true}));
   EXPECT_EQ(d.PLB[1], -1.0);
   EXPECT_EQ(d.PUB[1], 3.0);
   EXPECT_EQ(d.PUB[2], 2147483647.0);
@@ -111,6 +111,28 @@ TEST(DorvatPreset, IntegerBoundsAreRoundedHalfAwayFromZeroAndSaturate) {
   EXPECT_EQ(d.NUMINT, 2);
   EXPECT_EQ(d.INTLIST[1], 1);
   EXPECT_EQ(d.INTLIST[2], 2);
+}
+
+TEST(DorvatPreset, FractionalIntegerBoundsAreRoundedInwardNotToTheNearest) {
+  // Rounded to the nearest integer, the bounds [-0.5, 2.5] of an integer variable became
+  // [-1, 3], and a solve could report -1 or 3 as solved. Each bound is rounded inward, to the
+  // nearest integer only within TOLROUND.
+  struct Case {
+    double lower, upper, wantLower, wantUpper;
+  } cases[] = {
+      {-0.5, 2.5, 0.0, 2.0},
+      {0.2, 3.7, 1.0, 3.0},
+      {-3.7, -0.2, -3.0, -1.0},
+      {2.999999, 3.000001, 3.0, 3.0},
+      {-1e30, 1e30, -2147483647.0, 2147483647.0},
+  };
+  for (const Case& c : cases) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    build(d, withIntegers(Problem({c.lower}, {c.upper}, {1}, {}), {true}));
+    EXPECT_EQ(d.PLB[1], c.wantLower) << c.lower;
+    EXPECT_EQ(d.PUB[1], c.wantUpper) << c.upper;
+  }
 }
 
 TEST(DorvatPreset, RightHandSidesOfAllIntegerInequalityRowsAreRounded) {

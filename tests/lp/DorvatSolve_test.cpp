@@ -282,5 +282,34 @@ TEST(DorvatSolve, AFreeIntegerVariableIsNeverReportedSolvedOutsideItsAllIntegerR
   }
 }
 
+TEST(DorvatSolve, AnIntegerVariableStaysInsideItsFractionalBounds) {
+  struct Case {
+    const char* name;
+    double lower, upper;
+    bool minimize, targets;
+    LpResultCode result;
+    double want;
+  } cases[] = {
+      {"minimised", 0.5, 2.5, true, false, LpResultCode::Solved, 1.0},
+      {"maximised", 0.5, 2.5, false, false, LpResultCode::Solved, 2.0},
+      {"target above the range", 0.5, 2.5, true, true, LpResultCode::Solved, 2.0},
+      {"no integer in the range", 0.2, 0.8, true, false, LpResultCode::Failed, 0.0},
+  };
+  for (const Case& c : cases) {
+    Problem p({c.lower}, {c.upper}, {1}, {});
+    p.integer = {true};
+    p.minimize = c.minimize;
+    if (c.targets) p.target = {9.0};
+    NumberEngine engine(9);
+    Dorvat d(engine);
+    lptest::load(d, p);
+    d.dorvatSolve("Linear Solver", 0, false);
+    EXPECT_EQ(d.m_Result, code(c.result)) << c.name;
+    if (c.result == LpResultCode::Solved) {
+      EXPECT_EQ(d.BestSolution[1], c.want) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vantorel
