@@ -401,6 +401,14 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
                                 " has a coefficient that is not a number");
       DorvatSetMatrix(i, j, row[j]);
     }
+    // A row bounded by the solver's infinity on its open side (a >= row with right-hand side
+    // -2^50, a <= row with 2^50) is always met. Kept as it stands, its slack would have the
+    // finite range 2^50 and pass it as soon as the row's left side moves inward; it is
+    // stored as the empty row 0 <= 0 instead.
+    const double b = a(std::int64_t{i} + 1, 1);
+    if ((ITYPE[i] == -1 && b <= -lptol::INF) || (ITYPE[i] == 1 && b >= lptol::INF)) {
+      for (int c = 1; c <= n + 1; ++c) a(std::int64_t{i} + 1, c) = 0.0;
+    }
   }
   // 10. Derived state.
   MM = M + 1;

@@ -311,5 +311,42 @@ TEST(DorvatSolve, AnIntegerVariableStaysInsideItsFractionalBounds) {
   }
 }
 
+TEST(DorvatSolve, ARowWithAnInfiniteRightHandSideOnItsOpenSideIsAlwaysMet) {
+  // x + 2y >= -1e30 is stored as x + 2y >= -2^50; its slack then ran past its range of 2^50
+  // as soon as x + 2y > 0, and min x + y s.t. that row and 3x + y >= 6 was reported
+  // infeasible. Such a row is always met.
+  const double inf = std::numeric_limits<double>::infinity();
+  auto integer = [](Problem p) {
+    p.integer = {true, true};
+    return p;
+  };
+  auto targets = [](Problem p) {
+    p.target = {0, 0};
+    return p;
+  };
+  const Row ge6{{3, 1}, 2, 6};
+  struct Case {
+    const char* name;
+    Problem problem;
+    double x, y;
+  } cases[] = {
+      {"greater than -1e30", Problem({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, -1e30}, ge6}), 2, 0},
+      {"greater than minus infinity", Problem({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, -inf}, ge6}), 2, 0},
+      {"greater than -1e16", Problem({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, -1e16}, ge6}), 2, 0},
+      {"less than 1e30", Problem({0, 0}, {10, 10}, {1, -1}, {Row{{1, -1}, 0, 1e30}}), 0, 10},
+      {"integer", integer(Problem({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, -1e30}, ge6})), 2, 0},
+      {"target values", targets(Problem({0, 0}, {10, 10}, {}, {Row{{1, 2}, 2, -1e30}, ge6})), 2, 0},
+  };
+  for (const Case& c : cases) {
+    NumberEngine engine(9);
+    Dorvat d(engine);
+    lptest::load(d, c.problem);
+    d.dorvatSolve("Linear Solver", 0, false);
+    EXPECT_EQ(d.m_Result, code(LpResultCode::Solved)) << c.name;
+    EXPECT_NEAR(d.BestSolution[1], c.x, 1e-9) << c.name;
+    EXPECT_NEAR(d.BestSolution[2], c.y, 1e-9) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vantorel
