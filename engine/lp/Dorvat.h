@@ -53,12 +53,15 @@
 namespace vantorel {
 
 class NumberEngine;
+class VantorelDefinition;
 
 class Dorvat {
  public:
   // The solver takes the run's random-number engine: the tableau builds draw their
   // tie-breaking perturbations from it, so solves advance the run's random sequence.
   explicit Dorvat(NumberEngine& engine);
+  // The engine's clients build their solvers from the run's definition and share its engine.
+  explicit Dorvat(VantorelDefinition& definition);
   Dorvat(const Dorvat&) = delete;
   Dorvat& operator=(const Dorvat&) = delete;
 

@@ -15,6 +15,7 @@
 #include "lp/LpResultCode.h"
 #include "model/CVantorelException.h"
 #include "search/NumberEngine.h"
+#include "search/VantorelDefinition.h"
 
 namespace vantorel {
 namespace {
@@ -94,6 +95,20 @@ TEST(DorvatSetUp, ConstructionDefaults) {
   EXPECT_FALSE(d.FinalMIP);
   EXPECT_TRUE(d.BestSolution.empty());
   EXPECT_EQ(&d.rand, &engine);
+}
+
+TEST(DorvatSetUp, ConstructionFromADefinitionTakesTheRunsNumberEngine) {
+  // The solver draws from the run's engine, so its solves advance the run's random sequence.
+  VantorelDefinition definition;
+  Dorvat d(definition);
+  EXPECT_EQ(&d.rand, &definition.numberEngine);
+  EXPECT_EQ(d.m_NumberOfVariables, -1);
+  EXPECT_EQ(d.LIMPIV, 25000000);
+  const std::uint64_t before = definition.numberEngine.getState();
+  lptest::load(d, Problem{{0, 0}, {10, 10}, {1, 1}, {{{1, 2}, 2, 4.0}}});
+  d.dorvatSolve("Linear Solver", 0, false);
+  EXPECT_EQ(d.m_Result, 0);
+  EXPECT_NE(definition.numberEngine.getState(), before);
 }
 
 TEST(DorvatSetUp, MaxPivotsOnAFreshObjectChangesNothingAndPrintsOnlyInDebug) {
