@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "lp/Dorvat.h"
+#include "lp/DorvatCorpus_support.h"
 #include "lp/DorvatProblem_support.h"
 #include "lp/LpCorpus_support.h"
 #include "lp/LpResultCode.h"
@@ -76,24 +77,6 @@ struct Answer {
   double objective = 0.0;
 };
 
-void loadInstance(Dorvat& d, const LpCorpusInstance& in) {
-  d.SetNumberOfVariables(in.n);
-  d.SetNumberOfConstraints(in.m);
-  for (int j = 1; j <= in.n; ++j) {
-    d.SetLowerBound(j, in.lower[j - 1]);
-    d.SetUpperBound(j, in.upper[j - 1]);
-    d.SetInteger(j, in.integer[j - 1]);
-    d.SetObjectiveCoefficient(j, in.objective[j - 1]);
-  }
-  d.SetMinimize(in.minimize);
-  for (int i = 1; i <= in.m; ++i) {
-    const auto& row = in.rows[i - 1];
-    d.SetConstraintType(i, static_cast<int>(row.kind));
-    d.SetConstraintRHS(i, row.rhs);
-    for (int j = 1; j <= in.n; ++j) d.SetConstraintCoefficient(i, j, row.coefficients[j - 1]);
-  }
-}
-
 // Reads the answer of a finished solve. A MIP without an incumbent (result 1) is infeasible.
 Answer readAnswer(const Dorvat& d, const LpCorpusInstance& in) {
   Answer a;
@@ -112,7 +95,7 @@ Answer readAnswer(const Dorvat& d, const LpCorpusInstance& in) {
 
 Answer solveDorvat(const LpCorpusInstance& in, NumberEngine& engine) {
   Dorvat d(engine);
-  loadInstance(d, in);
+  vantorel::testing::loadCorpusInstance(d, in);
   d.dorvatSolve("Linear Solver", 0, false);
   return readAnswer(d, in);
 }
@@ -121,7 +104,7 @@ Answer solveDorvat(const LpCorpusInstance& in, NumberEngine& engine) {
 // the risk count has grown beyond SMALLRISK, not after every dual or primal route.
 Answer solveDorvatReinvertingOnRisk(const LpCorpusInstance& in, NumberEngine& engine) {
   Dorvat d(engine);
-  loadInstance(d, in);
+  vantorel::testing::loadCorpusInstance(d, in);
   d.prepareWorkingProblem(false);
   d.buildStartTableau();
   vantorel::lptest::runLp(d);
@@ -220,7 +203,7 @@ ReinversionCost measureReinversion(const Group& group, double minSeconds) {
   while (cost.solveSeconds < minSeconds) {
     for (const LpCorpusInstance* in : group.instances) {
       Dorvat d(engine);
-      loadInstance(d, *in);
+      vantorel::testing::loadCorpusInstance(d, *in);
       const auto start = Clock::now();
       d.prepareWorkingProblem(false);
       d.buildStartTableau();

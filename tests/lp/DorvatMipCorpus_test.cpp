@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "DorvatCorpus_support.h"
 #include "LpCorpus_support.h"
 #include "lp/Dorvat.h"
 #include "lp/LpResultCode.h"
@@ -32,24 +33,6 @@ const testing::LpCorpus& mipCorpus() {
   static const testing::LpCorpus corpus =
       testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_corpus.txt");
   return corpus;
-}
-
-void loadInstance(Dorvat& d, const LpCorpusInstance& in) {
-  d.SetNumberOfVariables(in.n);
-  d.SetNumberOfConstraints(in.m);
-  for (int j = 1; j <= in.n; ++j) {
-    d.SetLowerBound(j, in.lower[j - 1]);
-    d.SetUpperBound(j, in.upper[j - 1]);
-    d.SetInteger(j, in.integer[j - 1]);
-    d.SetObjectiveCoefficient(j, in.objective[j - 1]);
-  }
-  d.SetMinimize(in.minimize);
-  for (int i = 1; i <= in.m; ++i) {
-    const testing::CorpusRow& row = in.rows[i - 1];
-    d.SetConstraintType(i, static_cast<int>(row.kind));
-    d.SetConstraintRHS(i, row.rhs);
-    for (int j = 1; j <= in.n; ++j) d.SetConstraintCoefficient(i, j, row.coefficients[j - 1]);
-  }
 }
 
 bool pureInteger(const LpCorpusInstance& in) {
@@ -77,7 +60,7 @@ TEST(DorvatMipCorpus, EveryInstanceMatchesBothReferences) {
   for (const LpCorpusInstance& in : mipCorpus().instances) {
     NumberEngine engine(20261222);
     Dorvat d(engine);
-    loadInstance(d, in);
+    testing::loadCorpusInstance(d, in);
     d.dorvatSolve("Linear Solver", 0, false);
     ASSERT_LT(d.IPIV, d.LIMPIV) << in.name;
     ASSERT_LT(d.LOOP, d.m_maxPivots) << in.name << ": the search reached its pass limit";
