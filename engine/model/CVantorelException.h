@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace vantorel {
 
@@ -41,5 +42,10 @@ class CVantorelException : public std::exception {
   std::string compose() const;
   std::string message;
 };
+
+// The position `index` as an unsigned index of a list of `length` entries; an index outside
+// the list raises CVantorelException -10000 "<what> index <index> out of bounds for length
+// <length>" (what names the list's entries, e.g. "Variable").
+std::size_t checkIndex(std::string_view what, std::int64_t index, std::size_t length);
 
 }  // namespace vantorel

@@ -29,11 +29,7 @@ std::string VantorelDefinition::typeToXml(std::string_view className) {
 }
 
 const std::shared_ptr<CVantorelVariable>& VantorelDefinition::getVariable(std::int32_t index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= allVariables.size()) {
-    throw CVantorelException(-10000, "Variable index " + std::to_string(index) +
-                                         " out of bounds for length " + std::to_string(allVariables.size()));
-  }
-  return allVariables[static_cast<std::size_t>(index)];
+  return allVariables[checkIndex("Variable", index, allVariables.size())];
 }
 
 // ---- Variables by kind, linear constraints, or-constraints and their set-up ----
@@ -52,24 +48,13 @@ void VantorelDefinition::addConstraint(const std::shared_ptr<CVantorelConstraint
   currentConstraints.push_back(constraint);
 }
 
-namespace {
-const std::shared_ptr<CVantorelConstraint>& constraintAt(
-    const std::vector<std::shared_ptr<CVantorelConstraint>>& list, std::int32_t index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
-    throw CVantorelException(-10000, "Constraint index " + std::to_string(index) +
-                                         " out of bounds for length " + std::to_string(list.size()));
-  }
-  return list[static_cast<std::size_t>(index)];
-}
-}  // namespace
-
 const std::shared_ptr<CVantorelConstraint>& VantorelDefinition::getConstraint(std::int32_t index) const {
-  return constraintAt(currentConstraints, index);
+  return currentConstraints[checkIndex("Constraint", index, currentConstraints.size())];
 }
 
 const std::shared_ptr<CVantorelConstraint>& VantorelDefinition::getCalculatedConstraint(
     std::int32_t index) const {
-  return constraintAt(calculatedConstraints, index);
+  return calculatedConstraints[checkIndex("Constraint", index, calculatedConstraints.size())];
 }
 
 void VantorelDefinition::buildVariableLists() {

@@ -25,11 +25,7 @@ Solution::Solution(VantorelDefinition& definition)
 
 void Solution::setVariableValue(std::int32_t index, double value) {
   if (isLocked) throw CVantorelException(-10000, "Solution is locked because it is on a queue.");
-  if (index < 0 || static_cast<std::size_t>(index) >= varValues.size()) {
-    throw CVantorelException(-10000, "Variable index " + std::to_string(index) +
-                                         " out of bounds for length " + std::to_string(varValues.size()));
-  }
-  const auto i = static_cast<std::size_t>(index);
+  const std::size_t i = checkIndex("Variable", index, varValues.size());
   varValues[i] = value;
   const CVantorelVariable& variable = *vantorelDef->getVariable(index);
   const double lower = variable.GetLowerBound();
@@ -45,11 +41,7 @@ void Solution::copyValuesFrom(const Solution& other) {
   const std::size_t n = std::min(variables.size(), other.varValues.size());
   for (std::size_t i = 0; i < n; ++i) {
     const std::int32_t id = variables[i]->id;
-    if (id < 0 || static_cast<std::size_t>(id) >= other.varValues.size()) {
-      throw CVantorelException(-10000, "Variable index " + std::to_string(id) + " out of bounds for length " +
-                                           std::to_string(other.varValues.size()));
-    }
-    setVariableValue(id, other.varValues[static_cast<std::size_t>(id)]);
+    setVariableValue(id, other.varValues[checkIndex("Variable", id, other.varValues.size())]);
   }
   for (const auto& entry : other.objectiveValues)
     setObjectiveValue(*entry.element, entry.values.solutionValue);
