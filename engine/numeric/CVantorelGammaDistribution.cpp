@@ -82,7 +82,7 @@ double CVantorelGammaDistribution::regularizedIncompleteGamma(double a, double x
   return incompleteGammaContinuedFraction(a, x, gln);
 }
 
-double CVantorelGammaDistribution::incompleteGammaContinuedFraction(double a, double x, double gln) {
+double CVantorelGammaDistribution::incompleteGammaFraction(double a, double x, bool& converged) {
   const int terms = incompleteGammaTermLimit(a);
   double b = x + 1.0 - a;
   double c = kLentzStart;
@@ -98,9 +98,20 @@ double CVantorelGammaDistribution::incompleteGammaContinuedFraction(double a, do
     d = 1.0 / d;
     const double del = d * c;
     h *= del;
-    if (std::fabs(del - 1.0) < kEps) return 1.0 - std::exp(a * std::log(x) - x - gln) * h;
+    if (std::fabs(del - 1.0) < kEps) {
+      converged = true;
+      return h;
+    }
   }
-  return kNaN;
+  converged = false;
+  return h;
+}
+
+double CVantorelGammaDistribution::incompleteGammaContinuedFraction(double a, double x, double gln) {
+  bool converged = false;
+  const double h = incompleteGammaFraction(a, x, converged);
+  if (!converged) return kNaN;
+  return 1.0 - std::exp(a * std::log(x) - x - gln) * h;
 }
 
 double CVantorelGammaDistribution::normalInverse(double p) {
