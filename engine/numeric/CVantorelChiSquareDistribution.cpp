@@ -1,5 +1,5 @@
 // Chi-square quantile by Newton's method on P(df/2, x/2), with bisection as the fallback; the
-// iteration is that of the gamma distribution (see CVantorelGammaDistribution.cpp).
+// iteration is the one the gamma distribution uses too (numeric/QuantileSearch.h).
 #include "numeric/CVantorelChiSquareDistribution.h"
 
 #include <cmath>
@@ -7,17 +7,13 @@
 
 #include "numeric/CVantorelGammaDistribution.h"
 #include "numeric/CVantorelNormalDistribution.h"
-#include "numeric/DistributionConstants.h"
-#include "platform/Numbers.h"
+#include "numeric/QuantileSearch.h"
 
 namespace vantorel {
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kLn2 = 0.6931471805599453;
-constexpr int kNewtonSteps = 100;
-constexpr int kBisectionSteps = 100;
-constexpr double kQuantileTolerance = 1e-14;
 }  // namespace
 
 double CVantorelChiSquareDistribution::ppf(double p) const {
@@ -74,29 +70,7 @@ double CVantorelChiSquareDistribution::getInitialGuess(double p, double df) {
 }
 
 double CVantorelChiSquareDistribution::bisectionMethod(double p, double df) {
-  double lo = 0.0;
-  double hi = df + 6.0 * std::sqrt(df);
-  for (;;) {
-    const double f = CDF(hi, df);
-    if (std::isnan(f)) return kNaN;
-    if (!(f < p)) break;
-    // No upper end gets beyond +inf (distribution function 1), whatever p asks for.
-    if (std::isinf(hi)) break;
-    hi = 2.0 * hi;  // df + 6 sqrt(df) is positive for every df > 0, so doubling grows it
-  }
-  for (int step = 0; step < kBisectionSteps; ++step) {
-    const double mid = (lo + hi) / 2.0;
-    const double f = CDF(mid, df);
-    if (std::isnan(f)) return kNaN;
-    if (std::fabs(f - p) < kQuantileTolerance) return mid;
-    if (p > f) {
-      lo = mid;
-    } else {
-      hi = mid;
-    }
-    if (hi - lo < kQuantileTolerance) return (lo + hi) / 2.0;
-  }
-  return (lo + hi) / 2.0;
+  return QuantileSearch::bisect(p, df + 6.0 * std::sqrt(df), [=](double x) { return CDF(x, df); });
 }
 
 double CVantorelChiSquareDistribution::PPF(double p, double df) {
@@ -104,19 +78,9 @@ double CVantorelChiSquareDistribution::PPF(double p, double df) {
   if (p < 0.0 || p > 1.0) return kNaN;
   if (p == 0.0) return 0.0;
   if (p == 1.0) return std::numeric_limits<double>::infinity();
-  double x = getInitialGuess(p, df);
-  for (int step = 0; step < kNewtonSteps; ++step) {
-    const double f = CDF(x, df);
-    if (std::isnan(f)) return kNaN;
-    const double density = PDF(x, df);
-    if (std::fabs(f - p) < kQuantileTolerance) return x;
-    if (density < distribution::kSmallestNormal) break;
-    double next = x - (f - p) / density;
-    if (next <= 0.0) next = x / 2.0;
-    if (std::fabs(next - x) < kQuantileTolerance * nanMax(std::fabs(x), 1.0)) return next;
-    x = next;
-  }
-  return bisectionMethod(p, df);
+  return QuantileSearch::newton(
+      p, getInitialGuess(p, df), [=](double x) { return CDF(x, df); }, [=](double x) { return PDF(x, df); },
+      [=] { return bisectionMethod(p, df); });
 }
 
 }  // namespace vantorel

@@ -18,6 +18,7 @@
 
 #include "numeric/CVantorelNormalDistribution.h"
 #include "numeric/DistributionConstants.h"
+#include "numeric/QuantileSearch.h"
 #include "platform/Numbers.h"
 
 namespace vantorel {
@@ -33,9 +34,6 @@ constexpr double kSqrtTwoPi = 2.5066282746310002;
 constexpr double kLanczos[9] = {0.99999999999980993,  676.5203681218851,     -1259.1392167224028,
                                 771.32342877765313,   -176.61502916214059,   12.507343278686905,
                                 -0.13857109526572012, 9.9843695780195716e-6, 1.5056327351493116e-7};
-constexpr int kNewtonSteps = 100;
-constexpr int kBisectionSteps = 100;
-constexpr double kQuantileTolerance = 1e-14;
 }  // namespace
 
 double CVantorelGammaDistribution::ppf(double p) const {
@@ -82,7 +80,7 @@ double CVantorelGammaDistribution::regularizedIncompleteGamma(double a, double x
   return incompleteGammaContinuedFraction(a, x, gln);
 }
 
-double CVantorelGammaDistribution::incompleteGammaContinuedFraction(double a, double x, double gln) {
+double CVantorelGammaDistribution::incompleteGammaFraction(double a, double x, bool& converged) {
   const int terms = incompleteGammaTermLimit(a);
   double b = x + 1.0 - a;
   double c = kLentzStart;
@@ -98,9 +96,20 @@ double CVantorelGammaDistribution::incompleteGammaContinuedFraction(double a, do
     d = 1.0 / d;
     const double del = d * c;
     h *= del;
-    if (std::fabs(del - 1.0) < kEps) return 1.0 - std::exp(a * std::log(x) - x - gln) * h;
+    if (std::fabs(del - 1.0) < kEps) {
+      converged = true;
+      return h;
+    }
   }
-  return kNaN;
+  converged = false;
+  return h;
+}
+
+double CVantorelGammaDistribution::incompleteGammaContinuedFraction(double a, double x, double gln) {
+  bool converged = false;
+  const double h = incompleteGammaFraction(a, x, converged);
+  if (!converged) return kNaN;
+  return 1.0 - std::exp(a * std::log(x) - x - gln) * h;
 }
 
 double CVantorelGammaDistribution::normalInverse(double p) {
@@ -143,30 +152,8 @@ double CVantorelGammaDistribution::getGammaInitialGuess(double p, double shape, 
 }
 
 double CVantorelGammaDistribution::gammaBisectionMethod(double p, double shape, double scale) {
-  double lo = 0.0;
-  double hi = shape * scale + 6.0 * std::sqrt(shape) * scale;
-  for (;;) {
-    const double f = CDF(hi, shape, scale);
-    if (std::isnan(f)) return kNaN;
-    if (!(f < p)) break;
-    // No upper end gets beyond +inf (distribution function 1), whatever p asks for.
-    if (std::isinf(hi)) break;
-    // An upper end that underflowed to 0 would never grow by doubling.
-    hi = hi == 0.0 ? std::numeric_limits<double>::denorm_min() : 2.0 * hi;
-  }
-  for (int step = 0; step < kBisectionSteps; ++step) {
-    const double mid = (lo + hi) / 2.0;
-    const double f = CDF(mid, shape, scale);
-    if (std::isnan(f)) return kNaN;
-    if (std::fabs(f - p) < kQuantileTolerance) return mid;
-    if (p > f) {
-      lo = mid;
-    } else {
-      hi = mid;
-    }
-    if (hi - lo < kQuantileTolerance) return (lo + hi) / 2.0;
-  }
-  return (lo + hi) / 2.0;
+  const double hi = shape * scale + 6.0 * std::sqrt(shape) * scale;
+  return QuantileSearch::bisect(p, hi, [=](double x) { return CDF(x, shape, scale); });
 }
 
 double CVantorelGammaDistribution::PPF(double p, double shape, double scale) {
@@ -174,22 +161,13 @@ double CVantorelGammaDistribution::PPF(double p, double shape, double scale) {
   if (p <= 0.0 || p >= 1.0) return kNaN;
   if (p < 1e-14) return 0.0;
   if (p > 0.99999999999999) return std::numeric_limits<double>::infinity();
-  double x = getGammaInitialGuess(p, shape, scale);
+  const double x = getGammaInitialGuess(p, shape, scale);
   // A starting value that overflowed into NaN (a huge scale makes -inf + inf of it) would make
   // every Newton step a no-op; the bisection finds the quantile from the distribution function.
   if (std::isnan(x) && !std::isnan(p)) return gammaBisectionMethod(p, shape, scale);
-  for (int step = 0; step < kNewtonSteps; ++step) {
-    const double f = CDF(x, shape, scale);
-    if (std::isnan(f)) return kNaN;
-    const double density = PDF(x, shape, scale);
-    if (std::fabs(f - p) < kQuantileTolerance) return x;
-    if (density < distribution::kSmallestNormal) break;
-    double next = x - (f - p) / density;
-    if (next <= 0.0) next = x / 2.0;
-    if (std::fabs(next - x) < kQuantileTolerance * nanMax(std::fabs(x), 1.0)) return next;
-    x = next;
-  }
-  return gammaBisectionMethod(p, shape, scale);
+  return QuantileSearch::newton(
+      p, x, [=](double y) { return CDF(y, shape, scale); }, [=](double y) { return PDF(y, shape, scale); },
+      [=] { return gammaBisectionMethod(p, shape, scale); });
 }
 
 }  // namespace vantorel

@@ -37,8 +37,16 @@ class CVantorelGammaDistribution final : public IProbabilityDistribution {
   // P(a, x); NaN for x < 0 or a <= 0 and when the series or fraction does not converge.
   static double regularizedIncompleteGamma(double a, double x);
 
-  // P(a, x) from the continued fraction for Q(a, x), given gln = ln Gamma(a).
+  // P(a, x) from the continued fraction for Q(a, x), given gln = ln Gamma(a); NaN when the
+  // fraction does not converge.
   static double incompleteGammaContinuedFraction(double a, double x, double gln);
+
+  // The continued fraction of Q(a, x) without its prefactor e^(-x) x^a / Gamma(a), by the
+  // modified Lentz method within incompleteGammaTermLimit(a) terms. converged tells whether a
+  // term changed it by less than 3e-7 relative; otherwise the value is the last partial one.
+  // Shared by the gamma and Poisson distributions, which differ in what they make of a
+  // fraction that does not converge.
+  static double incompleteGammaFraction(double a, double x, bool& converged);
 
   // ln Gamma(x) by the Lanczos approximation (g = 7, nine coefficients), with the reflection
   // formula below 0.5; NaN for x <= 0.

@@ -24,9 +24,6 @@ namespace vantorel {
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kEps = 3e-7;
-constexpr double kFpMin = 1e-30;
-// The Lentz evaluation's first c; 1 / kFpMin would round to 9.999999999999999e29 instead.
-constexpr double kLentzStart = 1e30;
 constexpr double kSmallestExponent = -700.0;
 constexpr std::int32_t kLargestCount = std::numeric_limits<std::int32_t>::max();
 }  // namespace
@@ -67,23 +64,8 @@ double CVantorelPoissonDistribution::regularizedIncompleteGammaP(double a, doubl
 double CVantorelPoissonDistribution::incompleteGammaContinuedFractionQ(double a, double x) {
   const double exponent = a * std::log(x) - x - logGamma(a);
   if (exponent < kSmallestExponent) return 0.0;
-  const int terms = CVantorelGammaDistribution::incompleteGammaTermLimit(a);
-  double b = x + 1.0 - a;
-  double c = kLentzStart;
-  double d = 1.0 / b;
-  double h = d;
-  for (int i = 1; i <= terms; ++i) {
-    const double an = -i * (i - a);
-    b += 2.0;
-    d = an * d + b;
-    if (std::fabs(d) < kFpMin) d = kFpMin;
-    c = b + an / c;
-    if (std::fabs(c) < kFpMin) c = kFpMin;
-    d = 1.0 / d;
-    const double del = d * c;
-    h *= del;
-    if (std::fabs(del - 1.0) < kEps) break;
-  }
+  bool converged = false;  // a fraction that runs out of terms keeps its current value
+  const double h = CVantorelGammaDistribution::incompleteGammaFraction(a, x, converged);
   return std::exp(exponent) * h;
 }
 

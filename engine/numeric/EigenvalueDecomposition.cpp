@@ -36,6 +36,38 @@ namespace vantorel {
 using linalg::kEps;
 using linalg::scaledHypot;
 
+namespace {
+
+using Rows = std::vector<std::vector<double>>;
+
+// Rotates columns c and c + 1 of rows from..to of M by the plane rotation (q, p): the 2x2 real
+// pair step of hqr2 applies it to H and accumulates it in V.
+void rotateColumns(Rows& M, std::int32_t from, std::int32_t to, std::int32_t c, double p, double q) {
+  for (std::int32_t i = from; i <= to; ++i) {
+    const double z = M[i][c];
+    M[i][c] = q * z + p * M[i][c + 1];
+    M[i][c + 1] = q * M[i][c + 1] - p * z;
+  }
+}
+
+// Applies the Householder reflection (x, y, z; q, r) of a double QR step to columns k, k + 1
+// and, unless it is the last step of the sweep, k + 2 of rows from..to of M: hqr2 applies it to
+// H and accumulates it in V.
+void reflectColumns(Rows& M, std::int32_t from, std::int32_t to, std::int32_t k, bool notlast, double x,
+                    double y, double z, double q, double r) {
+  for (std::int32_t i = from; i <= to; ++i) {
+    double p = x * M[i][k] + y * M[i][k + 1];
+    if (notlast) {
+      p = p + z * M[i][k + 2];
+      M[i][k + 2] = M[i][k + 2] - p * r;
+    }
+    M[i][k] = M[i][k] - p;
+    M[i][k + 1] = M[i][k + 1] - p * q;
+  }
+}
+
+}  // namespace
+
 EigenvalueDecomposition::EigenvalueDecomposition(const Matrix& Arg) : n(Arg.getColumnDimension()) {
   const Matrix::Rows& A = Arg.getArray();
   if (A.size() < static_cast<std::size_t>(n)) {
@@ -380,18 +412,9 @@ void EigenvalueDecomposition::hqr2() {
           H[n - 1][j] = q * z + p * H[n][j];
           H[n][j] = q * H[n][j] - p * z;
         }
-        // Column modification.
-        for (std::int32_t i = 0; i <= n; ++i) {
-          z = H[i][n - 1];
-          H[i][n - 1] = q * z + p * H[i][n];
-          H[i][n] = q * H[i][n] - p * z;
-        }
-        // Accumulate the transformation.
-        for (std::int32_t i = low; i <= high; ++i) {
-          z = V[i][n - 1];
-          V[i][n - 1] = q * z + p * V[i][n];
-          V[i][n] = q * V[i][n] - p * z;
-        }
+        // Column modification, and its accumulation in V.
+        rotateColumns(H, 0, n, n - 1, p, q);
+        rotateColumns(V, low, high, n - 1, p, q);
       } else {
         // A complex pair, positive imaginary part first.
         d[n - 1] = x + p;
@@ -504,26 +527,9 @@ void EigenvalueDecomposition::hqr2() {
             H[k][j] = H[k][j] - p * x;
             H[k + 1][j] = H[k + 1][j] - p * y;
           }
-          // Column modification.
-          for (std::int32_t i = 0; i <= std::min(n, k + 3); ++i) {
-            p = x * H[i][k] + y * H[i][k + 1];
-            if (notlast) {
-              p = p + z * H[i][k + 2];
-              H[i][k + 2] = H[i][k + 2] - p * r;
-            }
-            H[i][k] = H[i][k] - p;
-            H[i][k + 1] = H[i][k + 1] - p * q;
-          }
-          // Accumulate the transformation.
-          for (std::int32_t i = low; i <= high; ++i) {
-            p = x * V[i][k] + y * V[i][k + 1];
-            if (notlast) {
-              p = p + z * V[i][k + 2];
-              V[i][k + 2] = V[i][k + 2] - p * r;
-            }
-            V[i][k] = V[i][k] - p;
-            V[i][k + 1] = V[i][k + 1] - p * q;
-          }
+          // Column modification, and its accumulation in V.
+          reflectColumns(H, 0, std::min(n, k + 3), k, notlast, x, y, z, q, r);
+          reflectColumns(V, low, high, k, notlast, x, y, z, q, r);
         }
       }
     }
