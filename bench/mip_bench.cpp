@@ -246,10 +246,8 @@ int main(int argc, char** argv) {
       families.push_back(Family{inst.family, {}});
       family = &families.back();
     }
+    family->instances.push_back(&inst);
   }
-  for (const LpCorpusInstance& inst : corpus.instances)
-    for (Family& f : families)
-      if (f.label == inst.family) f.instances.push_back(&inst);
 #if defined(VANTOREL_MIP_BENCH_GLPK)
   vantorel::testing::GlpkReference::quiet();
 #endif
