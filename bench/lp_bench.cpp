@@ -275,9 +275,9 @@ int main(int argc, char** argv) {
   static LpCorpus mipCorpus;
   static std::vector<Group> groups;
   try {
-    lpBench = vantorel::testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/lp_bench.txt");
-    lpCorpus = vantorel::testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/lp_corpus.txt");
-    mipCorpus = vantorel::testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_corpus.txt");
+    lpBench = vantorel::testing::loadLpDataCorpus("lp_bench.txt");
+    lpCorpus = vantorel::testing::loadLpDataCorpus("lp_corpus.txt");
+    mipCorpus = vantorel::testing::loadLpDataCorpus("mip_corpus.txt");
   } catch (const std::exception& e) {
     std::cerr << "lp_bench: " << e.what() << "\n";
     return 1;

@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
   static LpCorpus corpus;
   static std::vector<Family> families;
   try {
-    corpus = vantorel::testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_corpus.txt");
+    corpus = vantorel::testing::loadLpDataCorpus("mip_corpus.txt");
   } catch (const std::exception& e) {
     std::cerr << "mip_bench: " << e.what() << "\n";
     return 1;
