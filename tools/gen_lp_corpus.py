@@ -287,14 +287,7 @@ def solve_highs(inst):
     res = linprog(c, A_ub=np.array(a_ub) if a_ub else None, b_ub=np.array(b_ub) if b_ub else None,
                   A_eq=np.array(a_eq) if a_eq else None, b_eq=np.array(b_eq) if b_eq else None,
                   bounds=inst.float_bounds(), method="highs-ds")
-    if res.status == 0:
-        objective = float(res.fun) if inst.minimize else -float(res.fun)
-        return ("optimal", objective, [float(v) for v in res.x])
-    if res.status == 2:
-        return ("infeasible", None, None)
-    if res.status == 3:
-        return ("unbounded", None, None)
-    raise RuntimeError("linprog gives status %d for %s: %s" % (res.status, inst.name, res.message))
+    return io.highs_answer(res, inst, "linprog")
 
 
 def check(inst, answers, by_construction=True):

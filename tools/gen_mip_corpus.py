@@ -352,14 +352,7 @@ def solve_highs(inst):
     bounds = inst.float_bounds()
     res = milp(c, constraints=[LinearConstraint(a, lo, up)], integrality=np.array([1 if b else 0 for b in inst.integer]),
                bounds=Bounds([b[0] for b in bounds], [b[1] for b in bounds]), options={"mip_rel_gap": 0.0})
-    if res.status == 0:
-        objective = float(res.fun) if inst.minimize else -float(res.fun)
-        return ("optimal", objective, [float(v) for v in res.x])
-    if res.status == 2:
-        return ("infeasible", None, None)
-    if res.status == 3:
-        return ("unbounded", None, None)
-    raise RuntimeError("milp gives status %d for %s: %s" % (res.status, inst.name, res.message))
+    return io.highs_answer(res, inst, "milp")
 
 
 def check(inst, answers):
