@@ -371,10 +371,7 @@ def main():
     header[0] = "LP benchmark set of the engine's solver (n = m = 10, 30, 100, 300); generated, do not edit."
     io.write_corpus(bench_path, "lp_bench", header, bench)
     for path, group in ((out_path, instances), (bench_path, bench)):
-        by_family = {}
-        for inst in group:
-            by_family[inst.family] = by_family.get(inst.family, 0) + 1
-        print("wrote %d instances to %s: %s" % (len(group), path, by_family))
+        io.report_written(path, group)
     print("largest relative objective difference between the references: %.3g" % worst)
     if failures:
         print("%d instance(s) with disagreements or faults" % failures)

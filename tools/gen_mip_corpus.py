@@ -476,10 +476,7 @@ def main():
         header[3],
     ], narrowed)
     for path, group in ((out_path, instances), (narrow_path, narrowed)):
-        by_family = {}
-        for inst in group:
-            by_family[inst.family] = by_family.get(inst.family, 0) + 1
-        print("wrote %d instances to %s: %s" % (len(group), path, by_family))
+        io.report_written(path, group)
     print("largest relative objective difference between the references: %.3g" % worst)
     print("CBC crashed without preprocessing and was run with it on: %s" % (" ".join(CBC_FALLBACKS) or "none"))
     if failures:

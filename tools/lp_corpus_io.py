@@ -260,3 +260,10 @@ def highs_answer(res, inst, routine):
         return ("unbounded", None, None)
     raise RuntimeError("%s gives status %d for %s: %s" % (routine, res.status, inst.name, res.message))
 
+
+def report_written(path, instances):
+    """Prints how many instances of each family were written to path."""
+    by_family = {}
+    for inst in instances:
+        by_family[inst.family] = by_family.get(inst.family, 0) + 1
+    print("wrote %d instances to %s: %s" % (len(instances), path, by_family))
