@@ -7,25 +7,17 @@
 #include <memory>
 #include <string>
 
-#include "model/CVantorelVariable.h"
+#include "model/CVantorelContinuousVariable.h"
 #include "model/EquationSolver.h"
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
 
 namespace {
 
-using vantorel::CVantorelVariable;
+using vantorel::CVantorelContinuousVariable;
 using vantorel::EquationSolver;
 using vantorel::Solution;
 using vantorel::VantorelDefinition;
-
-class BenchVariable : public CVantorelVariable {
- public:
-  BenchVariable(std::string name, double lower, double upper)
-      : CVantorelVariable(std::move(name), lower, upper) {}
-  std::string getClassName() const override { return "CVantorelContinuousVariable"; }
-  std::string toXML() const override { return std::string(); }
-};
 
 // max takes exactly two arguments (max(x, y, z) is refused with reason 2), so the three-way
 // maximum is written as nested calls.
@@ -34,7 +26,7 @@ constexpr const char* kExpression = "3*x^2 + sin(y)*exp(-z) - max(x, max(y, z))"
 struct Model {
   Model() {
     for (const char* name : {"x", "y", "z"}) {
-      auto variable = std::make_shared<BenchVariable>(name, 0.0, 10.0);
+      auto variable = std::make_shared<CVantorelContinuousVariable>(name, 0.0, 10.0);
       variable->id = static_cast<std::int32_t>(definition.allVariables.size());
       definition.allVariables.push_back(variable);
     }

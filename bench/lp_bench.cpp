@@ -100,6 +100,15 @@ Answer solveDorvat(const LpCorpusInstance& in, NumberEngine& engine) {
   return readAnswer(d, in);
 }
 
+// The driver's last steps after the LP routes and re-inversions: the wrap-up of a feasible
+// end, then the result check without the sanity check.
+void finishSolve(Dorvat& d) {
+  if (d.NFEAS == 2) d.Wrapup();
+  d.INVTEST = 1;
+  d.DoSanityCheck = false;
+  d.SetAndCheck(0);
+}
+
 // The same LP solve with the re-inversion only where a routine stopped for numerical risk or
 // the risk count has grown beyond SMALLRISK, not after every dual or primal route.
 Answer solveDorvatReinvertingOnRisk(const LpCorpusInstance& in, NumberEngine& engine) {
@@ -112,10 +121,7 @@ Answer solveDorvatReinvertingOnRisk(const LpCorpusInstance& in, NumberEngine& en
     d.NewInvert2();
     d.RISKFLAG = 2;
   }
-  if (d.NFEAS == 2) d.Wrapup();
-  d.INVTEST = 1;
-  d.DoSanityCheck = false;
-  d.SetAndCheck(0);
+  finishSolve(d);
   return readAnswer(d, in);
 }
 
@@ -226,10 +232,7 @@ ReinversionCost measureReinversion(const Group& group, double minSeconds) {
         d.RISKFLAG = 2;
       }
       if (d.RISKFLAG == 0 && d.RISKERR > d.SMALLRISK) reinvert(false);
-      if (d.NFEAS == 2) d.Wrapup();
-      d.INVTEST = 1;
-      d.DoSanityCheck = false;
-      d.SetAndCheck(0);
+      finishSolve(d);
       cost.solveSeconds += std::chrono::duration<double>(Clock::now() - start).count();
       ++cost.solves;
     }
@@ -272,9 +275,9 @@ int main(int argc, char** argv) {
   static LpCorpus mipCorpus;
   static std::vector<Group> groups;
   try {
-    lpBench = vantorel::testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/lp_bench.txt");
-    lpCorpus = vantorel::testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/lp_corpus.txt");
-    mipCorpus = vantorel::testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_corpus.txt");
+    lpBench = vantorel::testing::loadLpDataCorpus("lp_bench.txt");
+    lpCorpus = vantorel::testing::loadLpDataCorpus("lp_corpus.txt");
+    mipCorpus = vantorel::testing::loadLpDataCorpus("mip_corpus.txt");
   } catch (const std::exception& e) {
     std::cerr << "lp_bench: " << e.what() << "\n";
     return 1;

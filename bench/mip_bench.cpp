@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "lp/Dorvat.h"
+#include "lp/DorvatCorpus_support.h"
 #include "lp/LpCorpus_support.h"
 #include "lp/LpResultCode.h"
 #include "search/NumberEngine.h"
@@ -78,23 +79,7 @@ std::string checkAnswer(const char* solver, const LpCorpusInstance& inst, const 
 Answer solveDorvat(const LpCorpusInstance& inst) {
   NumberEngine engine(20261222);
   Dorvat d(engine);
-  d.SetNumberOfVariables(inst.n);
-  d.SetNumberOfConstraints(inst.m);
-  for (int j = 1; j <= inst.n; ++j) {
-    const auto k = static_cast<std::size_t>(j - 1);
-    d.SetLowerBound(j, inst.lower[k]);
-    d.SetUpperBound(j, inst.upper[k]);
-    d.SetInteger(j, inst.integer[k]);
-    d.SetObjectiveCoefficient(j, inst.objective[k]);
-  }
-  d.SetMinimize(inst.minimize);
-  for (int i = 1; i <= inst.m; ++i) {
-    const auto& row = inst.rows[static_cast<std::size_t>(i - 1)];
-    d.SetConstraintType(i, static_cast<int>(row.kind));
-    d.SetConstraintRHS(i, row.rhs);
-    for (int j = 1; j <= inst.n; ++j)
-      d.SetConstraintCoefficient(i, j, row.coefficients[static_cast<std::size_t>(j - 1)]);
-  }
+  vantorel::testing::loadCorpusInstance(d, inst);
   d.dorvatSolve("Linear Solver", 0, false);
   Answer a;
   if (d.m_Result != static_cast<int>(LpResultCode::Solved)) {
@@ -248,7 +233,7 @@ int main(int argc, char** argv) {
   static LpCorpus corpus;
   static std::vector<Family> families;
   try {
-    corpus = vantorel::testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_corpus.txt");
+    corpus = vantorel::testing::loadLpDataCorpus("mip_corpus.txt");
   } catch (const std::exception& e) {
     std::cerr << "mip_bench: " << e.what() << "\n";
     return 1;
@@ -261,10 +246,8 @@ int main(int argc, char** argv) {
       families.push_back(Family{inst.family, {}});
       family = &families.back();
     }
+    family->instances.push_back(&inst);
   }
-  for (const LpCorpusInstance& inst : corpus.instances)
-    for (Family& f : families)
-      if (f.label == inst.family) f.instances.push_back(&inst);
 #if defined(VANTOREL_MIP_BENCH_GLPK)
   vantorel::testing::GlpkReference::quiet();
 #endif

@@ -287,14 +287,7 @@ def solve_highs(inst):
     res = linprog(c, A_ub=np.array(a_ub) if a_ub else None, b_ub=np.array(b_ub) if b_ub else None,
                   A_eq=np.array(a_eq) if a_eq else None, b_eq=np.array(b_eq) if b_eq else None,
                   bounds=inst.float_bounds(), method="highs-ds")
-    if res.status == 0:
-        objective = float(res.fun) if inst.minimize else -float(res.fun)
-        return ("optimal", objective, [float(v) for v in res.x])
-    if res.status == 2:
-        return ("infeasible", None, None)
-    if res.status == 3:
-        return ("unbounded", None, None)
-    raise RuntimeError("linprog gives status %d for %s: %s" % (res.status, inst.name, res.message))
+    return io.highs_answer(res, inst, "linprog")
 
 
 def check(inst, answers, by_construction=True):
@@ -378,10 +371,7 @@ def main():
     header[0] = "LP benchmark set of the engine's solver (n = m = 10, 30, 100, 300); generated, do not edit."
     io.write_corpus(bench_path, "lp_bench", header, bench)
     for path, group in ((out_path, instances), (bench_path, bench)):
-        by_family = {}
-        for inst in group:
-            by_family[inst.family] = by_family.get(inst.family, 0) + 1
-        print("wrote %d instances to %s: %s" % (len(group), path, by_family))
+        io.report_written(path, group)
     print("largest relative objective difference between the references: %.3g" % worst)
     if failures:
         print("%d instance(s) with disagreements or faults" % failures)

@@ -352,14 +352,7 @@ def solve_highs(inst):
     bounds = inst.float_bounds()
     res = milp(c, constraints=[LinearConstraint(a, lo, up)], integrality=np.array([1 if b else 0 for b in inst.integer]),
                bounds=Bounds([b[0] for b in bounds], [b[1] for b in bounds]), options={"mip_rel_gap": 0.0})
-    if res.status == 0:
-        objective = float(res.fun) if inst.minimize else -float(res.fun)
-        return ("optimal", objective, [float(v) for v in res.x])
-    if res.status == 2:
-        return ("infeasible", None, None)
-    if res.status == 3:
-        return ("unbounded", None, None)
-    raise RuntimeError("milp gives status %d for %s: %s" % (res.status, inst.name, res.message))
+    return io.highs_answer(res, inst, "milp")
 
 
 def check(inst, answers):
@@ -483,10 +476,7 @@ def main():
         header[3],
     ], narrowed)
     for path, group in ((out_path, instances), (narrow_path, narrowed)):
-        by_family = {}
-        for inst in group:
-            by_family[inst.family] = by_family.get(inst.family, 0) + 1
-        print("wrote %d instances to %s: %s" % (len(group), path, by_family))
+        io.report_written(path, group)
     print("largest relative objective difference between the references: %.3g" % worst)
     print("CBC crashed without preprocessing and was run with it on: %s" % (" ".join(CBC_FALLBACKS) or "none"))
     if failures:

@@ -246,3 +246,24 @@ def tool_version(cmd, pattern):
     _, out = run(cmd, os.getcwd())
     m = re.search(pattern, out)
     return m.group(1) if m else "unknown"
+
+
+def highs_answer(res, inst, routine):
+    """The (status, objective, point) answer of a scipy HiGHS result (linprog or milp, named by
+    routine) for an instance that was handed over as a minimisation."""
+    if res.status == 0:
+        objective = float(res.fun) if inst.minimize else -float(res.fun)
+        return ("optimal", objective, [float(v) for v in res.x])
+    if res.status == 2:
+        return ("infeasible", None, None)
+    if res.status == 3:
+        return ("unbounded", None, None)
+    raise RuntimeError("%s gives status %d for %s: %s" % (routine, res.status, inst.name, res.message))
+
+
+def report_written(path, instances):
+    """Prints how many instances of each family were written to path."""
+    by_family = {}
+    for inst in instances:
+        by_family[inst.family] = by_family.get(inst.family, 0) + 1
+    print("wrote %d instances to %s: %s" % (len(instances), path, by_family))

@@ -314,6 +314,12 @@ inline LpCorpus loadLpCorpus(const std::string& path) {
   return parseLpCorpus(text.str(), path);
 }
 
+// Loads a corpus of the test data directory's lp/ folder by its file name (the test and
+// benchmark builds define VANTOREL_TEST_DATA_DIR).
+inline LpCorpus loadLpDataCorpus(const std::string& fileName) {
+  return loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/" + fileName);
+}
+
 // Objective sum c_j x_j of a point, summed in column order.
 inline double corpusObjectiveValue(const LpCorpusInstance& inst, const std::vector<double>& x) {
   double z = 0.0;

@@ -16,12 +16,12 @@ namespace vantorel::testing {
 namespace {
 
 const LpCorpus& lpCorpus() {
-  static const LpCorpus corpus = loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/lp_corpus.txt");
+  static const LpCorpus corpus = loadLpDataCorpus("lp_corpus.txt");
   return corpus;
 }
 
 const LpCorpus& mipCorpus() {
-  static const LpCorpus corpus = loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_corpus.txt");
+  static const LpCorpus corpus = loadLpDataCorpus("mip_corpus.txt");
   return corpus;
 }
 
@@ -335,7 +335,7 @@ TEST(MipCorpus, ReferencesAgreeAndPointsAreIntegralAndFeasible) {
 }
 
 TEST(LpBenchSet, HasTheSizeClassesAndAgreeingReferences) {
-  const LpCorpus corpus = loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/lp_bench.txt");
+  const LpCorpus corpus = loadLpDataCorpus("lp_bench.txt");
   EXPECT_EQ(corpus.name, "lp_bench");
   std::map<std::string, int> families;
   for (const auto& inst : corpus.instances) {
@@ -352,7 +352,7 @@ TEST(LpBenchSet, HasTheSizeClassesAndAgreeingReferences) {
 // branch is the relaxation with one integer column's bound moved to the floor or ceiling of its
 // fractional value, and the optima are ordered as branching orders them.
 TEST(LpNarrowedSet, BranchesOfTheMipRelaxations) {
-  const LpCorpus corpus = loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/lp_narrowed.txt");
+  const LpCorpus corpus = loadLpDataCorpus("lp_narrowed.txt");
   EXPECT_EQ(corpus.name, "lp_narrowed");
   std::map<std::string, const LpCorpusInstance*> mips;
   for (const auto& inst : mipCorpus().instances) mips[inst.name] = &inst;

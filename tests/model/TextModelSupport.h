@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "ModelTestSupport.h"
 #include "model/CVantorelContinuousVariable.h"
 #include "model/CVantorelStringConstraint.h"
 #include "search/VantorelDefinition.h"
@@ -22,9 +23,7 @@ class TextModel {
 
   template <typename Variable>
   std::shared_ptr<Variable> add(std::shared_ptr<Variable> variable) {
-    variable->id = static_cast<std::int32_t>(definition.allVariables.size());
-    definition.allVariables.push_back(variable);
-    return variable;
+    return addTo(definition, std::move(variable));
   }
 
   // A text constraint of this model, checked and registered as at run set-up.
