@@ -54,9 +54,6 @@ constexpr std::int32_t kArray = 26;
 constexpr std::int32_t kSumProduct = 27;
 constexpr std::int32_t kAverage = 28;
 
-bool isDigitChar(char c) {
-  return c >= '0' && c <= '9';
-}
 // ASCII letters; a byte of a multi-byte UTF-8 sequence counts as a letter, so names may hold
 // any non-ASCII character.
 bool isLetterChar(char c) {
@@ -212,9 +209,9 @@ double EquationSolver::betterParseDouble(std::string_view text) const {
   if (negative) ++pos;
   std::string integerDigits;
   while (pos < s.size()) {
-    if (isDigitChar(s[pos])) {
+    if (isAsciiDigit(s[pos])) {
       integerDigits += s[pos++];
-    } else if (s[pos] == ',' && !integerDigits.empty() && pos + 1 < s.size() && isDigitChar(s[pos + 1])) {
+    } else if (s[pos] == ',' && !integerDigits.empty() && pos + 1 < s.size() && isAsciiDigit(s[pos + 1])) {
       ++pos;  // a grouping separator between digits
     } else {
       break;
@@ -223,7 +220,7 @@ double EquationSolver::betterParseDouble(std::string_view text) const {
   std::string fractionDigits;
   if (pos < s.size() && s[pos] == Localization::kDecimalSeparator) {
     ++pos;
-    while (pos < s.size() && isDigitChar(s[pos])) fractionDigits += s[pos++];
+    while (pos < s.size() && isAsciiDigit(s[pos])) fractionDigits += s[pos++];
   }
   if (integerDigits.empty() && fractionDigits.empty()) throw CVantorelException(-11001, 17, m_sEquationStr);
   std::string exponent;
@@ -231,9 +228,9 @@ double EquationSolver::betterParseDouble(std::string_view text) const {
     std::size_t q = pos + 1;
     const bool negativeExponent = q < s.size() && s[q] == '-';
     if (negativeExponent) ++q;
-    if (q < s.size() && isDigitChar(s[q])) {
+    if (q < s.size() && isAsciiDigit(s[q])) {
       if (negativeExponent) exponent += '-';
-      while (q < s.size() && isDigitChar(s[q])) exponent += s[q++];
+      while (q < s.size() && isAsciiDigit(s[q])) exponent += s[q++];
     }
   }
   std::string clean = negative ? "-" : "";
@@ -375,7 +372,7 @@ bool EquationSolver::stepBody(bool unaryAllowed) {
     return false;
   }
   const char c = frontChar();
-  if (isDigitChar(c) || c == Localization::kDecimalSeparator) {
+  if (isAsciiDigit(c) || c == Localization::kDecimalSeparator) {
     if (!parseNumeric()) return false;
   } else if (isLetterChar(c) || c == ':' || c == '$') {
     if (!parseAlpha(c)) return false;
@@ -474,7 +471,7 @@ std::size_t EquationSolver::scanRawToken() const {
   std::size_t n = 0;
   for (; n < rest.size(); ++n) {
     const char ch = rest[n];
-    bool taken = isLetterChar(ch) || isDigitChar(ch) || ch == '.' || ch == '|' || ch == '$' || ch == '}' ||
+    bool taken = isLetterChar(ch) || isAsciiDigit(ch) || ch == '.' || ch == '|' || ch == '$' || ch == '}' ||
                  ch == '[' || ch == '\'' || ch == ']' || ch == ':' || ch == '!' || ch == '_' || ch == '{';
     if (!taken) {
       taken = squareOpen > 0 || braceOpen > 0 || (apostrophes % 2) == 1 ||
@@ -591,9 +588,9 @@ bool EquationSolver::parseNumeric() {
   std::size_t n = 0;
   while (n < rest.size()) {
     const char ch = rest[n];
-    if (isDigitChar(ch) || ch == Localization::kDecimalSeparator) {
+    if (isAsciiDigit(ch) || ch == Localization::kDecimalSeparator) {
       ++n;
-    } else if (ch == 'e' && n + 1 < rest.size() && (rest[n + 1] == '-' || isDigitChar(rest[n + 1]))) {
+    } else if (ch == 'e' && n + 1 < rest.size() && (rest[n + 1] == '-' || isAsciiDigit(rest[n + 1]))) {
       n += 2;
     } else if (m_bTokenRetrieval && ch == ':') {
       ++n;
@@ -1065,16 +1062,16 @@ PartScan scanPart(std::string_view text, std::size_t begin, std::size_t end) {
     const char ch = text[i];
     if (Localization::IsListSeparator(ch) || ch == '(' || ch == ')') scan.list = true;
     const bool numberChar =
-        ch == Localization::kDecimalSeparator || isAsciiWhitespace(ch) || ch == '-' || isDigitChar(ch) ||
+        ch == Localization::kDecimalSeparator || isAsciiWhitespace(ch) || ch == '-' || isAsciiDigit(ch) ||
         Localization::IsListSeparator(ch) || ch == '(' || ch == ')' ||
-        (ch == 'e' && i + 1 < text.size() && (text[i + 1] == '-' || isDigitChar(text[i + 1])));
+        (ch == 'e' && i + 1 < text.size() && (text[i + 1] == '-' || isAsciiDigit(text[i + 1])));
     if (!numberChar) scan.numeric = false;
   }
   return scan;
 }
 
 bool isReaderNumberChar(char ch) {
-  return ch == Localization::kDecimalSeparator || isAsciiWhitespace(ch) || ch == '-' || isDigitChar(ch) ||
+  return ch == Localization::kDecimalSeparator || isAsciiWhitespace(ch) || ch == '-' || isAsciiDigit(ch) ||
          ch == 'e';
 }
 
