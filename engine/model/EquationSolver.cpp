@@ -746,13 +746,12 @@ double EquationSolver::EquationSolve(const Solution* solution) {
   return m_pStack[0];
 }
 
-std::int64_t EquationSolver::consumeOwnArrays(std::int64_t argumentCount, std::int64_t* arrayArguments) {
+std::int64_t EquationSolver::consumeOwnArrays(std::int64_t argumentCount) {
   // Walk the call's arguments from the last (on top) down. An argument is an array when the
   // most recent unconsumed array record ends exactly where the argument ends; its values then
   // occupy the record's count of slots, otherwise the argument is one value.
   std::int64_t position = static_cast<std::int64_t>(m_lStackIndex) + 1;
   std::int64_t values = 0;
-  std::int64_t arrays = 0;
   for (std::int64_t i = 0; i < argumentCount; ++i) {
     if (m_lArrayIndex >= 0 && m_arrayEnd[static_cast<std::size_t>(m_lArrayIndex)] == position) {
       const std::int64_t count =
@@ -760,14 +759,12 @@ std::int64_t EquationSolver::consumeOwnArrays(std::int64_t argumentCount, std::i
       values += count;
       position -= count;
       --m_lArrayIndex;
-      ++arrays;
     } else {
       values += 1;
       position -= 1;
     }
     if (position < 0) break;  // more values than the stack holds: the pops fail
   }
-  if (arrayArguments != nullptr) *arrayArguments = arrays;
   return values;
 }
 
@@ -966,7 +963,7 @@ void EquationSolver::ExecuteFunction(std::int32_t id) {
     case kSum:
     case kAverage: {
       const std::int64_t argumentCount = toInt32(removeFromStack());
-      const std::int64_t values = consumeOwnArrays(argumentCount, nullptr);
+      const std::int64_t values = consumeOwnArrays(argumentCount);
       double total = 0.0;
       for (std::int64_t i = 0; i < values; ++i) total = removeFromStack() + total;
       AddToStack(id == kSum ? total : total / static_cast<double>(values));
@@ -975,7 +972,7 @@ void EquationSolver::ExecuteFunction(std::int32_t id) {
     case kArray: {
       // An array among this array's arguments is part of it: the record covers its elements.
       const std::int64_t argumentCount = toInt32(removeFromStack());
-      const std::int64_t count = consumeOwnArrays(argumentCount, nullptr);
+      const std::int64_t count = consumeOwnArrays(argumentCount);
       const std::int32_t index = wrapAdd(m_lArrayIndex, 1);
       if (index < 0 || index > m_lMaxArrayIndex) stackError();
       m_lArrayIndex = index;

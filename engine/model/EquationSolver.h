@@ -217,7 +217,7 @@ class EquationSolver {
   std::size_t scanRawToken() const;
   // The sum, average and sumproduct: how many values the call's own arguments left, taking
   // only the recorded arrays that are among those arguments.
-  std::int64_t consumeOwnArrays(std::int64_t argumentCount, std::int64_t* arrayArguments);
+  std::int64_t consumeOwnArrays(std::int64_t argumentCount);
   void executeSumProduct();
   bool stepBody(bool unaryAllowed);
   bool readNextBound(std::string& rest, double& bound);
