@@ -1378,32 +1378,31 @@ bool isUserKind(const std::string& className) {
   return className == "CVantorelUserControlledVariable" || className == "CVantorelStringVariable";
 }
 
+// The kinds that keep an expression from being linear: the user kinds, design and permutation.
+bool isNonLinearKind(const std::string& className) {
+  return isUserKind(className) || className == "CVantorelDesignVariable" ||
+         className == "CVantorelPermutationVariable";
+}
+
 }  // namespace
 
-bool EquationSolver::HasNonLinearVariables() const {
+bool EquationSolver::usesVariableOfKind(bool (*isKind)(const std::string& className)) const {
   for (std::int32_t i = 0; i <= m_lExecuteIndex; ++i) {
     const std::int32_t entry = m_pExecuteStack[static_cast<std::size_t>(i)];
     if ((entry & kConstantEntry) != 0 || (entry & kVariableEntry) == 0) continue;
     const auto k = static_cast<std::size_t>(entry & ~kVariableEntry);
     if (k >= m_vAllVariables->size() || !(*m_vAllVariables)[k]) continue;
-    const std::string className = (*m_vAllVariables)[k]->getClassName();
-    if (isUserKind(className) || className == "CVantorelDesignVariable" ||
-        className == "CVantorelPermutationVariable") {
-      return true;
-    }
+    if (isKind((*m_vAllVariables)[k]->getClassName())) return true;
   }
   return false;
 }
 
+bool EquationSolver::HasNonLinearVariables() const {
+  return usesVariableOfKind(isNonLinearKind);
+}
+
 bool EquationSolver::HasUserVariables() const {
-  for (std::int32_t i = 0; i <= m_lExecuteIndex; ++i) {
-    const std::int32_t entry = m_pExecuteStack[static_cast<std::size_t>(i)];
-    if ((entry & kConstantEntry) != 0 || (entry & kVariableEntry) == 0) continue;
-    const auto k = static_cast<std::size_t>(entry & ~kVariableEntry);
-    if (k >= m_vAllVariables->size() || !(*m_vAllVariables)[k]) continue;
-    if (isUserKind((*m_vAllVariables)[k]->getClassName())) return true;
-  }
-  return false;
+  return usesVariableOfKind(isUserKind);
 }
 
 }  // namespace vantorel

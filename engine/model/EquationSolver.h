@@ -221,6 +221,8 @@ class EquationSolver {
   void executeSumProduct();
   bool stepBody(bool unaryAllowed);
   bool readNextBound(std::string& rest, double& bound);
+  // Whether the program reads a variable whose class name the test accepts.
+  bool usesVariableOfKind(bool (*isKind)(const std::string& className)) const;
 
   std::size_t m_equationStart = 0;
   std::int32_t m_nestingDepth = 0;
