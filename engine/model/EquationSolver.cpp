@@ -419,14 +419,8 @@ bool EquationSolver::stepBody(bool unaryAllowed) {
 }
 
 bool EquationSolver::parseOperator(char c, bool unaryAllowed) {
-  if (c == '-' && unaryAllowed) {
-    addToConstantStack(0.0);
-    addToExecuteStack(kConstantEntry + m_lConstantIndex, 1);
-  }
-  if (c == '%') {
-    addToConstantStack(0.01);
-    addToExecuteStack(kConstantEntry + m_lConstantIndex, 1);
-  }
+  if (c == '-' && unaryAllowed) pushConstant(0.0);
+  if (c == '%') pushConstant(0.01);
   const std::string_view rest = remainingEquation();
   if (c == '*' && rest.size() >= 2 && rest[1] == '*') {
     dropEquation(1);
@@ -512,14 +506,12 @@ bool EquationSolver::parseAlpha(char /*c*/) {
   if (f > v && f > p) return parseFunction();
   if (p == 2) {
     dropEquation(2);
-    addToConstantStack(kPi);
-    addToExecuteStack(kConstantEntry + m_lConstantIndex, 1);
+    pushConstant(kPi);
     return true;
   }
   if (!m_bTokenRetrieval && IsE(remainingEquation())) {
     dropEquation(1);
-    addToConstantStack(kE);
-    addToExecuteStack(kConstantEntry + m_lConstantIndex, 1);
+    pushConstant(kE);
     return true;
   }
   if (t < 1) {
@@ -573,8 +565,7 @@ bool EquationSolver::parseFunction() {
   }
   if (arity == -1) {
     count = static_cast<std::int64_t>(m_lStackIndex) - depth;
-    addToConstantStack(static_cast<double>(count));
-    addToExecuteStack(kConstantEntry + m_lConstantIndex, 1);
+    pushConstant(static_cast<double>(count));
   }
   if (id == kArray) m_lMaxArrayIndex = wrapAdd(m_lMaxArrayIndex, 1);
   const std::int64_t effect = arity == -1 ? -count : 1 - static_cast<std::int64_t>(arity);
@@ -607,8 +598,7 @@ bool EquationSolver::parseNumeric() {
     addToExecuteStack(kVariableEntry, 1);
     return true;
   }
-  addToConstantStack(betterParseDouble(number));
-  addToExecuteStack(kConstantEntry + m_lConstantIndex, 1);
+  pushConstant(betterParseDouble(number));
   // Implicit multiplication: 2x is 2*x and 3(x+1) is 3*(x+1). At least one character was
   // consumed, so the "*" takes the place of the last consumed one.
   if (hasNext && (isLetterChar(next) || next == '(' || next == '[' || next == '{')) {
@@ -627,6 +617,11 @@ void EquationSolver::addToConstantStack(double value) {
     m_pConstants.resize(static_cast<std::size_t>(m_lConstantSize), 0.0);
   }
   m_pConstants[static_cast<std::size_t>(index)] = value;
+}
+
+void EquationSolver::pushConstant(double value) {
+  addToConstantStack(value);
+  addToExecuteStack(kConstantEntry + m_lConstantIndex, 1);
 }
 
 void EquationSolver::addToExecuteStack(std::int32_t entry, std::int32_t stackEffect) {

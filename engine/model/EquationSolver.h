@@ -221,6 +221,8 @@ class EquationSolver {
   void executeSumProduct();
   bool stepBody(bool unaryAllowed);
   bool readNextBound(std::string& rest, double& bound);
+  // Adds the value to the constant table and the entry that pushes it to the program.
+  void pushConstant(double value);
   // Whether the program reads a variable whose class name the test accepts.
   bool usesVariableOfKind(bool (*isKind)(const std::string& className)) const;
 
