@@ -284,17 +284,14 @@ void CVantorelStringConstraint::resetConstraints() {
   std::shared_ptr<CVantorelOrConstraint> oldOr = orConstraint;
   constraints.clear();
   createConstraints();
-  if (constraints.size() != old.size()) {
+  bool sameShape = constraints.size() == old.size();
+  for (std::size_t j = 0; sameShape && j < constraints.size(); ++j) {
+    sameShape = constraints[j]->getConstraintType() == old[j]->getConstraintType();
+  }
+  if (!sameShape) {
     constraints = std::move(old);
     orConstraint = oldOr;
     throw CVantorelException(-11066, equation);
-  }
-  for (std::size_t j = 0; j < constraints.size(); ++j) {
-    if (constraints[j]->getConstraintType() != old[j]->getConstraintType()) {
-      constraints = std::move(old);
-      orConstraint = oldOr;
-      throw CVantorelException(-11066, equation);
-    }
   }
   for (std::size_t j = 0; j < constraints.size(); ++j) old[j]->update(*constraints[j]);
   constraints = std::move(old);
