@@ -30,6 +30,11 @@ constexpr double kCoefficientTolerance = 1e-5;
 constexpr double kNoLower = EquationSolver::kNoLowerBound;
 constexpr double kNoUpper = EquationSolver::kNoUpperBound;
 
+// Whether a stepped bound has a step it has not yet taken.
+bool hasStepLeft(const EquationSolver& solver) {
+  return solver.m_lSteps >= 2 && solver.m_lCurrentStep < solver.m_lSteps;
+}
+
 bool isDoubleSided(std::int32_t kind) {
   return kind == EquationSolver::kRelationBetweenAscending ||
          kind == EquationSolver::kRelationBetweenDescending;
@@ -476,7 +481,7 @@ void CVantorelStringConstraint::changeVariableBoundsByTime(std::int32_t current,
 bool CVantorelStringConstraint::canChangeVariableBoundsByForce() const {
   if (!isVariable) return false;
   for (const auto& solver : equationSolvers) {
-    if (solver->m_lSteps >= 2 && solver->m_lCurrentStep < solver->m_lSteps) return true;
+    if (hasStepLeft(*solver)) return true;
   }
   return false;
 }
@@ -485,7 +490,7 @@ bool CVantorelStringConstraint::changeVariableBoundsByForce() {
   if (!isVariable) return false;
   for (std::size_t i = 0; i < equationSolvers.size(); ++i) {
     const EquationSolver& solver = *equationSolvers[i];
-    if (solver.m_lSteps >= 2 && solver.m_lCurrentStep < solver.m_lSteps) {
+    if (hasStepLeft(solver)) {
       changeVariableBound(static_cast<std::int32_t>(i));
       return true;
     }
