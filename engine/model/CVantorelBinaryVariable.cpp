@@ -3,8 +3,6 @@
 
 #include <utility>
 
-#include "model/CVantorelException.h"
-
 namespace vantorel {
 
 namespace {
@@ -17,17 +15,17 @@ CVantorelBinaryVariable::CVantorelBinaryVariable(std::string varName)
     : CVantorelDiscreteVariable(std::move(varName), 0.0, 1.0, 1.0) {}
 
 void CVantorelBinaryVariable::SetLowerBound(double v) {
-  if (!isBinaryBound(v)) throw CVantorelException(-11021);
+  if (!isBinaryBound(v)) refuseBoundChange();
   CVantorelDiscreteVariable::SetLowerBound(v);
 }
 
 void CVantorelBinaryVariable::SetUpperBound(double v) {
-  if (!isBinaryBound(v)) throw CVantorelException(-11021);
+  if (!isBinaryBound(v)) refuseBoundChange();
   CVantorelDiscreteVariable::SetUpperBound(v);
 }
 
 void CVantorelBinaryVariable::SetExclusiveRange(double /*lo*/, double /*hi*/) {
-  throw CVantorelException(-11021);
+  refuseBoundChange();
 }
 
 }  // namespace vantorel

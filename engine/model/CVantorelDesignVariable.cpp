@@ -3,15 +3,13 @@
 
 #include <utility>
 
-#include "model/CVantorelException.h"
-
 namespace vantorel {
 
 CVantorelDesignVariable::CVantorelDesignVariable(std::string varName, std::int32_t numberOfLevels)
     : CVantorelDiscreteVariable(std::move(varName), 1.0, static_cast<double>(numberOfLevels), 1.0) {}
 
 void CVantorelDesignVariable::SetExclusiveRange(double /*lo*/, double /*hi*/) {
-  throw CVantorelException(-11021);
+  refuseBoundChange();
 }
 
 }  // namespace vantorel

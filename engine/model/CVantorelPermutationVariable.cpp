@@ -3,21 +3,19 @@
 
 #include <utility>
 
-#include "model/CVantorelException.h"
-
 namespace vantorel {
 
 CVantorelPermutationVariable::CVantorelPermutationVariable(std::string varName)
     : CVantorelVariable(std::move(varName)) {}
 
 void CVantorelPermutationVariable::SetExclusiveRange(double /*lo*/, double /*hi*/) {
-  throw CVantorelException(-11021);
+  refuseBoundChange();
 }
 void CVantorelPermutationVariable::SetLowerBound(double /*v*/) {
-  throw CVantorelException(-11021);
+  refuseBoundChange();
 }
 void CVantorelPermutationVariable::SetUpperBound(double /*v*/) {
-  throw CVantorelException(-11021);
+  refuseBoundChange();
 }
 
 bool CVantorelPermutationVariable::isValidValue(double x, double /*tolerance*/) const {

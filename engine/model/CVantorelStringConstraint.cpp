@@ -30,6 +30,11 @@ constexpr double kCoefficientTolerance = 1e-5;
 constexpr double kNoLower = EquationSolver::kNoLowerBound;
 constexpr double kNoUpper = EquationSolver::kNoUpperBound;
 
+// Whether a stepped bound has a step it has not yet taken.
+bool hasStepLeft(const EquationSolver& solver) {
+  return solver.m_lSteps >= 2 && solver.m_lCurrentStep < solver.m_lSteps;
+}
+
 bool isDoubleSided(std::int32_t kind) {
   return kind == EquationSolver::kRelationBetweenAscending ||
          kind == EquationSolver::kRelationBetweenDescending;
@@ -284,17 +289,14 @@ void CVantorelStringConstraint::resetConstraints() {
   std::shared_ptr<CVantorelOrConstraint> oldOr = orConstraint;
   constraints.clear();
   createConstraints();
-  if (constraints.size() != old.size()) {
+  bool sameShape = constraints.size() == old.size();
+  for (std::size_t j = 0; sameShape && j < constraints.size(); ++j) {
+    sameShape = constraints[j]->getConstraintType() == old[j]->getConstraintType();
+  }
+  if (!sameShape) {
     constraints = std::move(old);
     orConstraint = oldOr;
     throw CVantorelException(-11066, equation);
-  }
-  for (std::size_t j = 0; j < constraints.size(); ++j) {
-    if (constraints[j]->getConstraintType() != old[j]->getConstraintType()) {
-      constraints = std::move(old);
-      orConstraint = oldOr;
-      throw CVantorelException(-11066, equation);
-    }
   }
   for (std::size_t j = 0; j < constraints.size(); ++j) old[j]->update(*constraints[j]);
   constraints = std::move(old);
@@ -479,7 +481,7 @@ void CVantorelStringConstraint::changeVariableBoundsByTime(std::int32_t current,
 bool CVantorelStringConstraint::canChangeVariableBoundsByForce() const {
   if (!isVariable) return false;
   for (const auto& solver : equationSolvers) {
-    if (solver->m_lSteps >= 2 && solver->m_lCurrentStep < solver->m_lSteps) return true;
+    if (hasStepLeft(*solver)) return true;
   }
   return false;
 }
@@ -488,7 +490,7 @@ bool CVantorelStringConstraint::changeVariableBoundsByForce() {
   if (!isVariable) return false;
   for (std::size_t i = 0; i < equationSolvers.size(); ++i) {
     const EquationSolver& solver = *equationSolvers[i];
-    if (solver.m_lSteps >= 2 && solver.m_lCurrentStep < solver.m_lSteps) {
+    if (hasStepLeft(solver)) {
       changeVariableBound(static_cast<std::int32_t>(i));
       return true;
     }

@@ -3,21 +3,19 @@
 
 #include <utility>
 
-#include "model/CVantorelException.h"
-
 namespace vantorel {
 
 CVantorelUserControlledVariable::CVantorelUserControlledVariable(std::string varName)
     : CVantorelVariable(std::move(varName)) {}
 
 void CVantorelUserControlledVariable::SetExclusiveRange(double /*lo*/, double /*hi*/) {
-  throw CVantorelException(-11021);
+  refuseBoundChange();
 }
 void CVantorelUserControlledVariable::SetLowerBound(double /*v*/) {
-  throw CVantorelException(-11021);
+  refuseBoundChange();
 }
 void CVantorelUserControlledVariable::SetUpperBound(double /*v*/) {
-  throw CVantorelException(-11021);
+  refuseBoundChange();
 }
 
 std::string CVantorelUserControlledVariable::toXML() const {

@@ -44,6 +44,10 @@ double CVantorelVariable::GetUpperBound() const {
   return upperBound;
 }
 
+void CVantorelVariable::refuseBoundChange() {
+  throw CVantorelException(-11021);
+}
+
 void CVantorelVariable::SetExclusiveRange(double lo, double hi) {
   exclusiveLowerBounds.push_back(lo);
   exclusiveUpperBounds.push_back(hi);

@@ -91,6 +91,10 @@ class CVantorelVariable {
   std::string name;
   std::vector<double> exclusiveLowerBounds;
   std::vector<double> exclusiveUpperBounds;
+
+ protected:
+  // Raises CVantorelException -11021; the setters of kinds that refuse a bound or a range call it.
+  [[noreturn]] static void refuseBoundChange();
 };
 
 }  // namespace vantorel

@@ -54,9 +54,6 @@ constexpr std::int32_t kArray = 26;
 constexpr std::int32_t kSumProduct = 27;
 constexpr std::int32_t kAverage = 28;
 
-bool isDigitChar(char c) {
-  return c >= '0' && c <= '9';
-}
 // ASCII letters; a byte of a multi-byte UTF-8 sequence counts as a letter, so names may hold
 // any non-ASCII character.
 bool isLetterChar(char c) {
@@ -212,9 +209,9 @@ double EquationSolver::betterParseDouble(std::string_view text) const {
   if (negative) ++pos;
   std::string integerDigits;
   while (pos < s.size()) {
-    if (isDigitChar(s[pos])) {
+    if (isAsciiDigit(s[pos])) {
       integerDigits += s[pos++];
-    } else if (s[pos] == ',' && !integerDigits.empty() && pos + 1 < s.size() && isDigitChar(s[pos + 1])) {
+    } else if (s[pos] == ',' && !integerDigits.empty() && pos + 1 < s.size() && isAsciiDigit(s[pos + 1])) {
       ++pos;  // a grouping separator between digits
     } else {
       break;
@@ -223,7 +220,7 @@ double EquationSolver::betterParseDouble(std::string_view text) const {
   std::string fractionDigits;
   if (pos < s.size() && s[pos] == Localization::kDecimalSeparator) {
     ++pos;
-    while (pos < s.size() && isDigitChar(s[pos])) fractionDigits += s[pos++];
+    while (pos < s.size() && isAsciiDigit(s[pos])) fractionDigits += s[pos++];
   }
   if (integerDigits.empty() && fractionDigits.empty()) throw CVantorelException(-11001, 17, m_sEquationStr);
   std::string exponent;
@@ -231,9 +228,9 @@ double EquationSolver::betterParseDouble(std::string_view text) const {
     std::size_t q = pos + 1;
     const bool negativeExponent = q < s.size() && s[q] == '-';
     if (negativeExponent) ++q;
-    if (q < s.size() && isDigitChar(s[q])) {
+    if (q < s.size() && isAsciiDigit(s[q])) {
       if (negativeExponent) exponent += '-';
-      while (q < s.size() && isDigitChar(s[q])) exponent += s[q++];
+      while (q < s.size() && isAsciiDigit(s[q])) exponent += s[q++];
     }
   }
   std::string clean = negative ? "-" : "";
@@ -375,7 +372,7 @@ bool EquationSolver::stepBody(bool unaryAllowed) {
     return false;
   }
   const char c = frontChar();
-  if (isDigitChar(c) || c == Localization::kDecimalSeparator) {
+  if (isAsciiDigit(c) || c == Localization::kDecimalSeparator) {
     if (!parseNumeric()) return false;
   } else if (isLetterChar(c) || c == ':' || c == '$') {
     if (!parseAlpha(c)) return false;
@@ -422,14 +419,8 @@ bool EquationSolver::stepBody(bool unaryAllowed) {
 }
 
 bool EquationSolver::parseOperator(char c, bool unaryAllowed) {
-  if (c == '-' && unaryAllowed) {
-    addToConstantStack(0.0);
-    addToExecuteStack(kConstantEntry + m_lConstantIndex, 1);
-  }
-  if (c == '%') {
-    addToConstantStack(0.01);
-    addToExecuteStack(kConstantEntry + m_lConstantIndex, 1);
-  }
+  if (c == '-' && unaryAllowed) pushConstant(0.0);
+  if (c == '%') pushConstant(0.01);
   const std::string_view rest = remainingEquation();
   if (c == '*' && rest.size() >= 2 && rest[1] == '*') {
     dropEquation(1);
@@ -474,7 +465,7 @@ std::size_t EquationSolver::scanRawToken() const {
   std::size_t n = 0;
   for (; n < rest.size(); ++n) {
     const char ch = rest[n];
-    bool taken = isLetterChar(ch) || isDigitChar(ch) || ch == '.' || ch == '|' || ch == '$' || ch == '}' ||
+    bool taken = isLetterChar(ch) || isAsciiDigit(ch) || ch == '.' || ch == '|' || ch == '$' || ch == '}' ||
                  ch == '[' || ch == '\'' || ch == ']' || ch == ':' || ch == '!' || ch == '_' || ch == '{';
     if (!taken) {
       taken = squareOpen > 0 || braceOpen > 0 || (apostrophes % 2) == 1 ||
@@ -515,14 +506,12 @@ bool EquationSolver::parseAlpha(char /*c*/) {
   if (f > v && f > p) return parseFunction();
   if (p == 2) {
     dropEquation(2);
-    addToConstantStack(kPi);
-    addToExecuteStack(kConstantEntry + m_lConstantIndex, 1);
+    pushConstant(kPi);
     return true;
   }
   if (!m_bTokenRetrieval && IsE(remainingEquation())) {
     dropEquation(1);
-    addToConstantStack(kE);
-    addToExecuteStack(kConstantEntry + m_lConstantIndex, 1);
+    pushConstant(kE);
     return true;
   }
   if (t < 1) {
@@ -576,8 +565,7 @@ bool EquationSolver::parseFunction() {
   }
   if (arity == -1) {
     count = static_cast<std::int64_t>(m_lStackIndex) - depth;
-    addToConstantStack(static_cast<double>(count));
-    addToExecuteStack(kConstantEntry + m_lConstantIndex, 1);
+    pushConstant(static_cast<double>(count));
   }
   if (id == kArray) m_lMaxArrayIndex = wrapAdd(m_lMaxArrayIndex, 1);
   const std::int64_t effect = arity == -1 ? -count : 1 - static_cast<std::int64_t>(arity);
@@ -591,9 +579,9 @@ bool EquationSolver::parseNumeric() {
   std::size_t n = 0;
   while (n < rest.size()) {
     const char ch = rest[n];
-    if (isDigitChar(ch) || ch == Localization::kDecimalSeparator) {
+    if (isAsciiDigit(ch) || ch == Localization::kDecimalSeparator) {
       ++n;
-    } else if (ch == 'e' && n + 1 < rest.size() && (rest[n + 1] == '-' || isDigitChar(rest[n + 1]))) {
+    } else if (ch == 'e' && n + 1 < rest.size() && (rest[n + 1] == '-' || isAsciiDigit(rest[n + 1]))) {
       n += 2;
     } else if (m_bTokenRetrieval && ch == ':') {
       ++n;
@@ -610,8 +598,7 @@ bool EquationSolver::parseNumeric() {
     addToExecuteStack(kVariableEntry, 1);
     return true;
   }
-  addToConstantStack(betterParseDouble(number));
-  addToExecuteStack(kConstantEntry + m_lConstantIndex, 1);
+  pushConstant(betterParseDouble(number));
   // Implicit multiplication: 2x is 2*x and 3(x+1) is 3*(x+1). At least one character was
   // consumed, so the "*" takes the place of the last consumed one.
   if (hasNext && (isLetterChar(next) || next == '(' || next == '[' || next == '{')) {
@@ -630,6 +617,11 @@ void EquationSolver::addToConstantStack(double value) {
     m_pConstants.resize(static_cast<std::size_t>(m_lConstantSize), 0.0);
   }
   m_pConstants[static_cast<std::size_t>(index)] = value;
+}
+
+void EquationSolver::pushConstant(double value) {
+  addToConstantStack(value);
+  addToExecuteStack(kConstantEntry + m_lConstantIndex, 1);
 }
 
 void EquationSolver::addToExecuteStack(std::int32_t entry, std::int32_t stackEffect) {
@@ -749,13 +741,12 @@ double EquationSolver::EquationSolve(const Solution* solution) {
   return m_pStack[0];
 }
 
-std::int64_t EquationSolver::consumeOwnArrays(std::int64_t argumentCount, std::int64_t* arrayArguments) {
+std::int64_t EquationSolver::consumeOwnArrays(std::int64_t argumentCount) {
   // Walk the call's arguments from the last (on top) down. An argument is an array when the
   // most recent unconsumed array record ends exactly where the argument ends; its values then
   // occupy the record's count of slots, otherwise the argument is one value.
   std::int64_t position = static_cast<std::int64_t>(m_lStackIndex) + 1;
   std::int64_t values = 0;
-  std::int64_t arrays = 0;
   for (std::int64_t i = 0; i < argumentCount; ++i) {
     if (m_lArrayIndex >= 0 && m_arrayEnd[static_cast<std::size_t>(m_lArrayIndex)] == position) {
       const std::int64_t count =
@@ -763,14 +754,12 @@ std::int64_t EquationSolver::consumeOwnArrays(std::int64_t argumentCount, std::i
       values += count;
       position -= count;
       --m_lArrayIndex;
-      ++arrays;
     } else {
       values += 1;
       position -= 1;
     }
     if (position < 0) break;  // more values than the stack holds: the pops fail
   }
-  if (arrayArguments != nullptr) *arrayArguments = arrays;
   return values;
 }
 
@@ -969,7 +958,7 @@ void EquationSolver::ExecuteFunction(std::int32_t id) {
     case kSum:
     case kAverage: {
       const std::int64_t argumentCount = toInt32(removeFromStack());
-      const std::int64_t values = consumeOwnArrays(argumentCount, nullptr);
+      const std::int64_t values = consumeOwnArrays(argumentCount);
       double total = 0.0;
       for (std::int64_t i = 0; i < values; ++i) total = removeFromStack() + total;
       AddToStack(id == kSum ? total : total / static_cast<double>(values));
@@ -978,7 +967,7 @@ void EquationSolver::ExecuteFunction(std::int32_t id) {
     case kArray: {
       // An array among this array's arguments is part of it: the record covers its elements.
       const std::int64_t argumentCount = toInt32(removeFromStack());
-      const std::int64_t count = consumeOwnArrays(argumentCount, nullptr);
+      const std::int64_t count = consumeOwnArrays(argumentCount);
       const std::int32_t index = wrapAdd(m_lArrayIndex, 1);
       if (index < 0 || index > m_lMaxArrayIndex) stackError();
       m_lArrayIndex = index;
@@ -1065,16 +1054,16 @@ PartScan scanPart(std::string_view text, std::size_t begin, std::size_t end) {
     const char ch = text[i];
     if (Localization::IsListSeparator(ch) || ch == '(' || ch == ')') scan.list = true;
     const bool numberChar =
-        ch == Localization::kDecimalSeparator || isAsciiWhitespace(ch) || ch == '-' || isDigitChar(ch) ||
+        ch == Localization::kDecimalSeparator || isAsciiWhitespace(ch) || ch == '-' || isAsciiDigit(ch) ||
         Localization::IsListSeparator(ch) || ch == '(' || ch == ')' ||
-        (ch == 'e' && i + 1 < text.size() && (text[i + 1] == '-' || isDigitChar(text[i + 1])));
+        (ch == 'e' && i + 1 < text.size() && (text[i + 1] == '-' || isAsciiDigit(text[i + 1])));
     if (!numberChar) scan.numeric = false;
   }
   return scan;
 }
 
 bool isReaderNumberChar(char ch) {
-  return ch == Localization::kDecimalSeparator || isAsciiWhitespace(ch) || ch == '-' || isDigitChar(ch) ||
+  return ch == Localization::kDecimalSeparator || isAsciiWhitespace(ch) || ch == '-' || isAsciiDigit(ch) ||
          ch == 'e';
 }
 
@@ -1384,32 +1373,31 @@ bool isUserKind(const std::string& className) {
   return className == "CVantorelUserControlledVariable" || className == "CVantorelStringVariable";
 }
 
+// The kinds that keep an expression from being linear: the user kinds, design and permutation.
+bool isNonLinearKind(const std::string& className) {
+  return isUserKind(className) || className == "CVantorelDesignVariable" ||
+         className == "CVantorelPermutationVariable";
+}
+
 }  // namespace
 
-bool EquationSolver::HasNonLinearVariables() const {
+bool EquationSolver::usesVariableOfKind(bool (*isKind)(const std::string& className)) const {
   for (std::int32_t i = 0; i <= m_lExecuteIndex; ++i) {
     const std::int32_t entry = m_pExecuteStack[static_cast<std::size_t>(i)];
     if ((entry & kConstantEntry) != 0 || (entry & kVariableEntry) == 0) continue;
     const auto k = static_cast<std::size_t>(entry & ~kVariableEntry);
     if (k >= m_vAllVariables->size() || !(*m_vAllVariables)[k]) continue;
-    const std::string className = (*m_vAllVariables)[k]->getClassName();
-    if (isUserKind(className) || className == "CVantorelDesignVariable" ||
-        className == "CVantorelPermutationVariable") {
-      return true;
-    }
+    if (isKind((*m_vAllVariables)[k]->getClassName())) return true;
   }
   return false;
 }
 
+bool EquationSolver::HasNonLinearVariables() const {
+  return usesVariableOfKind(isNonLinearKind);
+}
+
 bool EquationSolver::HasUserVariables() const {
-  for (std::int32_t i = 0; i <= m_lExecuteIndex; ++i) {
-    const std::int32_t entry = m_pExecuteStack[static_cast<std::size_t>(i)];
-    if ((entry & kConstantEntry) != 0 || (entry & kVariableEntry) == 0) continue;
-    const auto k = static_cast<std::size_t>(entry & ~kVariableEntry);
-    if (k >= m_vAllVariables->size() || !(*m_vAllVariables)[k]) continue;
-    if (isUserKind((*m_vAllVariables)[k]->getClassName())) return true;
-  }
-  return false;
+  return usesVariableOfKind(isUserKind);
 }
 
 }  // namespace vantorel

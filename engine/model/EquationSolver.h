@@ -217,10 +217,14 @@ class EquationSolver {
   std::size_t scanRawToken() const;
   // The sum, average and sumproduct: how many values the call's own arguments left, taking
   // only the recorded arrays that are among those arguments.
-  std::int64_t consumeOwnArrays(std::int64_t argumentCount, std::int64_t* arrayArguments);
+  std::int64_t consumeOwnArrays(std::int64_t argumentCount);
   void executeSumProduct();
   bool stepBody(bool unaryAllowed);
   bool readNextBound(std::string& rest, double& bound);
+  // Adds the value to the constant table and the entry that pushes it to the program.
+  void pushConstant(double value);
+  // Whether the program reads a variable whose class name the test accepts.
+  bool usesVariableOfKind(bool (*isKind)(const std::string& className)) const;
 
   std::size_t m_equationStart = 0;
   std::int32_t m_nestingDepth = 0;

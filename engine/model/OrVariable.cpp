@@ -37,18 +37,10 @@ std::int32_t OrVariable::GetConstraintDorvatID() const {
 std::int32_t OrVariable::getFeasibleOrClosestToFeasibleConst(const Solution& solution) const {
   if (!orConstraint || orConstraint->constraints.empty()) return 0;
   const auto& members = orConstraint->constraints;
-  const double d0 = members[0]->getInfeasibilityDelta(solution);
-  if (d0 == 0.0) return 0;
-  if (members.size() < 2) return 0;
-  const double d1 = members[1]->getInfeasibilityDelta(solution);
-  if (d1 == 0.0) return 1;
-  double best = d0;
+  double best = members[0]->getInfeasibilityDelta(solution);
+  if (best == 0.0) return 0;
   std::size_t index = 0;
-  if (d0 > d1) {
-    best = d1;
-    index = 1;
-  }
-  for (std::size_t i = 2; i < members.size(); ++i) {
+  for (std::size_t i = 1; i < members.size(); ++i) {
     const double delta = members[i]->getInfeasibilityDelta(solution);
     if (delta == 0.0) return static_cast<std::int32_t>(i);
     if (best > delta) {
