@@ -54,30 +54,17 @@ void CVantorelConstraint::ChangeVariableCoefficient(const CVantorelVariable& var
 }
 
 namespace {
-std::size_t checkedIndex(std::int32_t index, std::size_t size) {
-  if (index < 0 || static_cast<std::size_t>(index) >= size) {
-    throw CVantorelException(-10000, "Constraint term index " + std::to_string(index) +
-                                         " out of bounds for length " + std::to_string(size));
-  }
-  return static_cast<std::size_t>(index);
-}
-
 double valueOf(const Solution& solution, const CVantorelVariable& variable) {
-  if (variable.id < 0 || static_cast<std::size_t>(variable.id) >= solution.varValues.size()) {
-    throw CVantorelException(-10000, "Variable index " + std::to_string(variable.id) +
-                                         " out of bounds for length " +
-                                         std::to_string(solution.varValues.size()));
-  }
-  return solution.varValues[static_cast<std::size_t>(variable.id)];
+  return solution.varValues[checkIndex("Variable", variable.id, solution.varValues.size())];
 }
 }  // namespace
 
 double CVantorelConstraint::GetCoefficientAt(std::int32_t index) const {
-  return variables[checkedIndex(index, variables.size())].coefficient;
+  return variables[checkIndex("Constraint term", index, variables.size())].coefficient;
 }
 
 const std::shared_ptr<CVantorelVariable>& CVantorelConstraint::GetVariableAt(std::int32_t index) const {
-  return variables[checkedIndex(index, variables.size())].variable;
+  return variables[checkIndex("Constraint term", index, variables.size())].variable;
 }
 
 bool CVantorelConstraint::containsVariable(const CVantorelVariable& variable) const {

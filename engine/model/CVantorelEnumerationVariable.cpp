@@ -43,11 +43,7 @@ std::int32_t CVantorelEnumerationVariable::GetEnumerationIndex(double x) const {
 }
 
 double CVantorelEnumerationVariable::GetValueAt(std::int32_t i) const {
-  if (i < 0 || static_cast<std::size_t>(i) >= values.size()) {
-    throw CVantorelException(-10000, "Enumeration value index " + std::to_string(i) +
-                                         " out of bounds for length " + std::to_string(values.size()));
-  }
-  return values[static_cast<std::size_t>(i)];
+  return values[checkIndex("Enumeration value", i, values.size())];
 }
 
 double CVantorelEnumerationVariable::GetNextEnumerationValue(double x) const {

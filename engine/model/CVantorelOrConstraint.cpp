@@ -9,11 +9,7 @@
 namespace vantorel {
 
 const std::shared_ptr<CVantorelConstraint>& CVantorelOrConstraint::GetConstraintAt(std::int32_t index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= constraints.size()) {
-    throw CVantorelException(-10000, "Or-constraint member index " + std::to_string(index) +
-                                         " out of bounds for length " + std::to_string(constraints.size()));
-  }
-  return constraints[static_cast<std::size_t>(index)];
+  return constraints[checkIndex("Or-constraint member", index, constraints.size())];
 }
 
 bool CVantorelOrConstraint::isFeasible(const Solution& solution, bool exact) const {

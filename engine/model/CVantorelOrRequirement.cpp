@@ -9,11 +9,7 @@ namespace vantorel {
 
 const std::shared_ptr<CVantorelDualRequirement>& CVantorelOrRequirement::GetRequirementAt(
     std::int32_t index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= requirements.size()) {
-    throw CVantorelException(-10000, "Or-requirement member index " + std::to_string(index) +
-                                         " out of bounds for length " + std::to_string(requirements.size()));
-  }
-  return requirements[static_cast<std::size_t>(index)];
+  return requirements[checkIndex("Or-requirement member", index, requirements.size())];
 }
 
 bool CVantorelOrRequirement::hasUserVariables() const {

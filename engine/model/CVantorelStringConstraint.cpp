@@ -411,20 +411,12 @@ double CVantorelStringConstraint::solveRHS(const Solution& solution, std::int32_
 
 const std::shared_ptr<CVantorelConstraint>& CVantorelStringConstraint::getConstraint(
     std::int32_t index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= constraints.size()) {
-    throw CVantorelException(-10000, "Constraint index " + std::to_string(index) +
-                                         " out of bounds for length " + std::to_string(constraints.size()));
-  }
-  return constraints[static_cast<std::size_t>(index)];
+  return constraints[checkIndex("Constraint", index, constraints.size())];
 }
 
 const std::shared_ptr<CVantorelDualRequirement>& CVantorelStringConstraint::getRequirement(
     std::int32_t index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= requirements.size()) {
-    throw CVantorelException(-10000, "Requirement index " + std::to_string(index) +
-                                         " out of bounds for length " + std::to_string(requirements.size()));
-  }
-  return requirements[static_cast<std::size_t>(index)];
+  return requirements[checkIndex("Requirement", index, requirements.size())];
 }
 
 std::vector<std::shared_ptr<CVantorelDualRequirement>> CVantorelStringConstraint::getAllRequirements() const {

@@ -704,12 +704,7 @@ double EquationSolver::EquationSolve(const Solution* solution) {
       const std::int32_t k = entry & ~kVariableEntry;
       double value = 0.0;
       if (solution != nullptr) {
-        if (k < 0 || static_cast<std::size_t>(k) >= solution->varValues.size()) {
-          throw CVantorelException(-10000, "Variable index " + std::to_string(k) +
-                                               " out of bounds for length " +
-                                               std::to_string(solution->varValues.size()));
-        }
-        value = solution->varValues[static_cast<std::size_t>(k)];
+        value = solution->varValues[checkIndex("Variable", k, solution->varValues.size())];
       }
       AddToStack(value);
     } else if ((entry & kFunctionEntry) != 0) {
