@@ -485,6 +485,10 @@ class Dorvat {
   void dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURHS, int& IRTABU);
   void dualChooseRow(double RHSMIN, double TABURHS, int IRTABU);
   void dualComplementAndChooseColumn();
+  // The exchange of both dual methods on pivot T(IR, IS) with element p (entering e, leaving
+  // l) over rows 1..lastRow: the row operations, the basis-change counts, the tabu marks on
+  // the pivot clock NPIVRUN (advanced by one), the basis lists and the pivot counts.
+  void dualExchange(int e, int l, double p, int lastRow, bool replaceLargeCosts, std::int64_t& NPIVRUN);
   // The numerical-risk test of the simplex routines on RISKERR and INCPIV.
   bool atRisk() const;
   // Runs basisListsFault in debug builds and raises std::logic_error when it finds one.

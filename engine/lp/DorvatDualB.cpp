@@ -141,15 +141,7 @@ void Dorvat::DualB() {
       NREPEAT = 0;
     }
     // 7. and 8. The pivot over rows 1..MM + 1, with the large-cost replacement.
-    pivotRowOperations(MM + 1, NN, true);
-    countBasisChange(e, l);
-    ++NPIVRUN;
-    TABU[e] = TABU[l] = NPIVRUN + TABUTENURE;
-    LOCI[e] = IR;
-    ILIST[IR] = e;
-    placeLeavingColumn(l, p, MM + 1, true);
-    countPivot();
-    debugCheckAfterPivot();
+    dualExchange(e, l, p, MM + 1, true, NPIVRUN);
     // 9. Numerical risk (also under the target-value objective).
     if (LOOP <= LIMREINVERT && atRisk()) {
       RISKFLAG = 1;
