@@ -131,6 +131,11 @@ class Dorvat {
   // RISKFLAG 1), so that a primal infeasible tableau is never reported optimal. IR and IS
   // become 0.
   void endOnRefusedReversal();
+  // The reverse-pivot test of both dual methods: a pivot (entering e, leaving l) that undoes
+  // the previous one (entering IPREVIN, leaving IPREVOUT) counts in NREPEAT, any other pivot
+  // restarts the count; at the LIMREPEAT-th reversal in a row the run ends through
+  // endOnRefusedReversal and the test returns true.
+  bool dualRefusesReversal(int e, int l, int IPREVIN, int IPREVOUT, int& NREPEAT);
   // The artificial objective of the dual simplex B: the true row saved in row MM + 1 and
   // positive artificial costs in row 1; and its reinstallation.
   void installArtificialObjective();

@@ -159,14 +159,7 @@ void Dorvat::DualA() {
         return commonEnding();
       }
     }
-    if (l == IPREVIN && e == IPREVOUT) {
-      if (++NREPEAT == LIMREPEAT) {
-        endOnRefusedReversal();
-        return;
-      }
-    } else {
-      NREPEAT = 0;
-    }
+    if (dualRefusesReversal(e, l, IPREVIN, IPREVOUT, NREPEAT)) return;
     dualExchange(e, l, p, MM, false, NPIVRUN);
 
     // Numerical-risk test (not under the target-value objective).
