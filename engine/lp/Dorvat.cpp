@@ -131,20 +131,22 @@ void Dorvat::SetMaximumPivots(int v) {
   LIMPIV = v;
 }
 
-void Dorvat::SetMaxPivotsHigh() {
+// The preset pivot limits never raise: before the variables are set they only report the
+// refusal, in debug mode.
+void Dorvat::setMaximumPivotsQuietly(int v) {
   try {
-    SetMaximumPivots(lptol::LIMPIV_HIGH);
+    SetMaximumPivots(v);
   } catch (const CVantorelException&) {
     if (m_debug) std::cout << "ERROR setting max pivots" << '\n';
   }
 }
 
+void Dorvat::SetMaxPivotsHigh() {
+  setMaximumPivotsQuietly(lptol::LIMPIV_HIGH);
+}
+
 void Dorvat::SetMaxPivotsLow() {
-  try {
-    SetMaximumPivots(lptol::LIMPIV_LOW);
-  } catch (const CVantorelException&) {
-    if (m_debug) std::cout << "ERROR setting max pivots" << '\n';
-  }
+  setMaximumPivotsQuietly(lptol::LIMPIV_LOW);
 }
 
 void Dorvat::SetConstraintCoefficient(int i, int j, double c) {

@@ -463,6 +463,7 @@ class Dorvat {
  private:
   void requireVariables(const char* text) const;
   void requireConstraints() const;
+  void setMaximumPivotsQuietly(int v);
   void resetWorkingState();
   void setWorkingSizes(int n, int m);
   void printBanner(const std::string& label) const;
