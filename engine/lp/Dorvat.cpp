@@ -235,8 +235,6 @@ void Dorvat::resetWorkingState() {
   TOL0RAT = TOL1BOD = TOLRAT = TOLPIV = X0GAP = TOLBOD = SENSE = FUGIP = 0.0;
   X0BEST = X0TARG = X0MEET = TUB1 = SMALLVALUE = VIOLSUM = FRACSUM = MAXERROR = MAXERRORB = 0.0;
 
-  XINVAL = LpArray<double>("XINVAL");
-  XINVAL.allocate(40);
   SMALLCHANGE = 1;
   GSAFECOUNT = 10;
   NotInReinvert = true;
