@@ -570,6 +570,9 @@ class Dorvat {
   // from its other bound).
   void complementRow(int r, int v);
   void complementColumn(int c, int v);
+  // Gives variable v, basic in row r after a rebuild, its snapshot complementing state; one
+  // with an empty range keeps its rebuilt state (the snapshot takes it over).
+  void restoreRowComplement(int r, int v);
   // The re-pivoting of an attempt back to the snapshot's basis (the JLISTZ, ILISTZ pairs).
   void repivotToSnapshot(LpArray<int>& ties, int end1, int end2);
   // Integer shift of LP_REOPT for integer variable v of the stored lists, after rounding its
