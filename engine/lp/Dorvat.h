@@ -573,6 +573,10 @@ class Dorvat {
   // Gives variable v, basic in row r after a rebuild, its snapshot complementing state; one
   // with an empty range keeps its rebuilt state (the snapshot takes it over).
   void restoreRowComplement(int r, int v);
+  // Rounds the working bounds of integer variable v to whole numbers within tol: the lower
+  // bound to the nearest, the range (outside the tiny band PZERO..PZERO3) down to the whole
+  // number at most tol above it.
+  void roundIntegerBounds(int v, double tol);
   // The re-pivoting of an attempt back to the snapshot's basis (the JLISTZ, ILISTZ pairs).
   void repivotToSnapshot(LpArray<int>& ties, int end1, int end2);
   // Integer shift of LP_REOPT for integer variable v of the stored lists, after rounding its

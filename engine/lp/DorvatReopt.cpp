@@ -30,7 +30,7 @@ namespace vantorel {
 
 namespace {
 
-// The whole number nearest to an integral bound or a difference of two, within tol.
+// The whole number nearest to a difference of two integral bounds, within tol.
 double wholeUnits(double d, double tol) {
   return d >= 0 ? static_cast<double>(toInt32(d + tol)) : -static_cast<double>(toInt32(tol - d));
 }
@@ -59,8 +59,7 @@ void Dorvat::storeLpCopy() {
 
 double Dorvat::reoptIntegerShift(int v) {
   // Rounding of the node's bounds; a range from PZERO up to PZERO3 is left as it is.
-  TLB[v] = wholeUnits(TLB[v], TOLINT);
-  if (TUB[v] > PZERO3 || TUB[v] < PZERO) TUB[v] = static_cast<double>(toInt32(TUB[v] + TOLINT));
+  roundIntegerBounds(v, TOLINT);
   if (KSIGNG[v] > 0) return -wholeUnits(TLB[v] - TLBG[v], TOLINT);
   return -wholeUnits((TLBG[v] + TUBG[v]) - (TLB[v] + TUB[v]), TOLINT);
 }

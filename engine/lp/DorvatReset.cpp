@@ -18,6 +18,12 @@
 
 namespace vantorel {
 
+void Dorvat::roundIntegerBounds(int v, double tol) {
+  TLB[v] =
+      TLB[v] >= 0 ? static_cast<double>(toInt32(TLB[v] + tol)) : -static_cast<double>(toInt32(tol - TLB[v]));
+  if (TUB[v] > PZERO3 || TUB[v] < PZERO) TUB[v] = static_cast<double>(toInt32(TUB[v] + tol));
+}
+
 void Dorvat::Reset() {
   // 1. and 2.
   IRSAVE = 0;
@@ -40,9 +46,7 @@ void Dorvat::Reset() {
     if (k >= 101) continue;
     JJ = J + 1;
     if (k == 2) {
-      TLB[J] = TLB[J] >= 0 ? static_cast<double>(toInt32(TLB[J] + TOLROUND))
-                           : -static_cast<double>(toInt32(TOLROUND - TLB[J]));
-      if (TUB[J] > PZERO3 || TUB[J] < PZERO) TUB[J] = static_cast<double>(toInt32(TUB[J] + TOLROUND));
+      roundIntegerBounds(J, TOLROUND);
     }
     const double D = TLB[J] - PLB[J];
     if (D > PZERO) {
