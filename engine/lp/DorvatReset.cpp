@@ -14,13 +14,13 @@
 // out at the build); TOLROUND the rounding of integer working bounds; X0GAP, IPURE, PtbMult,
 // PtbMultSubtract the gap floor.
 #include "lp/Dorvat.h"
+#include "lp/LpIntegerBounds.h"
 #include "platform/Numbers.h"
 
 namespace vantorel {
 
 void Dorvat::roundIntegerBounds(int v, double tol) {
-  TLB[v] =
-      TLB[v] >= 0 ? static_cast<double>(toInt32(TLB[v] + tol)) : -static_cast<double>(toInt32(tol - TLB[v]));
+  TLB[v] = lpbounds::wholeWithin(TLB[v], tol);
   if (TUB[v] > PZERO3 || TUB[v] < PZERO) TUB[v] = static_cast<double>(toInt32(TUB[v] + tol));
 }
 
