@@ -131,20 +131,22 @@ void Dorvat::SetMaximumPivots(int v) {
   LIMPIV = v;
 }
 
-void Dorvat::SetMaxPivotsHigh() {
+// The preset pivot limits never raise: before the variables are set they only report the
+// refusal, in debug mode.
+void Dorvat::setMaximumPivotsQuietly(int v) {
   try {
-    SetMaximumPivots(lptol::LIMPIV_HIGH);
+    SetMaximumPivots(v);
   } catch (const CVantorelException&) {
     if (m_debug) std::cout << "ERROR setting max pivots" << '\n';
   }
 }
 
+void Dorvat::SetMaxPivotsHigh() {
+  setMaximumPivotsQuietly(lptol::LIMPIV_HIGH);
+}
+
 void Dorvat::SetMaxPivotsLow() {
-  try {
-    SetMaximumPivots(lptol::LIMPIV_LOW);
-  } catch (const CVantorelException&) {
-    if (m_debug) std::cout << "ERROR setting max pivots" << '\n';
-  }
+  setMaximumPivotsQuietly(lptol::LIMPIV_LOW);
 }
 
 void Dorvat::SetConstraintCoefficient(int i, int j, double c) {
@@ -233,8 +235,6 @@ void Dorvat::resetWorkingState() {
   TOL0RAT = TOL1BOD = TOLRAT = TOLPIV = X0GAP = TOLBOD = SENSE = FUGIP = 0.0;
   X0BEST = X0TARG = X0MEET = TUB1 = SMALLVALUE = VIOLSUM = FRACSUM = MAXERROR = MAXERRORB = 0.0;
 
-  XINVAL = LpArray<double>("XINVAL");
-  XINVAL.allocate(40);
   SMALLCHANGE = 1;
   GSAFECOUNT = 10;
   NotInReinvert = true;

@@ -131,6 +131,11 @@ class Dorvat {
   // RISKFLAG 1), so that a primal infeasible tableau is never reported optimal. IR and IS
   // become 0.
   void endOnRefusedReversal();
+  // The reverse-pivot test of both dual methods: a pivot (entering e, leaving l) that undoes
+  // the previous one (entering IPREVIN, leaving IPREVOUT) counts in NREPEAT, any other pivot
+  // restarts the count; at the LIMREPEAT-th reversal in a row the run ends through
+  // endOnRefusedReversal and the test returns true.
+  bool dualRefusesReversal(int e, int l, int IPREVIN, int IPREVOUT, int& NREPEAT);
   // The artificial objective of the dual simplex B: the true row saved in row MM + 1 and
   // positive artificial costs in row 1; and its reinstallation.
   void installArtificialObjective();
@@ -458,6 +463,7 @@ class Dorvat {
  private:
   void requireVariables(const char* text) const;
   void requireConstraints() const;
+  void setMaximumPivotsQuietly(int v);
   void resetWorkingState();
   void setWorkingSizes(int n, int m);
   void printBanner(const std::string& label) const;
@@ -485,6 +491,10 @@ class Dorvat {
   void dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURHS, int& IRTABU);
   void dualChooseRow(double RHSMIN, double TABURHS, int IRTABU);
   void dualComplementAndChooseColumn();
+  // The exchange of both dual methods on pivot T(IR, IS) with element p (entering e, leaving
+  // l) over rows 1..lastRow: the row operations, the basis-change counts, the tabu marks on
+  // the pivot clock NPIVRUN (advanced by one), the basis lists and the pivot counts.
+  void dualExchange(int e, int l, double p, int lastRow, bool replaceLargeCosts, std::int64_t& NPIVRUN);
   // The numerical-risk test of the simplex routines on RISKERR and INCPIV.
   bool atRisk() const;
   // Runs basisListsFault in debug builds and raises std::logic_error when it finds one.
@@ -560,6 +570,13 @@ class Dorvat {
   // from its other bound).
   void complementRow(int r, int v);
   void complementColumn(int c, int v);
+  // Gives variable v, basic in row r after a rebuild, its snapshot complementing state; one
+  // with an empty range keeps its rebuilt state (the snapshot takes it over).
+  void restoreRowComplement(int r, int v);
+  // Rounds the working bounds of integer variable v to whole numbers within tol: the lower
+  // bound to the nearest, the range (outside the tiny band PZERO..PZERO3) down to the whole
+  // number at most tol above it.
+  void roundIntegerBounds(int v, double tol);
   // The re-pivoting of an attempt back to the snapshot's basis (the JLISTZ, ILISTZ pairs).
   void repivotToSnapshot(LpArray<int>& ties, int end1, int end2);
   // Integer shift of LP_REOPT for integer variable v of the stored lists, after rounding its

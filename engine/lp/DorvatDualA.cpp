@@ -159,23 +159,8 @@ void Dorvat::DualA() {
         return commonEnding();
       }
     }
-    if (l == IPREVIN && e == IPREVOUT) {
-      if (++NREPEAT == LIMREPEAT) {
-        endOnRefusedReversal();
-        return;
-      }
-    } else {
-      NREPEAT = 0;
-    }
-    pivotRowOperations(MM, NN, false);
-    countBasisChange(e, l);
-    ++NPIVRUN;
-    TABU[e] = TABU[l] = NPIVRUN + TABUTENURE;
-    LOCI[e] = IR;
-    ILIST[IR] = e;
-    placeLeavingColumn(l, p, MM, false);
-    countPivot();
-    debugCheckAfterPivot();
+    if (dualRefusesReversal(e, l, IPREVIN, IPREVOUT, NREPEAT)) return;
+    dualExchange(e, l, p, MM, false, NPIVRUN);
 
     // Numerical-risk test (not under the target-value objective).
     if (LOOP <= LIMREINVERT && IMAP == 0 && atRisk()) {
@@ -206,7 +191,20 @@ void Dorvat::countPivotOnly() {
   if (IPIV < lptol::NO_PIVOT_LIMIT) ++IPIV;
 }
 
-// ---- Row and column choice shared by the two dual methods.
+// ---- Row and column choice and the exchange shared by the two dual methods.
+
+void Dorvat::dualExchange(int e, int l, double p, int lastRow, bool replaceLargeCosts,
+                          std::int64_t& NPIVRUN) {
+  pivotRowOperations(lastRow, NN, replaceLargeCosts);
+  countBasisChange(e, l);
+  ++NPIVRUN;
+  TABU[e] = TABU[l] = NPIVRUN + TABUTENURE;
+  LOCI[e] = IR;
+  ILIST[IR] = e;
+  placeLeavingColumn(l, p, lastRow, replaceLargeCosts);
+  countPivot();
+  debugCheckAfterPivot();
+}
 
 double Dorvat::dualEffectiveRange(int v) const {
   return TUB[v] >= PZERO3 ? TUB[v] : 0.0;

@@ -130,26 +130,13 @@ void Dorvat::DualB() {
     const int e = JLIST[IS];
     const int l = ILIST[IR];
     // 6. Reverse-pivot test.
-    if (l == IPREVIN && e == IPREVOUT) {
-      if (++NREPEAT == LIMREPEAT) {
-        endOnRefusedReversal();
-        reinstallTrueObjective();
-        MM = MSAVE;
-        return;
-      }
-    } else {
-      NREPEAT = 0;
+    if (dualRefusesReversal(e, l, IPREVIN, IPREVOUT, NREPEAT)) {
+      reinstallTrueObjective();
+      MM = MSAVE;
+      return;
     }
     // 7. and 8. The pivot over rows 1..MM + 1, with the large-cost replacement.
-    pivotRowOperations(MM + 1, NN, true);
-    countBasisChange(e, l);
-    ++NPIVRUN;
-    TABU[e] = TABU[l] = NPIVRUN + TABUTENURE;
-    LOCI[e] = IR;
-    ILIST[IR] = e;
-    placeLeavingColumn(l, p, MM + 1, true);
-    countPivot();
-    debugCheckAfterPivot();
+    dualExchange(e, l, p, MM + 1, true, NPIVRUN);
     // 9. Numerical risk (also under the target-value objective).
     if (LOOP <= LIMREINVERT && atRisk()) {
       RISKFLAG = 1;
@@ -170,6 +157,16 @@ void Dorvat::DualB() {
     IPREVOUT = l;
     ++NITER;
   }
+}
+
+bool Dorvat::dualRefusesReversal(int e, int l, int IPREVIN, int IPREVOUT, int& NREPEAT) {
+  if (l != IPREVIN || e != IPREVOUT) {
+    NREPEAT = 0;
+    return false;
+  }
+  if (++NREPEAT != LIMREPEAT) return false;
+  endOnRefusedReversal();
+  return true;
 }
 
 void Dorvat::endOnRefusedReversal() {

@@ -62,6 +62,11 @@ void Dorvat::complementColumn(int c, int v) {
   KSIGN[v] = -KSIGN[v];
 }
 
+void Dorvat::restoreRowComplement(int r, int v) {
+  if (KSIGN[v] != KSIGNZ[v] && TUB[v] < PZERO3) KSIGNZ[v] = KSIGN[v];
+  if (KSIGN[v] != KSIGNZ[v]) complementRow(r, v);
+}
+
 void Dorvat::parameterStep() {
   TOLCOST = 1e-8;
   if (PARAMSET < 4) ++PARAMSET;
@@ -222,8 +227,7 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
     IR = IRSAVE;
     // The entering variable takes the complementing state it had in the snapshot.
     const int j = JLISTZ[usedJ];
-    if (KSIGN[j] != KSIGNZ[j] && TUB[j] < PZERO3) KSIGNZ[j] = KSIGN[j];
-    if (KSIGN[j] != KSIGNZ[j]) complementRow(IR, j);
+    restoreRowComplement(IR, j);
     IR = 0;
     IS = 0;
     JLISTZ[usedJ] = JLISTZ[k];
@@ -277,8 +281,7 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
   for (int r = 2; r <= MM; ++r) {
     const int j = ILIST[r];
     if (LOCZ[j] < 1) ILISTZ[++end2] = j;
-    if (KSIGN[j] != KSIGNZ[j] && TUB[j] < PZERO3) KSIGNZ[j] = KSIGN[j];
-    if (KSIGN[j] != KSIGNZ[j]) complementRow(r, j);
+    restoreRowComplement(r, j);
   }
   // 7. and 8. Re-pivot to the snapshot's basis.
   repivotToSnapshot(ties, end1, end2);

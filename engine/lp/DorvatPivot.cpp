@@ -18,6 +18,7 @@
 // TOL0RAT the tests under which a pivot-row entry counts as zero and its column is skipped;
 // PZERO, PZERO3 the range bands of a leaving variable; CNGBASIS, RISKERR the basis-change
 // counts behind the numerical-risk test; IPIV, INCPIV the pivot counts.
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -80,18 +81,23 @@ void Dorvat::placeLeavingColumn(int l, double p, int lastRow, bool replaceLargeC
   const int r = IR;
   const int s = IS;
   const std::int64_t stride = N2;
+  // Every access below lies in rows 1..lastRow of columns s and NN; that range and the pivot
+  // cell are checked once here, and the loops use the raw elements.
+  if (r < 1 || r > lastRow || s < 1 || NN < 1) [[unlikely]]
+    lparray_detail::throwIndex("T (leaving column)", r * stride + s, T.size());
+  double* tp = T.checkedRange(stride + 1, lastRow * stride + std::max(s, NN));
   const double range = TUB[l];
   if (range > PZERO3) {
     // Ordinary exchange: l takes the pivot column.
-    for (int i = 1; i <= lastRow; ++i) T[i * stride + s] = -T[i * stride + s] / p;
-    T[r * stride + s] = 1.0 / p;
+    for (int i = 1; i <= lastRow; ++i) tp[i * stride + s] = -tp[i * stride + s] / p;
+    tp[r * stride + s] = 1.0 / p;
     JLIST[s] = l;
     LOCI[l] = -s;
     if (replaceLargeCosts) replaceLargeCost(s);
   } else if (range < PZERO) {
     // Zero range: l leaves the tableau; the last active column moves into the pivot column.
     if (s != NN) {
-      for (int i = 1; i <= lastRow; ++i) T[i * stride + s] = T[i * stride + NN];
+      for (int i = 1; i <= lastRow; ++i) tp[i * stride + s] = tp[i * stride + NN];
       LOCI[JLIST[NN]] = -s;
       JLIST[s] = JLIST[NN];
     }
@@ -101,18 +107,18 @@ void Dorvat::placeLeavingColumn(int l, double p, int lastRow, bool replaceLargeC
     // Tiny range: l keeps its transformed column, parked in the last active column.
     if (s < NN) {
       for (int i = 1; i <= lastRow; ++i) {
-        const double old = T[i * stride + s];
-        T[i * stride + s] = T[i * stride + NN];
-        T[i * stride + NN] = -old / p;
+        const double old = tp[i * stride + s];
+        tp[i * stride + s] = tp[i * stride + NN];
+        tp[i * stride + NN] = -old / p;
       }
-      T[r * stride + NN] = 1.0 / p;
+      tp[r * stride + NN] = 1.0 / p;
       JLIST[s] = JLIST[NN];
       LOCI[JLIST[s]] = -s;
       JLIST[NN] = l;
       LOCI[l] = -NN;
     } else {
-      for (int i = 1; i <= lastRow; ++i) T[i * stride + s] = -T[i * stride + s] / p;
-      T[r * stride + s] = 1.0 / p;
+      for (int i = 1; i <= lastRow; ++i) tp[i * stride + s] = -tp[i * stride + s] / p;
+      tp[r * stride + s] = 1.0 / p;
       JLIST[s] = l;
       LOCI[l] = -s;
     }

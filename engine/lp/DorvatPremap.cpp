@@ -42,11 +42,6 @@ double fractionOff(double x, double tol) {
   return std::fabs(x - truncated(x + tol));
 }
 
-// Integer working bounds cleaned to whole numbers within TOLROUND.
-double cleanedLowerBound(double x, double tolround) {
-  return x >= 0 ? truncated(x + tolround) : -truncated(tolround - x);
-}
-
 }  // namespace
 
 void Dorvat::NewPremap() {
@@ -313,7 +308,7 @@ void Dorvat::NewReMap() {
     KSIGN[v] = std::abs(KSIGN[v]);
     if (KSIGN[v] >= 101) continue;
     if (KSIGN[v] == 2) {
-      TLB[v] = cleanedLowerBound(TLB[v], TOLROUND);
+      TLB[v] = lpbounds::wholeWithin(TLB[v], TOLROUND);
       TUB[v] = truncated(TUB[v] + TOLROUND);
     }
     const double d = TLB[v] - PLB[v];

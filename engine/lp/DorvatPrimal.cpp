@@ -145,11 +145,7 @@ void Dorvat::Primal0C() {
     // 9. Bound step: the entering variable crosses its whole range, the basis stays.
     const double range = TUB[e];
     if (IR == 0 || range < theta + TOLRAT) {
-      KSIGN[e] = -KSIGN[e];
-      for (int i = 1; i <= MM; ++i) {
-        t(i, IS) = -t(i, IS);
-        t(i, 1) = t(i, 1) + t(i, IS) * range;
-      }
+      complementColumn(IS, e);
       if (CNGBASIS[e] >= 1) ++RISKERR;
       ++CNGBASIS[e];
       countPivot();

@@ -24,18 +24,9 @@
 #include <cmath>
 
 #include "lp/Dorvat.h"
-#include "platform/Numbers.h"
+#include "lp/LpIntegerBounds.h"
 
 namespace vantorel {
-
-namespace {
-
-// The whole number nearest to a difference of two integral bounds, within tol.
-double wholeUnits(double d, double tol) {
-  return d >= 0 ? static_cast<double>(toInt32(d + tol)) : -static_cast<double>(toInt32(tol - d));
-}
-
-}  // namespace
 
 void Dorvat::storeLpCopy() {
   STORELP = false;
@@ -59,11 +50,9 @@ void Dorvat::storeLpCopy() {
 
 double Dorvat::reoptIntegerShift(int v) {
   // Rounding of the node's bounds; a range from PZERO up to PZERO3 is left as it is.
-  TLB[v] = TLB[v] >= 0 ? static_cast<double>(toInt32(TLB[v] + TOLINT))
-                       : -static_cast<double>(toInt32(TOLINT - TLB[v]));
-  if (TUB[v] > PZERO3 || TUB[v] < PZERO) TUB[v] = static_cast<double>(toInt32(TUB[v] + TOLINT));
-  if (KSIGNG[v] > 0) return -wholeUnits(TLB[v] - TLBG[v], TOLINT);
-  return -wholeUnits((TLBG[v] + TUBG[v]) - (TLB[v] + TUB[v]), TOLINT);
+  roundIntegerBounds(v, TOLINT);
+  if (KSIGNG[v] > 0) return -lpbounds::wholeWithin(TLB[v] - TLBG[v], TOLINT);
+  return -lpbounds::wholeWithin((TLBG[v] + TUBG[v]) - (TLB[v] + TUB[v]), TOLINT);
 }
 
 void Dorvat::LP_REOPT() {

@@ -14,9 +14,15 @@
 // out at the build); TOLROUND the rounding of integer working bounds; X0GAP, IPURE, PtbMult,
 // PtbMultSubtract the gap floor.
 #include "lp/Dorvat.h"
+#include "lp/LpIntegerBounds.h"
 #include "platform/Numbers.h"
 
 namespace vantorel {
+
+void Dorvat::roundIntegerBounds(int v, double tol) {
+  TLB[v] = lpbounds::wholeWithin(TLB[v], tol);
+  if (TUB[v] > PZERO3 || TUB[v] < PZERO) TUB[v] = static_cast<double>(toInt32(TUB[v] + tol));
+}
 
 void Dorvat::Reset() {
   // 1. and 2.
@@ -40,9 +46,7 @@ void Dorvat::Reset() {
     if (k >= 101) continue;
     JJ = J + 1;
     if (k == 2) {
-      TLB[J] = TLB[J] >= 0 ? static_cast<double>(toInt32(TLB[J] + TOLROUND))
-                           : -static_cast<double>(toInt32(TOLROUND - TLB[J]));
-      if (TUB[J] > PZERO3 || TUB[J] < PZERO) TUB[J] = static_cast<double>(toInt32(TUB[J] + TOLROUND));
+      roundIntegerBounds(J, TOLROUND);
     }
     const double D = TLB[J] - PLB[J];
     if (D > PZERO) {

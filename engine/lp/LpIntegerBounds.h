@@ -22,4 +22,10 @@ inline double wholeUpperBound(double x, double tol) {
   return f >= 0.0 ? static_cast<double>(toInt32(f)) : -static_cast<double>(toInt32(-f));
 }
 
+// The whole number next to x within tol: x + tol truncated toward zero for x >= 0, and the
+// mirror image below 0 (the working bounds and their shifts, which are whole up to noise).
+inline double wholeWithin(double x, double tol) {
+  return x >= 0 ? static_cast<double>(toInt32(x + tol)) : -static_cast<double>(toInt32(tol - x));
+}
+
 }  // namespace vantorel::lpbounds

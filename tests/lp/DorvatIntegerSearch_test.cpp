@@ -32,6 +32,23 @@ struct Hand {
   }
 };
 
+// Integer column v, the v-th of the integer list, basic in row v + 1, uncomplemented, range r.
+void basicInteger(Dorvat& d, int v, double r) {
+  d.INTLIST[v] = v;
+  d.ILIST[v + 1] = v;
+  d.LOCI[v] = v + 1;
+  d.KSIGN[v] = 2;
+  d.TUB[v] = r;
+}
+
+// Continuous variable v nonbasic in column c, uncomplemented, range r.
+void nonbasicContinuous(Dorvat& d, int v, int c, double r) {
+  d.JLIST[c] = v;
+  d.LOCI[v] = -c;
+  d.KSIGN[v] = 1;
+  d.TUB[v] = r;
+}
+
 // ---- Node list ----
 
 struct RestoreCase {
@@ -310,20 +327,13 @@ TEST(DorvatBranching, SortsTheBestEightCandidatesAndListsTheOthersInScanOrder) {
   d.NUMINT = 12;
   const double values[12] = {0.1, 0.5, 0.3, 0.45, 0.2, 0.05, 0.35, 0.4, 0.15, 0.25, 0.48, 0.12};
   for (int v = 1; v <= 12; ++v) {
-    d.INTLIST[v] = v;
-    d.ILIST[v + 1] = v;
-    d.LOCI[v] = v + 1;
-    d.KSIGN[v] = 2;
-    d.TUB[v] = 5;
+    basicInteger(d, v, 5);
     d.t(v + 1, 1) = 1.0 + values[v - 1];
     d.t(v + 1, 2) = v % 2 == 0 ? 1.0 : -1.0;
     d.t(v + 1, 3) = v % 3 == 0 ? -2.0 : 0.5;
   }
   for (int c = 2; c <= 3; ++c) {
-    d.JLIST[c] = 11 + c;
-    d.LOCI[11 + c] = -c;
-    d.KSIGN[11 + c] = 1;
-    d.TUB[11 + c] = 10;
+    nonbasicContinuous(d, 11 + c, c, 10);
     d.t(1, c) = 1.0;
   }
   d.X0_LP = 10.0;
@@ -347,11 +357,7 @@ TEST(DorvatBranching, SortsTheBestEightCandidatesAndListsTheOthersInScanOrder) {
   g.d.NN = 3;
   g.d.NUMINT = 5;
   for (int v = 1; v <= 5; ++v) {
-    g.d.INTLIST[v] = v;
-    g.d.ILIST[v + 1] = v;
-    g.d.LOCI[v] = v + 1;
-    g.d.KSIGN[v] = 2;
-    g.d.TUB[v] = 5;
+    basicInteger(g.d, v, 5);
     g.d.t(v + 1, 1) = 1.0 + values[v - 1];
     g.d.t(v + 1, 2) = -1.0;
     g.d.t(v + 1, 3) = 1.0;
@@ -400,12 +406,7 @@ struct PenaltyTableau : Hand {
     d.KSIGN[3] = 2 * sign;
     d.TLB[3] = 0;
     d.TUB[3] = 10;
-    for (int c = 2; c <= 3; ++c) {
-      d.JLIST[c] = c - 1;
-      d.LOCI[c - 1] = -c;
-      d.KSIGN[c - 1] = 1;
-      d.TUB[c - 1] = 100;
-    }
+    for (int c = 2; c <= 3; ++c) nonbasicContinuous(d, c - 1, c, 100);
     lptest::writeTableau(d, {{20, 1, 2}, {2.5, -1, 1}});
     d.X0_LP = 20;
     d.X0MEET = 17;
@@ -454,19 +455,8 @@ TEST(DorvatBranching, LookAheadReachingAnIntegerPointWinsUnderTheLookAheadRule) 
   Dorvat& d = h.d;
   d.NN = 3;
   d.NUMINT = 2;
-  for (int v = 1; v <= 2; ++v) {
-    d.INTLIST[v] = v;
-    d.ILIST[v + 1] = v;
-    d.LOCI[v] = v + 1;
-    d.KSIGN[v] = 2;
-    d.TUB[v] = 5;
-  }
-  for (int c = 2; c <= 3; ++c) {
-    d.JLIST[c] = c + 1;
-    d.LOCI[c + 1] = -c;
-    d.KSIGN[c + 1] = 1;
-    d.TUB[c + 1] = 100;
-  }
+  for (int v = 1; v <= 2; ++v) basicInteger(d, v, 5);
+  for (int c = 2; c <= 3; ++c) nonbasicContinuous(d, c + 1, c, 100);
   d.NUMV = 6;
   d.KSIGN[5] = d.KSIGN[6] = 1;
   lptest::writeTableau(d, {{20, 1, 3}, {2.5, -1, 0.5}, {1.5, -3, 2}});
