@@ -282,9 +282,10 @@ void Dorvat::allocateWorkArrays(int n, int m) {
   const std::int64_t vars = std::int64_t{MN2} + 1;
   const std::int64_t tableau = std::int64_t{M3_N2} + 1;
   XINVAL.allocate(40);
-  for (LpArray<int>* x : {&ILISTZ, &ILIST, &ILISTG, &NON0, &ITYPE}) x->allocate(rows);
+  for (LpArray<int>* x : {&ILISTZ, &ILIST, &ILISTG, &NON0, &ITYPE, &updateRowList}) x->allocate(rows);
   for (LpArray<double>* x : {&PIVCOL1, &RHSCOL, &RHSSAVE}) x->allocate(rows);
-  for (LpArray<int>* x : {&JLISTZ, &JLIST, &JLISTG, &INTLIST, &TRACK}) x->allocate(cols);
+  for (LpArray<int>* x : {&JLISTZ, &JLIST, &JLISTG, &INTLIST, &TRACK, &updateRuns}) x->allocate(cols);
+  pivotQuotient.allocate(cols);
   for (LpArray<double>* x : {&CURSOL, &TESTX, &XMAP, &PIVROW1, &X0ROW, &X0SAVE, &PENDN, &PENUP, &APERTURB})
     x->allocate(cols);
   for (LpArray<int>* x : {&KSIGNZ, &CNGBASIS, &MATE, &KSIGN, &KSIGNG}) x->allocate(vars);

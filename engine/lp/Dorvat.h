@@ -252,6 +252,11 @@ class Dorvat {
   LpArray<double> XMAP{"XMAP"};          // target values
   LpArray<double> APERTURB{"APERTURB"};  // perturbed objective row of the linear build
   LpArray<int> NON0{"NON0"};             // rows with a nonzero pivot-column entry
+  // Scratch of the pivot's row update: the pivot-row quotients by column, the runs of
+  // adjacent updated columns (first and last column of each) and the rows of a dense update.
+  LpArray<double> pivotQuotient{"pivotQuotient"};
+  LpArray<int> updateRuns{"updateRuns"};
+  LpArray<int> updateRowList{"updateRowList"};
   // Tabu marks: the pivot count (of the dual simplex's own clock) up to which a variable may
   // not move. 64-bit, because the clock runs up to the pivot limit.
   LpArray<std::int64_t> TABU{"TABU"};
