@@ -290,6 +290,7 @@ void Dorvat::allocateWorkArrays(int n, int m) {
     x->allocate(cols);
   for (LpArray<int>* x : {&KSIGNZ, &CNGBASIS, &MATE, &KSIGN, &KSIGNG}) x->allocate(vars);
   TABU.allocate(vars);
+  repivotLines.allocate(vars);
   BASIC.allocate(vars);
   for (LpArray<double>* x : {&TLB, &PLB, &PUB, &BSTSOL, &TESTSOL, &BestSolution}) x->allocate(vars);
   TUB.allocate(MN2);

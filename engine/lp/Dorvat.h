@@ -257,6 +257,8 @@ class Dorvat {
   LpArray<double> pivotQuotient{"pivotQuotient"};
   LpArray<int> updateRuns{"updateRuns"};
   LpArray<int> updateRowList{"updateRowList"};
+  // Scratch of the re-pivoting: the tableau lines of one iteration's other list.
+  LpArray<int> repivotLines{"repivotLines"};
   // Tabu marks: the pivot count (of the dual simplex's own clock) up to which a variable may
   // not move. 64-bit, because the clock runs up to the pivot limit.
   LpArray<std::int64_t> TABU{"TABU"};
