@@ -55,9 +55,13 @@ void Dorvat::complementRow(int r, int v) {
 
 void Dorvat::complementColumn(int c, int v) {
   const double range = TUB[v];
+  // Rows 1..MM of columns 1 and c, checked once.
+  const std::int64_t stride = N2;
+  double* tp = MM >= 1 ? T.checkedRange(stride + std::min(c, 1), MM * stride + std::max(c, 1)) : nullptr;
   for (int r = 1; r <= MM; ++r) {
-    t(r, c) = -t(r, c);
-    t(r, 1) = t(r, 1) + t(r, c) * range;
+    double* row = tp + r * stride;
+    row[c] = -row[c];
+    row[1] = row[1] + row[c] * range;
   }
   KSIGN[v] = -KSIGN[v];
 }
