@@ -160,13 +160,17 @@ class Dorvat {
   double& a(std::int64_t r, std::int64_t c) { return A[r * N2 + c]; }
   double a(std::int64_t r, std::int64_t c) const { return A[r * N2 + c]; }
 
-  // Allocates every work array for the sizes in M2, N2, MN2, M3_N2, M210, N210, MAXIP and the
-  // user counts n, m (zero-filled). Public so that tests can set up hand-made tableaux.
+  // Sizes every work array for the sizes in M2, N2, MN2, M3_N2, M210, N210, MAXIP and the
+  // user counts n, m, zero-filled. The storage of an earlier solve is kept and only grows, so
+  // a solver that solves again allocates only for a larger problem. Public so that tests can
+  // set up hand-made tableaux.
   void allocateWorkArrays(int n, int m);
-  // The node-list arrays of the integer search, sized MAXIP + 1; only the search uses them.
+  // The node-list arrays of the integer search, sized MAXIP + 1 and zero-filled; only the
+  // search uses them.
   void allocateNodeArrays();
-  // Allocates them when they are not there yet (the node-list operations call this first).
+  // Sizes them when they are not there yet (the node-list operations call this first).
   void ensureNodeArrays();
+  // Empties them (their storage is kept for the next search).
   void releaseNodeArrays();
 
   // ================= Identity and links =================
@@ -257,8 +261,10 @@ class Dorvat {
   LpArray<double> pivotQuotient{"pivotQuotient"};
   LpArray<int> updateRuns{"updateRuns"};
   LpArray<int> updateRowList{"updateRowList"};
-  // Scratch of the re-pivoting: the tableau lines of one iteration's other list.
+  // Scratch of the re-inversion: the tableau lines of one re-pivot iteration's other list,
+  // and the tie list of its candidates.
   LpArray<int> repivotLines{"repivotLines"};
+  LpArray<int> reinvertTies{"tie list"};
   // Tabu marks: the pivot count (of the dual simplex's own clock) up to which a variable may
   // not move. 64-bit, because the clock runs up to the pivot limit.
   LpArray<std::int64_t> TABU{"TABU"};

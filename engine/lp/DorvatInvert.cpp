@@ -373,8 +373,8 @@ void Dorvat::reinvertReportIfPrinting() {
 void Dorvat::NewInvert2() {
   NotInReinvert = false;
   const int gsafe = GSAFECOUNT;
-  LpArray<int> ties("tie list");
-  ties.allocate(kTieListLength);
+  LpArray<int>& ties = reinvertTies;
+  ties.allocateReusing(kTieListLength);
   // The parameter step is made at entry when the call does not answer a risk stop; the
   // attempt that follows is then the final solve.
   bool finalSolve = false;
