@@ -368,7 +368,7 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
     BSTSOL[i] = 0.0;
     TESTSOL[i] = 0.0;
   }
-  for (int i = 1; i <= M3_N2; ++i) A[i] = 0.0;
+  // The stored problem A starts all zero: allocateWorkArrays has just zero-filled it.
   for (int i = 1; i <= M2; ++i) ITYPE[i] = 2;
   MAXSPACE = std::min(MAXSPACE, 64);
   INTEG = 0;

@@ -79,8 +79,11 @@ void Dorvat::Primal0C() {
       return;
     }
     // 3. Pricing scan.
+    // Row 1's columns 2..NN, checked once; JJ ends past the last column as the scan leaves it.
     Candidates candidates(-TOLRHS);
-    for (JJ = 2; JJ <= NN; ++JJ) candidates.offer(JJ, t(1, JJ));
+    const double* costs = T.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + NN) + N2;
+    for (int j = 2; j <= NN; ++j) candidates.offer(j, costs[j]);
+    JJ = NN + 1;
     // 4. Optimal when no reduced cost lies below -TOLRHS.
     IS = candidates.column[0];
     if (IS == 0) {
