@@ -106,6 +106,7 @@ struct SolveSettings {
   double gap = -1.0;   // negative: the default gap
   int maxPivots = -1;  // negative: the default limit
   std::uint64_t seed = 1;
+  bool traced = false;  // every trace switch on: the trace text becomes part of the output
 };
 
 LpCorpusInstance randomInstance(SplitMix64& g, SolveSettings& s, int index) {
@@ -182,6 +183,11 @@ void solveAndPrint(const LpCorpusInstance& in, const SolveSettings& s) {
       for (int j = 1; j <= in.n; ++j) d.SetTargetValue(j, s.target[static_cast<std::size_t>(j - 1)]);
     if (s.gap >= 0.0) d.SetIPPercentageGap(s.gap);
     if (s.maxPivots >= 0) d.SetMaximumPivots(s.maxPivots);
+    if (s.traced) {
+      d.m_debug = d.SafePrint = d.FinalPrint = d.AnyPrint = d.TempPrint = d.RepeatPrint = true;
+      d.DualPrint = d.MipPrint = d.InvertPrint = d.ErrorPrint = true;
+      d.DebugPrint0 = d.DebugPrint1 = d.DebugPrint2 = d.DebugPrint3 = true;
+    }
   } catch (const std::exception& e) {
     setup = e.what();
   }
@@ -221,6 +227,20 @@ void solveAndPrint(const LpCorpusInstance& in, const SolveSettings& s) {
 
 }  // namespace
 
+// Solves the instance and, for every 25th solve, solves it once more with every trace switch
+// on, so that the trace text of the solver is compared as well.
+void solveAndPrintSome(const LpCorpusInstance& in, const SolveSettings& s) {
+  static int solves = 0;
+  solveAndPrint(in, s);
+  if (++solves % 25 != 0) return;
+  LpCorpusInstance traced = in;
+  traced.name += ".traced";
+  SolveSettings t = s;
+  t.traced = true;
+  std::printf("%s trace follows\n", traced.name.c_str());
+  solveAndPrint(traced, t);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s DATA_DIR\n", argv[0]);
@@ -233,18 +253,18 @@ int main(int argc, char** argv) {
       for (const LpCorpusInstance& in : corpus.instances) {
         SolveSettings s;
         s.seed = 20261222;
-        solveAndPrint(in, s);
+        solveAndPrintSome(in, s);
         if (in.hasInteger()) {
           // The same problem as an LP, and stopped at its first incumbent.
           LpCorpusInstance relaxed = in;
           relaxed.name += ".lp";
           s.lpOnly = 1;
-          solveAndPrint(relaxed, s);
+          solveAndPrintSome(relaxed, s);
           LpCorpusInstance first = in;
           first.name += ".first";
           s.lpOnly = 0;
           s.firstFeasible = true;
-          solveAndPrint(first, s);
+          solveAndPrintSome(first, s);
         }
       }
     }
@@ -256,7 +276,7 @@ int main(int argc, char** argv) {
   for (int k = 1; k <= 10000; ++k) {
     SolveSettings s;
     const LpCorpusInstance in = randomInstance(g, s, k);
-    solveAndPrint(in, s);
+    solveAndPrintSome(in, s);
   }
   return 0;
 }
