@@ -285,7 +285,8 @@ void Dorvat::allocateWorkArrays(int n, int m) {
   for (LpArray<int>* x : {&ILISTZ, &ILIST, &ILISTG, &NON0, &ITYPE, &updateRowList}) x->allocateReusing(rows);
   for (LpArray<double>* x : {&PIVCOL1, &RHSCOL, &RHSSAVE}) x->allocateReusing(rows);
   for (LpArray<int>* x : {&JLISTZ, &JLIST, &JLISTG, &INTLIST, &TRACK, &updateRuns}) x->allocateReusing(cols);
-  pivotQuotient.allocateReusing(cols);
+  for (LpArray<int>* x : {&resetShiftColumn, &resetCopyColumn}) x->allocateReusing(cols);
+  for (LpArray<double>* x : {&pivotQuotient, &resetShiftDistance}) x->allocateReusing(cols);
   for (LpArray<double>* x : {&CURSOL, &TESTX, &XMAP, &PIVROW1, &X0ROW, &X0SAVE, &PENDN, &PENUP, &APERTURB})
     x->allocateReusing(cols);
   for (LpArray<int>* x : {&KSIGNZ, &CNGBASIS, &MATE, &KSIGN, &KSIGNG}) x->allocateReusing(vars);

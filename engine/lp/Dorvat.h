@@ -265,6 +265,11 @@ class Dorvat {
   // and the tie list of its candidates.
   LpArray<int> repivotLines{"repivotLines"};
   LpArray<int> reinvertTies{"tie list"};
+  // Scratch of the rebuild Reset: the shifted columns with their shifts, and the copied
+  // columns, in column order.
+  LpArray<int> resetShiftColumn{"resetShiftColumn"};
+  LpArray<double> resetShiftDistance{"resetShiftDistance"};
+  LpArray<int> resetCopyColumn{"resetCopyColumn"};
   // Tabu marks: the pivot count (of the dual simplex's own clock) up to which a variable may
   // not move. 64-bit, because the clock runs up to the pivot limit.
   LpArray<std::int64_t> TABU{"TABU"};
@@ -644,6 +649,9 @@ class Dorvat {
   // bound to the nearest, the range (outside the tiny band PZERO..PZERO3) down to the whole
   // number at most tol above it.
   void roundIntegerBounds(int v, double tol);
+  // The constraint rows of Reset's rebuild, row by row: the right-hand side less the listed
+  // shifts, then the listed columns copied from A into columns 2, 3, ...
+  void rebuildRows(int shifts, int copies);
   // The re-pivoting of an attempt back to the snapshot's basis (the JLISTZ, ILISTZ pairs).
   void repivotToSnapshot(LpArray<int>& ties, int end1, int end2);
   // Integer shift of LP_REOPT for integer variable v of the stored lists, after rounding its
