@@ -20,8 +20,8 @@
 // Before timing, every answer is checked against the stored references (objective within
 // 1e-7 (1 + |z|) for LPs and 1e-6 (1 + |z|) for MIPs, or the same infeasible status); a group
 // whose answers miss is reported as an error and not timed. After the runs the program prints
-// per group the time ratio dorvat / glpk (below 1: the engine is faster) and the share of an
-// LP solve that the unconditional re-inversion takes.
+// per group the time ratios dorvat / glpk and dorvat-reused / glpk (below 1: the engine is
+// faster) and the share of an LP solve that the unconditional re-inversion takes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
