@@ -26,35 +26,33 @@ void checkDimensionCount(std::int32_t n) {
   }
 }
 
-// The line of the table text at `pos`, and the position after its line end (CR LF, LF or CR).
-std::string_view nextLine(std::string_view text, std::size_t& pos) {
-  const std::size_t start = pos;
-  std::size_t end = start;
-  while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-  pos = end;
-  if (pos < text.size() && text[pos] == '\r') ++pos;
-  if (pos < text.size() && text[pos] == '\n') ++pos;
-  return text.substr(start, end - start);
-}
-
-// The blank-separated integer tokens of one line, read one after the other.
-class TokenReader {
+// A reading position in a direction table text. Tokens are decimal integers separated by
+// blanks; a line ends at CR LF, LF or CR.
+class TableCursor {
  public:
-  explicit TokenReader(std::string_view line) : line(line) {}
+  explicit TableCursor(std::string_view text) : text(text) {}
 
-  // The next token as an integer; nothing when the line has no more tokens or the token is
-  // not a decimal integer within 64 bits.
-  std::optional<std::int64_t> next() {
-    while (pos < line.size() && isBlank(line[pos])) ++pos;
-    const std::size_t start = pos;
-    while (pos < line.size() && !isBlank(line[pos])) ++pos;
-    if (pos == start) return std::nullopt;
-    return parseInt64(line.substr(start, pos - start));
+  bool atEnd() const { return pos >= text.size(); }
+
+  // Reads the next integer token of the current line into value; false when the line has no
+  // more tokens or the token is not a decimal integer within 64 bits.
+  bool next(std::int64_t& value) {
+    while (pos < text.size() && isBlank(text[pos])) ++pos;
+    if (!parseInt64Prefix(text, pos, value)) return false;
+    return pos >= text.size() || isBlank(text[pos]) || isLineEnd(text[pos]);
+  }
+
+  // Moves past the rest of the current line and its line end.
+  void skipLine() {
+    while (pos < text.size() && !isLineEnd(text[pos])) ++pos;
+    if (pos < text.size() && text[pos] == '\r') ++pos;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
   }
 
  private:
   static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
-  std::string_view line;
+  static bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+  std::string_view text;
   std::size_t pos = 0;
 };
 
@@ -63,23 +61,20 @@ class TokenReader {
 struct DimensionLine {
   std::int64_t a = 0;
   std::int32_t s = 0;
-  std::array<std::int64_t, Generator::kMaxDegree> m{};
+  std::array<std::int64_t, Generator::kMaxDegree> m;
 };
 
-std::optional<DimensionLine> readDimensionLine(TokenReader& tokens) {
-  DimensionLine line;
-  const std::optional<std::int64_t> s = tokens.next();
-  const std::optional<std::int64_t> a = tokens.next();
-  if (!s || !a || *s < 1 || *s > Generator::kMaxDegree) return std::nullopt;
-  line.s = static_cast<std::int32_t>(*s);
-  line.a = *a;
+// Reads the rest of a data line into `line`; false when it is malformed.
+bool readDimensionLine(TableCursor& tokens, DimensionLine& line) {
+  std::int64_t s = 0;
+  if (!tokens.next(s) || !tokens.next(line.a) || s < 1 || s > Generator::kMaxDegree) return false;
+  line.s = static_cast<std::int32_t>(s);
   for (std::int32_t k = 1; k <= line.s; ++k) {
-    const std::optional<std::int64_t> mk = tokens.next();
+    std::int64_t& mk = line.m[static_cast<std::size_t>(k - 1)];
     // m_k below 2^k keeps V_k = m_k 2^(52 - k) below 2^52.
-    if (!mk || *mk < 0 || *mk >= (std::int64_t{1} << k)) return std::nullopt;
-    line.m[static_cast<std::size_t>(k - 1)] = *mk;
+    if (!tokens.next(mk) || mk < 0 || mk >= (std::int64_t{1} << k)) return false;
   }
-  return line;
+  return true;
 }
 
 // Any failure while building (a missing table, no memory) becomes the one construction error.
@@ -108,20 +103,21 @@ Generator::SobolSequenceGenerator(std::int32_t dimension) : dimension(dimension)
 }
 
 std::int32_t Generator::initFromStream(std::string_view text) {
-  std::size_t pos = 0;
-  nextLine(text, pos);  // the header
+  TableCursor cursor(text);
+  cursor.skipLine();  // the header
   std::int32_t row = 1;
-  while (pos < text.size()) {
-    TokenReader tokens(nextLine(text, pos));
-    const std::optional<std::int64_t> d = tokens.next();
-    if (!d) break;
-    if (*d < 2) continue;
-    if (*d > dimension || row >= dimension) break;
-    const std::optional<DimensionLine> line = readDimensionLine(tokens);
-    if (!line) break;
-    initDirectionVector(row, line->a,
-                        std::span<const std::int64_t>(line->m.data(), static_cast<std::size_t>(line->s)));
-    ++row;
+  DimensionLine line;
+  while (!cursor.atEnd()) {
+    std::int64_t d = 0;
+    if (!cursor.next(d)) break;
+    if (d >= 2) {
+      if (d > dimension || row >= dimension) break;
+      if (!readDimensionLine(cursor, line)) break;
+      initDirectionVector(row, line.a,
+                          std::span<const std::int64_t>(line.m.data(), static_cast<std::size_t>(line.s)));
+      ++row;
+    }
+    cursor.skipLine();
   }
   return row;
 }

@@ -18,13 +18,18 @@ void fillSobolDirectionNumbers(std::int32_t bits, std::int64_t a, std::span<cons
   for (std::int32_t k = 1; k <= s; ++k) {
     out[static_cast<std::size_t>(k)] = m[static_cast<std::size_t>(k - 1)] << (bits - k);
   }
-  for (std::int32_t k = s + 1; k <= bits; ++k) {
-    const std::int64_t back = out[static_cast<std::size_t>(k - s)];
+  // The offsets l whose coefficient is set, found once: the recurrence then has no branch
+  // that depends on the coefficients.
+  std::array<std::size_t, 64> taps{};
+  std::size_t tapCount = 0;
+  for (std::int32_t l = 1; l < s; ++l) {
+    if ((a >> (s - 1 - l)) & 1) taps[tapCount++] = static_cast<std::size_t>(l);
+  }
+  for (auto k = static_cast<std::size_t>(s) + 1; k <= static_cast<std::size_t>(bits); ++k) {
+    const std::int64_t back = out[k - static_cast<std::size_t>(s)];
     std::int64_t v = back ^ (back >> s);
-    for (std::int32_t l = 1; l < s; ++l) {
-      if ((a >> (s - 1 - l)) & 1) v ^= out[static_cast<std::size_t>(k - l)];
-    }
-    out[static_cast<std::size_t>(k)] = v;
+    for (std::size_t t = 0; t < tapCount; ++t) v ^= out[k - taps[t]];
+    out[k] = v;
   }
 }
 
