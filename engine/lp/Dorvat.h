@@ -203,11 +203,6 @@ class Dorvat {
 
   // Process-wide count of solves started; feeds a trace line only.
   static std::atomic<int> runCount;
-  // Named result constants; no operation reads them.
-  static constexpr int LPOPTIMAL = 0;
-  static constexpr int LPINFEASIBLE = 2;
-  static constexpr int LPUNBOUNDED = 3;
-  static constexpr int LPMILP_FAIL = 1;
 
   // ================= Sizes and strides =================
   int M = 0;        // constraint rows
