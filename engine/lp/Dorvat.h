@@ -498,6 +498,57 @@ class Dorvat {
   // The LOOPSTATE of the next pass after a bound change at the node: 2 (post-optimisation)
   // while MXPOST and MXIPIV allow it, else `otherwise`.
   int nextLoopState(int otherwise);
+  // ---- Steps of branchAtNode (DorvatBranching.cpp) ----
+  // The candidates of one scan: `sorted` best-scored ones in ID[1..sorted], `overflow` more
+  // in INTLISTB (scan order), with the scan position of each entry; `integral` integral basic
+  // integer columns in integralList.
+  struct CandidateScan {
+    int sorted = 0, overflow = 0, integral = 0, overflowCap = 0;
+    int sortedScan[65] = {};
+    int overflowScan[65] = {};
+  };
+  // The branching column chosen so far, its score, the direction of its first child and the
+  // degradations of its up and down children.
+  struct BranchChoice {
+    int chosen = 0;
+    double bestScore = -lptol::INF;
+    bool downFirst = false;
+    double up = lptol::INF, down = lptol::INF;
+  };
+  // Scans the basic integer columns into candidates (scores in candidateScore) and sets LMAX0.
+  void scanBranchCandidates(CandidateScan& scan);
+  // Enters candidate v (scan position k, score s) into the sorted list; an entry it pushes
+  // out moves to the overflow list.
+  void insertSortedCandidate(CandidateScan& scan, int v, int k, double s);
+  void insertOverflowCandidate(CandidateScan& scan, int u, int k);
+  // The scan's weight of column v (1 unless NEWSORT).
+  double candidateWeight(int v) const;
+  // The score a candidate needs to be evaluated, from the best candidate's score.
+  double candidateThreshold() const;
+  // Penalty tightening of the integral basic integer columns; true when the node closed.
+  bool tightenIntegralColumns(int integral);
+  // Narrows the range of basic integer column v by its per-unit penalties where the node's
+  // PENLIM allows no more (an undo record per change); true when neither side can reach the
+  // target and the node is closed.
+  bool tightenByPenalties(int v, double upRatio, double downRatio);
+  // Penalties, tightening, look-ahead and score of candidate k; true when the node closed.
+  bool evaluateCandidate(int k, int& evaluated, BranchChoice& choice);
+  // The look-ahead of one child of candidate v (basic in row r, whole part q) at depth
+  // `depth`: returns its degradation PENDEEP and sets `look` to its score; the tableau is
+  // restored afterwards (and checked by the dual pass under BUGTEST).
+  double lookAheadChild(int v, int r, double q, int depth, bool upChild, double& look);
+  // Moves the child's bound into the tableau: the up child's value and range shift by q + 1,
+  // the down child's range becomes q (TUB1 holds the range before).
+  void applyChildBound(int v, int r, double q, bool upChild);
+  // The score of a look-ahead that ended with PENDEEP, FRACSUM and VIOLSUM.
+  double lookAheadScore(bool upChild, double q) const;
+  // The branching rule IRULE1's score of a candidate with child degradations up and down.
+  double branchRuleScore(double up, double down, double upLook, double downLook, double x) const;
+  // Branches on the chosen column: an open alternative on the node list and the first
+  // child's bound in the tableau.
+  NodeStep branchOn(const BranchChoice& choice);
+  void traceLookAheadMismatch(double pentest, int lev0) const;
+
   // Trace lines (DorvatDebug.cpp): a text under MipPrint (or DualPrint), a text followed by
   // NFEAS and IPIV, a text under DebugPrint1, and the gap, root and end values.
   void traceSearch(const char* text, bool alsoUnderDualPrint = false) const;

@@ -158,4 +158,10 @@ void Dorvat::traceSearchEnd() const {
               << "   BNDMAX = " << formatDouble(BNDMAX) << '\n';
 }
 
+void Dorvat::traceLookAheadMismatch(double pentest, int lev0) const {
+  if (MipPrint || DebugPrint1)
+    std::cout << " LOOK-AHEAD DIFFERS FROM DUAL PASS: PENTEST = " << formatDouble(pentest)
+              << "   PENX0 = " << formatDouble(PENX0[lev0]) << "   LEV0 = " << lev0 << '\n';
+}
+
 }  // namespace vantorel
