@@ -549,6 +549,57 @@ class Dorvat {
   NodeStep branchOn(const BranchChoice& choice);
   void traceLookAheadMismatch(double pentest, int lev0) const;
 
+  // ---- Steps of DeepLookO (DorvatDeepLook.cpp) ----
+  static constexpr int kMaxLookAheadLevels = 9;
+  // One simulated pivot of the look-ahead.
+  struct LookLevel {
+    int leaving = 0;      // variable basic in the pivot row before the pivot
+    int leavingSign = 0;  // its KSIGN before the level
+    int row = 0;          // pivot row
+    int entering = 0;     // variable nonbasic in the pivot column before the pivot
+    int column = 0;       // pivot column
+    bool complemented = false;
+  };
+  // How the look-ahead ended: after its last level, primal feasible, or at a row without an
+  // eligible column.
+  enum class LookAheadEnd { AllLevels, Feasible, Infeasible };
+  // The levels of one look-ahead, how many were pivoted and the last entering variable.
+  struct LookAhead {
+    LookLevel level[kMaxLookAheadLevels + 1];
+    int completed = 0;
+    int lastEntering = 0;
+    LookAheadEnd end = LookAheadEnd::AllLevels;
+  };
+  // The range of v for the look-ahead's bound tests (0 below PZERO3).
+  double lookAheadRange(int v) const;
+  // Sets the depth (at most kMaxLookAheadLevels; LEVEL0, LEV0) and the product-form right-hand
+  // side RHSCOL and objective row X0ROW; returns the depth.
+  int startLookAhead();
+  // The most violated row of the simulated tableau in IR; false when there is none (an
+  // integer row violated by at most TOLRHS1 counts as satisfied).
+  bool chooseLookAheadRow();
+  // The current row of variable v (basic in row r) into PIVROW1.
+  void rebuildLookAheadRow(const LookAhead& look, int v, int r);
+  // The dual ratio test on PIVROW1 (negated first when the row is above its range); IS = 0
+  // when no column is eligible.
+  void lookAheadRatioTest(bool negate);
+  // Complements the leaving variable v of row r: its value becomes range - value.
+  void complementLookAheadLeaving(int v, int r);
+  // The current column of the entering variable e (column s) at level L into PIVCOL1.
+  void rebuildLookAheadColumn(const LookAhead& look, int L, int e, int s, int r);
+  // Level L's normalised pivot row with the objective row, and its transformed pivot column
+  // with the right-hand sides.
+  void storeLookAheadPivotRow(int L, int s);
+  void storeLookAheadPivotColumn(int L, int r);
+  // PENTEST and PENDEEP of the end, with the closing rounding penalty of a feasible end.
+  void finishLookAhead(const LookAhead& look);
+  // The per-unit up and down costs of rounding the rebuilt row PIVROW1 (fraction f).
+  void roundingPenaltyRatios(double f, double& up, double& down);
+  // FRACSUM and VIOLSUM of the end point (the integer-infeasibility rule only).
+  void lookAheadEndSums();
+  // Restores ILIST, JLIST, LOCI and KSIGN, last level first.
+  void undoLookAheadPivots(const LookAhead& look);
+
   // Trace lines (DorvatDebug.cpp): a text under MipPrint (or DualPrint), a text followed by
   // NFEAS and IPIV, a text under DebugPrint1, and the gap, root and end values.
   void traceSearch(const char* text, bool alsoUnderDualPrint = false) const;
