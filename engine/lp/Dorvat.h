@@ -735,6 +735,57 @@ class Dorvat {
   double reoptIntegerShift(int v);
   // A report of the re-inversion that only the print switches ask for.
   void reinvertReportIfPrinting();
+  // ---- Steps of the tableau builds Preset (DorvatPreset.cpp) and NewPremap (DorvatPremap.cpp) ----
+  // Linear build: objective aligned with the constraint rows (coefficient j into column
+  // j + 1) and the counters reset.
+  void startLinearBuild();
+  // Integer bounds rounded inward to whole numbers (NUMINT counts them) and INTEG.
+  void roundLinearIntegerBounds();
+  // TLB = PLB, TUB = PUB - PLB (infinite above 2^50 - 1) for the structural columns, and the
+  // right-hand sides of rows firstShiftedRow..MM shifted to the lower bounds.
+  void setWorkingBounds(int firstShiftedRow);
+  // Slack slackOffset + k basic in row k + 1 (range 0 for an equality row); a
+  // greater-or-equal row is negated.
+  void installSlackBasis(int slackOffset);
+  // Objective times SENSE and the columns of the variables with a range; a fixed variable is
+  // left out (+100).
+  void listLinearColumns();
+  // Rounds the right-hand side of every inequality row whose terms are all integer.
+  void roundIntegerRowRightHandSides();
+  // Marks implied integer slacks and continuous columns; returns the columns marked.
+  int markLinearImpliedIntegers();
+  // True when the objective is integral at integer points (IPURE).
+  bool linearObjectiveIsIntegral() const;
+  // The perturbed objective APERTURB (one draw per column) and the tableau from it.
+  void perturbLinearObjective();
+  void fillLinearTableau();
+  // X0TARG, X0MEET, BNDSEE, the whole gap and FUGIP of an integer problem.
+  void setLinearSearchValues();
+  // Clears CNGBASIS and TABU of variables 1..NUMV + 1.
+  void clearTabuAndBasisCounts();
+  // Target build: the counters reset; the kinds made positive and integer bounds rounded
+  // inward (returns the implied integers already marked).
+  void startTargetBuild();
+  int roundTargetIntegerBounds();
+  // The columns of the variables with a range, and the largest and smallest range.
+  void listTargetColumns(double& maxU, double& minU);
+  // Marks implied integer slacks (and one continuous column per row); returns the columns.
+  int markTargetImpliedIntegers();
+  // The objective row and columns: a small cyclic cost without a target, else a weighted
+  // deviation, split at a target inside the range.
+  void priceTargetColumns(double S, double minU);
+  void priceUntargetedColumn(int c, int v, double& g);
+  // The weight of column v (one draw); an integer target is rounded, `binary` marks a 0/1
+  // variable.
+  double targetWeight(int v, double U, double minU, double S, double& target, bool& binary);
+  // Column c of v split at the target into v (complemented) and a new partner.
+  void splitAtTarget(int c, int v, double target, double w, double U);
+  // Column c of v at the bound nearest its target.
+  void startAtNearestBound(int c, int v, double target, double w, double U);
+  // The slacks renumbered after the last partner.
+  void renumberTargetSlacks();
+  // The gap from the integer costs, the targets and FUGIP of an integer problem.
+  void setTargetSearchValues();
   // The dump a tableau build or rebuild ends with: a labelled one (the rebuilds, the target
   // build) writes its title under DebugPrint1 and dumps under DebugPrint1 and AnyPrint; the
   // linear build dumps, with the stored problem, under AnyPrint alone.
