@@ -790,6 +790,34 @@ class Dorvat {
   // build) writes its title under DebugPrint1 and dumps under DebugPrint1 and AnyPrint; the
   // linear build dumps, with the stored problem, under AnyPrint alone.
   void buildEndDump(const char* title, bool labelled, bool showA);
+  // ---- Steps of Wrapup (DorvatWrapup.cpp) ----
+  // Row errors above ERROR_THRESHOLD of the final solution, in all and in the large (> 5e-8)
+  // and huge (> 1e-5) classes, with their sums; and the bound violations.
+  static constexpr double kLargeError = 5e-8;
+  static constexpr double kHugeError = 1e-5;
+  struct WrapupErrors {
+    int violations = 0, large = 0, huge = 0, boundViolations = 0;
+    double errorSum = 0.0, largeSum = 0.0, hugeSum = 0.0;
+  };
+  // False when the end state leaves no solution to report (no incumbent, unbounded,
+  // infeasible integer problem, stopped); a stop without a solution becomes NFEAS 3.
+  bool wrapupEndStateHasSolution();
+  // TESTSOL from the tableau (split partners added, integers rounded) or the incumbent.
+  void buildFinalSolution();
+  // The objective of TESTSOL in the stored problem (the internal sense).
+  double finalObjective() const;
+  // MAXERROR and the row error counts; MAXERRORB and the count of bound violations.
+  WrapupErrors measureRowErrors();
+  int measureBoundErrors();
+  // The report's lines (DorvatDebug.cpp).
+  void traceWrapup(const char* text) const;
+  void traceWrapupLineIf(bool on) const;
+  void traceWrapupCounters() const;
+  void traceWrapupObjective(double z) const;
+  void traceRowViolation(int i, double e, int violations) const;
+  void traceFinalValue(int j, double v) const;
+  void traceBoundViolation(int j, const char* side, double d, int violations) const;
+  void traceWrapupStatistics(const WrapupErrors& errors) const;
   // The final report's value of working column v (steps 1 and 2): 0 when nonbasic, the
   // snapped basic value otherwise, measured down from TUB when complemented.
   double wrapupMeasuredValue(int v) const;
