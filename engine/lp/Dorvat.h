@@ -61,6 +61,8 @@ class Dorvat {
   // tie-breaking perturbations from it, so solves advance the run's random sequence.
   explicit Dorvat(NumberEngine& engine);
   // The engine's clients build their solvers from the run's definition and share its engine.
+  // Defined in engine/search/DorvatFromDefinition.cpp, beside the definition, which this
+  // folder may not include.
   explicit Dorvat(VantorelDefinition& definition);
   Dorvat(const Dorvat&) = delete;
   Dorvat& operator=(const Dorvat&) = delete;
@@ -660,7 +662,8 @@ class Dorvat {
   //   DorvatReopt.cpp   LP_REOPT and the stored copy of the integer search it restores
   //   DorvatWrapup.cpp  Wrapup: the final solution, its measured errors and the end report
   //   DorvatSolve.cpp   dorvatSolve and Solve: the solve entry, route choice and LP phase
-  //   DorvatDebug.cpp   PrintDebug and DebugDorvatSetup behind the debug switches
+  //   DorvatDebug.cpp   PrintDebug and DebugDorvatSetup behind the debug switches, and the
+  //                     trace lines of the integer search and the final report
   // =====================================================================================
  public:
   // Rebuilds the tableau from the stored problem, brings it back to the drifted tableau's

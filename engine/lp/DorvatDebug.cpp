@@ -4,7 +4,8 @@
 // PrintDebug writes the counters, the stored problem A, the working tableau T, the column and
 // row lists with their bounds and the solution under test; every array entry is one blank and
 // the value in two-decimal form, ten wide, so that a column list lines up under the columns of
-// the T rows. DebugDorvatSetup writes the problem as the client set it up.
+// the T rows. DebugDorvatSetup writes the problem as the client set it up. The trace lines of
+// the integer search and of the final report live here too, each behind its own switch.
 #include <iostream>
 #include <string>
 
