@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "model/CVantorelUserControlledObjective.h"
@@ -16,9 +17,17 @@
 namespace vantorel {
 namespace {
 
-std::shared_ptr<CVantorelSingleObjective> objective(const char* name) {
+std::shared_ptr<CVantorelSingleObjective> objective(const std::string& name) {
   return std::make_shared<CVantorelUserControlledObjective>(name, true);
 }
+
+// The response and error objectives of one metric pair.
+struct ObjectivePair {
+  explicit ObjectivePair(const std::string& name)
+      : response(objective(name + "@response")), error(objective(name + "@error")) {}
+  std::shared_ptr<CVantorelSingleObjective> response;
+  std::shared_ptr<CVantorelSingleObjective> error;
+};
 
 TEST(CVantorelSamplingMetric, StartsEmptyWithOpenGoals) {
   CVantorelSamplingMetric first;
@@ -35,29 +44,27 @@ TEST(CVantorelSamplingMetric, StartsEmptyWithOpenGoals) {
 
 TEST(CVantorelSamplingMetric, PairsSitAtEvenAndOddPositions) {
   CVantorelSamplingMetric metric;
-  const auto r1 = objective("a@response");
-  const auto e1 = objective("a@error");
-  const auto r2 = objective("b@response");
-  const auto e2 = objective("b@error");
+  const ObjectivePair a("a");
+  const ObjectivePair b("b");
   metric.isChanged = false;
-  metric.AddObjective(r1, e1, true, std::vector<double>{0.25, 0.5, 0.75});
+  metric.AddObjective(a.response, a.error, true, std::vector<double>{0.25, 0.5, 0.75});
   EXPECT_TRUE(metric.isChanged);
-  metric.AddObjective(r2, e2, false, std::nullopt);
+  metric.AddObjective(b.response, b.error, false, std::nullopt);
   ASSERT_EQ(metric.objectives.size(), 4u);
-  EXPECT_EQ(metric.GetObjectiveAt(0), r1);
-  EXPECT_EQ(metric.GetObjectiveAt(1), e1);
-  EXPECT_EQ(metric.GetObjectiveAt(2), r2);
-  EXPECT_EQ(metric.GetObjectiveAt(3), e2);
+  EXPECT_EQ(metric.GetObjectiveAt(0), a.response);
+  EXPECT_EQ(metric.GetObjectiveAt(1), a.error);
+  EXPECT_EQ(metric.GetObjectiveAt(2), b.response);
+  EXPECT_EQ(metric.GetObjectiveAt(3), b.error);
   testing::expectEngineError([&] { metric.GetObjectiveAt(4); }, -11045,
                              CVantorelException(-11045).getMessage());
 }
 
 TEST(CVantorelSamplingMetric, OnlyResponsesCarryFlagsAndEdges) {
   CVantorelSamplingMetric metric;
-  const auto response = objective("r@response");
-  const auto error = objective("r@error");
-  const auto plain = objective("s@response");
-  const auto plainError = objective("s@error");
+  const ObjectivePair r("r");
+  const ObjectivePair s("s");
+  const auto& [response, error] = r;
+  const auto& [plain, plainError] = s;
   const auto stranger = objective("t");
   metric.AddObjective(response, error, true, std::vector<double>{1.0, 2.0});
   metric.AddObjective(plain, plainError, true, std::vector<double>{});
@@ -79,8 +86,9 @@ TEST(CVantorelSamplingMetric, OnlyResponsesCarryFlagsAndEdges) {
 
 TEST(CVantorelSamplingMetric, ExcludedResponsesAndMissingEdges) {
   CVantorelSamplingMetric metric;
-  const auto response = objective("r@response");
-  metric.AddObjective(response, objective("r@error"), false, std::nullopt);
+  const ObjectivePair pair("r");
+  const auto& response = pair.response;
+  metric.AddObjective(response, pair.error, false, std::nullopt);
   EXPECT_FALSE(metric.isObjectiveIncluded(*response));
   EXPECT_FALSE(metric.getRDSBins(*response).has_value());
   EXPECT_EQ(metric.RDSBins.count(response->uuid), 1u);
