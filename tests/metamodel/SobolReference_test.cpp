@@ -97,7 +97,8 @@ TEST(SobolReference, FullPointsAgreeBitForBit) {
 void expectDigestsAgree(const ReferenceCase& reference, std::int32_t dimension) {
   std::vector<std::uint64_t> pointDigest;
   std::vector<std::uint64_t> dimDigest;
-  std::map<std::pair<std::int32_t, std::int32_t>, std::uint64_t> samples;
+  // Sampled coordinates by point: (dimension, integer).
+  std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::uint64_t>>> samples;
   for (const std::vector<std::string>& words : reference.lines) {
     std::vector<std::uint64_t>* target = words[0] == "pointDigest" ? &pointDigest
                                          : words[0] == "dimDigest" ? &dimDigest
@@ -105,7 +106,7 @@ void expectDigestsAgree(const ReferenceCase& reference, std::int32_t dimension) 
     if (target != nullptr) {
       for (std::size_t k = 1; k < words.size(); ++k) target->push_back(hexValue(words[k]));
     } else if (words[0] == "sample" && words.size() == 4) {
-      samples[{std::stoi(words[1]), std::stoi(words[2])}] = hexValue(words[3]);
+      samples[std::stoi(words[1])].emplace_back(std::stoi(words[2]), hexValue(words[3]));
     }
   }
   const auto d = static_cast<std::size_t>(reference.d);
@@ -125,17 +126,18 @@ void expectDigestsAgree(const ReferenceCase& reference, std::int32_t dimension) 
       digest += mix(x + (j + 1) * kGolden);
       ourDimDigest[j] += mix(x + static_cast<std::uint64_t>(i) * kGolden);
     }
-    for (std::size_t j = d; j < point.size(); ++j)
+    for (std::size_t j = d; j < point.size(); ++j) {
       ASSERT_EQ(point[j], 0.0) << "point " << i << " dim " << j + 1;
+    }
     if (digest != pointDigest[static_cast<std::size_t>(i - 1)] && ++pointMismatches <= 5) {
       ADD_FAILURE() << "d " << reference.d << ": point " << i << " differs";
     }
-    for (std::size_t j = 0; j < d; ++j) {
-      const auto sample = samples.find({i, static_cast<std::int32_t>(j + 1)});
-      if (sample != samples.end()) {
-        EXPECT_EQ(toInteger(point[j]), sample->second)
-            << "d " << reference.d << " point " << i << " dim " << j + 1;
-      }
+    const auto sampled = samples.find(i);
+    if (sampled == samples.end()) continue;
+    for (const auto& [j, x] : sampled->second) {
+      ASSERT_LE(static_cast<std::size_t>(j), d);
+      EXPECT_EQ(toInteger(point[static_cast<std::size_t>(j - 1)]), x)
+          << "d " << reference.d << " point " << i << " dim " << j;
     }
   }
   EXPECT_EQ(pointMismatches, 0);
