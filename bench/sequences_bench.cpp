@@ -3,6 +3,7 @@
 // the same run, and prints each time as a ratio to scipy's (below 1 the engine is faster).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <span>
@@ -15,6 +16,12 @@ namespace {
 
 using vantorel::HugeSobolSequence;
 
+// The least time of the repetitions, the statistic scipy's script reports too: on a shared
+// machine it is the one least disturbed by other work.
+double least(const std::vector<double>& times) {
+  return *std::min_element(times.begin(), times.end());
+}
+
 void BM_Construct(benchmark::State& state) {
   const auto d = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
@@ -22,7 +29,12 @@ void BM_Construct(benchmark::State& state) {
     benchmark::DoNotOptimize(sequence.generator.directionNumber(d - 1, 52));
   }
 }
-BENCHMARK(BM_Construct)->Arg(7)->Arg(1000)->Arg(21201)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Construct)
+    ->Arg(7)
+    ->Arg(1000)
+    ->Arg(21201)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", least);
 
 // getNext as the generators call it: a new array per point.
 void BM_Draw(benchmark::State& state) {
@@ -34,7 +46,7 @@ void BM_Draw(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * d);
 }
-BENCHMARK(BM_Draw)->Arg(2)->Arg(100)->Arg(1000);
+BENCHMARK(BM_Draw)->Arg(2)->Arg(100)->Arg(1000)->ComputeStatistics("min", least);
 
 // The same walk into one array that the caller keeps.
 void BM_DrawInto(benchmark::State& state) {
@@ -48,7 +60,7 @@ void BM_DrawInto(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * d);
 }
-BENCHMARK(BM_DrawInto)->Arg(2)->Arg(100)->Arg(1000);
+BENCHMARK(BM_DrawInto)->Arg(2)->Arg(100)->Arg(1000)->ComputeStatistics("min", least);
 
 // scipy's times, keyed "construct/<d>" (ns) and "draw/<d>" (ns per coordinate).
 std::map<std::string, double> runScipy() {
@@ -77,7 +89,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
+      // Without repetitions the one run stands; with them the least of the repetitions.
+      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "min") {
         const double ns =
             run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
         ours_[run.run_name.function_name + "/" + run.run_name.args] = ns;
@@ -102,7 +115,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("%-22s %11.3f %s %11.3f %s %8.2f\n", name.c_str(), ours, construct ? "us" : "ns", theirs,
                   construct ? "us" : "ns", ours / theirs);
     }
-    std::printf("(construction per sequence; drawing per coordinate; ratio engine / scipy)\n");
+    std::printf(
+        "(construction per sequence; drawing per coordinate; least of the repetitions on both sides;\n"
+        " ratio engine / scipy)\n");
   }
 
  private:

@@ -64,17 +64,26 @@ struct DimensionLine {
   std::array<std::int64_t, Generator::kMaxDegree> m;
 };
 
+// Whether initial integers m_1..m_s give direction numbers within the word: 1 <= s <= 52 and
+// 0 <= m_k < 2^k, which keeps every V_k = m_k 2^(52 - k), and all that the recurrence makes
+// of them, below 2^52.
+bool initialIntegersFit(std::span<const std::int64_t> m) {
+  if (m.empty() || m.size() > static_cast<std::size_t>(Generator::kMaxDegree)) return false;
+  for (std::size_t k = 1; k <= m.size(); ++k) {
+    if (m[k - 1] < 0 || m[k - 1] >= (std::int64_t{1} << k)) return false;
+  }
+  return true;
+}
+
 // Reads the rest of a data line into `line`; false when it is malformed.
 bool readDimensionLine(TableCursor& tokens, DimensionLine& line) {
   std::int64_t s = 0;
   if (!tokens.next(s) || !tokens.next(line.a) || s < 1 || s > Generator::kMaxDegree) return false;
   line.s = static_cast<std::int32_t>(s);
-  for (std::int32_t k = 1; k <= line.s; ++k) {
-    std::int64_t& mk = line.m[static_cast<std::size_t>(k - 1)];
-    // m_k below 2^k keeps V_k = m_k 2^(52 - k) below 2^52.
-    if (!tokens.next(mk) || mk < 0 || mk >= (std::int64_t{1} << k)) return false;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(line.s); ++k) {
+    if (!tokens.next(line.m[k])) return false;
   }
-  return true;
+  return initialIntegersFit(std::span<const std::int64_t>(line.m.data(), static_cast<std::size_t>(line.s)));
 }
 
 // Any failure while building (a missing table, no memory) becomes the one construction error.
@@ -123,6 +132,9 @@ std::int32_t Generator::initFromStream(std::string_view text) {
 }
 
 void Generator::initDirectionVector(std::int32_t d, std::int64_t a, std::span<const std::int64_t> m) {
+  if (d < 0 || d >= dimension || !initialIntegersFit(m)) {
+    throw CVantorelException(-10000, "Sobol direction numbers out of range");
+  }
   std::array<std::int64_t, kLevels> v{};
   fillSobolDirectionNumbers(kBits, a, m, v);
   for (std::size_t k = 1; k < kLevels; ++k) {

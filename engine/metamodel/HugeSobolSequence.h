@@ -41,8 +41,8 @@ class HugeSobolSequence final : public QuasiRandomSequence {
     std::int32_t initFromStream(std::string_view text);
 
     // Fills direction row d (0-based; row d is dimension d + 1) from the inner coefficients a
-    // and the initial integers m_1..m_s (s = m.size()). The caller keeps 1 <= s <= 52 and
-    // m_k below 2^k.
+    // and the initial integers m_1..m_s (s = m.size()). A row outside the table, s outside
+    // 1..52 or an m_k outside 0..2^k - 1 raises -10000 "Sobol direction numbers out of range".
     void initDirectionVector(std::int32_t d, std::int64_t a, std::span<const std::int64_t> m);
 
     // The next point, the origin first: a new array of `dimension` coordinates.

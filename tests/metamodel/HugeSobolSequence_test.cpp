@@ -163,6 +163,27 @@ TEST(SobolSequenceGenerator, ExtremeLegalLinesStayBelowTheWord) {
   }
 }
 
+TEST(SobolSequenceGenerator, DirectionRowsOutOfRangeAreRefused) {
+  Generator generator(3);
+  const std::vector<std::int64_t> fine{1, 3};
+  const std::vector<std::int64_t> tooLarge{1, 4};
+  const std::vector<std::int64_t> negative{-1};
+  const std::vector<std::int64_t> none;
+  const std::vector<std::int64_t> tooLong(53, 1);
+  struct Case {
+    std::int32_t row;
+    const std::vector<std::int64_t>* m;
+  };
+  for (const Case& c : {Case{-1, &fine}, Case{3, &fine}, Case{1, &tooLarge}, Case{1, &negative},
+                        Case{1, &none}, Case{1, &tooLong}}) {
+    expectEngineError([&] { generator.initDirectionVector(c.row, 1, *c.m); }, kInternal,
+                      "Internal Vantorel Error. (Sobol direction numbers out of range)");
+  }
+  generator.initDirectionVector(2, 1, fine);
+  EXPECT_EQ(generator.directionNumber(2, 2), std::int64_t{3} << 50);
+  EXPECT_EQ(generator.directionNumber(1, 1), 0);
+}
+
 TEST(SobolSequenceGenerator, OriginComesFirstAndArraysAreTheCallersOwn) {
   Generator generator(2);
   EXPECT_EQ(generator.nextVector(), (std::vector<double>{0.0, 0.0}));
