@@ -45,6 +45,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "lp/LpArray.h"
@@ -54,6 +55,13 @@ namespace vantorel {
 
 class NumberEngine;
 class VantorelDefinition;
+
+// The numerical failure of a solve: the point it found does not meet the user problem.
+// dorvatSolve turns it into the result code 1, as every failure inside a solve.
+class LpNumericalError : public std::runtime_error {
+ public:
+  explicit LpNumericalError(const std::string& what) : std::runtime_error(what) {}
+};
 
 class Dorvat {
  public:
@@ -106,6 +114,11 @@ class Dorvat {
   void CheckVariables();
   void SanityCheck();
   void SetAndCheck(int lpOnly);
+  // The end check of every solve: a result of 0 or 10 stands only when BestSolution meets
+  // every bound and row of the user problem, in the client's units, within the feasibility
+  // tolerance TOLRHS (scaled by the magnitude of the bound or right-hand side when above 1).
+  // Raises LpNumericalError naming the first bound or row that fails.
+  void verifyReportedPoint() const;
 
   // The preparation half of a solve: resets the working state, sets the parameters, sizes and
   // allocates the work arrays (refusing sizes that do not fit), clamps and copies the user
@@ -232,6 +245,19 @@ class Dorvat {
   int MMPLUS1 = 0;  // spare row of the dual simplex B
   int MSAVE = 0;    // MM as the builds left it
   int MMSAVE = 0;   // saved row count of the integer search
+
+  // ================= Working columns of the user variables =================
+  // The working problem measures every variable from a finite bound, so that its values keep
+  // full precision. A variable whose upper bound alone is finite enters negated (x = -y with
+  // y >= -u); a free variable is split into two non-negative columns, x = y - z, the column
+  // of z appended after the user variables. ORIG_N counts the working columns.
+  int userVariables = 0;                    // n of the user problem
+  LpArray<int> userSign{"userSign"};        // per user variable: 1, or -1 when negated
+  LpArray<int> userPartner{"userPartner"};  // per user variable: working column of z, 0 none
+  // Per working column: the user variable whose negative part z it is, 0 for the others.
+  // The linear build gives z exactly the negated perturbed cost of y, so that moving both
+  // parts together never changes the objective.
+  LpArray<int> partnerOwner{"partnerOwner"};
 
   // ================= Tableau, stored copies and lists =================
   LpArray<double> T{"T"};    // working tableau
@@ -465,6 +491,15 @@ class Dorvat {
   void requireConstraints() const;
   void setMaximumPivotsQuietly(int v);
   void resetWorkingState();
+  // Refuses a user problem that cannot be solved as loaded (a bound that is not a number, a
+  // coefficient or right-hand side that is not a number, an infinite coefficient); runs
+  // before anything is changed.
+  void validateUserProblem() const;
+  // Copies the user problem into the working arrays, negating or splitting the variables
+  // with infinite bounds (the userSign and userPartner maps).
+  void copyUserProblem();
+  // Maps the working values BestSolution[1..ORIG_N] back to the user variables 1..n.
+  void mapBackToUserVariables();
   void setWorkingSizes(int n, int m);
   void printBanner(const std::string& label) const;
   // Row operations shared by the pivot step and the dual simplex: takes p, zeroes T(IR, IS),
@@ -566,6 +601,8 @@ class Dorvat {
   bool dualCheckPassed();
   // The LP phase of a solve: build, start test, one route, re-inversion check.
   void runLpPhase(int lpOnly);
+  // Row 1 of T priced from the unperturbed linear objective for the current basis.
+  void priceTrueObjective();
   // Complements variable v, basic in row r or nonbasic in column c (its value then measured
   // from its other bound).
   void complementRow(int r, int v);
