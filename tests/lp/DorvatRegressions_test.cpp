@@ -40,12 +40,19 @@ Outcome solveOnce(Dorvat& d, const RegressionProblem& p) {
   return o;
 }
 
-Outcome solveFile(const char* file) {
-  const RegressionProblem p = testing::loadRegressionProblem(file);
+// Solves the file's problem `times` times on one object.
+struct FileRun {
+  RegressionProblem problem;
+  std::vector<Outcome> solves;
+};
+
+FileRun solveFile(const char* file, int times = 1) {
+  FileRun run{testing::loadRegressionProblem(file), {}};
   NumberEngine engine(1);
   Dorvat d(engine);
-  testing::loadRegressionProblem(d, p);
-  return solveOnce(d, p);
+  testing::loadRegressionProblem(d, run.problem);
+  for (int k = 0; k < times; ++k) run.solves.push_back(solveOnce(d, run.problem));
+  return run;
 }
 
 double lhs(const RegressionProblem& p, int row, const std::vector<double>& x) {
@@ -58,15 +65,11 @@ TEST(DorvatRegressions, AFreeVariableIsNoLongerShiftedToMinus2To49AndKeepsFullPr
   // min x s.t. 3x >= 1, x free: measured from its clamped lower bound -2^49 + 1, x lost its
   // digits and 0.3125 (row broken) was reported solved. Split into two parts from 0, x = 1/3;
   // a second solve of the object gives the same.
-  const RegressionProblem p = testing::loadRegressionProblem("lp_free_variable.txt");
-  NumberEngine engine(1);
-  Dorvat d(engine);
-  testing::loadRegressionProblem(d, p);
-  for (int solve = 1; solve <= 2; ++solve) {
-    const Outcome o = solveOnce(d, p);
-    EXPECT_EQ(o.result, code(LpResultCode::Solved)) << solve;
-    EXPECT_EQ(o.x[0], 1.0 / 3.0) << solve;
-    EXPECT_GE(lhs(p, 0, o.x), 1.0 - 5e-8) << solve;
+  const FileRun run = solveFile("lp_free_variable.txt", 2);
+  for (const Outcome& o : run.solves) {
+    EXPECT_EQ(o.result, code(LpResultCode::Solved));
+    EXPECT_EQ(o.x[0], 1.0 / 3.0);
+    EXPECT_GE(lhs(run.problem, 0, o.x), 1.0 - 5e-8);
     EXPECT_EQ(o.err, "");
   }
 }
@@ -76,23 +79,19 @@ TEST(DorvatRegressions, TwoFreeVariablesOnAnEquationNoLongerBreakItByOne) {
   // y = -562949953421311 broke the row by 1. The perturbed costs of the two free variables'
   // parts made the LP unbounded along x - y; the unbounded end is priced again with the true
   // costs, which reach the optimum 1/3.
-  const RegressionProblem p = testing::loadRegressionProblem("lp_two_free_variables.txt");
-  NumberEngine engine(1);
-  Dorvat d(engine);
-  testing::loadRegressionProblem(d, p);
-  for (int solve = 1; solve <= 2; ++solve) {
-    const Outcome o = solveOnce(d, p);
-    EXPECT_EQ(o.result, code(LpResultCode::Solved)) << solve;
-    EXPECT_NEAR(o.x[0] + o.x[1], 1.0 / 3.0, 1e-15) << solve;
-    EXPECT_NEAR(lhs(p, 0, o.x), 1.0, 5e-8) << solve;
-    EXPECT_LT(std::fabs(o.x[0]) + std::fabs(o.x[1]), 1.0) << solve;
+  const FileRun run = solveFile("lp_two_free_variables.txt", 2);
+  for (const Outcome& o : run.solves) {
+    EXPECT_EQ(o.result, code(LpResultCode::Solved));
+    EXPECT_NEAR(o.x[0] + o.x[1], 1.0 / 3.0, 1e-15);
+    EXPECT_NEAR(lhs(run.problem, 0, o.x), 1.0, 5e-8);
+    EXPECT_LT(std::fabs(o.x[0]) + std::fabs(o.x[1]), 1.0);
   }
 }
 
 TEST(DorvatRegressions, ARowScaledBy1e17IsRefusedInsteadOfBrokenByTen) {
   // max x s.t. 1e17 x <= -10, x in [-2, 3]: shifted to x = -2 + y, the right-hand side
   // 2e17 - 10 loses the 10, and x = 0 was reported solved. The end check refuses the point.
-  const Outcome o = solveFile("lp_huge_coefficient.txt");
+  const Outcome o = solveFile("lp_huge_coefficient.txt").solves[0];
   EXPECT_EQ(o.result, code(LpResultCode::Failed));
   EXPECT_EQ(
       o.err,
@@ -131,7 +130,7 @@ TEST(DorvatRegressions, EveryNaNBoundGetsTheSameRefusal) {
 
 TEST(DorvatRegressions, AnInfiniteCoefficientIsRefusedLikeANaNOne) {
   // A row with a -inf coefficient gave result 0 with x = (NaN, NaN, 0, NaN).
-  const Outcome o = solveFile("lp_nan_point.txt");
+  const Outcome o = solveFile("lp_nan_point.txt").solves[0];
   EXPECT_EQ(o.result, code(LpResultCode::Failed));
   EXPECT_EQ(o.err, "Dorvat solve for Linear Solver failed: constraint 3 has an infinite coefficient\n");
   // Both infinities, in a row and in the objective, with the refusal NaN gets.
@@ -160,7 +159,7 @@ TEST(DorvatRegressions, AMipStoppedAtItsPivotLimitIsNeverReportedSolved) {
   // Integer x in [0, 16], max 7x s.t. -5x = -95 (x = 19 lies outside the range), pivot limit
   // 1: x = 16, which breaks the row by 15, was reported solved. Whatever the search makes of
   // it, the result is no success; a point reported as one fails the end check.
-  const Outcome o = solveFile("lp_pivotlimit1_mip.txt");
+  const Outcome o = solveFile("lp_pivotlimit1_mip.txt").solves[0];
   EXPECT_NE(o.result, code(LpResultCode::Solved));
   EXPECT_NE(o.result, code(LpResultCode::SolvedPastLimit));
   if (o.result == code(LpResultCode::Failed)) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "DorvatProblem_support.h"
 #include "lp/Dorvat.h"
 #include "platform/NumberText.h"
 
@@ -108,23 +109,14 @@ inline RegressionProblem loadRegressionProblem(const std::string& fileName) {
   return p;
 }
 
-// Loads the problem into a solver through the set-up protocol.
+// Loads the problem into a solver through the set-up protocol, with its pivot limit and gap.
 inline void loadRegressionProblem(Dorvat& d, const RegressionProblem& p) {
-  d.SetNumberOfVariables(p.n);
-  d.SetNumberOfConstraints(p.m);
-  for (int j = 1; j <= p.n; ++j) {
-    d.SetLowerBound(j, p.lower[j - 1]);
-    d.SetUpperBound(j, p.upper[j - 1]);
-    d.SetInteger(j, p.integer[j - 1]);
-    d.SetObjectiveCoefficient(j, p.objective[j - 1]);
-  }
-  d.SetMinimize(p.minimize);
-  for (int i = 1; i <= p.m; ++i) {
-    const RegressionRow& row = p.rows[i - 1];
-    d.SetConstraintType(i, row.type);
-    d.SetConstraintRHS(i, row.rhs);
-    for (int j = 1; j <= p.n; ++j) d.SetConstraintCoefficient(i, j, row.coefficients[j - 1]);
-  }
+  lptest::Problem problem(p.lower, p.upper, p.objective, {});
+  for (const RegressionRow& row : p.rows)
+    problem.rows.push_back(lptest::Row{row.coefficients, row.type, row.rhs});
+  problem.integer = p.integer;
+  problem.minimize = p.minimize;
+  lptest::load(d, problem);
   if (p.maxPivots != -1) d.SetMaximumPivots(p.maxPivots);
   if (p.gap >= 0.0) d.SetIPPercentageGap(p.gap);
 }
