@@ -5,7 +5,11 @@
 // linear objective or target values through the set-up operations, calls dorvatSolve and reads
 // m_Result and BestSolution. A solve works on private copies of the problem in a dense
 // bounded-variable simplex tableau; every work array is range-checked (LpArray) and a solve
-// that indexes outside an array, or whose sizes do not fit, ends with m_Result = 1.
+// that indexes outside an array, or whose sizes do not fit, ends with m_Result = 1. So does a
+// problem with a NaN bound or a NaN or infinite coefficient, and a solve whose point does not
+// meet the user's rows and bounds (the end check): a result of 0 always comes with a point
+// that holds. Variables with an infinite bound are measured from their finite bound (free
+// ones are split in two), so their values keep full precision.
 //
 // The class keeps the terse upper-case names of its numerical core (TOLPIV, ILIST, NFEAS ...),
 // 1-based arrays with element 0 unused, tableaux flattened with a row stride, and its loop

@@ -17,7 +17,8 @@
 // solution of minimum norm for wide matrices too. The bidiagonal then has order m + 1 while U
 // has m columns: rotations that would reach the missing column m of U are not applied to U.
 // Finite input whose norms overflow raises CVantorelException -10000 "The singular-value
-// decomposition did not converge." as soon as an infinity or NaN reaches the bidiagonal.
+// decomposition did not converge." after the first pass that finds an infinity or a NaN in
+// the bidiagonal.
 #include "numeric/SingularValueDecomposition.h"
 
 #include <algorithm>
@@ -146,15 +147,15 @@ SingularValueDecomposition::SingularValueDecomposition(const Matrix& Arg)
       linalg::kSvdStepsBase + linalg::kSvdStepsPerValue * static_cast<std::int64_t>(p);
   std::int64_t passes = 0;
   // Finite input whose norms overflow leaves an infinity or a NaN in the bidiagonal, from
-  // which the iteration can never converge: it ends at once with the error of the cap.
-  auto blockOverflowed = [this, &e](std::int32_t order) {
-    for (std::int32_t i = 0; i < order; ++i)
+  // which the iteration can never converge: after the pass that meets one it ends with the
+  // error of the cap.
+  auto overflowed = [this, &e, pp]() {
+    for (std::int32_t i = 0; i <= pp; ++i)
       if (!std::isfinite(s[i]) || !std::isfinite(e[i])) return true;
     return false;
   };
   while (p > 0) {
-    if (++passes > passLimit || blockOverflowed(p))
-      linalg::failNoConvergence("The singular-value decomposition");
+    if (++passes > passLimit) linalg::failNoConvergence("The singular-value decomposition");
     std::int32_t k;
     for (k = p - 2; k >= 0; --k) {
       if (std::fabs(e[k]) <= kTiny + kEps * (std::fabs(s[k]) + std::fabs(s[k + 1]))) {
@@ -300,6 +301,7 @@ SingularValueDecomposition::SingularValueDecomposition(const Matrix& Arg)
         break;
       }
     }
+    if (overflowed()) linalg::failNoConvergence("The singular-value decomposition");
   }
 }
 
