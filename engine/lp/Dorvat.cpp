@@ -13,7 +13,6 @@
 #include "lp/LpResultCode.h"
 #include "model/CVantorelException.h"
 #include "platform/Numbers.h"
-#include "search/VantorelDefinition.h"
 
 namespace vantorel {
 
@@ -38,8 +37,6 @@ void checkUserBytes(std::int64_t rows, std::int64_t cols, std::int64_t extra, co
 }  // namespace
 
 Dorvat::Dorvat(NumberEngine& engine) : rand(engine) {}
-
-Dorvat::Dorvat(VantorelDefinition& definition) : rand(definition.numberEngine) {}
 
 // ---------------------------------------------------------------------------------------
 // Set-up protocol
