@@ -459,8 +459,13 @@ class Dorvat {
 
  private:
   // ---- Steps of NewIPsub (DorvatIntegerSearch.cpp) ----
-  // Resets the search state, builds the start tableau and sets the search's risk limits.
+  // Resets the search state, builds the start tableau and sets the search's risk limits:
+  // the counters and the gap schedule; the start tableau (linear or target-value build); the
+  // risk limits and the loop state of the first pass.
   void startIntegerSearch();
+  void resetSearchCounters();
+  void buildSearchStartTableau();
+  void resetSearchLoopState();
   // Widens the gap X0GAP (and moves X0TARG, X0MEET) once IPIV has passed CHECKPIV with an
   // incumbent, and schedules the next widening.
   void widenGapOnSchedule();
@@ -612,8 +617,6 @@ class Dorvat {
   void traceRootBound() const;
   void traceSearchEnd() const;
 
- public:
- private:
   void requireVariables(const char* text) const;
   void requireConstraints() const;
   void setMaximumPivotsQuietly(int v);
