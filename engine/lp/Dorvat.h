@@ -485,7 +485,8 @@ class Dorvat {
   // Re-inverts when a routine stopped for numerical risk (RISKFLAG 1) within the first
   // LIMREINVERT passes; true when it did.
   bool reinvertNodeAtRisk(const char* trace, bool alsoUnderDualPrint = false);
-  // NewInvert2 with the marks of a re-inversion done (RISKFLAG 2, TRACKPIV).
+  // NewInvert2 with the marks of a re-inversion done (RISKFLAG 2, TRACKPIV); the LP phase
+  // of Solve uses it too.
   void reinvertAndMark();
   // Restores the stored root tableau at the node's bounds (LP_REOPT) for the post-optimisation.
   void restoreStoredRoot();
