@@ -2,10 +2,17 @@
 // evaluator with the 50 built-in functions, the split of a relation into expression and
 // bounds (with stepped bounds), and the numerical probe of linear coefficients.
 //
+// The class's operations are spread over several source files, one per role:
+//   EquationSolver.cpp           construction, function table, vocabulary and lexical rules
+//   EquationSolverCompiler.cpp   the compiler to the postfix program and constant table
+//   EquationSolverEvaluator.cpp  the value stack, the evaluator and the built-in functions
+//   EquationSolverRelation.cpp   the relation split and the stepped bounds
+//   EquationSolverLinear.cpp     the linear coefficients and the linearity probe
+//
 // The compiled program is an array of 32-bit entries, each a kind flag plus a payload:
 //   0x100000 + k  push constant k of the constant table
 //   0x200000 + k  push the solution's value of the variable with id k
-//   0x400000 + id apply built-in function id (1-50)
+//   0x400000 + id apply built-in function id (1-50, the values of EquationFunction)
 //   0x800000 + op pop b, pop a, push a op b (1 add, 2 multiply, 3 subtract, 4 divide, 5 power)
 // A variadic function entry always follows the constant entry that holds its argument count.
 //
@@ -30,13 +37,68 @@ class CVantorelVariable;
 class Solution;
 class VantorelDefinition;
 
+// The ids of the 50 built-in functions, as the program's function entries hold them. An id is
+// never renumbered: compiled programs and the function table depend on it.
+enum class EquationFunction : std::int32_t {
+  Abs = 1,
+  Sqrt = 2,
+  Sin = 3,
+  Cos = 4,
+  Exp = 5,
+  Pow = 6,
+  Min = 7,
+  Max = 8,
+  Cosh = 9,
+  Floor = 10,
+  Atan2 = 11,
+  Log10 = 12,
+  Fmod = 13,
+  Tanh = 14,
+  Sinh = 15,
+  Acos = 16,
+  Asin = 17,
+  Atan = 18,
+  Ceil = 19,
+  Log = 20,
+  Tan = 21,
+  Dtor = 22,
+  Rtod = 23,
+  Rand = 24,
+  Sum = 25,
+  Array = 26,
+  SumProduct = 27,
+  Average = 28,
+  Clamp = 29,
+  Signum = 30,
+  Eq = 31,
+  Ne = 32,
+  Lt = 33,
+  Le = 34,
+  Gt = 35,
+  Ge = 36,
+  If = 37,
+  Finite = 38,
+  BetaPpf = 39,
+  CauchyPpf = 40,
+  ChiSqPpf = 41,
+  ExpPpf = 42,
+  GammaPpf = 43,
+  LogNormPpf = 44,
+  NormPpf = 45,
+  ParetoPpf = 46,
+  PoissonPpf = 47,
+  TPpf = 48,
+  UniformPpf = 49,
+  WeibullPpf = 50,
+};
+
 class EquationSolver {
  public:
   // One row of the function table.
   struct Functions {
-    std::int32_t m_functionType;   // function id, 1-50
-    std::int32_t m_numParameters;  // number of arguments, -1 variadic
-    std::string m_functionName;    // lower case
+    EquationFunction m_functionType;  // function id
+    std::int32_t m_numParameters;     // number of arguments, -1 variadic
+    std::string m_functionName;       // lower case
     std::int32_t m_functionLength;
   };
 
@@ -208,6 +270,9 @@ class EquationSolver {
     std::uint64_t seed_;
   };
 
+  // The compiler trims every character whose code is at most 32.
+  static bool isTrimmed(char c);
+  static std::string_view trimControl(std::string_view s);
   // Raises the stack error -11001 (reason 0) with the expression as its token.
   [[noreturn]] void stackError() const;
   void trimEquation();
@@ -219,6 +284,8 @@ class EquationSolver {
   // only the recorded arrays that are among those arguments.
   std::int64_t consumeOwnArrays(std::int64_t argumentCount);
   void executeSumProduct();
+  // Sum, average, array and sumproduct on the value stack.
+  void executeAggregate(EquationFunction f);
   bool stepBody(bool unaryAllowed);
   bool readNextBound(std::string& rest, double& bound);
   // Adds the value to the constant table and the entry that pushes it to the program.

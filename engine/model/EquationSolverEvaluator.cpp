@@ -1,0 +1,491 @@
+// The expression solver's evaluator: the value stack, the run of the postfix program for one
+// solution and the 50 built-in functions, with the private generator of rand.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "model/CVantorelException.h"
+#include "model/EquationSolver.h"
+#include "numeric/CVantorelBetaDistribution.h"
+#include "numeric/CVantorelChiSquareDistribution.h"
+#include "numeric/CVantorelExponentialDistribution.h"
+#include "numeric/CVantorelGammaDistribution.h"
+#include "numeric/CVantorelLogNormalDistribution.h"
+#include "numeric/CVantorelNormalDistribution.h"
+#include "numeric/CVantorelParetoDistribution.h"
+#include "numeric/CVantorelPoissonDistribution.h"
+#include "numeric/CVantorelTDistribution.h"
+#include "numeric/CVantorelWeibullDistribution.h"
+#include "numeric/MathUtil.h"
+#include "platform/Numbers.h"
+#include "search/VantorelDefinition.h"
+#include "solution/Solution.h"
+
+namespace vantorel {
+namespace {
+
+// Quantile arguments are limited to this interval before they reach a distribution.
+constexpr double kLowestProbability = 1e-06;
+constexpr double kHighestProbability = 0.999999;
+
+constexpr double kLog10Divisor = 2.302585092994046;
+constexpr double kDegreesToRadians = 0.017453292519943278;
+constexpr double kRadiansToDegrees = 57.29577951308238;
+constexpr double kCauchyPi = 3.141592653589793;
+
+using F = EquationFunction;
+
+double limitProbability(double p) {
+  if (p >= kHighestProbability) return kHighestProbability;
+  if (p <= kLowestProbability) return kLowestProbability;
+  return p;
+}
+
+// How a built-in function takes its arguments from the value stack.
+enum class FunctionShape {
+  Unary,      // reads the top value and overwrites it
+  Binary,     // pops two, pushes one
+  Ternary,    // pops three, pushes one
+  Quantile,   // pops its two to four arguments, pushes one
+  Rand,       // pushes one draw
+  Aggregate,  // sum, average, array and sumproduct: counted arguments and array records
+  None,       // not a function id: does nothing
+};
+
+FunctionShape shapeOf(F f) {
+  switch (f) {
+    case F::Abs:
+    case F::Sqrt:
+    case F::Sin:
+    case F::Cos:
+    case F::Exp:
+    case F::Cosh:
+    case F::Floor:
+    case F::Log10:
+    case F::Tanh:
+    case F::Sinh:
+    case F::Acos:
+    case F::Asin:
+    case F::Atan:
+    case F::Ceil:
+    case F::Log:
+    case F::Tan:
+    case F::Dtor:
+    case F::Rtod:
+    case F::Signum:
+    case F::Finite:
+      return FunctionShape::Unary;
+    case F::Pow:
+    case F::Min:
+    case F::Max:
+    case F::Atan2:
+    case F::Fmod:
+    case F::Eq:
+    case F::Ne:
+    case F::Lt:
+    case F::Le:
+    case F::Gt:
+    case F::Ge:
+      return FunctionShape::Binary;
+    case F::Clamp:
+    case F::If:
+      return FunctionShape::Ternary;
+    case F::BetaPpf:
+    case F::CauchyPpf:
+    case F::ChiSqPpf:
+    case F::ExpPpf:
+    case F::GammaPpf:
+    case F::LogNormPpf:
+    case F::NormPpf:
+    case F::ParetoPpf:
+    case F::PoissonPpf:
+    case F::TPpf:
+    case F::UniformPpf:
+    case F::WeibullPpf:
+      return FunctionShape::Quantile;
+    case F::Rand:
+      return FunctionShape::Rand;
+    case F::Sum:
+    case F::Array:
+    case F::SumProduct:
+    case F::Average:
+      return FunctionShape::Aggregate;
+  }
+  return FunctionShape::None;
+}
+
+// The number of arguments of a quantile function; the probability is the first.
+std::int32_t quantileArity(F f) {
+  switch (f) {
+    case F::ChiSqPpf:
+    case F::ExpPpf:
+    case F::PoissonPpf:
+    case F::TPpf:
+      return 2;
+    case F::ParetoPpf:
+      return 4;
+    default:
+      return 3;
+  }
+}
+
+double unaryValue(F f, double a) {
+  switch (f) {
+    case F::Abs:
+      return std::fabs(a);
+    case F::Sqrt:
+      return std::sqrt(a);
+    case F::Sin:
+      return std::sin(a);
+    case F::Cos:
+      return std::cos(a);
+    case F::Exp:
+      return std::exp(a);
+    case F::Cosh:
+      return (std::exp(a) + std::exp(-a)) * 0.5;
+    case F::Floor:
+      return std::floor(a);
+    case F::Log10:
+      return std::log(a) / kLog10Divisor;
+    case F::Tanh: {
+      const double ea = std::exp(a);
+      const double ema = std::exp(-a);
+      // Where one of the exponentials overflows the quotient would be inf / inf.
+      if (std::isinf(ea) || std::isinf(ema)) return std::copysign(1.0, a);
+      return (ea - ema) / (ema + ea);
+    }
+    case F::Sinh:
+      return (std::exp(a) - std::exp(-a)) * 0.5;
+    case F::Acos:
+      return std::acos(a);
+    case F::Asin:
+      return std::asin(a);
+    case F::Atan:
+      return std::atan(a);
+    case F::Ceil:
+      return std::ceil(a);
+    case F::Log:
+      return std::log(a);
+    case F::Tan:
+      return std::tan(a);
+    case F::Dtor:
+      return a * kDegreesToRadians;
+    case F::Rtod:
+      return a * kRadiansToDegrees;
+    case F::Signum:
+      return a > 0.0 ? 1.0 : (a < 0.0 ? -1.0 : a);
+    case F::Finite:
+      return std::fabs(a) <= std::numeric_limits<double>::max() ? 1.0 : 0.0;
+    default:
+      return a;  // not a one-argument function; shapeOf never hands one here
+  }
+}
+
+double binaryValue(F f, double a, double b) {
+  switch (f) {
+    case F::Pow:
+      return std::pow(a, b);
+    case F::Min:
+      return nanMin(a, b);
+    case F::Max:
+      return nanMax(a, b);
+    case F::Atan2:
+      return std::atan2(a, b);
+    case F::Fmod:
+      return std::remainder(a, b);
+    case F::Eq:
+      return a == b ? 1.0 : 0.0;
+    case F::Ne:
+      return a == b ? 0.0 : 1.0;
+    case F::Lt:
+      return a < b ? 1.0 : 0.0;
+    case F::Le:
+      return a <= b ? 1.0 : 0.0;
+    case F::Gt:
+      return a > b ? 1.0 : 0.0;
+    case F::Ge:
+      return a >= b ? 1.0 : 0.0;
+    default:
+      return 0.0;  // not a two-argument function; shapeOf never hands one here
+  }
+}
+
+double ternaryValue(F f, double a, double b, double c) {
+  return f == F::Clamp ? MathUtil::clamp(a, b, c) : (a == 0.0 ? c : b);
+}
+
+// args holds the arguments as written; the probability is limited before use.
+double quantileValue(F f, const double* args) {
+  const double p = std::isnan(args[0]) ? args[0] : limitProbability(args[0]);
+  const double b = args[1];
+  const double c = args[2];
+  switch (f) {
+    case F::BetaPpf:
+      return CVantorelBetaDistribution::PPF(p, b, c);
+    case F::CauchyPpf:
+      return b > 0.0 ? std::tan((p - 0.5) * kCauchyPi) * b + c : std::numeric_limits<double>::quiet_NaN();
+    case F::ChiSqPpf:
+      return CVantorelChiSquareDistribution::PPF(p, b);
+    case F::ExpPpf:
+      return CVantorelExponentialDistribution::PPF(p, b);
+    case F::GammaPpf:
+      return CVantorelGammaDistribution::PPF(p, b, c);
+    case F::LogNormPpf:
+      return CVantorelLogNormalDistribution::PPF(p, b, c);
+    case F::NormPpf:
+      return CVantorelNormalDistribution::PPF(p, b, c);
+    case F::ParetoPpf:
+      return CVantorelParetoDistribution::PPF(p, b, 1.0, c, args[3]);
+    case F::PoissonPpf:
+      return static_cast<double>(CVantorelPoissonDistribution::PPF(p, b));
+    case F::TPpf:
+      return CVantorelTDistribution::PPF(p, b);
+    case F::UniformPpf:
+      return c > b ? p * (c - b) + b : std::numeric_limits<double>::quiet_NaN();
+    case F::WeibullPpf:
+      return CVantorelWeibullDistribution::PPF(p, b, c);
+    default:
+      return 0.0;  // not a quantile function; shapeOf never hands one here
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Private generator of rand
+
+EquationSolver::SolverRandom::SolverRandom(std::int64_t seed) noexcept
+    : seed_((static_cast<std::uint64_t>(seed) ^ 0x5DEECE66DULL) & ((1ULL << 48) - 1)) {}
+
+std::uint32_t EquationSolver::SolverRandom::next(int bits) noexcept {
+  seed_ = (seed_ * 0x5DEECE66DULL + 0xBULL) & ((1ULL << 48) - 1);
+  return static_cast<std::uint32_t>(seed_ >> (48 - bits));
+}
+
+double EquationSolver::SolverRandom::nextDouble() noexcept {
+  const std::uint64_t high = next(26);
+  const std::uint64_t low = next(27);
+  return static_cast<double>((high << 27) + low) * 0x1.0p-53;
+}
+
+// ---------------------------------------------------------------------------------------
+// Value stack
+
+void EquationSolver::AddToStack(double value) {
+  const std::int32_t index = wrapAdd(m_lStackIndex, 1);
+  if (index < 0 || index == std::numeric_limits<std::int32_t>::max()) stackError();
+  m_lStackIndex = index;
+  if (index >= m_lStackSize) {
+    m_lStackSize += 100;
+    m_pStack.resize(static_cast<std::size_t>(m_lStackSize), 0.0);
+  }
+  m_pStack[static_cast<std::size_t>(index)] = value;
+}
+
+double EquationSolver::removeFromStack() {
+  if (m_lStackIndex < 0) stackError();
+  const double value = m_pStack[static_cast<std::size_t>(m_lStackIndex)];
+  --m_lStackIndex;
+  return value;
+}
+
+double EquationSolver::getFromStack() {
+  if (m_lStackIndex < 0) stackError();
+  return m_pStack[static_cast<std::size_t>(m_lStackIndex)];
+}
+
+void EquationSolver::ReplaceOnStack(double value) {
+  if (m_lStackIndex < 0) stackError();
+  m_pStack[static_cast<std::size_t>(m_lStackIndex)] = value;
+}
+
+// ---------------------------------------------------------------------------------------
+// Evaluator
+
+double EquationSolver::EquationSolve(const Solution* solution) {
+  std::scoped_lock lock(m_lock);
+  // Array records never outlive one evaluation, so an earlier failure cannot leave any.
+  m_lArrayIndex = -1;
+  if (m_lMaxArrayIndex < 0) {
+    m_pArrayStack.clear();
+    m_arrayEnd.clear();
+  } else {
+    const auto slots = static_cast<std::size_t>(m_lMaxArrayIndex) + 2;
+    m_pArrayStack.assign(slots, 0.0);
+    m_arrayEnd.assign(slots, 0);
+  }
+  m_lStackIndex = -1;
+  for (std::int32_t i = 0; i <= m_lExecuteIndex; ++i) {
+    const std::int32_t entry = m_pExecuteStack[static_cast<std::size_t>(i)];
+    if ((entry & kConstantEntry) != 0) {
+      const std::int32_t k = entry & ~kConstantEntry;
+      if (k < 0 || k > m_lConstantIndex) stackError();
+      AddToStack(m_pConstants[static_cast<std::size_t>(k)]);
+    } else if ((entry & kVariableEntry) != 0) {
+      const std::int32_t k = entry & ~kVariableEntry;
+      double value = 0.0;
+      if (solution != nullptr) {
+        value = solution->varValues[checkIndex("Variable", k, solution->varValues.size())];
+      }
+      AddToStack(value);
+    } else if ((entry & kFunctionEntry) != 0) {
+      ExecuteFunction(entry & ~kFunctionEntry);
+    } else if ((entry & kOperatorEntry) != 0) {
+      const double b = removeFromStack();
+      const double a = removeFromStack();
+      switch (entry & ~kOperatorEntry) {
+        case kOperatorAdd:
+          AddToStack(a + b);
+          break;
+        case kOperatorMultiply:
+          AddToStack(a * b);
+          break;
+        case kOperatorSubtract:
+          AddToStack(a - b);
+          break;
+        case kOperatorDivide:
+          AddToStack(a / b);
+          break;
+        case kOperatorPower:
+          AddToStack(std::pow(a, b));
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  return m_pStack[0];
+}
+
+std::int64_t EquationSolver::consumeOwnArrays(std::int64_t argumentCount) {
+  // Walk the call's arguments from the last (on top) down. An argument is an array when the
+  // most recent unconsumed array record ends exactly where the argument ends; its values then
+  // occupy the record's count of slots, otherwise the argument is one value.
+  std::int64_t position = static_cast<std::int64_t>(m_lStackIndex) + 1;
+  std::int64_t values = 0;
+  for (std::int64_t i = 0; i < argumentCount; ++i) {
+    if (m_lArrayIndex >= 0 && m_arrayEnd[static_cast<std::size_t>(m_lArrayIndex)] == position) {
+      const std::int64_t count =
+          std::max<std::int64_t>(0, toInt32(m_pArrayStack[static_cast<std::size_t>(m_lArrayIndex)]));
+      values += count;
+      position -= count;
+      --m_lArrayIndex;
+    } else {
+      values += 1;
+      position -= 1;
+    }
+    if (position < 0) break;  // more values than the stack holds: the pops fail
+  }
+  return values;
+}
+
+void EquationSolver::executeSumProduct() {
+  const std::int64_t argumentCount = toInt32(removeFromStack());
+  // Collect the call's own arrays, the last argument first; each must be an array.
+  std::vector<std::int64_t> lengths;
+  std::int64_t position = static_cast<std::int64_t>(m_lStackIndex) + 1;
+  bool allArrays = true;
+  for (std::int64_t i = 0; i < argumentCount; ++i) {
+    if (m_lArrayIndex >= 0 && m_arrayEnd[static_cast<std::size_t>(m_lArrayIndex)] == position) {
+      const std::int64_t count =
+          std::max<std::int64_t>(0, toInt32(m_pArrayStack[static_cast<std::size_t>(m_lArrayIndex)]));
+      lengths.push_back(count);
+      position -= count;
+      --m_lArrayIndex;
+    } else {
+      allArrays = false;
+      break;
+    }
+  }
+  if (!allArrays) throw CVantorelException(-10000, "Arrays are not the same length");
+  // lengths.back() is the first argument's array.
+  const std::int64_t length = lengths.empty() ? 0 : lengths.back();
+  for (const std::int64_t l : lengths) {
+    if (l != length) throw CVantorelException(-11063, "Arrays are not the same length");
+  }
+  const std::int64_t valueCount = argumentCount * length;
+  if (valueCount > static_cast<std::int64_t>(m_lStackIndex) + 1) stackError();
+  // Row i holds the i-th array from the top (row 0 is the last argument); position j of a row
+  // is its j-th element from the end. Value (i, j) lies i * length + j slots below the top.
+  const std::int64_t top = m_lStackIndex;
+  double total = 0.0;
+  for (std::int64_t j = 0; j < length; ++j) {
+    double product = 1.0;
+    for (std::int64_t i = 0; i < argumentCount; ++i) {
+      product = product * m_pStack[static_cast<std::size_t>(top - (i * length + j))];
+    }
+    total = total + product;
+  }
+  m_lStackIndex = static_cast<std::int32_t>(top - valueCount);
+  AddToStack(total);
+}
+
+void EquationSolver::executeAggregate(EquationFunction f) {
+  switch (f) {
+    case F::Sum:
+    case F::Average: {
+      const std::int64_t argumentCount = toInt32(removeFromStack());
+      const std::int64_t values = consumeOwnArrays(argumentCount);
+      double total = 0.0;
+      for (std::int64_t i = 0; i < values; ++i) total = removeFromStack() + total;
+      AddToStack(f == F::Sum ? total : total / static_cast<double>(values));
+      return;
+    }
+    case F::Array: {
+      // An array among this array's arguments is part of it: the record covers its elements.
+      const std::int64_t argumentCount = toInt32(removeFromStack());
+      const std::int64_t count = consumeOwnArrays(argumentCount);
+      const std::int32_t index = wrapAdd(m_lArrayIndex, 1);
+      if (index < 0 || index > m_lMaxArrayIndex) stackError();
+      m_lArrayIndex = index;
+      m_pArrayStack[static_cast<std::size_t>(index)] =
+          static_cast<double>(toInt32(static_cast<double>(count)));
+      m_arrayEnd[static_cast<std::size_t>(index)] = static_cast<std::int64_t>(m_lStackIndex) + 1;
+      return;
+    }
+    case F::SumProduct:
+      executeSumProduct();
+      return;
+    default:
+      return;  // not an aggregate; shapeOf never hands one here
+  }
+}
+
+void EquationSolver::ExecuteFunction(std::int32_t id) {
+  const auto f = static_cast<EquationFunction>(id);
+  switch (shapeOf(f)) {
+    case FunctionShape::Unary:
+      ReplaceOnStack(unaryValue(f, getFromStack()));
+      return;
+    case FunctionShape::Binary: {
+      // The last argument is on top.
+      const double b = removeFromStack();
+      const double a = removeFromStack();
+      AddToStack(binaryValue(f, a, b));
+      return;
+    }
+    case FunctionShape::Ternary: {
+      const double c = removeFromStack();
+      const double b = removeFromStack();
+      const double a = removeFromStack();
+      AddToStack(ternaryValue(f, a, b, c));
+      return;
+    }
+    case FunctionShape::Quantile: {
+      double args[4] = {0.0, 0.0, 0.0, 0.0};
+      for (std::int32_t k = quantileArity(f) - 1; k >= 0; --k) args[k] = removeFromStack();
+      AddToStack(quantileValue(f, args));
+      return;
+    }
+    case FunctionShape::Rand:
+      AddToStack(m_Definition != nullptr ? m_Definition->numberEngine.getNextDouble() : m_rand.nextDouble());
+      return;
+    case FunctionShape::Aggregate:
+      executeAggregate(f);
+      return;
+    case FunctionShape::None:
+      return;
+  }
+}
+
+}  // namespace vantorel
