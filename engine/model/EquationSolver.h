@@ -31,6 +31,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/LightMutex.h"
+
 namespace vantorel {
 
 class CVantorelVariable;
@@ -189,6 +191,8 @@ class EquationSolver {
   // The value of the compiled expression for the solution (variables read 0 without one).
   double EquationSolve(const Solution* solution);
   void ExecuteFunction(std::int32_t id);
+  // The kinds of the decoded program's steps (defined with the evaluator).
+  enum class StepKind : std::uint8_t;
 
   // ---- relation split and stepped bounds
 
@@ -293,6 +297,21 @@ class EquationSolver {
   // Whether the program reads a variable whose class name the test accepts.
   bool usesVariableOfKind(bool (*isKind)(const std::string& className)) const;
 
+  // One program entry as the evaluator runs it.
+  struct Step {
+    StepKind kind;
+    EquationFunction function;         // of a function entry
+    std::int32_t index;                // a variable id; the arity of a quantile function
+    std::int32_t secondIndex;          // the second variable id of a fused product
+    double value;                      // a constant's value
+    double (*unary)(double);           // a one-argument function
+    double (*binary)(double, double);  // a two-argument function
+  };
+  // Decodes the program into m_steps and sizes the value stack for any run of it.
+  void decodeProgram();
+  template <bool kChecked>
+  void runSteps(const Solution* solution);
+
   std::size_t m_equationStart = 0;
   std::int32_t m_nestingDepth = 0;
   // Stack position just past the last element of each recorded array, parallel to
@@ -302,7 +321,14 @@ class EquationSolver {
   SolverRandom m_rand;
   VariableList m_ownVariables;
   VariableList* m_vAllVariables;
-  mutable std::recursive_mutex m_lock;
+  // The decoded program; m_stepsCurrent is cleared by every compilation.
+  std::vector<Step> m_steps;
+  bool m_stepsCurrent = false;
+  // The stack depth before every step is known and suffices for its pops.
+  bool m_stepsDepthKnown = false;
+  // The largest variable id the program reads, -1 for none.
+  std::int64_t m_stepsMaxVariable = -1;
+  mutable LightMutex m_lock;
 };
 
 }  // namespace vantorel

@@ -67,6 +67,7 @@ void EquationSolver::dropEquation(std::size_t count) {
 // Compiler
 
 bool EquationSolver::evaluateEquation(std::string_view text) {
+  m_stepsCurrent = false;
   m_lStackIndex = -1;
   m_lArrayIndex = -1;
   m_lMaxArrayIndex = -1;

@@ -1,8 +1,10 @@
 // The expression solver's evaluator: the value stack, the run of the postfix program for one
 // solution and the 50 built-in functions, with the private generator of rand.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "model/CVantorelException.h"
 #include "model/EquationSolver.h"
@@ -129,7 +131,7 @@ std::int32_t quantileArity(F f) {
   }
 }
 
-double unaryValue(F f, double a) {
+[[gnu::always_inline]] inline double unaryValue(F f, double a) {
   switch (f) {
     case F::Abs:
       return std::fabs(a);
@@ -181,7 +183,7 @@ double unaryValue(F f, double a) {
   }
 }
 
-double binaryValue(F f, double a, double b) {
+[[gnu::always_inline]] inline double binaryValue(F f, double a, double b) {
   switch (f) {
     case F::Pow:
       return std::pow(a, b);
@@ -209,6 +211,33 @@ double binaryValue(F f, double a, double b) {
       return 0.0;  // not a two-argument function; shapeOf never hands one here
   }
 }
+
+// One function per id with the id fixed, so that a decoded step calls its function directly.
+template <F f>
+double unaryOf(double a) {
+  return unaryValue(f, a);
+}
+template <F f>
+double binaryOf(double a, double b) {
+  return binaryValue(f, a, b);
+}
+
+using Unary = double (*)(double);
+using Binary = double (*)(double, double);
+
+// Indexed by function id (0 and the ids of other shapes hold functions that are never called).
+template <std::int32_t... ids>
+constexpr std::array<Unary, sizeof...(ids)> unaryTable(std::integer_sequence<std::int32_t, ids...>) {
+  return {&unaryOf<static_cast<F>(ids)>...};
+}
+template <std::int32_t... ids>
+constexpr std::array<Binary, sizeof...(ids)> binaryTable(std::integer_sequence<std::int32_t, ids...>) {
+  return {&binaryOf<static_cast<F>(ids)>...};
+}
+constexpr auto kUnaryFunctions =
+    unaryTable(std::make_integer_sequence<std::int32_t, EquationSolver::kFunctionCount + 1>());
+constexpr auto kBinaryFunctions =
+    binaryTable(std::make_integer_sequence<std::int32_t, EquationSolver::kFunctionCount + 1>());
 
 double ternaryValue(F f, double a, double b, double c) {
   return f == F::Clamp ? MathUtil::clamp(a, b, c) : (a == 0.0 ? c : b);
@@ -301,6 +330,207 @@ void EquationSolver::ReplaceOnStack(double value) {
 
 // ---------------------------------------------------------------------------------------
 // Evaluator
+//
+// The program is decoded once after each compilation into steps (decodeProgram): a constant's
+// value is copied into its step, each function entry carries its shape, and the stack depth
+// before every step is worked out. When that depth is known at every step and never too small
+// for the step's pops, and the solution holds every variable the program reads, the run needs
+// no bounds checks at all; otherwise the checked run tests each pop and each variable read as
+// the stack operations do. Either run computes the same operations in the program's order on
+// the same value stack, so results and errors do not depend on which one ran.
+
+enum class EquationSolver::StepKind : std::uint8_t {
+  PushConstant,
+  PushVariable,
+  Add,
+  Multiply,
+  Subtract,
+  Divide,
+  Power,
+  PopTwo,  // an operator entry whose payload is not an operator: pops two, pushes nothing
+  // A constant or variable push fused with the operator right after it: the operator's right
+  // operand comes from the step instead of the stack.
+  AddConstant,
+  MultiplyConstant,
+  SubtractConstant,
+  DivideConstant,
+  PowerConstant,
+  AddVariable,
+  MultiplyVariable,
+  SubtractVariable,
+  DivideVariable,
+  PowerVariable,
+  // Two pushes and the product of the two values: a constant or variable times a variable.
+  PushConstantTimesVariable,
+  PushVariableTimesVariable,
+  Unary,
+  Binary,
+  Ternary,
+  Quantile,
+  Rand,
+  Aggregate,
+  BadConstant,  // a constant entry outside the constant table: the stack error
+  Nothing,      // an entry without a kind flag, or a function id outside 1-50
+};
+
+namespace {
+
+using StepKind = EquationSolver::StepKind;
+
+// The fused kind of an operator whose right operand a constant or variable push supplies.
+StepKind withOperand(StepKind op, StepKind push) {
+  const bool constant = push == StepKind::PushConstant;
+  switch (op) {
+    case StepKind::Add:
+      return constant ? StepKind::AddConstant : StepKind::AddVariable;
+    case StepKind::Multiply:
+      return constant ? StepKind::MultiplyConstant : StepKind::MultiplyVariable;
+    case StepKind::Subtract:
+      return constant ? StepKind::SubtractConstant : StepKind::SubtractVariable;
+    case StepKind::Divide:
+      return constant ? StepKind::DivideConstant : StepKind::DivideVariable;
+    default:
+      return constant ? StepKind::PowerConstant : StepKind::PowerVariable;
+  }
+}
+
+double add(double a, double b) {
+  return a + b;
+}
+double multiply(double a, double b) {
+  return a * b;
+}
+double subtract(double a, double b) {
+  return a - b;
+}
+double divide(double a, double b) {
+  return a / b;
+}
+double power(double a, double b) {
+  return std::pow(a, b);
+}
+
+}  // namespace
+
+void EquationSolver::decodeProgram() {
+  m_steps.clear();
+  std::int64_t depth = 0;
+  std::int64_t pushes = 0;
+  bool depthKnown = true;
+  std::int64_t maxVariable = -1;
+  // Pops n values and pushes `pushed`; the depth stops being known when a pop could fail.
+  const auto takes = [&depth, &depthKnown](std::int64_t n, std::int64_t pushed) {
+    if (depth < n) depthKnown = false;
+    depth = depth - n + pushed;
+  };
+  for (std::int32_t i = 0; i <= m_lExecuteIndex; ++i) {
+    const std::int32_t entry = m_pExecuteStack[static_cast<std::size_t>(i)];
+    Step step{};
+    step.kind = StepKind::Nothing;
+    if ((entry & kConstantEntry) != 0) {
+      const std::int32_t k = entry & ~kConstantEntry;
+      if (k < 0 || k > m_lConstantIndex) {
+        step.kind = StepKind::BadConstant;
+      } else {
+        step.kind = StepKind::PushConstant;
+        step.value = m_pConstants[static_cast<std::size_t>(k)];
+        takes(0, 1);
+        ++pushes;
+      }
+    } else if ((entry & kVariableEntry) != 0) {
+      step.kind = StepKind::PushVariable;
+      step.index = entry & ~kVariableEntry;
+      // A negative id is refused by the checked read.
+      maxVariable = step.index < 0 ? std::numeric_limits<std::int64_t>::max()
+                                   : std::max<std::int64_t>(maxVariable, step.index);
+      takes(0, 1);
+      ++pushes;
+    } else if ((entry & kFunctionEntry) != 0) {
+      step.function = static_cast<EquationFunction>(entry & ~kFunctionEntry);
+      switch (shapeOf(step.function)) {
+        case FunctionShape::Unary:
+          step.kind = StepKind::Unary;
+          step.unary = kUnaryFunctions[static_cast<std::size_t>(step.function)];
+          takes(1, 1);
+          break;
+        case FunctionShape::Binary:
+          step.kind = StepKind::Binary;
+          step.binary = kBinaryFunctions[static_cast<std::size_t>(step.function)];
+          takes(2, 1);
+          break;
+        case FunctionShape::Ternary:
+          step.kind = StepKind::Ternary;
+          takes(3, 1);
+          break;
+        case FunctionShape::Quantile:
+          step.kind = StepKind::Quantile;
+          step.index = quantileArity(step.function);
+          takes(step.index, 1);
+          break;
+        case FunctionShape::Rand:
+          step.kind = StepKind::Rand;
+          takes(0, 1);
+          ++pushes;
+          break;
+        case FunctionShape::Aggregate:
+          // How many values an aggregate takes depends on the array records of the run.
+          step.kind = StepKind::Aggregate;
+          depthKnown = false;
+          break;
+        case FunctionShape::None:
+          break;
+      }
+    } else if ((entry & kOperatorEntry) != 0) {
+      switch (entry & ~kOperatorEntry) {
+        case kOperatorAdd:
+          step.kind = StepKind::Add;
+          break;
+        case kOperatorMultiply:
+          step.kind = StepKind::Multiply;
+          break;
+        case kOperatorSubtract:
+          step.kind = StepKind::Subtract;
+          break;
+        case kOperatorDivide:
+          step.kind = StepKind::Divide;
+          break;
+        case kOperatorPower:
+          step.kind = StepKind::Power;
+          break;
+        default:
+          step.kind = StepKind::PopTwo;
+          break;
+      }
+      takes(2, step.kind == StepKind::PopTwo ? 0 : 1);
+      if (step.kind != StepKind::PopTwo && !m_steps.empty() &&
+          (m_steps.back().kind == StepKind::PushConstant || m_steps.back().kind == StepKind::PushVariable)) {
+        const std::size_t last = m_steps.size() - 1;
+        m_steps[last].kind = withOperand(step.kind, m_steps[last].kind);
+        // A coefficient or a variable times a variable: both pushes and the product in one step.
+        if (m_steps[last].kind == StepKind::MultiplyVariable && last > 0 &&
+            (m_steps[last - 1].kind == StepKind::PushConstant ||
+             m_steps[last - 1].kind == StepKind::PushVariable)) {
+          Step& first = m_steps[last - 1];
+          first.kind = first.kind == StepKind::PushConstant ? StepKind::PushConstantTimesVariable
+                                                            : StepKind::PushVariableTimesVariable;
+          first.secondIndex = m_steps[last].index;
+          m_steps.pop_back();
+        }
+        continue;
+      }
+    }
+    m_steps.push_back(step);
+  }
+  // No step adds more than one value (an aggregate takes at least its count and pushes at most
+  // one), so the pushes bound the depth of any run: the stack never grows during a run.
+  const std::int64_t capacity = pushes + 1;
+  while (m_lStackSize < capacity) m_lStackSize += 100;
+  if (m_pStack.size() < static_cast<std::size_t>(m_lStackSize))
+    m_pStack.resize(static_cast<std::size_t>(m_lStackSize), 0.0);
+  m_stepsDepthKnown = depthKnown;
+  m_stepsMaxVariable = maxVariable;
+  m_stepsCurrent = true;
+}
 
 double EquationSolver::EquationSolve(const Solution* solution) {
   std::scoped_lock lock(m_lock);
@@ -314,47 +544,161 @@ double EquationSolver::EquationSolve(const Solution* solution) {
     m_pArrayStack.assign(slots, 0.0);
     m_arrayEnd.assign(slots, 0);
   }
-  m_lStackIndex = -1;
-  for (std::int32_t i = 0; i <= m_lExecuteIndex; ++i) {
-    const std::int32_t entry = m_pExecuteStack[static_cast<std::size_t>(i)];
-    if ((entry & kConstantEntry) != 0) {
-      const std::int32_t k = entry & ~kConstantEntry;
-      if (k < 0 || k > m_lConstantIndex) stackError();
-      AddToStack(m_pConstants[static_cast<std::size_t>(k)]);
-    } else if ((entry & kVariableEntry) != 0) {
-      const std::int32_t k = entry & ~kVariableEntry;
-      double value = 0.0;
-      if (solution != nullptr) {
-        value = solution->varValues[checkIndex("Variable", k, solution->varValues.size())];
-      }
-      AddToStack(value);
-    } else if ((entry & kFunctionEntry) != 0) {
-      ExecuteFunction(entry & ~kFunctionEntry);
-    } else if ((entry & kOperatorEntry) != 0) {
-      const double b = removeFromStack();
-      const double a = removeFromStack();
-      switch (entry & ~kOperatorEntry) {
-        case kOperatorAdd:
-          AddToStack(a + b);
+  if (!m_stepsCurrent) decodeProgram();
+  if (m_stepsDepthKnown && solution != nullptr &&
+      m_stepsMaxVariable < static_cast<std::int64_t>(solution->varValues.size())) {
+    runSteps<false>(solution);
+  } else {
+    runSteps<true>(solution);
+  }
+  return m_pStack[0];
+}
+
+template <bool kChecked>
+void EquationSolver::runSteps(const Solution* solution) {
+  double* base = m_pStack.data();
+  double* next = base;  // the slot above the top value
+  const double* values = solution != nullptr ? solution->varValues.data() : nullptr;
+  // Every pop of the checked run goes through this test; the failure leaves the stack empty,
+  // as popping one value after the other would.
+  const auto need = [&](std::ptrdiff_t n) {
+    if (kChecked && next - base < n) {
+      next = base;
+      stackError();
+    }
+  };
+  const auto variable = [&](std::int32_t id) {
+    if (!kChecked) return values[id];
+    return values == nullptr ? 0.0 : values[checkIndex("Variable", id, solution->varValues.size())];
+  };
+  // Pops b and a, pushes a op b.
+  const auto operate = [&](double (*op)(double, double)) {
+    need(2);
+    next[-2] = op(next[-2], next[-1]);
+    --next;
+  };
+  // A fused step: the checked run pushes the operand and operates as the two entries do; the
+  // other run leaves the operand out of the stack, whose slots above the top are never read.
+  const auto operateWith = [&](double b, double (*op)(double, double)) {
+    if (kChecked) {
+      *next++ = b;
+      operate(op);
+    } else {
+      next[-1] = op(next[-1], b);
+    }
+  };
+  try {
+    for (const Step& step : m_steps) {
+      switch (step.kind) {
+        case StepKind::PushConstant:
+          *next++ = step.value;
           break;
-        case kOperatorMultiply:
-          AddToStack(a * b);
+        case StepKind::PushVariable:
+          *next++ = variable(step.index);
           break;
-        case kOperatorSubtract:
-          AddToStack(a - b);
+        case StepKind::Add:
+          operate(add);
           break;
-        case kOperatorDivide:
-          AddToStack(a / b);
+        case StepKind::Multiply:
+          operate(multiply);
           break;
-        case kOperatorPower:
-          AddToStack(std::pow(a, b));
+        case StepKind::Subtract:
+          operate(subtract);
           break;
-        default:
+        case StepKind::Divide:
+          operate(divide);
+          break;
+        case StepKind::Power:
+          operate(power);
+          break;
+        case StepKind::PopTwo:
+          need(2);
+          next -= 2;
+          break;
+        case StepKind::AddConstant:
+          operateWith(step.value, add);
+          break;
+        case StepKind::MultiplyConstant:
+          operateWith(step.value, multiply);
+          break;
+        case StepKind::SubtractConstant:
+          operateWith(step.value, subtract);
+          break;
+        case StepKind::DivideConstant:
+          operateWith(step.value, divide);
+          break;
+        case StepKind::PowerConstant:
+          operateWith(step.value, power);
+          break;
+        case StepKind::AddVariable:
+          operateWith(variable(step.index), add);
+          break;
+        case StepKind::MultiplyVariable:
+          operateWith(variable(step.index), multiply);
+          break;
+        case StepKind::SubtractVariable:
+          operateWith(variable(step.index), subtract);
+          break;
+        case StepKind::DivideVariable:
+          operateWith(variable(step.index), divide);
+          break;
+        case StepKind::PowerVariable:
+          operateWith(variable(step.index), power);
+          break;
+        case StepKind::PushConstantTimesVariable:
+          *next++ = step.value;
+          operateWith(variable(step.secondIndex), multiply);
+          break;
+        case StepKind::PushVariableTimesVariable:
+          *next++ = variable(step.index);
+          operateWith(variable(step.secondIndex), multiply);
+          break;
+        case StepKind::Unary:
+          need(1);
+          next[-1] = step.unary(next[-1]);
+          break;
+        case StepKind::Binary:
+          // The last argument is on top.
+          need(2);
+          next[-2] = step.binary(next[-2], next[-1]);
+          --next;
+          break;
+        case StepKind::Ternary:
+          need(3);
+          next[-3] = ternaryValue(step.function, next[-3], next[-2], next[-1]);
+          next -= 2;
+          break;
+        case StepKind::Quantile: {
+          need(step.index);
+          double args[4] = {0.0, 0.0, 0.0, 0.0};
+          for (std::int32_t k = 0; k < step.index; ++k) args[k] = next[k - step.index];
+          next -= step.index;
+          *next = quantileValue(step.function, args);
+          ++next;
+          break;
+        }
+        case StepKind::Rand:
+          *next++ =
+              m_Definition != nullptr ? m_Definition->numberEngine.getNextDouble() : m_rand.nextDouble();
+          break;
+        case StepKind::Aggregate:
+          // Counted arguments and array records: the checked stack operations do the work.
+          m_lStackIndex = static_cast<std::int32_t>(next - base - 1);
+          executeAggregate(step.function);
+          base = m_pStack.data();
+          next = base + m_lStackIndex + 1;
+          break;
+        case StepKind::BadConstant:
+          stackError();
+        case StepKind::Nothing:
           break;
       }
     }
+  } catch (...) {
+    m_lStackIndex = static_cast<std::int32_t>(next - base - 1);
+    throw;
   }
-  return m_pStack[0];
+  m_lStackIndex = static_cast<std::int32_t>(next - base - 1);
 }
 
 std::int64_t EquationSolver::consumeOwnArrays(std::int64_t argumentCount) {
