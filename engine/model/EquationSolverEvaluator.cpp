@@ -394,11 +394,26 @@ StepKind withOperand(StepKind op, StepKind push) {
   }
 }
 
+// When both operands are NaN, x86's scalar arithmetic returns the NaN of its first
+// (destination) operand. The evaluator has always computed a + b and a * b with a in that
+// place, so the result carries a's NaN, sign included; for these two commutative operations
+// the compiler may otherwise pick either operand as the destination, so the instruction is
+// written out. Other targets use the operators.
 double add(double a, double b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  asm("addsd %1, %0" : "+x"(a) : "xm"(b));
+  return a;
+#else
   return a + b;
+#endif
 }
 double multiply(double a, double b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  asm("mulsd %1, %0" : "+x"(a) : "xm"(b));
+  return a;
+#else
   return a * b;
+#endif
 }
 double subtract(double a, double b) {
   return a - b;
@@ -532,30 +547,8 @@ void EquationSolver::decodeProgram() {
   m_stepsCurrent = true;
 }
 
-double EquationSolver::EquationSolve(const Solution* solution) {
-  std::scoped_lock lock(m_lock);
-  // Array records never outlive one evaluation, so an earlier failure cannot leave any.
-  m_lArrayIndex = -1;
-  if (m_lMaxArrayIndex < 0) {
-    m_pArrayStack.clear();
-    m_arrayEnd.clear();
-  } else {
-    const auto slots = static_cast<std::size_t>(m_lMaxArrayIndex) + 2;
-    m_pArrayStack.assign(slots, 0.0);
-    m_arrayEnd.assign(slots, 0);
-  }
-  if (!m_stepsCurrent) decodeProgram();
-  if (m_stepsDepthKnown && solution != nullptr &&
-      m_stepsMaxVariable < static_cast<std::int64_t>(solution->varValues.size())) {
-    runSteps<false>(solution);
-  } else {
-    runSteps<true>(solution);
-  }
-  return m_pStack[0];
-}
-
 template <bool kChecked>
-void EquationSolver::runSteps(const Solution* solution) {
+[[gnu::always_inline]] inline void EquationSolver::runSteps(const Solution* solution) {
   double* base = m_pStack.data();
   double* next = base;  // the slot above the top value
   const double* values = solution != nullptr ? solution->varValues.data() : nullptr;
@@ -699,6 +692,28 @@ void EquationSolver::runSteps(const Solution* solution) {
     throw;
   }
   m_lStackIndex = static_cast<std::int32_t>(next - base - 1);
+}
+
+double EquationSolver::EquationSolve(const Solution* solution) {
+  std::scoped_lock lock(m_lock);
+  // Array records never outlive one evaluation, so an earlier failure cannot leave any.
+  m_lArrayIndex = -1;
+  if (m_lMaxArrayIndex < 0) {
+    m_pArrayStack.clear();
+    m_arrayEnd.clear();
+  } else {
+    const auto slots = static_cast<std::size_t>(m_lMaxArrayIndex) + 2;
+    m_pArrayStack.assign(slots, 0.0);
+    m_arrayEnd.assign(slots, 0);
+  }
+  if (!m_stepsCurrent) decodeProgram();
+  if (m_stepsDepthKnown && solution != nullptr &&
+      m_stepsMaxVariable < static_cast<std::int64_t>(solution->varValues.size())) {
+    runSteps<false>(solution);
+  } else {
+    runSteps<true>(solution);
+  }
+  return m_pStack[0];
 }
 
 std::int64_t EquationSolver::consumeOwnArrays(std::int64_t argumentCount) {
