@@ -15,18 +15,20 @@
 //   0x400000 + id apply built-in function id (1-50, the values of EquationFunction)
 //   0x800000 + op pop b, pop a, push a op b (1 add, 2 multiply, 3 subtract, 4 divide, 5 power)
 // A variadic function entry always follows the constant entry that holds its argument count.
+// The compiler is the only writer of the program; the evaluator decodes it into steps on the
+// first evaluation after each compilation and runs those.
 //
 // Threads: a solver is compiled (and its relation split and linearity probed) by one thread
-// before it is evaluated; EquationSolve holds the solver's own recursive mutex for the whole
-// evaluation, so evaluations of one solver from several threads run one at a time. That lock
-// is an object lock, the last in the engine's lock order. `rand` with a definition advances the
-// definition's NumberEngine, which is atomic on its own.
+// before it is evaluated; EquationSolve holds the solver's own lock m_lock (a LightMutex) for
+// the whole evaluation, decoding included, so evaluations of one solver from several threads
+// run one at a time. That lock is an object lock, the last in the engine's lock order; it is
+// not recursive, and an evaluation calls nothing that could re-enter its solver. `rand` with a
+// definition advances the definition's NumberEngine, which is atomic on its own.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
