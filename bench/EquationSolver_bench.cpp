@@ -164,19 +164,26 @@ class TimeReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  for (std::size_t i = 0; i < kTexts.size(); ++i) {
-    const std::string n = std::to_string(i);
-    benchmark::RegisterBenchmark(("eval/" + n).c_str(), evaluate, kTexts[i]);
+  // The evaluations of every text first, then the compilations, each beside muparser's.
+  using Timed = void (*)(benchmark::State&, const char*);
+  struct Side {
+    const char* name;
+    Timed ours;
+    const char* muName;
+    Timed mu;
+  };
 #if defined(VANTOREL_EXPR_BENCH_MUPARSER)
-    benchmark::RegisterBenchmark(("muparser-eval/" + n).c_str(), muparserEvaluate, kTexts[i]);
+  const Side sides[] = {{"eval/", evaluate, "muparser-eval/", muparserEvaluate},
+                        {"compile/", compile, "muparser-parse/", muparserParse}};
+#else
+  const Side sides[] = {{"eval/", evaluate, nullptr, nullptr}, {"compile/", compile, nullptr, nullptr}};
 #endif
-  }
-  for (std::size_t i = 0; i < kTexts.size(); ++i) {
-    const std::string n = std::to_string(i);
-    benchmark::RegisterBenchmark(("compile/" + n).c_str(), compile, kTexts[i]);
-#if defined(VANTOREL_EXPR_BENCH_MUPARSER)
-    benchmark::RegisterBenchmark(("muparser-parse/" + n).c_str(), muparserParse, kTexts[i]);
-#endif
+  for (const Side& side : sides) {
+    for (std::size_t i = 0; i < kTexts.size(); ++i) {
+      const std::string n = std::to_string(i);
+      benchmark::RegisterBenchmark((side.name + n).c_str(), side.ours, kTexts[i]);
+      if (side.mu != nullptr) benchmark::RegisterBenchmark((side.muName + n).c_str(), side.mu, kTexts[i]);
+    }
   }
   benchmark::RegisterBenchmark("native", native);
 #if !defined(VANTOREL_EXPR_BENCH_MUPARSER)
