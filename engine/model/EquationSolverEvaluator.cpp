@@ -447,6 +447,7 @@ void EquationSolver::decodeProgram() {
       const std::int32_t k = entry & ~kConstantEntry;
       if (k < 0 || k > m_lConstantIndex) {
         step.kind = StepKind::BadConstant;
+        depthKnown = false;  // the checked run raises the stack error here
       } else {
         step.kind = StepKind::PushConstant;
         step.value = m_pConstants[static_cast<std::size_t>(k)];
@@ -539,19 +540,27 @@ void EquationSolver::decodeProgram() {
   }
   // No step adds more than one value (an aggregate takes at least its count and pushes at most
   // one), so the pushes bound the depth of any run: the stack never grows during a run.
-  const std::int64_t capacity = pushes + 1;
+  const std::int64_t capacity = pushes + 2;  // and the spill slot of the unchecked run
   while (m_lStackSize < capacity) m_lStackSize += 100;
   if (m_pStack.size() < static_cast<std::size_t>(m_lStackSize))
     m_pStack.resize(static_cast<std::size_t>(m_lStackSize), 0.0);
-  m_stepsDepthKnown = depthKnown;
+  // The unchecked run keeps the bottom value for slot 0 only when the stack ends non-empty.
+  m_stepsDepthKnown = depthKnown && depth >= 1;
   m_stepsMaxVariable = maxVariable;
   m_stepsCurrent = true;
 }
 
+// The checked run keeps the whole value stack in m_pStack, next being the slot above the top,
+// and tests every pop. The other run holds the top value in a local variable and the values
+// below it in m_pStack from slot 1 on (slot 0 taking the spilled top of an empty stack); at the
+// end it stores the bottom value in slot 0, where the checked run has it too. The slots above
+// the bottom are never read before a run writes them, so only slot 0 has to agree.
 template <bool kChecked>
 [[gnu::always_inline]] inline void EquationSolver::runSteps(const Solution* solution) {
-  double* base = m_pStack.data();
-  double* next = base;  // the slot above the top value
+  double* const base = kChecked ? m_pStack.data() : m_pStack.data() + 1;
+  // Checked: the slot above the top. Otherwise: the slot the top would be spilled to.
+  double* next = kChecked ? base : base - 1;
+  double top = 0.0;
   const double* values = solution != nullptr ? solution->varValues.data() : nullptr;
   // Every pop of the checked run goes through this test; the failure leaves the stack empty,
   // as popping one value after the other would.
@@ -561,6 +570,21 @@ template <bool kChecked>
       stackError();
     }
   };
+  const auto push = [&](double v) {
+    if (kChecked) {
+      *next++ = v;
+    } else {
+      *next++ = top;
+      top = v;
+    }
+  };
+  const auto pop = [&]() {
+    if (kChecked) return *--next;
+    const double v = top;
+    top = *--next;
+    return v;
+  };
+  const auto peek = [&]() -> double& { return kChecked ? next[-1] : top; };
   const auto variable = [&](std::int32_t id) {
     if (!kChecked) return values[id];
     return values == nullptr ? 0.0 : values[checkIndex("Variable", id, solution->varValues.size())];
@@ -568,27 +592,29 @@ template <bool kChecked>
   // Pops b and a, pushes a op b.
   const auto operate = [&](double (*op)(double, double)) {
     need(2);
-    next[-2] = op(next[-2], next[-1]);
-    --next;
+    const double b = pop();
+    peek() = op(peek(), b);
   };
   // A fused step: the checked run pushes the operand and operates as the two entries do; the
-  // other run leaves the operand out of the stack, whose slots above the top are never read.
+  // other run never stores the operand.
   const auto operateWith = [&](double b, double (*op)(double, double)) {
     if (kChecked) {
-      *next++ = b;
+      push(b);
       operate(op);
     } else {
-      next[-1] = op(next[-1], b);
+      top = op(top, b);
     }
   };
+  // The stack index of the value on top.
+  const auto topIndex = [&]() { return static_cast<std::int32_t>(next - base - (kChecked ? 1 : 0)); };
   try {
     for (const Step& step : m_steps) {
       switch (step.kind) {
         case StepKind::PushConstant:
-          *next++ = step.value;
+          push(step.value);
           break;
         case StepKind::PushVariable:
-          *next++ = variable(step.index);
+          push(variable(step.index));
           break;
         case StepKind::Add:
           operate(add);
@@ -607,7 +633,8 @@ template <bool kChecked>
           break;
         case StepKind::PopTwo:
           need(2);
-          next -= 2;
+          pop();
+          pop();
           break;
         case StepKind::AddConstant:
           operateWith(step.value, add);
@@ -640,47 +667,47 @@ template <bool kChecked>
           operateWith(variable(step.index), power);
           break;
         case StepKind::PushConstantTimesVariable:
-          *next++ = step.value;
+          push(step.value);
           operateWith(variable(step.secondIndex), multiply);
           break;
         case StepKind::PushVariableTimesVariable:
-          *next++ = variable(step.index);
+          push(variable(step.index));
           operateWith(variable(step.secondIndex), multiply);
           break;
         case StepKind::Unary:
           need(1);
-          next[-1] = step.unary(next[-1]);
+          peek() = step.unary(peek());
           break;
-        case StepKind::Binary:
+        case StepKind::Binary: {
           // The last argument is on top.
           need(2);
-          next[-2] = step.binary(next[-2], next[-1]);
-          --next;
+          const double b = pop();
+          peek() = step.binary(peek(), b);
           break;
-        case StepKind::Ternary:
+        }
+        case StepKind::Ternary: {
           need(3);
-          next[-3] = ternaryValue(step.function, next[-3], next[-2], next[-1]);
-          next -= 2;
+          const double c = pop();
+          const double b = pop();
+          peek() = ternaryValue(step.function, peek(), b, c);
           break;
+        }
         case StepKind::Quantile: {
           need(step.index);
           double args[4] = {0.0, 0.0, 0.0, 0.0};
-          for (std::int32_t k = 0; k < step.index; ++k) args[k] = next[k - step.index];
-          next -= step.index;
-          *next = quantileValue(step.function, args);
-          ++next;
+          for (std::int32_t k = step.index - 1; k >= 0; --k) args[k] = pop();
+          push(quantileValue(step.function, args));
           break;
         }
         case StepKind::Rand:
-          *next++ =
-              m_Definition != nullptr ? m_Definition->numberEngine.getNextDouble() : m_rand.nextDouble();
+          push(m_Definition != nullptr ? m_Definition->numberEngine.getNextDouble() : m_rand.nextDouble());
           break;
         case StepKind::Aggregate:
-          // Counted arguments and array records: the checked stack operations do the work.
-          m_lStackIndex = static_cast<std::int32_t>(next - base - 1);
+          // Counted arguments and array records: the checked stack operations do the work
+          // (a program with aggregates always takes the checked run).
+          m_lStackIndex = topIndex();
           executeAggregate(step.function);
-          base = m_pStack.data();
-          next = base + m_lStackIndex + 1;
+          next = m_pStack.data() + m_lStackIndex + 1;
           break;
         case StepKind::BadConstant:
           stackError();
@@ -689,10 +716,11 @@ template <bool kChecked>
       }
     }
   } catch (...) {
-    m_lStackIndex = static_cast<std::int32_t>(next - base - 1);
+    m_lStackIndex = topIndex();
     throw;
   }
-  m_lStackIndex = static_cast<std::int32_t>(next - base - 1);
+  m_lStackIndex = topIndex();
+  if (!kChecked) m_pStack[0] = next == base ? top : base[0];
 }
 
 double EquationSolver::EquationSolve(const Solution* solution) {
