@@ -26,8 +26,10 @@
 // definition advances the definition's NumberEngine, which is atomic on its own.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -276,6 +278,15 @@ class EquationSolver {
     std::uint64_t seed_;
   };
 
+  // Makes a table of the compiler or the evaluator hold at least `count` slots, growing it in
+  // steps of 100 zero slots; `size` is the table's recorded capacity.
+  template <class T>
+  static void growTable(std::vector<T>& table, std::int32_t& size, std::int64_t count) {
+    if (count <= size) return;
+    const std::int64_t grown = size + (count - size + 99) / 100 * 100;
+    size = static_cast<std::int32_t>(std::min<std::int64_t>(grown, std::numeric_limits<std::int32_t>::max()));
+    table.resize(static_cast<std::size_t>(size), T{});
+  }
   // The compiler trims every character whose code is at most 32.
   static bool isTrimmed(char c);
   static std::string_view trimControl(std::string_view s);

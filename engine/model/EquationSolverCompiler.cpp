@@ -388,10 +388,7 @@ void EquationSolver::addToConstantStack(double value) {
   const std::int32_t index = wrapAdd(m_lConstantIndex, 1);
   if (index < 0 || index >= kPayloadLimit) stackError();
   m_lConstantIndex = index;
-  if (index >= m_lConstantSize) {
-    m_lConstantSize += 100;
-    m_pConstants.resize(static_cast<std::size_t>(m_lConstantSize), 0.0);
-  }
+  growTable(m_pConstants, m_lConstantSize, std::int64_t{index} + 1);
   m_pConstants[static_cast<std::size_t>(index)] = value;
 }
 
@@ -405,10 +402,7 @@ void EquationSolver::addToExecuteStack(std::int32_t entry, std::int32_t stackEff
   const std::int32_t index = wrapAdd(m_lExecuteIndex, 1);
   if (index < 0 || index == std::numeric_limits<std::int32_t>::max()) stackError();
   m_lExecuteIndex = index;
-  if (index >= m_lExecuteSize) {
-    m_lExecuteSize += 100;
-    m_pExecuteStack.resize(static_cast<std::size_t>(m_lExecuteSize), 0);
-  }
+  growTable(m_pExecuteStack, m_lExecuteSize, std::int64_t{index} + 1);
   m_pExecuteStack[static_cast<std::size_t>(index)] = entry;
 }
 

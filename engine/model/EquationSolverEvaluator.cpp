@@ -305,10 +305,7 @@ void EquationSolver::AddToStack(double value) {
   const std::int32_t index = wrapAdd(m_lStackIndex, 1);
   if (index < 0 || index == std::numeric_limits<std::int32_t>::max()) stackError();
   m_lStackIndex = index;
-  if (index >= m_lStackSize) {
-    m_lStackSize += 100;
-    m_pStack.resize(static_cast<std::size_t>(m_lStackSize), 0.0);
-  }
+  growTable(m_pStack, m_lStackSize, std::int64_t{index} + 1);
   m_pStack[static_cast<std::size_t>(index)] = value;
 }
 
@@ -541,9 +538,8 @@ void EquationSolver::decodeProgram() {
   // No step adds more than one value (an aggregate takes at least its count and pushes at most
   // one), so the pushes bound the depth of any run: the stack never grows during a run.
   const std::int64_t capacity = pushes + 2;  // and the spill slot of the unchecked run
-  while (m_lStackSize < capacity) m_lStackSize += 100;
-  if (m_pStack.size() < static_cast<std::size_t>(m_lStackSize))
-    m_pStack.resize(static_cast<std::size_t>(m_lStackSize), 0.0);
+  if (capacity > std::numeric_limits<std::int32_t>::max()) stackError();
+  growTable(m_pStack, m_lStackSize, capacity);
   // The unchecked run keeps the bottom value for slot 0 only when the stack ends non-empty.
   m_stepsDepthKnown = depthKnown && depth >= 1;
   m_stepsMaxVariable = maxVariable;
