@@ -53,16 +53,18 @@ double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCos
 
   // The pivot-row quotients of the columns to update, gathered in runs of adjacent columns.
   // A column whose pivot-row entry is negligible is skipped and keeps its entries.
+  // The quotients are formed in a loop of their own, which the compiler turns into vector
+  // divisions (each lane one correctly rounded division, as the scalar one); the pivot
+  // column's quotient (0 / p) is never read.
+  const double* pivotRow = tp + rowR;
+  for (int j = 1; j <= lastCol; ++j) quotient[j] = pivotRow[j] / p;
   int runCount = 0;
   bool inRun = false;
   for (int j = 1; j <= lastCol; ++j) {
     bool update = false;
     if (j != s) {
-      const double x = tp[rowR + j];
-      const double q = x / p;
-      const double ax = std::fabs(x);
-      update = !(ax < TOLBOD || (ax < TOL1BOD && std::fabs(q) < TOL0RAT));
-      quotient[j] = q;
+      const double ax = std::fabs(pivotRow[j]);
+      update = !(ax < TOLBOD || (ax < TOL1BOD && std::fabs(quotient[j]) < TOL0RAT));
     }
     if (update && !inRun) runs[2 * runCount] = j;
     if (!update && inRun) runs[2 * runCount++ + 1] = j - 1;

@@ -14,8 +14,9 @@ using RunCells = void (*)(double* row, const double* q, double f, int j, int end
 
 // The traversal every variant shares: each listed row with its pivot-column factor, each run
 // of columns handed to the variant's cell loop.
+// Always inlined, so that each variant's entry compiles it with its own instruction set.
 template <RunCells cells>
-inline void forEachRun(const RowUpdate& u) {
+__attribute__((always_inline)) inline void forEachRun(const RowUpdate& u) {
   for (int k = 0; k < u.rowCount; ++k) {
     double* row = u.tableau + u.rows[k] * u.stride;
     const double f = row[u.s];
@@ -39,7 +40,10 @@ inline void sse2Cells(double* row, const double* q, double f, int j, int end) {
   scalarCells(row, q, f, j, end);
 }
 
-__attribute__((target("avx2"))) void avx2Cells(double* row, const double* q, double f, int j, int end) {
+// Inlined into the AVX2 traversal below, which is compiled for AVX2 as a whole, so that a
+// run costs no call.
+__attribute__((target("avx2"))) inline void avx2Cells(double* row, const double* q, double f, int j,
+                                                      int end) {
   const __m256d fv = _mm256_set1_pd(f);
   for (; j + 7 <= end; j += 8) {
     const __m256d p0 = _mm256_mul_pd(_mm256_loadu_pd(q + j), fv);
@@ -64,7 +68,7 @@ void updateRowsBaseline(const RowUpdate& u) {
   forEachRun<sse2Cells>(u);
 }
 
-void updateRowsAvx2(const RowUpdate& u) {
+__attribute__((target("avx2"))) void updateRowsAvx2(const RowUpdate& u) {
   forEachRun<avx2Cells>(u);
 }
 
