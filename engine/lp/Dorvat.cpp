@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <iostream>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "log/Format.h"
 #include "lp/LpResultCode.h"
@@ -284,47 +289,116 @@ void Dorvat::setWorkingSizes(int n, int m) {
   NEWSTART = 1;
 }
 
-void Dorvat::allocateWorkArrays(int n, int m) {
+template <class Visit>
+void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   const std::int64_t rows = std::int64_t{m} + 4;
   const std::int64_t cols = 2 * std::int64_t{n} + 3;
   const std::int64_t vars = std::int64_t{MN2} + 1;
   const std::int64_t tableau = std::int64_t{M3_N2} + 1;
-  XINVAL.allocateReusing(40);
-  for (LpArray<int>* x : {&ILISTZ, &ILIST, &ILISTG, &NON0, &ITYPE, &updateRowList}) x->allocateReusing(rows);
-  for (LpArray<double>* x : {&PIVCOL1, &RHSCOL, &RHSSAVE}) x->allocateReusing(rows);
-  for (LpArray<int>* x : {&JLISTZ, &JLIST, &JLISTG, &INTLIST, &TRACK, &updateRuns}) x->allocateReusing(cols);
-  for (LpArray<int>* x : {&resetShiftColumn, &resetCopyColumn}) x->allocateReusing(cols);
-  for (LpArray<double>* x : {&pivotQuotient, &resetShiftDistance}) x->allocateReusing(cols);
+  visit(XINVAL, 40);
+  for (LpArray<int>* x : {&ILISTZ, &ILIST, &ILISTG, &NON0, &ITYPE, &updateRowList}) visit(*x, rows);
+  for (LpArray<double>* x : {&PIVCOL1, &RHSCOL, &RHSSAVE}) visit(*x, rows);
+  for (LpArray<int>* x : {&JLISTZ, &JLIST, &JLISTG, &INTLIST, &TRACK, &updateRuns}) visit(*x, cols);
+  for (LpArray<int>* x : {&resetShiftColumn, &resetCopyColumn}) visit(*x, cols);
+  for (LpArray<double>* x : {&pivotQuotient, &resetShiftDistance}) visit(*x, cols);
   for (LpArray<double>* x : {&CURSOL, &TESTX, &XMAP, &PIVROW1, &X0ROW, &X0SAVE, &PENDN, &PENUP, &APERTURB})
-    x->allocateReusing(cols);
-  for (LpArray<int>* x : {&KSIGNZ, &CNGBASIS, &MATE, &KSIGN, &KSIGNG}) x->allocateReusing(vars);
-  TABU.allocateReusing(vars);
-  repivotLines.allocateReusing(vars);
-  BASIC.allocateReusing(vars);
-  for (LpArray<double>* x : {&TLB, &PLB, &PUB, &BSTSOL, &TESTSOL, &BestSolution}) x->allocateReusing(vars);
-  TUB.allocateReusing(MN2);
-  LOCZ.allocateReusing(MN2_2);
-  LOCI.allocateReusing(MN2_2);
-  for (LpArray<double>* x : {&TZ, &A2, &T, &A}) x->allocateReusing(tableau);
-  PIVCOL.allocateReusing(std::int64_t{M210} + 1);
-  PIVROW.allocateReusing(std::int64_t{N210} + 1);
-  ID.allocateReusing(65);
-  INTLISTB.allocateReusing(65);
-  LINK.allocateReusing(2);
-  COVER.allocateReusing(2);
-  PENX0.allocateReusing(21);
-  PENZ0.allocateReusing(21);
+    visit(*x, cols);
+  for (LpArray<int>* x : {&KSIGNZ, &CNGBASIS, &MATE, &KSIGN, &KSIGNG}) visit(*x, vars);
+  visit(TABU, vars);
+  visit(repivotLines, vars);
+  visit(BASIC, vars);
+  for (LpArray<double>* x : {&TLB, &PLB, &PUB, &BSTSOL, &TESTSOL, &BestSolution}) visit(*x, vars);
+  visit(TUB, MN2);
+  visit(LOCZ, MN2_2);
+  visit(LOCI, MN2_2);
+  for (LpArray<double>* x : {&TZ, &A2, &T, &A}) visit(*x, tableau);
+  visit(PIVCOL, std::int64_t{M210} + 1);
+  visit(PIVROW, std::int64_t{N210} + 1);
+  visit(ID, 65);
+  visit(INTLISTB, 65);
+  visit(LINK, 2);
+  visit(COVER, 2);
+  visit(PENX0, 21);
+  visit(PENZ0, 21);
+  visit(userSign, std::int64_t{n} + 1);
+  visit(userPartner, std::int64_t{n} + 1);
+  visit(partnerOwner, std::int64_t{n} + 1);
+  visit(ReducedCostVar, std::int64_t{n} + m + 1);
+  visit(ReducedCostCon, std::int64_t{n} + m + 1);
+}
+
+namespace {
+
+// Each work array's share of the block starts on a cache line.
+constexpr std::int64_t kWorkAlignment = 64;
+
+template <class T>
+constexpr std::int64_t workSlotElements(std::int64_t count) {
+  constexpr std::int64_t perLine = kWorkAlignment / static_cast<std::int64_t>(sizeof(T));
+  return (count + perLine - 1) / perLine * perLine;
+}
+
+// The element type of an LpArray reference.
+template <class A>
+using WorkElement = typename std::remove_reference_t<A>::value_type;
+
+}  // namespace
+
+template <class T>
+std::byte* Dorvat::placeWorkArrays(int n, int m, std::byte* next) {
+  // The arrays of element type T lie side by side in one run of elements, which is
+  // zero-filled (value-initialised) as a whole and then shared out.
+  std::int64_t elements = 0;
+  forEachWorkArray(n, m, [&elements](auto& x, std::int64_t count) {
+    if constexpr (std::is_same_v<WorkElement<decltype(x)>, T>) elements += workSlotElements<T>(count);
+  });
+  T* run = reinterpret_cast<T*>(next);
+  std::uninitialized_value_construct_n(run, static_cast<std::size_t>(elements));
+  run = std::launder(run);
+  forEachWorkArray(n, m, [&run](auto& x, std::int64_t count) {
+    if constexpr (std::is_same_v<WorkElement<decltype(x)>, T>) {
+      x.bindZeroFilled(run, count);
+      run += workSlotElements<T>(count);
+    }
+  });
+  return next + elements * static_cast<std::int64_t>(sizeof(T));
+}
+
+void Dorvat::allocateWorkArrays(int n, int m) {
+  // Every work array is carved out of one block, which is kept between solves and only
+  // grows: a fresh solver allocates once instead of once per array, and a solver that solves
+  // again allocates only for a larger problem. Every array is zero-filled as a fresh one is.
+  // Every count is checked before the block may be replaced, so a refused size leaves every
+  // array in place.
+  std::int64_t bytes = 0;
+  forEachWorkArray(n, m, [&bytes](auto& x, std::int64_t count) {
+    using T = WorkElement<decltype(x)>;
+    static_assert(std::is_same_v<T, double> || std::is_same_v<T, std::int64_t> || std::is_same_v<T, int> ||
+                      std::is_same_v<T, bool>,
+                  "every element type of a work array is placed below");
+    x.checkCount(count);
+    bytes += workSlotElements<T>(count) * static_cast<std::int64_t>(sizeof(T));
+  });
+  if (bytes > workStorageBytes_) {
+    workStorage_.reset();
+    workStorageBytes_ = 0;
+    workStorage_ =
+        std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(bytes + kWorkAlignment));
+    workStorageBytes_ = bytes;
+  }
+  const auto base = reinterpret_cast<std::uintptr_t>(workStorage_.get());
+  std::byte* next = workStorage_.get() + (kWorkAlignment - base % kWorkAlignment) % kWorkAlignment;
+  // Widest elements first, so that every run starts aligned for its type.
+  next = placeWorkArrays<double>(n, m, next);
+  next = placeWorkArrays<std::int64_t>(n, m, next);
+  next = placeWorkArrays<int>(n, m, next);
+  placeWorkArrays<bool>(n, m, next);
   // The node list of the integer search (MAXIP entries, at least 10001) is sized by the
   // search itself: zero-filling it took most of the time of a small LP solve.
   releaseNodeArrays();
   // The maps of the user variables onto the working columns start as the identity.
   userVariables = n;
-  userSign.allocateReusing(std::int64_t{n} + 1);
   userSign.fill(1);
-  userPartner.allocateReusing(std::int64_t{n} + 1);
-  partnerOwner.allocateReusing(std::int64_t{n} + 1);
-  ReducedCostVar.allocateReusing(std::int64_t{n} + m + 1);
-  ReducedCostCon.allocateReusing(std::int64_t{n} + m + 1);
 }
 
 void Dorvat::allocateNodeArrays() {
@@ -468,11 +542,9 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   setWorkingSizes(columns, m);
   allocateWorkArrays(columns, m);
   // 6. Start values.
+  // MATE, TLB, PLB, XMAP, PENUP, KSIGN, BSTSOL and TESTSOL start all zero: allocateWorkArrays
+  // has just zero-filled them (indices 1..MN2 and 1..N2 lie inside them).
   NUMTARGET = 0;
-  for (int i = 1; i <= MN2; ++i) {
-    MATE[i] = 0;
-    TLB[i] = 0.0;
-  }
   LN2 = N2;
   SENSE = 1.0;
   NFEAS = 1;
@@ -480,17 +552,7 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   TUB[0] = lptol::INF;
   X0MEET = -lptol::HALF_INF;
   NUMLP = IPIV = INCPIV = 0;
-  for (int j = 1; j <= N2; ++j) {
-    PLB[j] = 0.0;
-    XMAP[j] = 0.0;
-    PENUP[j] = 0.0;
-  }
-  for (int i = 1; i <= MN2; ++i) {
-    KSIGN[i] = 0;
-    PUB[i] = lptol::INF;
-    BSTSOL[i] = 0.0;
-    TESTSOL[i] = 0.0;
-  }
+  for (int i = 1; i <= MN2; ++i) PUB[i] = lptol::INF;
   // The stored problem A starts all zero: allocateWorkArrays has just zero-filled it.
   for (int i = 1; i <= M2; ++i) ITYPE[i] = 2;
   MAXSPACE = std::min(MAXSPACE, 64);

@@ -48,7 +48,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -184,6 +186,12 @@ class Dorvat {
   // a solver that solves again allocates only for a larger problem. Public so that tests can
   // set up hand-made tableaux.
   void allocateWorkArrays(int n, int m);
+  // Calls visit(array, count) for every work array that allocateWorkArrays sizes.
+  template <class Visit>
+  void forEachWorkArray(int n, int m, Visit&& visit);
+  // Places the work arrays of element type T at `next`, zero-filled; returns the end.
+  template <class T>
+  std::byte* placeWorkArrays(int n, int m, std::byte* next);
   // The node-list arrays of the integer search, sized MAXIP + 1 and zero-filled; only the
   // search uses them.
   void allocateNodeArrays();
@@ -191,6 +199,10 @@ class Dorvat {
   void ensureNodeArrays();
   // Empties them (their storage is kept for the next search).
   void releaseNodeArrays();
+
+  // The block the work arrays are carved out of (allocateWorkArrays), and its usable size.
+  std::unique_ptr<std::byte[]> workStorage_;
+  std::int64_t workStorageBytes_ = 0;
 
   // ================= Identity and links =================
   std::string m_from;  // name of the client kind, printed in the solve banner

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace vantorel {
 
@@ -40,16 +41,30 @@ class LpArray {
  public:
   // Largest number of elements one array may have (the 32-bit index limit of the solver).
   static constexpr std::int64_t kMaxElements = 2147483647;
+  using value_type = T;
 
   LpArray() = default;
   explicit LpArray(const char* name) : name_(name) {}
+  // A moved-from array is empty.
+  LpArray(LpArray&& other) noexcept { *this = std::move(other); }
+  LpArray& operator=(LpArray&& other) noexcept {
+    if (this != &other) {
+      name_ = other.name_;
+      owned_ = std::move(other.owned_);
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+      capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+  }
 
   // A new zero-filled array of `count` elements, replacing the old one. A negative count or
   // one beyond kMaxElements raises LpRangeError and leaves the array as it was.
   void allocate(std::int64_t count) {
-    if (count < 0 || count > kMaxElements) lparray_detail::throwSize(name_, count);
+    checkCount(count);
     std::unique_ptr<T[]> fresh(new T[static_cast<std::size_t>(count)]());
-    data_ = std::move(fresh);
+    owned_ = std::move(fresh);
+    data_ = owned_.get();
     size_ = count;
     capacity_ = count;
   }
@@ -59,13 +74,31 @@ class LpArray {
   // used again does not allocate anew. The size, and with it every range check, is `count`.
   void allocateReusing(std::int64_t count) {
     static_assert(std::is_trivially_copyable_v<T>, "reused storage is zero-filled element by element");
-    if (count < 0 || count > kMaxElements) lparray_detail::throwSize(name_, count);
+    checkCount(count);
     if (count > capacity_) {
       allocate(count);
       return;
     }
-    std::fill_n(data_.get(), static_cast<std::size_t>(count), T());
+    std::fill_n(data_, static_cast<std::size_t>(count), T());
     size_ = count;
+  }
+
+  // Uses the `count` elements at `elements` instead of storage of its own: elements that the
+  // caller owns, has zero-filled (value-initialised) and keeps valid until the array is
+  // allocated or bound anew (the solver carves all its work arrays out of one block). Any
+  // storage of its own is released.
+  void bindZeroFilled(T* elements, std::int64_t count) {
+    static_assert(std::is_trivially_copyable_v<T>, "bound storage holds plain elements");
+    checkCount(count);
+    owned_.reset();
+    data_ = elements;
+    size_ = count;
+    capacity_ = count;
+  }
+
+  // Raises LpRangeError, as allocate does, for a count that is negative or beyond kMaxElements.
+  void checkCount(std::int64_t count) const {
+    if (count < 0 || count > kMaxElements) lparray_detail::throwSize(name_, count);
   }
 
   // Every element set to value.
@@ -98,7 +131,7 @@ class LpArray {
       if (static_cast<std::uint64_t>(hi) >= static_cast<std::uint64_t>(size_)) [[unlikely]]
         lparray_detail::throwIndex(name_, hi, size_);
     }
-    return data_.get();
+    return data_;
   }
 
   std::int64_t size() const noexcept {
@@ -122,9 +155,10 @@ class LpArray {
 
  private:
   const char* name_ = "array";
-  std::unique_ptr<T[]> data_;
-  std::int64_t size_ = 0;      // elements in use; every index is checked against it
-  std::int64_t capacity_ = 0;  // elements of the storage (allocateReusing keeps it)
+  std::unique_ptr<T[]> owned_;  // storage of its own (empty when bound to storage of the caller)
+  T* data_ = nullptr;           // the elements: owned_ or the bound storage
+  std::int64_t size_ = 0;       // elements in use; every index is checked against it
+  std::int64_t capacity_ = 0;   // elements of the storage (allocateReusing keeps it)
 };
 
 }  // namespace vantorel
