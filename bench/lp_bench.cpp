@@ -31,11 +31,11 @@
 #include <vector>
 
 #include "lp/Dorvat.h"
-#include "lp/DorvatCorpus_support.h"
-#include "lp/DorvatProblem_support.h"
-#include "lp/LpCorpus_support.h"
 #include "lp/LpResultCode.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatCorpus_support.h"
+#include "support/DorvatProblem_support.h"
+#include "support/LpCorpus_support.h"
 
 #if defined(VANTOREL_LP_BENCH_GLPK)
 #include "GlpkReference_support.h"
@@ -46,9 +46,9 @@ namespace {
 using vantorel::Dorvat;
 using vantorel::LpResultCode;
 using vantorel::NumberEngine;
-using vantorel::testing::CorpusStatus;
-using vantorel::testing::LpCorpus;
-using vantorel::testing::LpCorpusInstance;
+using vantorel::test::CorpusStatus;
+using vantorel::test::LpCorpus;
+using vantorel::test::LpCorpusInstance;
 
 struct Group {
   std::string label;
@@ -83,7 +83,7 @@ Answer readAnswer(const Dorvat& d, const LpCorpusInstance& in) {
   if (d.m_Result == static_cast<int>(LpResultCode::Solved)) {
     std::vector<double> x;
     for (int j = 1; j <= in.n; ++j) x.push_back(d.GetVariableValue(j));
-    a.objective = vantorel::testing::corpusObjectiveValue(in, x);
+    a.objective = vantorel::test::corpusObjectiveValue(in, x);
   } else if (d.m_Result == static_cast<int>(LpResultCode::Infeasible) ||
              (in.hasInteger() && d.m_Result == static_cast<int>(LpResultCode::Failed))) {
     a.status = CorpusStatus::Infeasible;
@@ -95,7 +95,7 @@ Answer readAnswer(const Dorvat& d, const LpCorpusInstance& in) {
 
 Answer solveDorvat(const LpCorpusInstance& in, NumberEngine& engine) {
   Dorvat d(engine);
-  vantorel::testing::loadCorpusInstance(d, in);
+  vantorel::test::loadCorpusInstance(d, in);
   d.dorvatSolve("Linear Solver", 0, false);
   return readAnswer(d, in);
 }
@@ -113,10 +113,10 @@ void finishSolve(Dorvat& d) {
 // the risk count has grown beyond SMALLRISK, not after every dual or primal route.
 Answer solveDorvatReinvertingOnRisk(const LpCorpusInstance& in, NumberEngine& engine) {
   Dorvat d(engine);
-  vantorel::testing::loadCorpusInstance(d, in);
+  vantorel::test::loadCorpusInstance(d, in);
   d.prepareWorkingProblem(false);
   d.buildStartTableau();
-  vantorel::lptest::runLp(d);
+  vantorel::test::runLp(d);
   if (d.RISKFLAG == 1 || d.RISKERR > d.SMALLRISK) {
     d.NewInvert2();
     d.RISKFLAG = 2;
@@ -127,7 +127,7 @@ Answer solveDorvatReinvertingOnRisk(const LpCorpusInstance& in, NumberEngine& en
 
 #if defined(VANTOREL_LP_BENCH_GLPK)
 Answer solveGlpk(const LpCorpusInstance& in) {
-  const auto g = vantorel::testing::GlpkReference::solve(in);
+  const auto g = vantorel::test::GlpkReference::solve(in);
   return Answer{g.status, g.objective};
 }
 #endif
@@ -209,11 +209,11 @@ ReinversionCost measureReinversion(const Group& group, double minSeconds) {
   while (cost.solveSeconds < minSeconds) {
     for (const LpCorpusInstance* in : group.instances) {
       Dorvat d(engine);
-      vantorel::testing::loadCorpusInstance(d, *in);
+      vantorel::test::loadCorpusInstance(d, *in);
       const auto start = Clock::now();
       d.prepareWorkingProblem(false);
       d.buildStartTableau();
-      const char route = vantorel::lptest::runLp(d);
+      const char route = vantorel::test::runLp(d);
       auto reinvert = [&](bool unconditional) {
         const auto t0 = Clock::now();
         d.NewInvert2();
@@ -275,9 +275,9 @@ int main(int argc, char** argv) {
   static LpCorpus mipCorpus;
   static std::vector<Group> groups;
   try {
-    lpBench = vantorel::testing::loadLpDataCorpus("lp_bench.txt");
-    lpCorpus = vantorel::testing::loadLpDataCorpus("lp_corpus.txt");
-    mipCorpus = vantorel::testing::loadLpDataCorpus("mip_corpus.txt");
+    lpBench = vantorel::test::loadLpDataCorpus("lp_bench.txt");
+    lpCorpus = vantorel::test::loadLpDataCorpus("lp_corpus.txt");
+    mipCorpus = vantorel::test::loadLpDataCorpus("mip_corpus.txt");
   } catch (const std::exception& e) {
     std::cerr << "lp_bench: " << e.what() << "\n";
     return 1;
@@ -286,7 +286,7 @@ int main(int argc, char** argv) {
   addGroups(lpCorpus, "lpcorpus/", true, 1e-7, groups);
   addGroups(mipCorpus, "mip/", false, 1e-6, groups);
 #if defined(VANTOREL_LP_BENCH_GLPK)
-  vantorel::testing::GlpkReference::quiet();
+  vantorel::test::GlpkReference::quiet();
   const bool haveGlpk = true;
 #else
   std::cout << "lp_bench: built without GLPK's library (libglpk-dev): the engine's solver is timed alone\n";

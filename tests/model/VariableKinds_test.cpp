@@ -15,11 +15,12 @@
 #include "model/CVantorelPermutationVariable.h"
 #include "model/CVantorelStringVariable.h"
 #include "model/CVantorelUserControlledVariable.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::expectEngineError;
+using test::expectEngineError;
 
 const std::string kBoundsCannotChange = "Variable bounds cannot be changed.";
 
@@ -255,7 +256,9 @@ TEST(UserControlledVariable, AcceptsOnlyKnownStatistics) {
   for (std::int32_t code : {0, 1, 4, 6, 8, 14, 15, 16})
     EXPECT_NO_THROW(out.SetReplicationStatistic(code, 7.0));
   for (std::int32_t code : {-1, 5, 7, 9, 13, 17}) {
-    EXPECT_THROW(out.SetReplicationStatistic(code, 0.0), CVantorelException) << code;
+    SCOPED_TRACE(code);
+    test::expectEngineError([&] { out.SetReplicationStatistic(code, 0.0); }, -13102,
+                            "Bad statistic or statistic value.");
   }
 }
 

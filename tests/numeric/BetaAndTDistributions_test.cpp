@@ -15,10 +15,10 @@
 namespace vantorel {
 namespace {
 
-using testing::expectValues;
-using testing::kInf;
-using testing::kNaN;
-using testing::ValueCase;
+using test::expectValues;
+using test::kInf;
+using test::kNaN;
+using test::ValueCase;
 using Beta = CVantorelBetaDistribution;
 using T = CVantorelTDistribution;
 

@@ -18,10 +18,10 @@
 namespace vantorel {
 namespace {
 
-using testing::expectValues;
-using testing::kInf;
-using testing::kNaN;
-using testing::ValueCase;
+using test::expectValues;
+using test::kInf;
+using test::kNaN;
+using test::ValueCase;
 using Gamma = CVantorelGammaDistribution;
 using ChiSquare = CVantorelChiSquareDistribution;
 using Poisson = CVantorelPoissonDistribution;
@@ -354,7 +354,7 @@ TEST(GammaFamilyDistributions, BisectionWithAProbabilityAboveOneEnds) {
   // end is infinite (distribution function 1) instead of doubling +inf for ever.
   double gamma = 0.0;
   double chiSquare = 0.0;
-  const std::exception_ptr error = testing::runWithin(5.0, [&] {
+  const std::exception_ptr error = test::runWithin(5.0, [&] {
     gamma = Gamma::gammaBisectionMethod(2.0, 2.0, 1.0);
     chiSquare = ChiSquare::bisectionMethod(2.0, 3.0);
   });

@@ -20,7 +20,7 @@
 #include "platform/AsciiText.h"
 #include "platform/NumberText.h"
 
-namespace vantorel::testing {
+namespace vantorel::test {
 
 // Runs work on its own thread and waits at most `seconds`. Returns the exception the work
 // raised (empty when it returned). A computation that does not end in time cannot be stopped,
@@ -80,4 +80,4 @@ inline std::vector<FixtureCase> readFixture(const std::string& relativePath) {
   return cases;
 }
 
-}  // namespace vantorel::testing
+}  // namespace vantorel::test
