@@ -74,7 +74,7 @@ struct HandTableau {
   }
 };
 
-TEST(DorvatDeepLook, OnePivotToFeasibleAddsTheRoundingPenaltyOfTheEnteringInteger) {
+TEST(DorvatDeepLook, OnePivotToFeasibleAddsTheEnteringIntegersPenalty) {
   HandTableau h(-1.0, -0.5);
   h.applyUp();
   h.d.LEVEL0 = 9;

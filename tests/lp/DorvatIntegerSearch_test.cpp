@@ -60,7 +60,7 @@ struct RestoreCase {
 
 class DorvatNodeListRestore : public ::testing::TestWithParam<RestoreCase> {};
 
-TEST_P(DorvatNodeListRestore, RestoresTheOpenAlternativeOfABranchOnZeroToTen) {
+TEST_P(DorvatNodeListRestore, RestoresTheOpenAlternative) {
   const RestoreCase& c = GetParam();
   Hand h(2, 1);
   Dorvat& d = h.d;
@@ -605,7 +605,7 @@ class DorvatSearchSettings : public ::testing::TestWithParam<SettingCase> {};
 // Every branching rule, the look-ahead switched off, the integer-column closing penalty, the
 // range-weighted scores, the restart mode that solves stored-tableau nodes from the start,
 // and the dual pass checking every look-ahead: each still reaches the references' optimum.
-TEST_P(DorvatSearchSettings, ReachesTheReferenceOptimum) {
+TEST_P(DorvatSearchSettings, ReachesTheOptimum) {
   const test::LpCorpus& corpus = test::lpDataCorpus("mip_corpus.txt");
   int solved = 0;
   for (const auto& in : corpus.instances) {

@@ -104,7 +104,7 @@ TEST(DorvatReopt, NarrowedIntegerBoundsReoptimiseToTheNarrowedOptimum) {
   }
 }
 
-TEST(DorvatReopt, StoredCopyRestoresAComplementedSplitIntegerFromItsStoredUpperBound) {
+TEST(DorvatReopt, StoredCopyRestoresAComplementedSplitIntegersUpperBound) {
   // Targets 4 (x integer in [0, 10]) and 3 (y in [0, 10]) under x + y <= 3: the build splits
   // x at its target into a complemented part of range 4 below it and a partner of range 6
   // above. The copy measures that part from 0 + 4, not from the loaded upper bound 10: with

@@ -256,7 +256,7 @@ TEST(DorvatSolve, AVariableWithAnEmptyRangeIsNotReportedSolved) {
   EXPECT_NEAR(d.BestSolution[2], 0.5, 1e-9);
 }
 
-TEST(DorvatSolve, AFreeIntegerVariableIsNeverReportedSolvedOutsideItsAllIntegerRow) {
+TEST(DorvatSolve, FreeIntegerIsNeverSolvedOutsideItsAllIntegerRow) {
   // min x s.t. 2x >= 3 (or 2x <= -3), x integer and free. The row's right-hand side, shifted
   // to the saturated lower bound of x, lies beyond the 32-bit range; rounding it there made
   // the build solve another row and report x = -1073741823 as solved. The integer search

@@ -376,7 +376,7 @@ TEST(DorvatParameters, SizeDependentDefaultsForSmallAndLargeProblems) {
   }
 }
 
-TEST(DorvatParameters, ClientSettingsSurviveAndWeakIntegralityChangesOnlyTheCheck) {
+TEST(DorvatParameters, ClientSettingsSurviveWeakIntegralityChangesTheCheck) {
   NumberEngine engine(1);
   Dorvat d(engine);
   d.SetNumberOfVariables(1);
@@ -662,7 +662,7 @@ TEST(DorvatSolveEntry, NoFailureEscapesTheSolve) {
   }
 }
 
-TEST(DorvatSolveEntry, NotANumberInARowOrTheObjectiveFailsTheSolveInsteadOfBeingIgnored) {
+TEST(DorvatSolveEntry, NaNInARowOrTheObjectiveFailsTheSolveNotIgnored) {
   // The simplex routines pass over a NaN (every comparison with it is false), so such a row
   // or cost was silently dropped and a point that cannot meet the row was reported solved.
   const double nan = std::numeric_limits<double>::quiet_NaN();

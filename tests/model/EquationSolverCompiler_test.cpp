@@ -33,7 +33,7 @@ struct ValueCase {
 
 class CompiledValue : public ::testing::TestWithParam<ValueCase> {};
 
-TEST_P(CompiledValue, EvaluatesToTheStatedDouble) {
+TEST_P(CompiledValue, Value) {
   ExpressionTestModel model{{"x"}, {"y"}};
   EquationSolver solver(&model.definition);
   ASSERT_TRUE(solver.evaluateEquation(GetParam().text))
@@ -46,7 +46,7 @@ TEST_P(CompiledValue, EvaluatesToTheStatedDouble) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    PrecedenceAndGrouping, CompiledValue,
+    Precedence, CompiledValue,
     ::testing::Values(ValueCase{"2+3*4", 14}, ValueCase{"2*3+4", 10}, ValueCase{"2-3-4", -5},
                       ValueCase{"2/4*2", 1}, ValueCase{"2^3^2", 512}, ValueCase{"2**3**2", 512},
                       ValueCase{"2*3^2", 18}, ValueCase{"2^3*2", 16}, ValueCase{"-2^2", -4},
@@ -56,14 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseNamedBy<&ValueCase::text>{});
 
 INSTANTIATE_TEST_SUITE_P(
-    PercentAndImplicitProducts, CompiledValue,
+    Percent, CompiledValue,
     ::testing::Values(ValueCase{"50%", 0.5}, ValueCase{"2+50%", 0.52}, ValueCase{"2+(50%)", 2.5},
                       ValueCase{"2x", 6}, ValueCase{"3(4)", 12}, ValueCase{"2pi", 6.28318530717958},
                       ValueCase{"2.x", 6}, ValueCase{"2[x]", 6}, ValueCase{"PI*2", 6.28318530717958},
                       ValueCase{"E", 2.71828182845905}, ValueCase{"1e+3", 5.71828182845905}),
     test::CaseNamedBy<&ValueCase::text>{});
 
-INSTANTIATE_TEST_SUITE_P(ListsAndStrayParentheses, CompiledValue,
+INSTANTIATE_TEST_SUITE_P(Lists, CompiledValue,
                          ::testing::Values(ValueCase{"(2)(3)", 3}, ValueCase{"1 2", 2}, ValueCase{"1,2,3", 3},
                                            ValueCase{"1,-2", -1}, ValueCase{"2)", 2}, ValueCase{"2)+3", 5},
                                            ValueCase{"max(1 2)", 2}, ValueCase{"sqrt x(4)", 2},
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(ListsAndStrayParentheses, CompiledValue,
                                            ValueCase{"average(1, 2, 3, 4)", 2.5}, ValueCase{"max(1, -2)", 1}),
                          test::CaseNamedBy<&ValueCase::text>{});
 
-INSTANTIATE_TEST_SUITE_P(NumbersAndNames, CompiledValue,
+INSTANTIATE_TEST_SUITE_P(Numbers, CompiledValue,
                          ::testing::Values(ValueCase{"1.5.2", 1.5}, ValueCase{".5", 0.5},
                                            ValueCase{"1e-3", 0.001}, ValueCase{"1E3", 1000},
                                            ValueCase{"2e5", 200000}, ValueCase{"[x]+1", 4},
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Reasons, CompileFailure,
                                            FailureCase{"()", 7, ""}, FailureCase{"max(sqrt(4), 1", 5, "max"}),
                          test::CaseNamedBy<&FailureCase::text>{});
 
-TEST(EquationSolverCompiler, NameThatOnlyStartsAVariableNameFailsWithTheOperatorReason) {
+TEST(EquationSolverCompiler, PrefixOfAVariableNameFailsWithTheOperatorReason) {
   ExpressionTestModel model{{"x"}};
   EquationSolver solver(&model.definition);
   EXPECT_FALSE(solver.evaluateEquation("x1"));
@@ -357,7 +357,7 @@ std::string nested(std::size_t depth, const std::string& open, const std::string
   return text;
 }
 
-TEST(EquationSolverNesting, DeepNestingFailsWithTheStackErrorInsteadOfOverflowing) {
+TEST(EquationSolverNesting, DeepNestingFailsWithTheStackErrorNotOverflow) {
   struct Deep {
     std::string text;
     bool tokenMode;

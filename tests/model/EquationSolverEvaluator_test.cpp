@@ -53,7 +53,7 @@ void PrintTo(const FunctionCase& c, std::ostream* os) {
 
 class BuiltInFunction : public ::testing::TestWithParam<FunctionCase> {};
 
-TEST_P(BuiltInFunction, GivesTheStatedDouble) {
+TEST_P(BuiltInFunction, Value) {
   const double expected = GetParam().expected();
   const double actual = evaluate(GetParam().text);
   if (std::isnan(expected)) {
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseNamedBy<&FunctionCase::text>{});
 
 INSTANTIATE_TEST_SUITE_P(
-    ComparisonsAndChoices, BuiltInFunction,
+    Choices, BuiltInFunction,
     ::testing::Values(
         FunctionCase{"clamp(5, 0, 3)", [] { return 3.0; }},
         FunctionCase{"clamp(-1, 0, 3)", [] { return 0.0; }},

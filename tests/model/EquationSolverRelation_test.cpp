@@ -29,7 +29,7 @@ void PrintTo(const SplitCase& c, std::ostream* os) {
 
 class RelationSplit : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(RelationSplit, FindsExpressionKindAndBounds) {
+TEST_P(RelationSplit, Parts) {
   const SplitCase& c = GetParam();
   EquationSolver solver;
   EXPECT_EQ(solver.EquationSplit(c.relation), c.expression);
@@ -74,7 +74,7 @@ struct SplitFailure {
 
 class RelationSplitFailure : public ::testing::TestWithParam<SplitFailure> {};
 
-TEST_P(RelationSplitFailure, ReturnsEmptyWithTheReason) {
+TEST_P(RelationSplitFailure, Reason) {
   EquationSolver solver;
   EXPECT_EQ(solver.EquationSplit(GetParam().relation), "");
   EXPECT_EQ(solver.m_errReason, GetParam().reason) << GetParam().relation;
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Reasons, RelationSplitFailure,
 
 // A double-sided equality is refused without a reason only once both outer parts are numeric;
 // a part that is not numeric gives the same reason as in the other double-sided relations.
-INSTANTIATE_TEST_SUITE_P(NonNumericSideOfDoubleSidedEquality, RelationSplitFailure,
+INSTANTIATE_TEST_SUITE_P(NonNumericEquality, RelationSplitFailure,
                          ::testing::Values(SplitFailure{"a = x = 2", 17}, SplitFailure{"1 = x = b", 17},
                                            SplitFailure{"a == x == b", 17}),
                          test::CaseNamedBy<&SplitFailure::relation>{});

@@ -214,7 +214,7 @@ TEST(StringConstraintCheck, BlankClauseFailsWithoutAComparisonOperator) {
   }
 }
 
-TEST(StringConstraintCheck, TextNamingARestrictedKindIsRefusedOnEitherSideInAnyCase) {
+TEST(StringConstraintCheck, RestrictedKindIsRefusedOnEitherSideInAnyCase) {
   struct Kind {
     std::function<std::shared_ptr<CVantorelVariable>()> make;
     std::int32_t code;

@@ -144,7 +144,7 @@ TEST(DiscreteVariable, GridBeyondTwoToTheThirtyOneKeepsEveryPoint) {
   EXPECT_EQ(v.upperBound, 1e10);
 }
 
-TEST(DiscreteVariable, GridIndexZeroBelowANegativeZeroLowerBoundGivesPositiveZero) {
+TEST(DiscreteVariable, GridIndexZeroBelowANegativeZeroBoundGivesPlusZero) {
   // The grid index is a whole number, so index 0 is +0 and 0 * s + (-0.0) is +0.0; an index
   // that kept the sign of a small negative quotient gave -0.0 instead.
   const CVantorelDiscreteVariable v("d", -0.0, 9.0, 3.0);

@@ -91,7 +91,7 @@ TEST(BetaAndTDistributions, BetaQuantileInvertsTheIncompleteBeta) {
   }
 }
 
-TEST(BetaAndTDistributions, IncompleteBetaCopiesTakeDifferentBranchesAtTheThreshold) {
+TEST(BetaAndTDistributions, IncompleteBetaCopiesBranchApartAtTheThreshold) {
   const double a = 2.0;
   const double b = 3.0;
   const double x = (a + 1.0) / (a + b + 2.0);

@@ -223,7 +223,7 @@ TEST(EigenvalueDecomposition, OverflowingFiniteInputFailsWithinBoundedTime) {
   }
 }
 
-TEST(EigenvalueDecomposition, SmallMatrixOnWhichTheZeroShiftSweepCyclesFailsWithinBoundedTime) {
+TEST(EigenvalueDecomposition, ZeroShiftSweepThatCyclesFailsInBoundedTime) {
   // After the Hessenberg reduction of these matrices the shift H[n][n] keeps coming back as
   // exactly 0, so every double-QR sweep ends at once; the exceptional shifts do not break the
   // cycle. The capped iteration reports the failure instead of looping for ever.

@@ -51,7 +51,7 @@ Matrix reconstruct(const SingularValueDecomposition& svd) {
   return svd.getU().times(svd.getS()).times(svd.getV().transpose());
 }
 
-TEST(SingularValueDecomposition, DiagonalMatrixGivesOrderedValuesAndSignedVectors) {
+TEST(SingularValueDecomposition, DiagonalMatrixGivesOrderedValuesSignedVectors) {
   const Matrix a(Rows{{3, 0}, {0, 4}});
   const SingularValueDecomposition svd(a);
   EXPECT_EQ(svd.getSingularValues(), (std::vector<double>{4, 3}));

@@ -12,7 +12,7 @@
 namespace vantorel::test {
 
 // Longest text part of a generated case name; the position in front keeps names unique.
-inline constexpr std::size_t kCaseNameTextLength = 32;
+inline constexpr std::size_t kCaseNameTextLength = 24;
 
 // "<position>_<text>", the text's letters and digits kept and every other character spelled
 // as a short word (2+3*4 -> 3_2Plus3Times4); blanks are dropped.
