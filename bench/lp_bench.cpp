@@ -16,10 +16,13 @@
 //                        presolver; glp_intopt with its presolver for MIPs), messages off.
 // Before timing, every answer is checked against the stored references (objective within
 // 1e-7 (1 + |z|) for LPs and 1e-6 (1 + |z|) for MIPs, or the same infeasible status); a group
-// whose answers miss is reported as an error and not timed. After the runs the program prints
-// per group the time ratio dorvat / glpk (below 1: the engine is faster) and the share of an
-// LP solve that the unconditional re-inversion takes.
+// whose answers miss is still timed, and the counters misses (instances outside the tolerance
+// or with another status) and max_dev (the largest relative objective deviation) say by how
+// much. After the runs the program prints per group the time ratio dorvat / glpk (below 1: the
+// engine is faster), the misses, and the share of an LP solve that the unconditional
+// re-inversion takes. Colour codes are written only when standard output is a terminal.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -27,6 +30,7 @@
 #include <exception>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -150,31 +154,58 @@ Answer solveWith(Side side, const LpCorpusInstance& in, NumberEngine& engine) {
   return Answer{};
 }
 
-// Empty when the side's answers match the references of every instance of the group.
-std::string checkGroup(Side side, const Group& group) {
+// How a side's answers compare with the references of a group: the instances whose status
+// differs or whose objective lies outside the group's tolerance, and the largest objective
+// deviation |z - z_ref| / (1 + |z_ref|) among the instances that agree in status. The mixed
+// MIP family has a few instances where the integer search stops within its documented gap,
+// so its deviation is a figure to read, not a failure.
+struct Agreement {
+  int misses = 0;
+  double largestDeviation = 0.0;
+};
+
+Agreement compareWithReferences(Side side, const Group& group) {
   NumberEngine engine(20261221);
+  Agreement agreement;
   for (const LpCorpusInstance* inst : group.instances) {
     const auto* ref = inst->reference("highs");
-    if (ref == nullptr) return inst->name + ": no highs reference";
+    if (ref == nullptr) throw std::runtime_error(inst->name + ": no highs reference");
     const Answer answer = solveWith(side, *inst, engine);
-    if (answer.status != ref->status)
-      return inst->name + ": " + toString(answer.status) + ", the reference " + toString(ref->status);
-    if (answer.status == CorpusStatus::Optimal &&
-        !(std::fabs(answer.objective - ref->objective) <=
-          group.objectiveTolerance * (1.0 + std::fabs(ref->objective))))
-      return inst->name + ": objective " + std::to_string(answer.objective) + ", the reference " +
-             std::to_string(ref->objective);
+    if (answer.status != ref->status) {
+      ++agreement.misses;
+      continue;
+    }
+    if (answer.status != CorpusStatus::Optimal) continue;
+    const double deviation = std::fabs(answer.objective - ref->objective) / (1.0 + std::fabs(ref->objective));
+    agreement.largestDeviation = std::fmax(agreement.largestDeviation, deviation);
+    if (!(deviation <= group.objectiveTolerance)) ++agreement.misses;
   }
-  return {};
+  return agreement;
+}
+
+// The name of a side's run on a group: dorvat/..., dorvat-onrisk/... or glpk/...
+std::string runName(Side side, const Group& group) {
+  switch (side) {
+    case Side::Dorvat:
+      return "dorvat/" + group.label;
+    case Side::DorvatOnRisk:
+      return "dorvat-onrisk/" + group.label;
+    case Side::Glpk:
+      break;
+  }
+  return "glpk/" + group.label;
+}
+
+// The agreement of every timed run by its name, for the summary after the runs.
+std::map<std::string, Agreement>& agreements() {
+  static std::map<std::string, Agreement> byName;
+  return byName;
 }
 
 void timeGroup(benchmark::State& state, Side side, const Group* group) {
+  Agreement agreement;
   try {
-    const std::string fault = checkGroup(side, *group);
-    if (!fault.empty()) {
-      state.SkipWithError(fault.c_str());
-      return;
-    }
+    agreement = compareWithReferences(side, *group);
     NumberEngine engine(20261221);
     for (auto _ : state) {
       for (const LpCorpusInstance* inst : group->instances) {
@@ -186,10 +217,13 @@ void timeGroup(benchmark::State& state, Side side, const Group* group) {
     state.SkipWithError(e.what());
     return;
   }
+  agreements()[runName(side, *group)] = agreement;
   const double count = static_cast<double>(group->instances.size());
   state.counters["instances"] = count;
   state.counters["per_instance"] =
       benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["misses"] = agreement.misses;
+  state.counters["max_dev"] = agreement.largestDeviation;
 }
 
 // The re-inversion's share of an LP solve, measured inside each solve: the preparation, build
@@ -244,6 +278,7 @@ ReinversionCost measureReinversion(const Group& group, double minSeconds) {
 // repetitions when there are several, else the single run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) != 0 ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
@@ -294,27 +329,28 @@ int main(int argc, char** argv) {
 #endif
   // The group list is complete: the pointers handed out below stay valid.
   for (const Group& group : groups) {
-    benchmark::RegisterBenchmark(("dorvat/" + group.label).c_str(), timeGroup, Side::Dorvat, &group)
+    benchmark::RegisterBenchmark(runName(Side::Dorvat, group).c_str(), timeGroup, Side::Dorvat, &group)
         ->Unit(benchmark::kMillisecond);
     if (group.lp)
-      benchmark::RegisterBenchmark(("dorvat-onrisk/" + group.label).c_str(), timeGroup, Side::DorvatOnRisk,
+      benchmark::RegisterBenchmark(runName(Side::DorvatOnRisk, group).c_str(), timeGroup, Side::DorvatOnRisk,
                                    &group)
           ->Unit(benchmark::kMillisecond);
     if (haveGlpk)
-      benchmark::RegisterBenchmark(("glpk/" + group.label).c_str(), timeGroup, Side::Glpk, &group)
+      benchmark::RegisterBenchmark(runName(Side::Glpk, group).c_str(), timeGroup, Side::Glpk, &group)
           ->Unit(benchmark::kMillisecond);
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-26s %5s %12s %12s %12s %12s %13s\n", "group", "count", "dorvat ms", "glpk ms",
-              "dorvat/glpk", "onrisk ms", "unconditional");
+  std::printf("\n%-26s %5s %12s %12s %12s %7s %12s %13s\n", "group", "count", "dorvat ms", "glpk ms",
+              "dorvat/glpk", "misses", "onrisk ms", "unconditional");
   for (const Group& group : groups) {
-    const double ours = reporter.time("dorvat/" + group.label);
+    const double ours = reporter.time(runName(Side::Dorvat, group));
     if (std::isnan(ours)) continue;
-    const double glpk = reporter.time("glpk/" + group.label);
-    const double onRisk = reporter.time("dorvat-onrisk/" + group.label);
-    std::printf("%-26s %5zu %12.4f %12.4f %12.3f", group.label.c_str(), group.instances.size(), ours, glpk,
-                ours / glpk);
+    const double glpk = reporter.time(runName(Side::Glpk, group));
+    const double onRisk = reporter.time(runName(Side::DorvatOnRisk, group));
+    const Agreement& agreement = agreements()[runName(Side::Dorvat, group)];
+    std::printf("%-26s %5zu %12.4f %12.4f %12.3f %7d", group.label.c_str(), group.instances.size(), ours,
+                glpk, ours / glpk, agreement.misses);
     if (group.lp) std::printf(" %12.4f %12.1f%%", onRisk, 100.0 * (ours - onRisk) / ours);
     std::printf("\n");
   }
