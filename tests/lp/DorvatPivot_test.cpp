@@ -199,7 +199,8 @@ TEST(DorvatPivot, BasisListsCheckFindsABrokenEntry) {
   d.JLIST[3] = 1;
   d.IR = 3;
   d.IS = 2;
-  test::expectErrorText<std::logic_error>([&] { d.Pivot(); }, "?");
+  test::expectErrorText<std::logic_error>([&] { d.Pivot(); },
+                                          "Basis lists broken after pivot 1: column 3: JLIST 1 has LOCI 3");
 #endif
 }
 
