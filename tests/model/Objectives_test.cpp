@@ -200,16 +200,17 @@ TEST(ConfidenceSettings, ChecksTypeLevelAndFractionInOrder) {
     std::int32_t level;
     double fraction;
     std::int32_t code;
+    const char* message;
   };
-  for (const Check& c : {Check{3, 0, 0.0, -15000}, Check{1, 0, 0.5, -15001}, Check{2, 7, 0.5, -15001},
-                         Check{1, 3, 0.0, -15002}, Check{1, 3, 1.0, -15002}, Check{1, 3, -0.2, -15002}}) {
+  constexpr const char* kType = "Bad value for replication confidence type.";
+  constexpr const char* kLevel = "Bad value for replication confidence level.";
+  constexpr const char* kPercent = "Bad value for the replication confidence error percent.";
+  for (const Check& c : {Check{3, 0, 0.0, -15000, kType}, Check{1, 0, 0.5, -15001, kLevel},
+                         Check{2, 7, 0.5, -15001, kLevel}, Check{1, 3, 0.0, -15002, kPercent},
+                         Check{1, 3, 1.0, -15002, kPercent}, Check{1, 3, -0.2, -15002, kPercent}}) {
     ConfidenceSettings settings(c.type, c.level, c.fraction);
-    try {
-      settings.checkConfidenceSettings();
-      ADD_FAILURE() << "expected " << c.code;
-    } catch (const CVantorelException& e) {
-      EXPECT_EQ(e.errorCode, c.code);
-    }
+    SCOPED_TRACE(c.code);
+    expectEngineError([&] { settings.checkConfidenceSettings(); }, c.code, c.message);
   }
   EXPECT_NO_THROW(
       ConfidenceSettings(2, 6, std::numeric_limits<double>::quiet_NaN()).checkConfidenceSettings());

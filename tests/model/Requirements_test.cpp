@@ -79,12 +79,9 @@ TEST(Requirements, ReplicationStatisticIsValidated) {
   EXPECT_EQ(r.replicationStatistic.statistic, 16);
   EXPECT_FALSE(r.isChanged);
   for (const std::int32_t code : {17, -1}) {
-    try {
-      r.SetReplicationStatistic(code, 0);
-      ADD_FAILURE();
-    } catch (const CVantorelException& e) {
-      EXPECT_EQ(e.errorCode, -13102);
-    }
+    SCOPED_TRACE(code);
+    test::expectEngineError([&] { r.SetReplicationStatistic(code, 0); }, -13102,
+                            "Bad statistic or statistic value.");
   }
   test::expectEngineError([&] { r.SetReplicationStatistic(3, -0.1); }, -15011,
                           "The percentile must be a value between 0.0 and 1.0.");
