@@ -182,22 +182,22 @@ TEST(DorvatSetUp, BadCountsAndIndicesRaiseTheRangeFailure) {
                                       "Index 3 out of range for m_LowerBounds of 3 elements");
   test::expectErrorText<LpRangeError>([&] { d.SetLowerBound(-1, 1.0); },
                                       "Index -1 out of range for m_LowerBounds of 3 elements");
-  // A count below -1 is stored (reads as not set); the previous arrays stay.
+  // A count below -1 is refused and not stored; the previous count and arrays stay.
   test::expectErrorText<LpRangeError>([&] { d.SetNumberOfVariables(-5); },
-                                      "Size -4 not allowed for m_UpperBounds");
-  EXPECT_EQ(d.m_NumberOfVariables, -5);
+                                      "Negative number of variables: -5");
+  EXPECT_EQ(d.m_NumberOfVariables, 2);
   EXPECT_EQ(d.m_LowerBounds.size(), 3);
   // -1 gives arrays without elements.
   d.SetNumberOfVariables(-1);
   EXPECT_EQ(d.m_LowerBounds.size(), 0);
   // A count whose arrays pass the memory cap is refused without allocating.
-  test::expectErrorText<LpRangeError>(
-      [&] { d.SetNumberOfVariables(2147483647); },
-      "Problem too large: the variable arrays would need 10737418240 elements");
+  test::expectErrorText<LpRangeError>([&] { d.SetNumberOfVariables(2147483647); },
+                                      "Problem too large: 2147483647 variables");
+  EXPECT_EQ(d.m_NumberOfVariables, -1);
   d.SetNumberOfVariables(100000);
-  test::expectErrorText<LpRangeError>(
-      [&] { d.SetNumberOfConstraints(100000); },
-      "Problem too large: the constraint arrays would need 10000400003 elements");
+  test::expectErrorText<LpRangeError>([&] { d.SetNumberOfConstraints(100000); },
+                                      "Problem too large: 100000 constraints of 100000 variables");
+  EXPECT_EQ(d.m_NumberOfConstraints, -1);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -415,12 +415,18 @@ TEST(DorvatCheckVariables, BoundsArePulledIntoTheSolverRange) {
     bool integer;
     double wantLb, wantUb;
   } cases[] = {
-      {-1e20, 1e20, false, -kInf + (kInf / 2 + 1), kInf - (kInf / 2 + 1)},
+      // An infinite bound is clamped to +-2^50 and the finite one stays: the working problem
+      // measures such a variable from its finite bound (a free one from 0).
+      {-1e20, 1e20, false, -kInf, kInf},
       {0, 1e20, false, 0, kInf},
-      {-1e30, 5, false, 5 - kInf, 5},
-      {-5001, kInf, false, -2499.5, kInf - 2501.5},
-      {-5001, kInf, true, -2499.0, kInf - 2502.0},
-      {-1000, 1e20, false, -1000, kInf - 1000},
+      {-1e30, 5, false, -kInf, 5},
+      {-5001, kInf, false, -5001, kInf},
+      {-5001, kInf, true, -5001, kInf},
+      {-1000, 1e20, false, -1000, kInf},
+      // Two finite bounds 2^50 or more apart are moved inward.
+      {-6e14, 6e14, false, -562949953421311.0, 562949953421311.0},
+      {-5, kInf - 1, false, -5, kInf - 5},
+      {-(kInf - 1), 5, false, 5 - kInf, 5},
       {-2000, 1000, false, -2000, 1000},
       {kInf, -kInf, false, kInf, -kInf},  // crossed bounds are left alone
   };
