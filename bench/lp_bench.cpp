@@ -7,6 +7,9 @@
 // iteration solves every instance of a group, from loading the problem into a fresh solver to reading the
 // point:
 //   dorvat/...           the engine's solver through its set-up operations and dorvatSolve;
+//   dorvat-reused/...    the same solves with one solver object for the whole group, loaded
+//                        anew for every instance: the solver keeps its work arrays between
+//                        solves, as a client that solves many problems would use it;
 //   dorvat-onrisk/...    (LP classes) the same solve, but re-inverting only where a routine
 //                        stopped for numerical risk or its risk count passed SMALLRISK, not
 //                        after every dual or primal route as dorvatSolve does: the difference
@@ -18,9 +21,10 @@
 // 1e-7 (1 + |z|) for LPs and 1e-6 (1 + |z|) for MIPs, or the same infeasible status); a group
 // whose answers miss is still timed, and the counters misses (instances outside the tolerance
 // or with another status) and max_dev (the largest relative objective deviation) say by how
-// much. After the runs the program prints per group the time ratio dorvat / glpk (below 1: the
-// engine is faster), the misses, and the share of an LP solve that the unconditional
-// re-inversion takes. Colour codes are written only when standard output is a terminal.
+// much. After the runs the program prints per group the time ratios dorvat / glpk and
+// dorvat-reused / glpk (below 1: the engine is faster), the misses, and the share of an LP
+// solve that the unconditional re-inversion takes. Colour codes are written only when
+// standard output is a terminal.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -97,11 +101,15 @@ Answer readAnswer(const Dorvat& d, const LpCorpusInstance& in) {
   return a;
 }
 
-Answer solveDorvat(const LpCorpusInstance& in, NumberEngine& engine) {
-  Dorvat d(engine);
+Answer solveWithSolver(Dorvat& d, const LpCorpusInstance& in) {
   vantorel::test::loadCorpusInstance(d, in);
   d.dorvatSolve("Linear Solver", 0, false);
   return readAnswer(d, in);
+}
+
+Answer solveDorvat(const LpCorpusInstance& in, NumberEngine& engine) {
+  Dorvat d(engine);
+  return solveWithSolver(d, in);
 }
 
 // The driver's last steps after the LP routes and re-inversions: the wrap-up of a feasible
@@ -136,12 +144,15 @@ Answer solveGlpk(const LpCorpusInstance& in) {
 }
 #endif
 
-enum class Side { Dorvat, DorvatOnRisk, Glpk };
+enum class Side { Dorvat, DorvatReused, DorvatOnRisk, Glpk };
 
-Answer solveWith(Side side, const LpCorpusInstance& in, NumberEngine& engine) {
+// `reused` is the group's solver object of the DorvatReused side.
+Answer solveWith(Side side, const LpCorpusInstance& in, NumberEngine& engine, Dorvat& reused) {
   switch (side) {
     case Side::Dorvat:
       return solveDorvat(in, engine);
+    case Side::DorvatReused:
+      return solveWithSolver(reused, in);
     case Side::DorvatOnRisk:
       return solveDorvatReinvertingOnRisk(in, engine);
     case Side::Glpk:
@@ -166,11 +177,12 @@ struct Agreement {
 
 Agreement compareWithReferences(Side side, const Group& group) {
   NumberEngine engine(20261221);
+  Dorvat reused(engine);
   Agreement agreement;
   for (const LpCorpusInstance* inst : group.instances) {
     const auto* ref = inst->reference("highs");
     if (ref == nullptr) throw std::runtime_error(inst->name + ": no highs reference");
-    const Answer answer = solveWith(side, *inst, engine);
+    const Answer answer = solveWith(side, *inst, engine, reused);
     if (answer.status != ref->status) {
       ++agreement.misses;
       continue;
@@ -183,11 +195,14 @@ Agreement compareWithReferences(Side side, const Group& group) {
   return agreement;
 }
 
-// The name of a side's run on a group: dorvat/..., dorvat-onrisk/... or glpk/...
+// The name of a side's run on a group: dorvat/..., dorvat-reused/..., dorvat-onrisk/... or
+// glpk/...
 std::string runName(Side side, const Group& group) {
   switch (side) {
     case Side::Dorvat:
       return "dorvat/" + group.label;
+    case Side::DorvatReused:
+      return "dorvat-reused/" + group.label;
     case Side::DorvatOnRisk:
       return "dorvat-onrisk/" + group.label;
     case Side::Glpk:
@@ -207,9 +222,10 @@ void timeGroup(benchmark::State& state, Side side, const Group* group) {
   try {
     agreement = compareWithReferences(side, *group);
     NumberEngine engine(20261221);
+    Dorvat reused(engine);
     for (auto _ : state) {
       for (const LpCorpusInstance* inst : group->instances) {
-        const Answer answer = solveWith(side, *inst, engine);
+        const Answer answer = solveWith(side, *inst, engine, reused);
         benchmark::DoNotOptimize(answer.objective);
       }
     }
@@ -331,6 +347,9 @@ int main(int argc, char** argv) {
   for (const Group& group : groups) {
     benchmark::RegisterBenchmark(runName(Side::Dorvat, group).c_str(), timeGroup, Side::Dorvat, &group)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(runName(Side::DorvatReused, group).c_str(), timeGroup, Side::DorvatReused,
+                                 &group)
+        ->Unit(benchmark::kMillisecond);
     if (group.lp)
       benchmark::RegisterBenchmark(runName(Side::DorvatOnRisk, group).c_str(), timeGroup, Side::DorvatOnRisk,
                                    &group)
@@ -341,16 +360,17 @@ int main(int argc, char** argv) {
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-26s %5s %12s %12s %12s %7s %12s %13s\n", "group", "count", "dorvat ms", "glpk ms",
-              "dorvat/glpk", "misses", "onrisk ms", "unconditional");
+  std::printf("\n%-26s %5s %12s %12s %12s %12s %12s %7s %12s %13s\n", "group", "count", "dorvat ms",
+              "glpk ms", "dorvat/glpk", "reused ms", "reused/glpk", "misses", "onrisk ms", "unconditional");
   for (const Group& group : groups) {
     const double ours = reporter.time(runName(Side::Dorvat, group));
     if (std::isnan(ours)) continue;
     const double glpk = reporter.time(runName(Side::Glpk, group));
     const double onRisk = reporter.time(runName(Side::DorvatOnRisk, group));
+    const double reused = reporter.time(runName(Side::DorvatReused, group));
     const Agreement& agreement = agreements()[runName(Side::Dorvat, group)];
-    std::printf("%-26s %5zu %12.4f %12.4f %12.3f %7d", group.label.c_str(), group.instances.size(), ours,
-                glpk, ours / glpk, agreement.misses);
+    std::printf("%-26s %5zu %12.4f %12.4f %12.3f %12.4f %12.3f %7d", group.label.c_str(),
+                group.instances.size(), ours, glpk, ours / glpk, reused, reused / glpk, agreement.misses);
     if (group.lp) std::printf(" %12.4f %12.1f%%", onRisk, 100.0 * (ours - onRisk) / ours);
     std::printf("\n");
   }
