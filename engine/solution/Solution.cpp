@@ -2,6 +2,7 @@
 #include "solution/Solution.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -250,19 +251,45 @@ std::int32_t Solution::compareTo(Solution& other) {
   return compareKeys(orderKey(), other.orderKey());
 }
 
-void Solution::sortBestFirst(std::vector<std::shared_ptr<Solution>>& solutions) {
-  struct Keyed {
-    OrderKey key;
-    std::shared_ptr<Solution> solution;
-  };
-  std::vector<Keyed> run;
-  run.reserve(solutions.size());
-  for (auto& solution : solutions) run.push_back({solution->orderKey(), std::move(solution)});
-  // Bottom-up merge sort: stable, and its indices stay within the list whatever the
-  // comparisons answer (a solution that compares equal to everything is not a strict weak
-  // order, which the standard sorts may not be given).
-  std::vector<Keyed> merged(run.size());
-  const std::size_t n = run.size();
+namespace {
+
+// A key that orders two fully known solutions exactly as compareKeys does: infeasible after
+// feasible, then the objective mapped onto unsigned integers in the total order of doubles
+// (every NaN the largest; all bits flipped when maximising, so NaN comes first), then the
+// iteration, then the position (which keeps the sort stable).
+struct DirectKey {
+  bool infeasible;
+  std::uint64_t objective;
+  std::int32_t iteration;
+  std::uint32_t position;
+
+  bool operator<(const DirectKey& other) const {
+    if (infeasible != other.infeasible) return !infeasible;
+    if (objective != other.objective) return objective < other.objective;
+    if (iteration != other.iteration) return iteration < other.iteration;
+    return position < other.position;
+  }
+};
+
+std::uint64_t totalOrderBits(double x, bool minimize) {
+  std::uint64_t bits;
+  if (std::isnan(x)) {
+    bits = ~std::uint64_t{0};
+  } else {
+    bits = std::bit_cast<std::uint64_t>(x);
+    bits = (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+  }
+  return minimize ? bits : ~bits;
+}
+
+// Bottom-up merge sort of the positions by compareKeys: stable, and its indices stay within
+// the list whatever the comparisons answer (a solution that compares equal to everything is
+// not a strict weak order, which the standard sorts may not be given).
+std::vector<std::uint32_t> mergeSortPositions(const std::vector<Solution::OrderKey>& keys) {
+  const std::size_t n = keys.size();
+  std::vector<std::uint32_t> run(n);
+  for (std::size_t i = 0; i < n; ++i) run[i] = static_cast<std::uint32_t>(i);
+  std::vector<std::uint32_t> merged(n);
   for (std::size_t width = 1; width < n; width *= 2) {
     for (std::size_t lo = 0; lo < n; lo += 2 * width) {
       const std::size_t mid = std::min(lo + width, n);
@@ -272,18 +299,50 @@ void Solution::sortBestFirst(std::vector<std::shared_ptr<Solution>>& solutions) 
       std::size_t out = lo;
       while (left < mid && right < hi) {
         // The right element goes first only when it is strictly better: ties keep their order.
-        if (compareKeys(run[right].key, run[left].key) < 0) {
-          merged[out++] = std::move(run[right++]);
-        } else {
-          merged[out++] = std::move(run[left++]);
-        }
+        merged[out++] =
+            Solution::compareKeys(keys[run[right]], keys[run[left]]) < 0 ? run[right++] : run[left++];
       }
-      while (left < mid) merged[out++] = std::move(run[left++]);
-      while (right < hi) merged[out++] = std::move(run[right++]);
+      while (left < mid) merged[out++] = run[left++];
+      while (right < hi) merged[out++] = run[right++];
     }
     run.swap(merged);
   }
-  for (std::size_t i = 0; i < n; ++i) solutions[i] = std::move(run[i].solution);
+  return run;
+}
+
+}  // namespace
+
+void Solution::sortBestFirst(std::vector<std::shared_ptr<Solution>>& solutions) {
+  const std::size_t n = solutions.size();
+  if (n > std::numeric_limits<std::uint32_t>::max())
+    throw CVantorelException(-10000, "Too many solutions to sort.");
+  std::vector<OrderKey> keys;
+  keys.reserve(n);
+  bool allKnown = true;
+  for (const auto& solution : solutions) {
+    keys.push_back(solution->orderKey());
+    allKnown = allKnown && keys.back().feasibilityKnown && keys.back().objectiveKnown;
+  }
+  std::vector<std::uint32_t> order;
+  if (allKnown) {
+    // Every key is known: the order is a total order, and a direct key sorts faster.
+    std::vector<DirectKey> direct;
+    direct.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const OrderKey& key = keys[i];
+      direct.push_back({!key.feasible, totalOrderBits(key.objective, key.minimize), key.iteration,
+                        static_cast<std::uint32_t>(i)});
+    }
+    std::sort(direct.begin(), direct.end());
+    order.reserve(n);
+    for (const DirectKey& key : direct) order.push_back(key.position);
+  } else {
+    order = mergeSortPositions(keys);
+  }
+  std::vector<std::shared_ptr<Solution>> sorted;
+  sorted.reserve(n);
+  for (const std::uint32_t position : order) sorted.push_back(std::move(solutions[position]));
+  solutions = std::move(sorted);
 }
 
 }  // namespace vantorel

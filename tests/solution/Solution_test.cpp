@@ -398,6 +398,19 @@ TEST_F(SolutionTest, SortBestFirstIsStableAndMatchesCompareTo) {
   for (std::size_t i = 0; i + 1 < list.size(); ++i) EXPECT_LE(list[i]->compareTo(*list[i + 1]), 0);
 }
 
+TEST_F(SolutionTest, SortBestFirstWhenMaximising) {
+  cost->isMinimize = false;
+  std::vector<std::shared_ptr<Solution>> list = {evaluated(-0.0, 1),       evaluated(2.0, 2),
+                                                 evaluated(kNaN, 3),       evaluated(0.0, 4),
+                                                 evaluated(7.0, 5, false), evaluated(2.0, 0)};
+  Solution::sortBestFirst(list);
+  std::vector<std::int32_t> iterations;
+  for (const auto& s : list) iterations.push_back(s->iteration);
+  // NaN first, then the larger values, +0.0 before -0.0, equal values by iteration, the
+  // infeasible one last.
+  EXPECT_EQ(iterations, (std::vector<std::int32_t>{3, 0, 2, 4, 1, 5}));
+}
+
 TEST_F(SolutionTest, SortingWithUnevaluatedSolutionsStaysInTheList) {
   // Solutions that compare equal to everything break transitivity; the sort still keeps
   // every solution exactly once.
