@@ -461,6 +461,60 @@ class Dorvat {
   int forcedFixings = 0;
 
  private:
+  // ---- Steps of NewIPsub (DorvatIntegerSearch.cpp) ----
+  // Resets the search state, builds the start tableau and sets the search's risk limits.
+  void startIntegerSearch();
+  // Widens the gap X0GAP (and moves X0TARG, X0MEET) once IPIV has passed CHECKPIV with an
+  // incumbent, and schedules the next widening.
+  void widenGapOnSchedule();
+  // Clears RISKFLAG and, after the first pass, applies the search's risk limits.
+  void useSearchRiskLimits();
+  // Solves the node's LP from the start tableau (rebuilt after the first pass) by the route
+  // its start allows; the risk test may re-invert it.
+  void solveNodeFromStart();
+  // The route of a start that is neither dual nor primal feasible: the dual simplex B and,
+  // when it found a feasible basis, the primal simplex.
+  void solveNodeByDualThenPrimal();
+  // The dual test of a start (IDUFEAS): no reduced cost below -TOLCOST and at most GSAFECOUNT
+  // zero costs; a start already known dual feasible keeps it while GSAFECOUNT >= 100.
+  void searchStartDualTest();
+  // True when every basic value lies within [-TOLRHS, range + TOLRHS].
+  bool basicValuesWithinRanges() const;
+  // Re-inverts when a routine stopped for numerical risk (RISKFLAG 1) within the first
+  // LIMREINVERT passes; true when it did.
+  bool reinvertNodeAtRisk(const char* trace, bool alsoUnderDualPrint = false);
+  // NewInvert2 with the marks of a re-inversion done (RISKFLAG 2, TRACKPIV).
+  void reinvertAndMark();
+  // Restores the stored root tableau at the node's bounds (LP_REOPT) for the post-optimisation.
+  void restoreStoredRoot();
+  // Post-optimises the current tableau with the dual simplex A from the branching row.
+  void postOptimiseNode();
+  // Stores the first LP's tableau (STORELP); true when the search must return (an infeasible
+  // first LP, or the debug stop).
+  bool storeRootTableauOnce();
+  // Records the root LP's value (X0XUP, MXIPIV); true when the search ends there.
+  bool recordRootLp();
+  // Counts the LP and decides IFEAS: whether the node can still reach X0MEET.
+  void testNode();
+  // The best bound among the cut-off nodes, the current LP and the open alternatives.
+  double openNodeBound() const;
+  // Reduced-cost forcing at a node (its no-column form when NN < 2).
+  void forceAtNode();
+  // The LOOPSTATE of the next pass after a bound change at the node: 2 (post-optimisation)
+  // while MXPOST and MXIPIV allow it, else `otherwise`.
+  int nextLoopState(int otherwise);
+  // Trace lines (DorvatDebug.cpp): a text under MipPrint (or DualPrint), a text followed by
+  // NFEAS and IPIV, a text under DebugPrint1, and the gap, root and end values.
+  void traceSearch(const char* text, bool alsoUnderDualPrint = false) const;
+  void traceSearchState(const char* text) const;
+  void traceDebug1(const char* text) const;
+  void traceGapWidened() const;
+  void traceRootLp() const;
+  void traceRootBound() const;
+  void traceSearchEnd() const;
+
+ public:
+ private:
   void requireVariables(const char* text) const;
   void requireConstraints() const;
   void setMaximumPivotsQuietly(int v);

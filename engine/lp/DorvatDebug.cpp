@@ -112,4 +112,50 @@ void Dorvat::DebugDorvatSetup() {
   }
 }
 
+// ---------------------------------------------------------------------------------------
+// Trace lines of the integer search (MipPrint, SafePrint, DebugPrint1)
+// ---------------------------------------------------------------------------------------
+
+void Dorvat::traceSearch(const char* text, bool alsoUnderDualPrint) const {
+  if (MipPrint || (alsoUnderDualPrint && DualPrint)) std::cout << text << '\n';
+}
+
+void Dorvat::traceSearchState(const char* text) const {
+  if (MipPrint) std::cout << text << NFEAS << "   IPIV = " << IPIV << '\n';
+}
+
+void Dorvat::traceDebug1(const char* text) const {
+  if (DebugPrint1) std::cout << text << '\n';
+}
+
+void Dorvat::traceGapWidened() const {
+  if (SafePrint || AnyPrint)
+    std::cout << '\n'
+              << " *** WITHIN NEWIPSUB: X0GAP= " << formatDouble(X0GAP) << "   IPURE = " << IPURE
+              << "   IPIV = " << IPIV << '\n'
+              << "   CHECKPIV = " << CHECKPIV << '\n';
+}
+
+void Dorvat::traceRootLp() const {
+  if (MipPrint)
+    std::cout << '\n'
+              << " TRACE (15) NUMLP = 0" << '\n'
+              << '\n'
+              << " TRACE (16): RECORD FIRST LP:  NUMLP = 0, IPIV= " << IPIV << '\n'
+              << '\n';
+}
+
+void Dorvat::traceRootBound() const {
+  if (SafePrint)
+    std::cout << " *** WITHIN NEWIPSUB: X0XUP= " << formatDouble(X0XUP) << "   IPURE = " << IPURE
+              << "   IPIV = " << IPIV << '\n';
+}
+
+void Dorvat::traceSearchEnd() const {
+  if (SafePrint)
+    std::cout << " *** WITHIN NEWIPSUB AFTER (11.0): X0DEV= " << formatDouble(X0DEV) << "   IPURE = " << IPURE
+              << "   IPIV = " << IPIV << '\n'
+              << "   BNDMAX = " << formatDouble(BNDMAX) << '\n';
+}
+
 }  // namespace vantorel

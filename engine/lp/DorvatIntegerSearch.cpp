@@ -14,12 +14,11 @@
 // as doubles, never through a 32-bit integer (the internal objective is 128 times the
 // client's and leaves the 32-bit range early). The gap X0GAP is widened every
 // 6000 pivots once an incumbent exists, so that a long search cuts off more nodes as it goes.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iostream>
 
 #include "lp/Dorvat.h"
-#include "platform/NumberText.h"
 #include "platform/Numbers.h"
 
 namespace vantorel {
@@ -31,7 +30,7 @@ constexpr int kLoopEnd = 2000000000;
 }  // namespace
 
 void Dorvat::endIntegerSearch(double bndmax) {
-  if (MipPrint) std::cout << '\n' << "      %%%% end NEWIPSUB solution completed %%%% " << '\n';
+  traceSearch("\n      %%%% end NEWIPSUB solution completed %%%% ");
   if (MASK >= 7) return;
   NFEAS = NUMIP >= 1 ? 2 : 0;
   if (NUMLP == 1) return;
@@ -41,22 +40,88 @@ void Dorvat::endIntegerSearch(double bndmax) {
   if (IPURE == 1)
     BNDMAX = BNDMAX >= 0.0 ? std::trunc(BNDMAX + FUGIP / 2.0) : std::trunc(BNDMAX - 1.0 + FUGIP / 2.0);
   X0DEV = (BNDMAX - X0BEST) / X0SCALE;
-  if (SafePrint)
-    std::cout << " *** WITHIN NEWIPSUB AFTER (11.0): X0DEV= " << formatDouble(X0DEV) << "   IPURE = " << IPURE
-              << "   IPIV = " << IPIV << '\n'
-              << "   BNDMAX = " << formatDouble(BNDMAX) << '\n';
+  traceSearchEnd();
   if (X0DEV > 100.0 * TOLRHS) NFEAS = 3;
 }
 
 void Dorvat::NewIPsub() {
+  startIntegerSearch();
+  if (BUGPIV1 <= IPIV && IPIV <= BUGPIV2 && BUGPIVLIM == 0) return;
+  for (;;) {
+    // 2. Head of the pass.
+    if (LOOP > kLoopEnd) {
+      endIntegerSearch(nodeBoundMax);
+      return;
+    }
+    if (LOOP > m_maxPivots) return;
+    widenGapOnSchedule();
+    useSearchRiskLimits();
+    // 3. to 5. The node's LP.
+    int state = LOOPSTATE;
+    if (state == 3 && restartMode == 0) state = 1;
+    if (state == 1) {
+      solveNodeFromStart();
+    } else {
+      if (state == 3) restoreStoredRoot();
+      postOptimiseNode();
+    }
+    // 6. The root tableau is stored once, after the first LP.
+    if (storeRootTableauOnce()) return;
+    // 7.
+    RISKFLAG = 0;
+    if (IPIV == 2147483647) return;
+    // 8. The LP's value; the root is recorded.
+    X0_LP = t(1, 1);
+    if (NUMLP == 0 && recordRootLp()) return;
+    // 9. Node test.
+    testNode();
+    if (IPIV > LIMPIV) {
+      endIntegerSearch(openNodeBound());
+      return;
+    }
+    // 10. Node step.
+    if (IFEAS == 1) {
+      forceAtNode();
+      switch (branchAtNode()) {
+        case NodeStep::Stop:
+          return;
+        case NodeStep::Integral:
+          if (recordIncumbent()) {
+            endIntegerSearch(nodeBoundMax);
+            return;
+          }
+          IFEAS = 0;
+          break;
+        case NodeStep::Resolve:
+          LOOPSTATE = nextLoopState(3);
+          ++LOOP;
+          continue;
+        case NodeStep::Branched:
+          LOOPSTATE = nextLoopState(1);
+          ++LOOP;
+          continue;
+        case NodeStep::Backtrack:
+          IFEAS = 0;
+          break;
+      }
+    }
+    traceSearch(" TRACE (21A) GO BACKTRACK FOR IFEAS == 0");
+    if (!backtrack()) {
+      endIntegerSearch(nodeBoundMax);
+      return;
+    }
+    LOOPSTATE = 3;
+    ++LOOP;
+  }
+}
+
+void Dorvat::startIntegerSearch() {
   const double inf = lptol::INF;
   allocateSearchArrays();
   ensureNodeArrays();
-
-  // 1. Entry.
   NUMBRANCH = BESTBRANCH = 0;
   for (int j = 1; j <= N2 && j < CURSOL.size(); ++j) CURSOL[j] = 0.0;
-  if (DebugPrint1) std::cout << '\n' << " %%%% LAUNCH NEWIPSUB %%%% " << '\n';
+  traceDebug1("\n %%%% LAUNCH NEWIPSUB %%%% ");
   TESTLIST = FULLTEST == 0 && NEWSTART == 1 ? 0 : 1;
   SMALLVALUE = TOLPIV;
   ILIST[1] = 0;
@@ -73,8 +138,9 @@ void Dorvat::NewIPsub() {
   LIFEND = NUMLP = NUMIP = 0;
   DO_PENLIM = false;
   IPIV = IRSAVE = IR = IS = 0;
-  firstCheckInterval = IMAP == 1 ? 6000.0 : 200000.0;
-  CHECKPIV = IMAP == 1 ? 6000 : 200000;
+  const int checkInterval = IMAP == 1 ? lptol::SEARCH_GAP_CHECK_TARGET : lptol::SEARCH_GAP_CHECK_LINEAR;
+  firstCheckInterval = static_cast<double>(checkInterval);
+  CHECKPIV = checkInterval;
   // The start tableau. The separate target-value start is never requested by a solve
   // (DOTARGETSOLVE stays false); the target-value build serves in its place.
   if (IMAP >= 1)
@@ -90,12 +156,12 @@ void Dorvat::NewIPsub() {
   if (INPUT_TEST) {
     NFEAS = 2;
     if (AnyPrint) Wrapup();
-    if (DebugPrint1) std::cout << "WRAPUP CALLED INSIDE NEWIPSUB" << '\n' << '\n';
+    traceDebug1("WRAPUP CALLED INSIDE NEWIPSUB\n");
     FinalMIP = false;
   }
-  BIGRISK1 = 200;
-  SMALLRISK1 = 40;
-  MAXFRACERR1 = 0.5;
+  BIGRISK1 = lptol::SEARCH_BIGRISK1;
+  SMALLRISK1 = lptol::SEARCH_SMALLRISK1;
+  MAXFRACERR1 = lptol::SEARCH_MAXFRACERR1;
   BIGRISK0 = BIGRISK;
   SMALLRISK0 = SMALLRISK;
   MAXFRACERR0 = MAXFRACERR;
@@ -112,283 +178,219 @@ void Dorvat::NewIPsub() {
   postOptReference = 0;
   lookAheadMismatches = 0;
   forcedFixings = 0;
-  if (BUGPIV1 <= IPIV && IPIV <= BUGPIV2 && BUGPIVLIM == 0) return;
+}
 
+void Dorvat::widenGapOnSchedule() {
+  if (!(IPIV > CHECKPIV && NUMIP >= 1)) return;
+  const double f = static_cast<double>(IPIV) / firstCheckInterval;
+  X0GAP += nanMax(0.02 * f * std::fabs(X0BEST), 0.005 * f);
+  X0GAP = IPURE == 1 ? nanMax(X0GAP, PtbMult - PtbMultSubtract) : nanMax(X0GAP, PtbMult / 2.0);
+  traceGapWidened();
+  X0TARG = X0BEST + X0GAP;
+  if (IPURE == 1) {
+    const double sign = X0TARG < 0.0 ? -1.0 : 1.0;
+    X0TARG = sign * std::trunc(std::fabs(X0TARG) + 0.99999);
+  }
+  X0MEET = X0TARG;
+  CHECKPIV = wrapAdd(CHECKPIV, lptol::SEARCH_GAP_CHECK_TARGET);
+}
+
+void Dorvat::useSearchRiskLimits() {
+  RISKFLAG = 0;
+  if (LOOP >= 2) {
+    BIGRISK = BIGRISK1;
+    SMALLRISK = SMALLRISK1;
+    MAXFRACERR = MAXFRACERR1;
+  }
+}
+
+void Dorvat::reinvertAndMark() {
+  NewInvert2();
+  RISKFLAG = 2;
+  TRACKPIV = IPIV;
+}
+
+bool Dorvat::reinvertNodeAtRisk(const char* trace, bool alsoUnderDualPrint) {
+  if (!(RISKFLAG == 1 && LOOP <= LIMREINVERT)) return false;
+  traceSearch(trace, alsoUnderDualPrint);
+  reinvertAndMark();
+  return true;
+}
+
+void Dorvat::searchStartDualTest() {
+  if (IDUFEAS == 1 && GSAFECOUNT >= 100) return;
+  IDUFEAS = 1;
+  int zeros = 0;
+  for (JJ = 2; JJ <= NN; ++JJ) {
+    const double d = t(1, JJ);
+    if (std::fabs(d) < TOLCOST) ++zeros;
+    if (d < -TOLCOST) {
+      IDUFEAS = 0;
+      break;
+    }
+  }
+  if (zeros > GSAFECOUNT) IDUFEAS = 0;
+}
+
+bool Dorvat::basicValuesWithinRanges() const {
+  for (int i = 2; i <= MM; ++i) {
+    const double x = t(i, 1);
+    if (x < -TOLRHS || x > TUB[ILIST[i]] + TOLRHS) return false;
+  }
+  return true;
+}
+
+void Dorvat::solveNodeFromStart() {
+  if (LOOP > 1) {
+    if (IMAP == 0 && NUMTARGET == 0) {
+      traceSearch(" TRACE (5a) FOR LOOPSTATE = 1 & LOOP > 1, CALL RESET");
+      Reset();
+    } else {
+      traceSearch(" TRACE (5b) FOR LOOPSTATE = 1 & LOOP > 1, CALL NEWREMAP");
+      NewReMap();
+    }
+  }
+  postOptCount = 0;
+  postOptReference = IPIV;
+  IRSAVE = IR = 0;
+  searchStartDualTest();
+  if (IDUFEAS == 1) {
+    traceSearchState("MIP - FROM SCRATCH - START DUALA: NFEAS = ");
+    IS = 0;
+    DualA();
+    traceSearchState("MIP - FROM SCRATCH - END DUALA: NFEAS = ");
+    reinvertNodeAtRisk(" *** CALL (5ab) NEWINVERT2 ***", true);
+  } else if (basicValuesWithinRanges()) {
+    traceSearch(" TRACE (6) solve by Primal0C");
+    Primal0C();
+    reinvertNodeAtRisk(" *** Trace (7) NEWINVERT2 ***");
+  } else {
+    solveNodeByDualThenPrimal();
+  }
+  if (RISKFLAG == 0 && RISKERR > SMALLRISK && LOOP <= LIMREINVERT) {
+    traceSearch(" *** Trace (5-7) NEWINVERT2 ***");
+    NewInvert2();
+  }
+  RISKFLAG = 0;
+  IRSAVE = 0;
+}
+
+void Dorvat::solveNodeByDualThenPrimal() {
+  traceSearch(" TRACE (7a) solve by DualB");
+  IR = 0;
+  IS = 0;
+  DualB();
+  if (reinvertNodeAtRisk(" *** Trace (7ab) NEWINVERT2 ***")) return;
+  if (NFEAS != 0 && RISKFLAG != 2) {
+    traceSearch(" TRACE (7b) solve by Primal0C");
+    Primal0C();
+    reinvertNodeAtRisk(" *** Trace (7bb) NEWINVERT2 ***");
+  }
+}
+
+void Dorvat::restoreStoredRoot() {
+  traceSearchState(" TRACE (3a) START LP_REOPT: NFEAS = ");
+  LP_REOPT();
+  traceSearchState(" TRACE (3b) END LP_REOPT: NFEAS = ");
+  IRSAVE = IR = 0;
+  TRACKPIV = IPIV;
+  postOptCount = 0;
+  postOptReference = IPIV;
+}
+
+void Dorvat::postOptimiseNode() {
+  // The dual simplex A starts at the branching row.
+  IR = IRSAVE;
+  IS = 0;
+  traceSearch("\n           LOOPSTATE = 2 - TRACE (8)");
+  traceSearchState("MIP - POST-OPT - START DUALA: NFEAS = ");
+  DualA();
+  traceSearchState("MIP - POST-OPT - END DUALA:  NFEAS = ");
+  IRSAVE = IR = IS = 0;
+  if (RISKFLAG == 1) {
+    traceSearch(" TRACE (9) - POST-OPTIMIZE - CALL NEWINVERT2 ***");
+    reinvertAndMark();
+  }
+}
+
+bool Dorvat::storeRootTableauOnce() {
+  if (!STORELP) return false;
+  if (NFEAS == 0) {
+    traceSearch(" TRACE (10) DON'T STORE OPTIMIZED INITIAL TABLEAU IN A2 BECAUSES INFEAS");
+    return true;
+  }
+  traceSearch("\n TRACE (11) STORE CURRENT OPTIMIZED LP TABLEAU IN A2 MATRIX\n");
+  storeLpCopy();
+  return (IPIV < BUGPIV1 || IPIV > BUGPIV2) && BUGTEST1 < 3 && IPIV >= BUGPIVLIM;
+}
+
+bool Dorvat::recordRootLp() {
+  WATCHPIV = IPIV;
+  traceRootLp();
+  rootLpValue = X0_LP;
+  if (IPURE != 0) {
+    const double sign = X0_LP < 0.0 ? -1.0 : 1.0;
+    X0XUP = sign * std::trunc(std::fabs(X0_LP) + TOLINT);
+    if (X0_LP < 0.0 && std::fabs(X0_LP - X0XUP) > TOLINT) X0XUP -= 1.0;
+  } else {
+    X0XUP = X0_LP;
+  }
+  traceRootBound();
+  if (NFEAS == 0) {
+    traceSearch("\n %%%% NFEAS = 0 - end NEWIPSUB - 1st LP not feasible %%%% ");
+    return true;
+  }
+  if (NFEAS == 1) {
+    traceSearch("\n TRACE (19) BRANCH NFEAS == 1, BREAK TO JUMP OUT OF MAIN LOOP\n");
+    if (MipSolSaved) NFEAS = 2;
+    endIntegerSearch(X0XUP);
+    return true;
+  }
+  const int p = IPIV;
+  MXIPIV = std::max(MXIPIV, p + p / 3);
+  return false;
+}
+
+void Dorvat::testNode() {
+  if (NUMLP >= 1 && IPIV - WATCHPIV > 50) {
+    MipPrint = false;
+    DualPrint = false;
+  }
+  ++NUMLP;
+  if (X0_LP >= X0MEET && NFEAS != 0) {
+    IFEAS = 1;
+  } else {
+    IFEAS = 0;
+    traceSearch("\n TRACE (21) NO IMPROVED SOL POSSIBLE SET IFEAS=0 TO BACKTRACK\n");
+    if (NFEAS != 0) nodeBoundMax = nanMax(nodeBoundMax, X0_LP);
+  }
+}
+
+double Dorvat::openNodeBound() const {
+  double bound = nanMax(nodeBoundMax, X0_LP);
+  for (int k = 1; k <= LIFEND; ++k) bound = nanMax(bound, X0_BB[k]);
+  return bound;
+}
+
+void Dorvat::forceAtNode() {
+  if (NN >= 2) {
+    forceByReducedCost();
+    return;
+  }
+  PENLIM = nanMin(X0_LP - X0MEET, lptol::HALF_INF);
+  NUMFORCE = 0;
+  NOFORCE = true;
+  IRSAVE = 0;
+}
+
+int Dorvat::nextLoopState(int otherwise) {
   // Post-optimisation may go on while it has run fewer than MXPOST times and used fewer
   // than MXIPIV pivots since the last fresh or stored start.
-  auto mayPostOptimise = [this] {
-    return std::int64_t{IPIV} <= std::int64_t{postOptReference} + MXIPIV && postOptCount + 1 <= MXPOST;
-  };
-  auto reinvert = [this] {
-    NewInvert2();
-    RISKFLAG = 2;
-    TRACKPIV = IPIV;
-  };
-
-  for (;;) {
-    // 2. Head of the pass.
-    if (LOOP > kLoopEnd) {
-      endIntegerSearch(nodeBoundMax);
-      return;
-    }
-    if (LOOP > m_maxPivots) return;
-    if (IPIV > CHECKPIV && NUMIP >= 1) {
-      const double f = static_cast<double>(IPIV) / firstCheckInterval;
-      X0GAP += nanMax(0.02 * f * std::fabs(X0BEST), 0.005 * f);
-      X0GAP = IPURE == 1 ? nanMax(X0GAP, PtbMult - PtbMultSubtract) : nanMax(X0GAP, PtbMult / 2.0);
-      if (SafePrint || AnyPrint)
-        std::cout << '\n'
-                  << " *** WITHIN NEWIPSUB: X0GAP= " << formatDouble(X0GAP) << "   IPURE = " << IPURE
-                  << "   IPIV = " << IPIV << '\n'
-                  << "   CHECKPIV = " << CHECKPIV << '\n';
-      X0TARG = X0BEST + X0GAP;
-      if (IPURE == 1) {
-        const double sign = X0TARG < 0.0 ? -1.0 : 1.0;
-        X0TARG = sign * std::trunc(std::fabs(X0TARG) + 0.99999);
-      }
-      X0MEET = X0TARG;
-      CHECKPIV = wrapAdd(CHECKPIV, 6000);
-    }
-    RISKFLAG = 0;
-    if (LOOP >= 2) {
-      BIGRISK = BIGRISK1;
-      SMALLRISK = SMALLRISK1;
-      MAXFRACERR = MAXFRACERR1;
-    }
-    int state = LOOPSTATE;
-    if (state == 3 && restartMode == 0) state = 1;
-
-    if (state == 1) {
-      // 3. From the start tableau.
-      if (LOOP > 1) {
-        if (IMAP == 0 && NUMTARGET == 0) {
-          if (MipPrint) std::cout << " TRACE (5a) FOR LOOPSTATE = 1 & LOOP > 1, CALL RESET" << '\n';
-          Reset();
-        } else {
-          if (MipPrint) std::cout << " TRACE (5b) FOR LOOPSTATE = 1 & LOOP > 1, CALL NEWREMAP" << '\n';
-          NewReMap();
-        }
-      }
-      postOptCount = 0;
-      postOptReference = IPIV;
-      IRSAVE = IR = 0;
-      if (IDUFEAS != 1 || GSAFECOUNT < 100) {
-        IDUFEAS = 1;
-        int zeros = 0;
-        for (JJ = 2; JJ <= NN; ++JJ) {
-          const double d = t(1, JJ);
-          if (std::fabs(d) < TOLCOST) ++zeros;
-          if (d < -TOLCOST) {
-            IDUFEAS = 0;
-            break;
-          }
-        }
-        if (zeros > GSAFECOUNT) IDUFEAS = 0;
-      }
-      if (IDUFEAS == 1) {
-        if (MipPrint)
-          std::cout << "MIP - FROM SCRATCH - START DUALA: NFEAS = " << NFEAS << "   IPIV = " << IPIV << '\n';
-        IS = 0;
-        DualA();
-        if (MipPrint)
-          std::cout << "MIP - FROM SCRATCH - END DUALA: NFEAS = " << NFEAS << "   IPIV = " << IPIV << '\n';
-        if (RISKFLAG == 1 && LOOP <= LIMREINVERT) {
-          if (MipPrint || DualPrint) std::cout << " *** CALL (5ab) NEWINVERT2 ***" << '\n';
-          reinvert();
-        }
-      } else {
-        bool primal = true;
-        for (int i = 2; i <= MM && primal; ++i) {
-          const double x = t(i, 1);
-          if (x < -TOLRHS || x > TUB[ILIST[i]] + TOLRHS) primal = false;
-        }
-        if (primal) {
-          if (MipPrint) std::cout << " TRACE (6) solve by Primal0C" << '\n';
-          Primal0C();
-          if (RISKFLAG == 1 && LOOP <= LIMREINVERT) {
-            if (MipPrint) std::cout << " *** Trace (7) NEWINVERT2 ***" << '\n';
-            reinvert();
-          }
-        } else {
-          if (MipPrint) std::cout << " TRACE (7a) solve by DualB" << '\n';
-          IR = 0;
-          IS = 0;
-          DualB();
-          if (RISKFLAG == 1 && LOOP <= LIMREINVERT) {
-            if (MipPrint) std::cout << " *** Trace (7ab) NEWINVERT2 ***" << '\n';
-            reinvert();
-          } else if (NFEAS != 0 && RISKFLAG != 2) {
-            if (MipPrint) std::cout << " TRACE (7b) solve by Primal0C" << '\n';
-            Primal0C();
-            if (RISKFLAG == 1 && LOOP <= LIMREINVERT) {
-              if (MipPrint) std::cout << " *** Trace (7bb) NEWINVERT2 ***" << '\n';
-              reinvert();
-            }
-          }
-        }
-      }
-      if (RISKFLAG == 0 && RISKERR > SMALLRISK && LOOP <= LIMREINVERT) {
-        if (MipPrint) std::cout << " *** Trace (5-7) NEWINVERT2 ***" << '\n';
-        NewInvert2();
-      }
-      RISKFLAG = 0;
-      IRSAVE = 0;
-    } else {
-      if (state == 3) {
-        // 5. From the stored root tableau, finished by the post-optimisation below.
-        if (MipPrint)
-          std::cout << " TRACE (3a) START LP_REOPT: NFEAS = " << NFEAS << "   IPIV = " << IPIV << '\n';
-        LP_REOPT();
-        if (MipPrint)
-          std::cout << " TRACE (3b) END LP_REOPT: NFEAS = " << NFEAS << "   IPIV = " << IPIV << '\n';
-        IRSAVE = IR = 0;
-        TRACKPIV = IPIV;
-        postOptCount = 0;
-        postOptReference = IPIV;
-      }
-      // 4. Post-optimisation of the current tableau, starting at the branching row.
-      IR = IRSAVE;
-      IS = 0;
-      if (MipPrint)
-        std::cout << '\n'
-                  << "           LOOPSTATE = 2 - TRACE (8)" << '\n'
-                  << "MIP - POST-OPT - START DUALA: NFEAS = " << NFEAS << "   IPIV = " << IPIV << '\n';
-      DualA();
-      if (MipPrint)
-        std::cout << "MIP - POST-OPT - END DUALA:  NFEAS = " << NFEAS << "   IPIV = " << IPIV << '\n';
-      IRSAVE = IR = IS = 0;
-      if (RISKFLAG == 1) {
-        if (MipPrint) std::cout << " TRACE (9) - POST-OPTIMIZE - CALL NEWINVERT2 ***" << '\n';
-        reinvert();
-      }
-    }
-
-    // 6. The root tableau is stored once, after the first LP.
-    if (STORELP) {
-      if (NFEAS == 0) {
-        if (MipPrint)
-          std::cout << " TRACE (10) DON'T STORE OPTIMIZED INITIAL TABLEAU IN A2 BECAUSES INFEAS" << '\n';
-        return;
-      }
-      if (MipPrint)
-        std::cout << '\n' << " TRACE (11) STORE CURRENT OPTIMIZED LP TABLEAU IN A2 MATRIX" << '\n' << '\n';
-      storeLpCopy();
-      if ((IPIV < BUGPIV1 || IPIV > BUGPIV2) && BUGTEST1 < 3 && IPIV >= BUGPIVLIM) return;
-    }
-    // 7.
-    RISKFLAG = 0;
-    if (IPIV == 2147483647) return;
-    // 8. The LP's value; the root is recorded.
-    X0_LP = t(1, 1);
-    if (NUMLP == 0) {
-      WATCHPIV = IPIV;
-      if (MipPrint)
-        std::cout << '\n'
-                  << " TRACE (15) NUMLP = 0" << '\n'
-                  << '\n'
-                  << " TRACE (16): RECORD FIRST LP:  NUMLP = 0, IPIV= " << IPIV << '\n'
-                  << '\n';
-      rootLpValue = X0_LP;
-      if (IPURE != 0) {
-        const double sign = X0_LP < 0.0 ? -1.0 : 1.0;
-        X0XUP = sign * std::trunc(std::fabs(X0_LP) + TOLINT);
-        if (X0_LP < 0.0 && std::fabs(X0_LP - X0XUP) > TOLINT) X0XUP -= 1.0;
-      } else {
-        X0XUP = X0_LP;
-      }
-      if (SafePrint)
-        std::cout << " *** WITHIN NEWIPSUB: X0XUP= " << formatDouble(X0XUP) << "   IPURE = " << IPURE
-                  << "   IPIV = " << IPIV << '\n';
-      if (NFEAS == 0) {
-        if (MipPrint)
-          std::cout << '\n' << " %%%% NFEAS = 0 - end NEWIPSUB - 1st LP not feasible %%%% " << '\n';
-        return;
-      }
-      if (NFEAS == 1) {
-        if (MipPrint)
-          std::cout << '\n'
-                    << " TRACE (19) BRANCH NFEAS == 1, BREAK TO JUMP OUT OF MAIN LOOP" << '\n'
-                    << '\n';
-        if (MipSolSaved) NFEAS = 2;
-        endIntegerSearch(X0XUP);
-        return;
-      }
-      const int p = IPIV;
-      MXIPIV = std::max(MXIPIV, p + p / 3);
-    }
-    // 9. Node test.
-    if (NUMLP >= 1 && IPIV - WATCHPIV > 50) {
-      MipPrint = false;
-      DualPrint = false;
-    }
-    ++NUMLP;
-    if (X0_LP >= X0MEET && NFEAS != 0) {
-      IFEAS = 1;
-    } else {
-      IFEAS = 0;
-      if (MipPrint)
-        std::cout << '\n' << " TRACE (21) NO IMPROVED SOL POSSIBLE SET IFEAS=0 TO BACKTRACK" << '\n' << '\n';
-      if (NFEAS != 0) nodeBoundMax = nanMax(nodeBoundMax, X0_LP);
-    }
-    if (IPIV > LIMPIV) {
-      double bound = nanMax(nodeBoundMax, X0_LP);
-      for (int k = 1; k <= LIFEND; ++k) bound = nanMax(bound, X0_BB[k]);
-      endIntegerSearch(bound);
-      return;
-    }
-
-    // 10. Node step.
-    if (IFEAS == 1) {
-      if (NN >= 2) {
-        forceByReducedCost();
-      } else {
-        PENLIM = nanMin(X0_LP - X0MEET, lptol::HALF_INF);
-        NUMFORCE = 0;
-        NOFORCE = true;
-        IRSAVE = 0;
-      }
-      const NodeStep step = branchAtNode();
-      switch (step) {
-        case NodeStep::Stop:
-          return;
-        case NodeStep::Integral:
-          if (recordIncumbent()) {
-            endIntegerSearch(nodeBoundMax);
-            return;
-          }
-          IFEAS = 0;
-          break;
-        case NodeStep::Resolve:
-          if (mayPostOptimise()) {
-            ++postOptCount;
-            LOOPSTATE = 2;
-          } else {
-            LOOPSTATE = 3;
-          }
-          ++LOOP;
-          continue;
-        case NodeStep::Branched:
-          if (mayPostOptimise()) {
-            ++postOptCount;
-            LOOPSTATE = 2;
-          } else {
-            LOOPSTATE = 1;
-          }
-          ++LOOP;
-          continue;
-        case NodeStep::Backtrack:
-          IFEAS = 0;
-          break;
-      }
-    }
-    if (MipPrint) std::cout << " TRACE (21A) GO BACKTRACK FOR IFEAS == 0" << '\n';
-    if (!backtrack()) {
-      endIntegerSearch(nodeBoundMax);
-      return;
-    }
-    LOOPSTATE = 3;
-    ++LOOP;
+  if (std::int64_t{IPIV} <= std::int64_t{postOptReference} + MXIPIV && postOptCount + 1 <= MXPOST) {
+    ++postOptCount;
+    return 2;
   }
+  return otherwise;
 }
 
 }  // namespace vantorel
