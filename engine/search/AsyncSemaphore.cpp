@@ -1,6 +1,10 @@
 // Permits of the background searches of a run.
 #include "search/AsyncSemaphore.h"
 
+#include <string>
+
+#include "model/CVantorelException.h"
+
 namespace vantorel {
 
 bool AsyncSemaphore::tryAcquire() {
@@ -15,6 +19,10 @@ void AsyncSemaphore::release() {
 }
 
 void AsyncSemaphore::acquire(std::int32_t n) {
+  if (n > capacity) {
+    throw CVantorelException(-10000, "AsyncSemaphore.acquire() " + std::to_string(n) + " permits asked of " +
+                                         std::to_string(capacity) + ".");
+  }
   std::unique_lock lock(mutex);
   permitReturned.wait(lock, [&] { return available >= n; });
   available -= n;

@@ -14,7 +14,7 @@ namespace vantorel {
 
 class AsyncSemaphore {
  public:
-  explicit AsyncSemaphore(std::int32_t permits) : available(permits) {}
+  explicit AsyncSemaphore(std::int32_t permits) : capacity(permits), available(permits) {}
 
   AsyncSemaphore(const AsyncSemaphore&) = delete;
   AsyncSemaphore& operator=(const AsyncSemaphore&) = delete;
@@ -23,7 +23,9 @@ class AsyncSemaphore {
   bool tryAcquire();
   // Gives one permit back and wakes the waiters.
   void release();
-  // Waits until n permits are free and takes them all; release(n) gives them back.
+  // Waits until n permits are free and takes them all; release(n) gives them back. More
+  // permits than the semaphore was made with could never come back: that raises
+  // CVantorelException -10000 instead of waiting for ever.
   void acquire(std::int32_t n);
   void release(std::int32_t n);
   std::int32_t availablePermits() const;
@@ -31,6 +33,7 @@ class AsyncSemaphore {
  private:
   mutable std::mutex mutex;
   std::condition_variable permitReturned;
+  const std::int32_t capacity;
   std::int32_t available;
 };
 

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "model/ModelTestSupport.h"
+
 namespace vantorel {
 namespace {
 
@@ -52,6 +54,13 @@ TEST(AsyncSemaphore, OnlyOneOfManyThreadsGetsTheSinglePermit) {
   }
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(winners.load(), 1);
+}
+
+TEST(AsyncSemaphore, WaitingForMorePermitsThanItHasIsRefused) {
+  AsyncSemaphore semaphore(1);
+  testing::expectEngineError([&] { semaphore.acquire(2); }, -10000,
+                             "Internal Vantorel Error. (AsyncSemaphore.acquire() 2 permits asked of 1.)");
+  EXPECT_EQ(semaphore.availablePermits(), 1);
 }
 
 }  // namespace
