@@ -147,10 +147,7 @@ void Dorvat::startIntegerSearch() {
     NewPremap();
   else
     Preset();
-  for (int v = 1; v <= NUMV + 1; ++v) {
-    CNGBASIS[v] = 0;
-    TABU[v] = 0;
-  }
+  clearTabuAndBasisCounts();
   STORELP = true;
   SCRATCHOPT = true;
   if (INPUT_TEST) {
