@@ -10,12 +10,12 @@
 #include "model/CVantorelDualRequirement.h"
 #include "model/CVantorelException.h"
 #include "model/CVantorelLEConstraint.h"
-#include "model/CVantorelMultiObjective.h"
 #include "model/CVantorelStringObjective.h"
 #include "model/CVantorelUserControlledObjective.h"
 #include "search/CVantorelSearchParameters.h"
 #include "solution/ConfidenceSettings.h"
 #include "solution/ReplicationSettings.h"
+#include "support/ObjectiveFakes_support.h"
 
 namespace vantorel {
 namespace {
@@ -171,13 +171,6 @@ TEST(VantorelDefinition, HasNonlinearInputRequirementsWhenARequirementReadsInput
   EXPECT_TRUE(def.hasNonlinearInputRequirements());
 }
 
-class Combined : public CVantorelMultiObjective {
- public:
-  std::string getClassName() const override { return "CVantorelMultiObjective"; }
-  void calculateObjective(Solution&) override {}
-  std::string toXML() const override { return {}; }
-};
-
 TEST(VantorelDefinition, ObjectivesWithConfidence) {
   VantorelDefinition def;
   EXPECT_TRUE(def.getObjectivesWithConfidence().empty());
@@ -188,7 +181,7 @@ TEST(VantorelDefinition, ObjectivesWithConfidence) {
   ASSERT_EQ(def.getObjectivesWithConfidence().size(), 1u);
   EXPECT_EQ(def.getObjectivesWithConfidence()[0], single);
 
-  auto multi = std::make_shared<Combined>();
+  auto multi = std::make_shared<test::PlainMultiObjective>();
   auto first = std::make_shared<CVantorelUserControlledObjective>("a", true);
   auto second = std::make_shared<CVantorelStringObjective>("b", "x + 1", true);
   auto third = std::make_shared<CVantorelUserControlledObjective>("c", true);

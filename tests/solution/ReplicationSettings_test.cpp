@@ -8,13 +8,13 @@
 #include <string>
 
 #include "model/CVantorelContinuousVariable.h"
-#include "model/CVantorelMultiObjective.h"
 #include "model/CVantorelStringObjective.h"
 #include "model/CVantorelUserControlledObjective.h"
 #include "model/CVantorelUserControlledVariable.h"
 #include "model/ModelTestSupport.h"
 #include "search/VantorelDefinition.h"
 #include "solution/ConfidenceSettings.h"
+#include "support/ObjectiveFakes_support.h"
 
 namespace vantorel {
 namespace {
@@ -201,20 +201,13 @@ TEST_F(ReplicationSettingsTest, ConfidenceWithTheMeanPasses) {
   settings().checkReplicationSettings();
 }
 
-class Combined : public CVantorelMultiObjective {
- public:
-  std::string getClassName() const override { return "CVantorelMultiObjective"; }
-  void calculateObjective(Solution&) override {}
-  std::string toXML() const override { return {}; }
-};
-
 TEST_F(ReplicationSettingsTest, ConfidenceTestingFollowsTheObjective) {
   EXPECT_FALSE(settings().confidenceTesting());
   userObjective(1, false);
   EXPECT_FALSE(settings().confidenceTesting());
   userObjective(1, true);
   EXPECT_TRUE(settings().confidenceTesting());
-  auto multi = std::make_shared<Combined>();
+  auto multi = std::make_shared<test::PlainMultiObjective>();
   auto plain = std::make_shared<CVantorelUserControlledObjective>("a", true);
   auto tested = std::make_shared<CVantorelUserControlledObjective>("b", true);
   multi->objectives = {plain};

@@ -17,7 +17,6 @@
 #include "model/CVantorelEnumerationVariable.h"
 #include "model/CVantorelException.h"
 #include "model/CVantorelIntegerVariable.h"
-#include "model/CVantorelMultiObjective.h"
 #include "model/CVantorelPermutationVariable.h"
 #include "model/CVantorelUserControlledObjective.h"
 #include "model/CVantorelUserControlledVariable.h"
@@ -27,6 +26,7 @@
 #include "search/VantorelDefinition.h"
 #include "solution/DoubleRowComparator.h"
 #include "solution/SolutionInfo.h"
+#include "support/ObjectiveFakes_support.h"
 
 namespace vantorel {
 namespace {
@@ -37,13 +37,6 @@ using testing::expectEngineError;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const char* const kLockedText = "Internal Vantorel Error. (Solution is locked because it is on a queue.)";
-
-class Combined : public CVantorelMultiObjective {
- public:
-  std::string getClassName() const override { return "CVantorelMultiObjective"; }
-  void calculateObjective(Solution&) override {}
-  std::string toXML() const override { return {}; }
-};
 
 // x in [0, 10], a variable fixed at 3, an output; the objective is the caller's "cost".
 class SolutionTest : public ::testing::Test {
@@ -112,7 +105,7 @@ TEST_F(SolutionTest, NewSolutionStartsEmpty) {
 }
 
 TEST_F(SolutionTest, MultiObjectiveMembersComeBeforeTheCombinedObjective) {
-  auto multi = std::make_shared<Combined>();
+  auto multi = std::make_shared<test::PlainMultiObjective>();
   auto a = std::make_shared<CVantorelUserControlledObjective>("a", true);
   auto b = std::make_shared<CVantorelUserControlledObjective>("b", false);
   multi->objectives = {a, b};
