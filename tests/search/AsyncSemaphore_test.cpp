@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/ModelTestSupport.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
@@ -58,8 +59,8 @@ TEST(AsyncSemaphore, OnlyOneOfManyThreadsGetsTheSinglePermit) {
 
 TEST(AsyncSemaphore, WaitingForMorePermitsThanItHasIsRefused) {
   AsyncSemaphore semaphore(1);
-  testing::expectEngineError([&] { semaphore.acquire(2); }, -10000,
-                             "Internal Vantorel Error. (AsyncSemaphore.acquire() 2 permits asked of 1.)");
+  test::expectEngineError([&] { semaphore.acquire(2); }, -10000,
+                          "Internal Vantorel Error. (AsyncSemaphore.acquire() 2 permits asked of 1.)");
   EXPECT_EQ(semaphore.availablePermits(), 1);
 }
 

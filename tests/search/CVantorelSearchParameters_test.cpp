@@ -8,11 +8,12 @@
 #include <string>
 
 #include "model/ModelTestSupport.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::expectEngineError;
+using test::expectEngineError;
 using P = CVantorelSearchParameters;
 
 std::string incorrect(const std::string& detail) {

@@ -13,11 +13,12 @@
 
 #include "model/ModelTestSupport.h"
 #include "platform/NumberText.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::expectEngineError;
+using test::expectEngineError;
 using Row = std::array<double, 6>;
 
 // The rows that printed tables give, by row number.

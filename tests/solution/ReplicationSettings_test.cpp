@@ -14,13 +14,14 @@
 #include "model/ModelTestSupport.h"
 #include "search/VantorelDefinition.h"
 #include "solution/ConfidenceSettings.h"
+#include "support/EngineError_support.h"
 #include "support/ObjectiveFakes_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::addTo;
-using testing::expectEngineError;
+using test::addTo;
+using test::expectEngineError;
 
 const char* const kMinimumText = "Bad value for minimum replications.";
 const char* const kMaximumText = "Bad value for maximum replications.";

@@ -19,12 +19,13 @@
 #include "model/ModelTestSupport.h"
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::addTo;
-using testing::expectEngineError;
+using test::addTo;
+using test::expectEngineError;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 

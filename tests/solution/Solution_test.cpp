@@ -26,13 +26,14 @@
 #include "search/VantorelDefinition.h"
 #include "solution/DoubleRowComparator.h"
 #include "solution/SolutionInfo.h"
+#include "support/EngineError_support.h"
 #include "support/ObjectiveFakes_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::addTo;
-using testing::expectEngineError;
+using test::addTo;
+using test::expectEngineError;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
