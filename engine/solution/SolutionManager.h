@@ -70,7 +70,7 @@ class SolutionManager {
   // "RemoveSolutionFromHead() list is empty.".
   std::shared_ptr<Solution> removeSolutionFromHead();
   // Takes out every given position in one compacting pass, the kept solutions in their
-  // order; lock flags stay. Positions outside the list, and repeated ones, are ignored.
+  // order; lock flags stay. Positions outside the list are ignored, a repeated one counts once.
   void removeSolutionsAt(const std::vector<std::int32_t>& positions);
   // Keeps the first count solutions (none for a count of 0 or below); lock flags stay.
   void clearList(std::int32_t count);
