@@ -100,30 +100,27 @@ void PermutationAlgorithms::ScrambleWithinTwoValues(VantorelDefinition& definiti
   for (std::int32_t i = lo; i <= hi; ++i) SwapTwoValues(definition, group, solution, i, engine.getNext());
 }
 
-void PermutationAlgorithms::GenerateSwapTwoValues(VantorelDefinition& definition, Solution& solution) {
+void PermutationAlgorithms::applyAtDrawnPositions(VantorelDefinition& definition, Solution& solution,
+                                                  TwoPositionMove move) {
   forEachGroup(definition, [&](const CVantorelPermutationGroup& group) {
     PermutationSelection selection(group);
     selection.pickTwo(definition);
-    SwapTwoValues(definition, group, solution, selection.position1, selection.position2);
+    move(definition, group, solution, selection.position1, selection.position2);
   });
+}
+
+void PermutationAlgorithms::GenerateSwapTwoValues(VantorelDefinition& definition, Solution& solution) {
+  applyAtDrawnPositions(definition, solution, &SwapTwoValues);
 }
 
 void PermutationAlgorithms::GenerateInvertWithinTwoValues(VantorelDefinition& definition,
                                                           Solution& solution) {
-  forEachGroup(definition, [&](const CVantorelPermutationGroup& group) {
-    PermutationSelection selection(group);
-    selection.pickTwo(definition);
-    InvertWithinTwoValues(definition, group, solution, selection.position1, selection.position2);
-  });
+  applyAtDrawnPositions(definition, solution, &InvertWithinTwoValues);
 }
 
 void PermutationAlgorithms::GenerateScrambleWithinTwoValues(VantorelDefinition& definition,
                                                             Solution& solution) {
-  forEachGroup(definition, [&](const CVantorelPermutationGroup& group) {
-    PermutationSelection selection(group);
-    selection.pickTwo(definition);
-    ScrambleWithinTwoValues(definition, group, solution, selection.position1, selection.position2);
-  });
+  applyAtDrawnPositions(definition, solution, &ScrambleWithinTwoValues);
 }
 
 bool PermutationAlgorithms::checkPermutation(VantorelDefinition& definition, const Solution& solution) {

@@ -75,6 +75,10 @@ class PermutationAlgorithms {
   // The seed of the next group's own engine: permRandomSeed times 266732 in 32 bits, widened
   // with sign; permRandomSeed then moves on by one.
   static std::uint64_t nextPermutationSeed(VantorelDefinition& definition);
+  using TwoPositionMove = void (*)(VantorelDefinition&, const CVantorelPermutationGroup&, Solution&,
+                                   std::int32_t, std::int32_t);
+  // Per group, two positions drawn with PermutationSelection::pickTwo, then the move.
+  static void applyAtDrawnPositions(VantorelDefinition& definition, Solution& solution, TwoPositionMove move);
   // Calls the action for every group with at least one variable, in list order; nothing
   // without permutation variables.
   template <typename Action>
