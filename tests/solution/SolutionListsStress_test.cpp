@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "search/CVantorelSearchParameters.h"
+#include "solution/EvaluatedSet.h"
+#include "solution/EvaluatedSolutionManager.h"
 #include "solution/SolutionListModel.h"
 #include "solution/SolutionManager.h"
 #include "solution/UnevaluatedSolutionManager.h"
@@ -121,6 +123,47 @@ TEST(SolutionListsStressTest, ConcurrentHeadQueueingDoesNotShiftTheBatchCleanUps
   }
   EXPECT_EQ(places.size() + static_cast<std::size_t>(dropped), created.size());
   EXPECT_GT(dropped, 0);
+}
+
+// The driver files evaluated solutions while a background search walks copies of the
+// factory's set and asks the store for duplicates and places.
+TEST(SolutionListsStressTest, EvaluatedSetAndStoreServeWalksWhileSolutionsAreFiled) {
+  testing::SolutionListModel model;
+  EvaluatedSet set;
+  EvaluatedSolutionManager store(model.def);
+  Solutions filed;
+  for (std::int32_t i = 0; i < 1000; ++i) {
+    auto s = model.solution(static_cast<double>(i % 100) / 10.0, i + 1);
+    s->setObjectiveValue(*model.cost, static_cast<double>((i * 37) % 101));
+    s->isEvaluated = true;
+    filed.push_back(s);
+  }
+  std::atomic<bool> driverDone{false};
+  std::thread driver([&] {
+    for (const auto& s : filed) {
+      set.addSolution(s);
+      store.addSolution(s);
+    }
+    driverDone = true;
+  });
+  std::thread background([&] {
+    std::int32_t round = 0;
+    while (!driverDone) {
+      const Solutions view = set.getAllSolutions();
+      for (const auto& s : view) EXPECT_GT(s->iteration, 0);
+      auto probe = model.solution(static_cast<double>(round % 100) / 10.0);
+      store.isDuplicateSolution(*probe, 0.0);
+      store.getNthBestSolution(1);
+      set.getSolutionAt(round % 10);
+      ++round;
+    }
+  });
+  driver.join();
+  background.join();
+  EXPECT_EQ(set.size(), 1000);
+  EXPECT_EQ(store.getNumberOfFeasibleSolutions(), 1000);
+  const Solutions all = set.getAllSolutions();
+  for (std::size_t i = 1; i < all.size(); ++i) ASSERT_LE(all[i - 1]->compareTo(*all[i]), 0);
 }
 
 }  // namespace
