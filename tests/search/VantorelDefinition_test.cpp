@@ -160,7 +160,7 @@ TEST(VantorelDefinition, AddingAConstraintVoidsTheEqualityElimination) {
   EXPECT_EQ(def.currentConstraints[0], c);
 }
 
-TEST(VantorelDefinition, HasNonlinearInputRequirementsWhenARequirementReadsInputsOnly) {
+TEST(VantorelDefinition, NonlinearInputRequirementsReadInputsOnly) {
   VantorelDefinition def;
   EXPECT_FALSE(def.hasNonlinearInputRequirements());
   auto onOutputs = std::make_shared<CVantorelDualRequirement>();

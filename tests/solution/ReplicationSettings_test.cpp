@@ -73,17 +73,16 @@ TEST_F(ReplicationSettingsTest, WithoutConfidenceTheMinimumRisesToTheMaximum) {
   EXPECT_EQ(settings().maximumReplications, -1);
 }
 
-class ReplicationSettingsFailure;
+class ReplicationRefusal;
 
 struct FailureCase {
   const char* name;
-  std::function<void(ReplicationSettingsFailure&)> arrange;
+  std::function<void(ReplicationRefusal&)> arrange;
   std::int32_t code;
   const char* message;
 };
 
-class ReplicationSettingsFailure : public ReplicationSettingsTest,
-                                   public ::testing::WithParamInterface<FailureCase> {
+class ReplicationRefusal : public ReplicationSettingsTest, public ::testing::WithParamInterface<FailureCase> {
  public:
   using ReplicationSettingsTest::expressionObjective;
   using ReplicationSettingsTest::limits;
@@ -92,7 +91,7 @@ class ReplicationSettingsFailure : public ReplicationSettingsTest,
   std::shared_ptr<CVantorelUserControlledVariable>& output() { return demand; }
 };
 
-TEST_P(ReplicationSettingsFailure, RaisesItsCodeAndChangesNothing) {
+TEST_P(ReplicationRefusal, Raises) {
   const FailureCase& c = GetParam();
   c.arrange(*this);
   const std::int32_t minimum = settings().minimumReplications;
@@ -104,69 +103,69 @@ TEST_P(ReplicationSettingsFailure, RaisesItsCodeAndChangesNothing) {
 
 const FailureCase kFailures[] = {
     {"EqualLimitsWithConfidence",
-     [](ReplicationSettingsFailure& t) {
+     [](ReplicationRefusal& t) {
        t.userObjective(1, true);
        t.limits(5, 5);
      },
      -15004, kMaximumText},
     {"MissingMaximumWithConfidence",
-     [](ReplicationSettingsFailure& t) {
+     [](ReplicationRefusal& t) {
        t.userObjective(1, true);
        t.limits(5, -1);
      },
      -15004, kMaximumText},
     {"MinimumOneBeforeAnyOtherTest",
-     [](ReplicationSettingsFailure& t) {
+     [](ReplicationRefusal& t) {
        t.userObjective(0, true);
        t.limits(1, 0);
      },
      -15003, kMinimumText},
     {"MaximumBelowMinimum",
-     [](ReplicationSettingsFailure& t) {
+     [](ReplicationRefusal& t) {
        t.userObjective(0, false);
        t.limits(5, 4);
      },
      -15004, kMaximumText},
     {"HeatMapMinimumAboveMaximum",
-     [](ReplicationSettingsFailure& t) {
+     [](ReplicationRefusal& t) {
        t.settings().setHeatMapMinimumReplications(3);
        t.settings().setHeatMapMaximumReplications(2);
      },
      -15004, kMaximumText},
     {"HeatMapMinimumBelowOne",
-     [](ReplicationSettingsFailure& t) {
+     [](ReplicationRefusal& t) {
        t.settings().runningHeatMapReplications = true;
        t.settings().heatMapMinReps = 0;
      },
      -15003, kMinimumText},
     {"UserObjectiveWithoutTheMean",
-     [](ReplicationSettingsFailure& t) {
+     [](ReplicationRefusal& t) {
        t.userObjective(0, true);
        t.limits(2, 10);
      },
      -15007, kMeanText},
     {"ExpressionObjectiveWithTheMedian",
-     [](ReplicationSettingsFailure& t) {
+     [](ReplicationRefusal& t) {
        t.expressionObjective(2);
        t.limits(2, 10);
      },
      -15007, kMeanText},
     {"ExpressionObjectiveReadingAMedianOutput",
-     [](ReplicationSettingsFailure& t) {
+     [](ReplicationRefusal& t) {
        t.expressionObjective(0);
        t.output()->replicationStatistic = ReplicationStatistic(2, 0.0);
        t.limits(2, 10);
      },
      -15007, kMeanText},
     {"BadConfidenceType",
-     [](ReplicationSettingsFailure& t) {
+     [](ReplicationRefusal& t) {
        t.userObjective(1, true)->confidenceSettings->confidenceType = 3;
        t.limits(2, 10);
      },
      -15000, "Bad value for replication confidence type."},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReplicationSettingsFailure, ::testing::ValuesIn(kFailures),
+INSTANTIATE_TEST_SUITE_P(R, ReplicationRefusal, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReplicationSettingsTest, SamplingModeTakesTheHeatMapLimits) {
