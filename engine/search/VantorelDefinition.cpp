@@ -1,6 +1,7 @@
 // The problem definition: construction, accessors and the XML type name.
 #include "search/VantorelDefinition.h"
 
+#include <cmath>
 #include <typeinfo>
 #include <utility>
 
@@ -117,6 +118,21 @@ void VantorelDefinition::validateVariables() {
     if (dynamic_cast<const CVantorelUserControlledVariable*>(variable.get()) != nullptr) continue;
     variable->makeValid();
   }
+}
+
+// ---- duplicates
+
+bool VantorelDefinition::isSameSolution(const Solution& s1, const Solution& s2, double tolerance) const {
+  if (s1.hashValue != s2.hashValue) return false;
+  for (const auto& variable : allVariables) {
+    const CVantorelVariable* v = variable.get();
+    if (dynamic_cast<const CVantorelUserControlledVariable*>(v) != nullptr) continue;
+    if (dynamic_cast<const OrVariable*>(v) != nullptr) continue;
+    const double a = s1.varValues[checkIndex("Variable", v->id, s1.varValues.size())];
+    const double b = s2.varValues[checkIndex("Variable", v->id, s2.varValues.size())];
+    if (std::fabs(a - b) > tolerance * v->varRange) return false;
+  }
+  return true;
 }
 
 // ---- expression services

@@ -133,6 +133,13 @@ class VantorelDefinition {
   std::vector<std::shared_ptr<CVantorelConstraint>> calculatedConstraints;
   std::vector<std::shared_ptr<CVantorelOrConstraint>> orConstraints;
 
+  // ---- duplicates
+
+  // Whether two solutions are duplicates: the same duplicate hash, and every variable other
+  // than the output, expression and selector variables within tolerance times its range
+  // (a NaN difference does not make them differ).
+  bool isSameSolution(const Solution& s1, const Solution& s2, double tolerance) const;
+
   // ---- expression services
 
   // The names an expression text refers to, each with every "[" and "]" removed, letter case

@@ -2,7 +2,8 @@
 // definition (indexed by the variable's id) with normalised copies, the outputs its evaluation
 // produced with their per-replication values, the bookkeeping of its evaluation, its
 // provenance, its identity, the duplicate hash, the ordering of solutions (best first) and the
-// evaluation outcome and feasibility tests (the latter in SolutionFeasibility.cpp).
+// evaluation outcome and feasibility tests (in SolutionFeasibility.cpp) and the folding of
+// replications into a parent with its confidence tests (in SolutionReplications.cpp).
 //
 // Threads: a solution has no lock of its own. It is changed by one thread at a time: the
 // client's thread under the model's lock, an operation of a store or list under that object's
@@ -29,6 +30,7 @@ namespace vantorel {
 
 class CVantorelObjective;
 class CVantorelRequirement;
+class CVantorelSingleObjective;
 class CVantorelVariable;
 class MultiObjectiveComponents;
 class SolutionInfo;
@@ -165,6 +167,40 @@ class Solution {
   // Whether this solution's objective value is strictly better (total order, NaN above all).
   bool isBetterObjectiveValue(const Solution& other) const;
 
+  // ---- replication values (SolutionReplications.cpp)
+
+  // The value recorded for that replication of the objective, or none; an objective without
+  // a slot raises -11045.
+  std::optional<double> getReplicationValue(const CVantorelObjective& objective,
+                                            std::int32_t replication) const;
+  // The value recorded for that replication of the output or expression variable, or none; a
+  // variable without a slot raises -10000.
+  std::optional<double> getReplicationValue(const CVantorelVariable& variable,
+                                            std::int32_t replication) const;
+  // Records one replication's value of an output or expression variable.
+  void setReplicationValue(const CVantorelVariable& variable, std::int32_t replication, double value);
+  // The replication numbers recorded for the first single objective among the objective
+  // slots (a multi-objective skipped); empty when there is none.
+  std::set<std::int32_t> getCompletedReplications() const;
+  // Folds one returned evaluation into this parent (which may be the evaluation itself):
+  // records its objective, requirement and output values under its replication number,
+  // recomputes the outputs by their statistics, the requirements of the text constraints and
+  // the single objectives, and counts the replications. Without replications only numReps
+  // becomes 1. The parent must be unlocked: output values are set.
+  void aggregrateReplicationSolutions(const Solution& replication);
+  // Whether the parent has enough replications, setting terminationReason when it has: 1 at
+  // the limit (or with no confidence test), 2 confidence met, 3 worse than the evaluated
+  // store's best by more than the confidence half-width (confidence type 2 only).
+  bool replicationsComplete();
+  // Whether every single objective passes its confidence test.
+  bool metConfidence() const;
+  // The objective's confidence test over this solution's replication values (passes without
+  // confidence settings).
+  bool metConfidence(const CVantorelSingleObjective& objective) const;
+  // The half-width of the confidence interval of the objective's mean over this solution's
+  // replication values; an objective without confidence settings raises -10000.
+  double getConfidenceWidth(const CVantorelSingleObjective& objective) const;
+
   // ---- fields, in declaration order
 
   std::int32_t iteration = -1;
@@ -207,6 +243,11 @@ class Solution {
   // Copies the values of the other's variables at the positions both solutions have, all of
   // them or only the output and expression variables.
   void copyVariables(const Solution& other, bool outputsOnly);
+  // The slot of an output or expression variable; a variable without one raises -10000.
+  OutputValues& outputVariableSlot(const CVantorelVariable& variable);
+  const OutputValues& outputVariableSlot(const CVantorelVariable& variable) const;
+  // The recorded values of the objective's slot, by ascending replication number.
+  std::vector<double> objectiveReplicationValues(const CVantorelObjective& objective) const;
   // The hash code of one decision variable's value.
   std::int32_t variableHashCode(const CVantorelVariable& variable, double x) const;
 
