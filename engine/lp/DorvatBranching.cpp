@@ -164,6 +164,9 @@ Dorvat::NodeStep Dorvat::branchAtNode() {
   // Penalty tightening: before the candidates, the integral basic integer columns (they are
   // only tightened, never branched on).
   bool nodeClosed = false;
+  // A tightening that leaves the node's LP point inside the new range leaves that LP optimal:
+  // only one that cuts the point off makes the node be solved again before it is branched on.
+  bool pointCutOff = false;
   auto tighten = [&](int v, double upRatio, double downRatio) {
     // The bound on a side moves in when the whole room on that side, at the per-unit
     // ratio, would cost more than the node can lose (PENLIM). The new bound is the last
@@ -205,6 +208,7 @@ Dorvat::NodeStep Dorvat::branchAtNode() {
     NOFORCE = false;
     CURSOL[v] = 1.0;
     nodeBoundMax = nanMax(nodeBoundMax, cutBound);
+    if (x < low - TOLINT || x > high + TOLINT) pointCutOff = true;
     narrowTableauRange(v, low, high);
   };
   if (DO_PENLIM) {
@@ -227,9 +231,9 @@ Dorvat::NodeStep Dorvat::branchAtNode() {
     if (candidateScore[k] < threshold) continue;
     ++evaluated;
     const int r = LOCI[v];
-    const double x = t(r, 1);
-    const double q = static_cast<double>(toInt32(x + TOLINT));
-    const double f = x - q;
+    double x = t(r, 1);
+    double q = static_cast<double>(toInt32(x + TOLINT));
+    double f = x - q;
     if (MASK < 4) CURSOL[v] = KSIGN[v] < 0 ? TLB[v] + TUB[v] - x : TLB[v] + x;
     double upRatio, downRatio;
     unitPenalties(v, upRatio, downRatio);
@@ -241,7 +245,11 @@ Dorvat::NodeStep Dorvat::branchAtNode() {
     double down = downRatio >= kNoColumn ? inf : f * downRatio;
     tighten(v, upRatio, downRatio);
     if (nodeClosed) break;
-    if (NUMFORCE >= 1) continue;  // the node is re-solved before any branch: no look-ahead
+    if (pointCutOff) continue;  // the node is re-solved before any branch: no look-ahead
+    // A tightening moves the origin of the column's tableau coordinate by a whole number.
+    x = t(r, 1);
+    q = static_cast<double>(toInt32(x + TOLINT));
+    f = x - q;
     double upLook = up, downLook = down;
     if (DODEEP && f > TOLINT) {
       LEVEL0 = evaluated <= DEEPLEV0 ? 20 : (evaluated <= DEEPLEV1 ? LEVEL : 3);
@@ -313,6 +321,12 @@ Dorvat::NodeStep Dorvat::branchAtNode() {
       down = lookAhead(false);
     }
     if (f <= TOLINT) continue;  // an integral column is only tightened
+    // Both children proven empty (no column can move the value either way, or every
+    // integer point beyond each side is cut off): no integer point lies in the node.
+    if (up >= halfInf && down >= halfInf) {
+      nodeClosed = true;
+      break;
+    }
     // 6. Candidate score. A and B are the children's degradations; the rule combines them.
     double larger = nanMax(up, down), smaller = nanMin(up, down);
     if (NUMLP < 20) {
@@ -366,7 +380,7 @@ Dorvat::NodeStep Dorvat::branchAtNode() {
     }
   }
   if (nodeClosed) return NodeStep::Backtrack;
-  if (NUMFORCE >= 1) return NodeStep::Resolve;
+  if (pointCutOff) return NodeStep::Resolve;
   if (chosen == 0) return NodeStep::Backtrack;
 
   // 7. Branch on the chosen column.
