@@ -13,7 +13,6 @@
 #include "lp/LpResultCode.h"
 #include "model/CVantorelException.h"
 #include "platform/Numbers.h"
-#include "search/VantorelDefinition.h"
 
 namespace vantorel {
 
@@ -36,8 +35,6 @@ void checkUserBytes(std::int64_t elements, std::int64_t bytesPerElement, const c
 }  // namespace
 
 Dorvat::Dorvat(NumberEngine& engine) : rand(engine) {}
-
-Dorvat::Dorvat(VantorelDefinition& definition) : rand(definition.numberEngine) {}
 
 // ---------------------------------------------------------------------------------------
 // Set-up protocol

@@ -61,6 +61,8 @@ class Dorvat {
   // tie-breaking perturbations from it, so solves advance the run's random sequence.
   explicit Dorvat(NumberEngine& engine);
   // The engine's clients build their solvers from the run's definition and share its engine.
+  // Defined in engine/search/DorvatFromDefinition.cpp, beside the definition, which this
+  // folder may not include.
   explicit Dorvat(VantorelDefinition& definition);
   Dorvat(const Dorvat&) = delete;
   Dorvat& operator=(const Dorvat&) = delete;
@@ -203,11 +205,6 @@ class Dorvat {
 
   // Process-wide count of solves started; feeds a trace line only.
   static std::atomic<int> runCount;
-  // Named result constants; no operation reads them.
-  static constexpr int LPOPTIMAL = 0;
-  static constexpr int LPINFEASIBLE = 2;
-  static constexpr int LPUNBOUNDED = 3;
-  static constexpr int LPMILP_FAIL = 1;
 
   // ================= Sizes and strides =================
   int M = 0;        // constraint rows
@@ -457,6 +454,9 @@ class Dorvat {
   int lookAheadMismatches = 0;
   // Bound changes forced in the whole search (reduced costs and penalties).
   int forcedFixings = 0;
+  // A penalty tightening at the current node cut its LP point off: the node is solved again
+  // before it is branched on. A tightening that keeps the point keeps the LP optimal.
+  bool tighteningCutsPoint = false;
 
  private:
   // ---- Steps of NewIPsub (DorvatIntegerSearch.cpp) ----
@@ -498,6 +498,108 @@ class Dorvat {
   // The LOOPSTATE of the next pass after a bound change at the node: 2 (post-optimisation)
   // while MXPOST and MXIPIV allow it, else `otherwise`.
   int nextLoopState(int otherwise);
+  // ---- Steps of branchAtNode (DorvatBranching.cpp) ----
+  // The candidates of one scan: `sorted` best-scored ones in ID[1..sorted], `overflow` more
+  // in INTLISTB (scan order), with the scan position of each entry; `integral` integral basic
+  // integer columns in integralList.
+  struct CandidateScan {
+    int sorted = 0, overflow = 0, integral = 0, overflowCap = 0;
+    int sortedScan[65] = {};
+    int overflowScan[65] = {};
+  };
+  // The branching column chosen so far, its score, the direction of its first child and the
+  // degradations of its up and down children.
+  struct BranchChoice {
+    int chosen = 0;
+    double bestScore = -lptol::INF;
+    bool downFirst = false;
+    double up = lptol::INF, down = lptol::INF;
+  };
+  // Scans the basic integer columns into candidates (scores in candidateScore) and sets LMAX0.
+  void scanBranchCandidates(CandidateScan& scan);
+  // Enters candidate v (scan position k, score s) into the sorted list; an entry it pushes
+  // out moves to the overflow list.
+  void insertSortedCandidate(CandidateScan& scan, int v, int k, double s);
+  void insertOverflowCandidate(CandidateScan& scan, int u, int k);
+  // The scan's weight of column v (1 unless NEWSORT).
+  double candidateWeight(int v) const;
+  // The score a candidate needs to be evaluated, from the best candidate's score.
+  double candidateThreshold() const;
+  // Penalty tightening of the integral basic integer columns; true when the node closed.
+  bool tightenIntegralColumns(int integral);
+  // Narrows the range of basic integer column v by its per-unit penalties where the node's
+  // PENLIM allows no more (an undo record per change); true when neither side can reach the
+  // target and the node is closed.
+  bool tightenByPenalties(int v, double upRatio, double downRatio);
+  // Penalties, tightening, look-ahead and score of candidate k; true when the node closed.
+  bool evaluateCandidate(int k, int& evaluated, BranchChoice& choice);
+  // The look-ahead of one child of candidate v (basic in row r, whole part q) at depth
+  // `depth`: returns its degradation PENDEEP and sets `look` to its score; the tableau is
+  // restored afterwards (and checked by the dual pass under BUGTEST).
+  double lookAheadChild(int v, int r, double q, int depth, bool upChild, double& look);
+  // Moves the child's bound into the tableau: the up child's value and range shift by q + 1,
+  // the down child's range becomes q (TUB1 holds the range before).
+  void applyChildBound(int v, int r, double q, bool upChild);
+  // The score of a look-ahead that ended with PENDEEP, FRACSUM and VIOLSUM.
+  double lookAheadScore(bool upChild, double q) const;
+  // The branching rule IRULE1's score of a candidate with child degradations up and down.
+  double branchRuleScore(double up, double down, double upLook, double downLook, double x) const;
+  // Branches on the chosen column: an open alternative on the node list and the first
+  // child's bound in the tableau.
+  NodeStep branchOn(const BranchChoice& choice);
+  void traceLookAheadMismatch(double pentest, int lev0) const;
+
+  // ---- Steps of DeepLookO (DorvatDeepLook.cpp) ----
+  static constexpr int kMaxLookAheadLevels = 9;
+  // One simulated pivot of the look-ahead.
+  struct LookLevel {
+    int leaving = 0;      // variable basic in the pivot row before the pivot
+    int leavingSign = 0;  // its KSIGN before the level
+    int row = 0;          // pivot row
+    int entering = 0;     // variable nonbasic in the pivot column before the pivot
+    int column = 0;       // pivot column
+    bool complemented = false;
+  };
+  // How the look-ahead ended: after its last level, primal feasible, or at a row without an
+  // eligible column.
+  enum class LookAheadEnd { AllLevels, Feasible, Infeasible };
+  // The levels of one look-ahead, how many were pivoted and the last entering variable.
+  struct LookAhead {
+    LookLevel level[kMaxLookAheadLevels + 1];
+    int completed = 0;
+    int lastEntering = 0;
+    LookAheadEnd end = LookAheadEnd::AllLevels;
+  };
+  // The range of v for the look-ahead's bound tests (0 below PZERO3).
+  double lookAheadRange(int v) const;
+  // Sets the depth (at most kMaxLookAheadLevels; LEVEL0, LEV0) and the product-form right-hand
+  // side RHSCOL and objective row X0ROW; returns the depth.
+  int startLookAhead();
+  // The most violated row of the simulated tableau in IR; false when there is none (an
+  // integer row violated by at most TOLRHS1 counts as satisfied).
+  bool chooseLookAheadRow();
+  // The current row of variable v (basic in row r) into PIVROW1.
+  void rebuildLookAheadRow(const LookAhead& look, int v, int r);
+  // The dual ratio test on PIVROW1 (negated first when the row is above its range); IS = 0
+  // when no column is eligible.
+  void lookAheadRatioTest(bool negate);
+  // Complements the leaving variable v of row r: its value becomes range - value.
+  void complementLookAheadLeaving(int v, int r);
+  // The current column of the entering variable e (column s) at level L into PIVCOL1.
+  void rebuildLookAheadColumn(const LookAhead& look, int L, int e, int s, int r);
+  // Level L's normalised pivot row with the objective row, and its transformed pivot column
+  // with the right-hand sides.
+  void storeLookAheadPivotRow(int L, int s);
+  void storeLookAheadPivotColumn(int L, int r);
+  // PENTEST and PENDEEP of the end, with the closing rounding penalty of a feasible end.
+  void finishLookAhead(const LookAhead& look);
+  // The per-unit up and down costs of rounding the rebuilt row PIVROW1 (fraction f).
+  void roundingPenaltyRatios(double f, double& up, double& down);
+  // FRACSUM and VIOLSUM of the end point (the integer-infeasibility rule only).
+  void lookAheadEndSums();
+  // Restores ILIST, JLIST, LOCI and KSIGN, last level first.
+  void undoLookAheadPivots(const LookAhead& look);
+
   // Trace lines (DorvatDebug.cpp): a text under MipPrint (or DualPrint), a text followed by
   // NFEAS and IPIV, a text under DebugPrint1, and the gap, root and end values.
   void traceSearch(const char* text, bool alsoUnderDualPrint = false) const;
@@ -557,7 +659,8 @@ class Dorvat {
   //   DorvatReopt.cpp   LP_REOPT and the stored copy of the integer search it restores
   //   DorvatWrapup.cpp  Wrapup: the final solution, its measured errors and the end report
   //   DorvatSolve.cpp   dorvatSolve and Solve: the solve entry, route choice and LP phase
-  //   DorvatDebug.cpp   PrintDebug and DebugDorvatSetup behind the debug switches
+  //   DorvatDebug.cpp   PrintDebug and DebugDorvatSetup behind the debug switches, and the
+  //                     trace lines of the integer search and the final report
   // =====================================================================================
  public:
   // Rebuilds the tableau from the stored problem, brings it back to the drifted tableau's
@@ -632,10 +735,89 @@ class Dorvat {
   double reoptIntegerShift(int v);
   // A report of the re-inversion that only the print switches ask for.
   void reinvertReportIfPrinting();
+  // ---- Steps of the tableau builds Preset (DorvatPreset.cpp) and NewPremap (DorvatPremap.cpp) ----
+  // Linear build: objective aligned with the constraint rows (coefficient j into column
+  // j + 1) and the counters reset.
+  void startLinearBuild();
+  // Integer bounds rounded inward to whole numbers (NUMINT counts them) and INTEG.
+  void roundLinearIntegerBounds();
+  // TLB = PLB, TUB = PUB - PLB (infinite above 2^50 - 1) for the structural columns, and the
+  // right-hand sides of rows firstShiftedRow..MM shifted to the lower bounds.
+  void setWorkingBounds(int firstShiftedRow);
+  // Slack slackOffset + k basic in row k + 1 (range 0 for an equality row); a
+  // greater-or-equal row is negated.
+  void installSlackBasis(int slackOffset);
+  // Objective times SENSE and the columns of the variables with a range; a fixed variable is
+  // left out (+100).
+  void listLinearColumns();
+  // Rounds the right-hand side of every inequality row whose terms are all integer.
+  void roundIntegerRowRightHandSides();
+  // Marks implied integer slacks and continuous columns; returns the columns marked.
+  int markLinearImpliedIntegers();
+  // True when the objective is integral at integer points (IPURE).
+  bool linearObjectiveIsIntegral() const;
+  // The perturbed objective APERTURB (one draw per column) and the tableau from it.
+  void perturbLinearObjective();
+  void fillLinearTableau();
+  // X0TARG, X0MEET, BNDSEE, the whole gap and FUGIP of an integer problem.
+  void setLinearSearchValues();
+  // Clears CNGBASIS and TABU of variables 1..NUMV + 1.
+  void clearTabuAndBasisCounts();
+  // Target build: the counters reset; the kinds made positive and integer bounds rounded
+  // inward (returns the implied integers already marked).
+  void startTargetBuild();
+  int roundTargetIntegerBounds();
+  // The columns of the variables with a range, and the largest and smallest range.
+  void listTargetColumns(double& maxU, double& minU);
+  // Marks implied integer slacks (and one continuous column per row); returns the columns.
+  int markTargetImpliedIntegers();
+  // The objective row and columns: a small cyclic cost without a target, else a weighted
+  // deviation, split at a target inside the range.
+  void priceTargetColumns(double S, double minU);
+  void priceUntargetedColumn(int c, int v, double& g);
+  // The weight of column v (one draw); an integer target is rounded, `binary` marks a 0/1
+  // variable.
+  double targetWeight(int v, double U, double minU, double S, double& target, bool& binary);
+  // Column c of v split at the target into v (complemented) and a new partner.
+  void splitAtTarget(int c, int v, double target, double w, double U);
+  // Column c of v at the bound nearest its target.
+  void startAtNearestBound(int c, int v, double target, double w, double U);
+  // The slacks renumbered after the last partner.
+  void renumberTargetSlacks();
+  // The gap from the integer costs, the targets and FUGIP of an integer problem.
+  void setTargetSearchValues();
   // The dump a tableau build or rebuild ends with: a labelled one (the rebuilds, the target
   // build) writes its title under DebugPrint1 and dumps under DebugPrint1 and AnyPrint; the
   // linear build dumps, with the stored problem, under AnyPrint alone.
   void buildEndDump(const char* title, bool labelled, bool showA);
+  // ---- Steps of Wrapup (DorvatWrapup.cpp) ----
+  // Row errors above ERROR_THRESHOLD of the final solution, in all and in the large (> 5e-8)
+  // and huge (> 1e-5) classes, with their sums; and the bound violations.
+  static constexpr double kLargeError = 5e-8;
+  static constexpr double kHugeError = 1e-5;
+  struct WrapupErrors {
+    int violations = 0, large = 0, huge = 0, boundViolations = 0;
+    double errorSum = 0.0, largeSum = 0.0, hugeSum = 0.0;
+  };
+  // False when the end state leaves no solution to report (no incumbent, unbounded,
+  // infeasible integer problem, stopped); a stop without a solution becomes NFEAS 3.
+  bool wrapupEndStateHasSolution();
+  // TESTSOL from the tableau (split partners added, integers rounded) or the incumbent.
+  void buildFinalSolution();
+  // The objective of TESTSOL in the stored problem (the internal sense).
+  double finalObjective() const;
+  // MAXERROR and the row error counts; MAXERRORB and the count of bound violations.
+  WrapupErrors measureRowErrors();
+  int measureBoundErrors();
+  // The report's lines (DorvatDebug.cpp).
+  void traceWrapup(const char* text) const;
+  void traceWrapupLineIf(bool on) const;
+  void traceWrapupCounters() const;
+  void traceWrapupObjective(double z) const;
+  void traceRowViolation(int i, double e, int violations) const;
+  void traceFinalValue(int j, double v) const;
+  void traceBoundViolation(int j, const char* side, double d, int violations) const;
+  void traceWrapupStatistics(const WrapupErrors& errors) const;
   // The final report's value of working column v (steps 1 and 2): 0 when nonbasic, the
   // snapped basic value otherwise, measured down from TUB when complemented.
   double wrapupMeasuredValue(int v) const;

@@ -13,11 +13,10 @@
 // enter; each unit of w then costs at least |T(1, j)| / |T(r, j)| of objective, and the
 // degradation of the LP value is convex in the move, so (move) * (smallest such ratio) is a
 // lower bound of the loss. Lowering w likewise uses the columns with T(r, j) > 0.
+#include <algorithm>
 #include <cmath>
-#include <iostream>
 
 #include "lp/Dorvat.h"
-#include "platform/NumberText.h"
 #include "platform/Numbers.h"
 
 namespace vantorel {
@@ -66,21 +65,44 @@ void Dorvat::allocateSearchArrays() {
 Dorvat::NodeStep Dorvat::branchAtNode() {
   ensureNodeArrays();
   if (candidateScore.empty()) allocateSearchArrays();
-  const double inf = lptol::INF;
-  const double halfInf = lptol::HALF_INF;
+  // 1. Candidate scan.
+  CandidateScan scan;
+  scanBranchCandidates(scan);
+  if (scan.sorted == 0) return NodeStep::Integral;
+  // 2. Score threshold from the best candidate.
+  const double threshold = candidateThreshold();
+  // 3. Debug stop.
+  if ((IPIV < BUGPIV1 || IPIV > BUGPIV2) && IPIV >= BUGPIVLIM) return NodeStep::Stop;
+  // Penalty tightening: before the candidates, the integral basic integer columns (they are
+  // only tightened, never branched on).
+  tighteningCutsPoint = false;
+  bool nodeClosed = DO_PENLIM && tightenIntegralColumns(scan.integral);
+  // 4.-6. Penalties, look-ahead and score of each candidate.
+  BranchChoice choice;
+  int evaluated = 0;
+  for (int k = 1; k <= LMAX0 && !nodeClosed; ++k) {
+    if (candidateScore[k] < threshold) continue;
+    nodeClosed = evaluateCandidate(k, evaluated, choice);
+  }
+  if (nodeClosed) return NodeStep::Backtrack;
+  if (tighteningCutsPoint) return NodeStep::Resolve;
+  if (choice.chosen == 0) return NodeStep::Backtrack;
+  // 7. Branch on the chosen column.
+  return branchOn(choice);
+}
 
-  // 1. Candidate scan: the fractional basic integer columns, the best MAXSORT of them sorted
-  // by the distance of their value to the nearest whole number.
-  auto weightOf = [this](int v) {
-    if (!NEWSORT) return 1.0;
-    const double w1 = nanMin(20.0, PUB[v] - PLB[v]);
-    const double w2 = nanMin(20.0, TUB[v]);
-    return w1 >= 1.0 + TOLINT ? (w1 + w2) / 2.0 : 1.0;
-  };
-  const int overflowCap = std::max(MAXSPACE - MAXSORT, 1);
-  int sorted = 0, overflow = 0, integral = 0;
-  int sortedScan[65] = {}, overflowScan[65] = {};
-  candidateScore[0] = inf;
+double Dorvat::candidateWeight(int v) const {
+  if (!NEWSORT) return 1.0;
+  const double w1 = nanMin(20.0, PUB[v] - PLB[v]);
+  const double w2 = nanMin(20.0, TUB[v]);
+  return w1 >= 1.0 + TOLINT ? (w1 + w2) / 2.0 : 1.0;
+}
+
+void Dorvat::scanBranchCandidates(CandidateScan& scan) {
+  // The fractional basic integer columns, the best MAXSORT of them sorted by the distance of
+  // their value to the nearest whole number, the others after them in scan order.
+  scan.overflowCap = std::max(MAXSPACE - MAXSORT, 1);
+  candidateScore[0] = lptol::INF;
   for (int k = 1; k <= NUMINT; ++k) {
     const int v = INTLIST[k];
     const int r = LOCI[v];
@@ -88,305 +110,289 @@ Dorvat::NodeStep Dorvat::branchAtNode() {
     const double x = t(r, 1);
     const double f = x - static_cast<double>(toInt32(x + TOLINT));
     if (f < TOLINT) {
-      if (integral < 64) integralList[++integral] = v;
+      if (scan.integral < 64) integralList[++scan.integral] = v;
       continue;
     }
-    const double s = nanMin(f, 1.0 - f) / weightOf(v);
-    // The overflow list keeps the scan order, also for entries pushed out of the sorted
-    // list; when it is full, a later variable takes the last slot.
-    auto toOverflow = [&](int u, int scan) {
-      if (overflow < overflowCap) {
-        ++overflow;
-      } else if (scan < overflowScan[overflow]) {
-        // full: an earlier entry displaces the last one
-      } else {
-        INTLISTB[overflow] = u;
-        overflowScan[overflow] = scan;
-        return;
-      }
-      int position = overflow;
-      while (position > 1 && overflowScan[position - 1] > scan) {
-        INTLISTB[position] = INTLISTB[position - 1];
-        overflowScan[position] = overflowScan[position - 1];
-        --position;
-      }
-      INTLISTB[position] = u;
-      overflowScan[position] = scan;
-    };
-    if (sorted < MAXSORT || s > candidateScore[sorted]) {
-      int moved = 0, movedScan = 0;
-      if (sorted == MAXSORT) {
-        moved = ID[sorted];
-        movedScan = sortedScan[sorted];
-      } else {
-        ++sorted;
-      }
-      int position = sorted;
-      while (position > 1 && s > candidateScore[position - 1]) {
-        ID[position] = ID[position - 1];
-        candidateScore[position] = candidateScore[position - 1];
-        sortedScan[position] = sortedScan[position - 1];
-        --position;
-      }
-      ID[position] = v;
-      candidateScore[position] = s;
-      sortedScan[position] = k;
-      if (moved != 0) toOverflow(moved, movedScan);
-    } else {
-      toOverflow(v, k);
-    }
+    const double s = nanMin(f, 1.0 - f) / candidateWeight(v);
+    if (scan.sorted < MAXSORT || s > candidateScore[scan.sorted])
+      insertSortedCandidate(scan, v, k, s);
+    else
+      insertOverflowCandidate(scan, v, k);
   }
-  if (sorted == 0) return NodeStep::Integral;
-  const int candidates = sorted + overflow;
-  for (int k = 1; k <= overflow; ++k) {
+  if (scan.sorted == 0) return;
+  const int candidates = scan.sorted + scan.overflow;
+  for (int k = 1; k <= scan.overflow; ++k) {
     const int v = INTLISTB[k];
-    ID[sorted + k] = v;
+    ID[scan.sorted + k] = v;
     const double x = t(LOCI[v], 1);
     const double f = x - static_cast<double>(toInt32(x + TOLINT));
-    candidateScore[sorted + k] = nanMin(f, 1.0 - f) / weightOf(v);
+    candidateScore[scan.sorted + k] = nanMin(f, 1.0 - f) / candidateWeight(v);
   }
   LMAX0 = std::min(std::min(std::max(LIMCHOICE, 4), candidates), 30);
+}
 
-  // 2. Score threshold from the best candidate.
-  double threshold;
-  {
-    const double s1 = candidateScore[1];
-    const double w = weightOf(ID[1]);
-    threshold = 0.35 * s1;
-    if (0.1 / w > threshold) threshold = nanMin(0.1 / w, 0.4 * s1);
-    if (0.08 / w > threshold) threshold = nanMin(0.08 / w, 0.45 * s1);
-    if (0.06 / w > threshold) threshold = nanMin(0.06 / w, 0.5 * s1);
+void Dorvat::insertSortedCandidate(CandidateScan& scan, int v, int k, double s) {
+  int moved = 0, movedScan = 0;
+  if (scan.sorted == MAXSORT) {
+    moved = ID[scan.sorted];
+    movedScan = scan.sortedScan[scan.sorted];
+  } else {
+    ++scan.sorted;
   }
+  int position = scan.sorted;
+  while (position > 1 && s > candidateScore[position - 1]) {
+    ID[position] = ID[position - 1];
+    candidateScore[position] = candidateScore[position - 1];
+    scan.sortedScan[position] = scan.sortedScan[position - 1];
+    --position;
+  }
+  ID[position] = v;
+  candidateScore[position] = s;
+  scan.sortedScan[position] = k;
+  if (moved != 0) insertOverflowCandidate(scan, moved, movedScan);
+}
 
-  // 3. Debug stop.
-  if ((IPIV < BUGPIV1 || IPIV > BUGPIV2) && IPIV >= BUGPIVLIM) return NodeStep::Stop;
+void Dorvat::insertOverflowCandidate(CandidateScan& scan, int u, int k) {
+  // The overflow list keeps the scan order, also for entries pushed out of the sorted list;
+  // when it is full, a later variable takes the last slot.
+  if (scan.overflow < scan.overflowCap) {
+    ++scan.overflow;
+  } else if (k < scan.overflowScan[scan.overflow]) {
+    // full: an earlier entry displaces the last one
+  } else {
+    INTLISTB[scan.overflow] = u;
+    scan.overflowScan[scan.overflow] = k;
+    return;
+  }
+  int position = scan.overflow;
+  while (position > 1 && scan.overflowScan[position - 1] > k) {
+    INTLISTB[position] = INTLISTB[position - 1];
+    scan.overflowScan[position] = scan.overflowScan[position - 1];
+    --position;
+  }
+  INTLISTB[position] = u;
+  scan.overflowScan[position] = k;
+}
 
-  // Penalty tightening: before the candidates, the integral basic integer columns (they are
-  // only tightened, never branched on).
-  bool nodeClosed = false;
-  // A tightening that leaves the node's LP point inside the new range leaves that LP optimal:
-  // only one that cuts the point off makes the node be solved again before it is branched on.
-  bool pointCutOff = false;
-  auto tighten = [&](int v, double upRatio, double downRatio) {
-    // The bound on a side moves in when the whole room on that side, at the per-unit
-    // ratio, would cost more than the node can lose (PENLIM). The new bound is the last
-    // whole value the lower bound of the loss still allows: for the up side the largest
-    // k with (q + k - x) * ratio <= PENLIM, for the down side the largest k with
-    // (x - (q - k)) * ratio <= PENLIM (SMALLTOL absorbs rounding). A bound moves only when
-    // it becomes tighter by a whole unit, so a node is not re-solved for nothing.
-    if (!DO_PENLIM || !(TUB[v] > PZERO3)) return;
-    const int r = LOCI[v];
-    const double x = t(r, 1);
-    const double q = static_cast<double>(toInt32(x + TOLINT));
-    const double f = x - q;
-    const double range = TUB[v];
-    double low = 0.0, high = range;
-    double cutBound = -inf;
-    if (upRatio < kNoColumn && upRatio > 0.0 && (range - x + UBFORCE) * upRatio > PENLIM) {
-      const double k = std::floor(f + PENLIM / upRatio + SMALLTOL);
-      if (q + k < range - 0.5) {
-        high = q + k;
-        cutBound = nanMax(cutBound, X0_LP - (high + 1.0 - x) * upRatio);
-      }
+double Dorvat::candidateThreshold() const {
+  const double s1 = candidateScore[1];
+  const double w = candidateWeight(ID[1]);
+  double threshold = 0.35 * s1;
+  if (0.1 / w > threshold) threshold = nanMin(0.1 / w, 0.4 * s1);
+  if (0.08 / w > threshold) threshold = nanMin(0.08 / w, 0.45 * s1);
+  if (0.06 / w > threshold) threshold = nanMin(0.06 / w, 0.5 * s1);
+  return threshold;
+}
+
+bool Dorvat::tightenIntegralColumns(int integral) {
+  for (int k = 1; k <= integral; ++k) {
+    const int v = integralList[k];
+    double up, down;
+    unitPenalties(v, up, down);
+    if (tightenByPenalties(v, up, down)) return true;
+  }
+  return false;
+}
+
+bool Dorvat::tightenByPenalties(int v, double upRatio, double downRatio) {
+  // The bound on a side moves in when the whole room on that side, at the per-unit ratio,
+  // would cost more than the node can lose (PENLIM). The new bound is the last whole value
+  // the lower bound of the loss still allows: for the up side the largest k with
+  // (q + k - x) * ratio <= PENLIM, for the down side the largest k with
+  // (x - (q - k)) * ratio <= PENLIM (SMALLTOL absorbs rounding). A bound moves only when it
+  // becomes tighter by a whole unit, so a node is not re-solved for nothing.
+  if (!DO_PENLIM || !(TUB[v] > PZERO3)) return false;
+  const int r = LOCI[v];
+  const double x = t(r, 1);
+  const double q = static_cast<double>(toInt32(x + TOLINT));
+  const double f = x - q;
+  const double range = TUB[v];
+  double low = 0.0, high = range;
+  double cutBound = -lptol::INF;
+  if (upRatio < kNoColumn && upRatio > 0.0 && (range - x + UBFORCE) * upRatio > PENLIM) {
+    const double k = std::floor(f + PENLIM / upRatio + SMALLTOL);
+    if (q + k < range - 0.5) {
+      high = q + k;
+      cutBound = nanMax(cutBound, X0_LP - (high + 1.0 - x) * upRatio);
     }
-    if (downRatio < kNoColumn && downRatio > 0.0 && (x + UBFORCE) * downRatio > PENLIM) {
-      const double k = std::floor(PENLIM / downRatio - f + SMALLTOL);
-      if (q - k > 0.5) {
-        low = q - k;
-        cutBound = nanMax(cutBound, X0_LP - (x - (low - 1.0)) * downRatio);
-      }
+  }
+  if (downRatio < kNoColumn && downRatio > 0.0 && (x + UBFORCE) * downRatio > PENLIM) {
+    const double k = std::floor(PENLIM / downRatio - f + SMALLTOL);
+    if (q - k > 0.5) {
+      low = q - k;
+      cutBound = nanMax(cutBound, X0_LP - (x - (low - 1.0)) * downRatio);
     }
-    if (low == 0.0 && high == range) return;
-    if (low > high) {
-      // Neither side can reach the target: the node is closed.
-      nodeClosed = true;
-      return;
-    }
-    if (pushUndoRecord(v, cutBound) == 0) return;
-    ++NUMFORCE;
-    ++forcedFixings;
-    NOFORCE = false;
-    CURSOL[v] = 1.0;
-    nodeBoundMax = nanMax(nodeBoundMax, cutBound);
-    if (x < low - TOLINT || x > high + TOLINT) pointCutOff = true;
-    narrowTableauRange(v, low, high);
+  }
+  if (low == 0.0 && high == range) return false;
+  // Neither side can reach the target: the node is closed.
+  if (low > high) return true;
+  if (pushUndoRecord(v, cutBound) == 0) return false;
+  ++NUMFORCE;
+  ++forcedFixings;
+  NOFORCE = false;
+  CURSOL[v] = 1.0;
+  nodeBoundMax = nanMax(nodeBoundMax, cutBound);
+  if (x < low - TOLINT || x > high + TOLINT) tighteningCutsPoint = true;
+  narrowTableauRange(v, low, high);
+  return false;
+}
+
+bool Dorvat::evaluateCandidate(int k, int& evaluated, BranchChoice& choice) {
+  const int v = ID[k];
+  ++evaluated;
+  const int r = LOCI[v];
+  double x = t(r, 1);
+  double q = static_cast<double>(toInt32(x + TOLINT));
+  double f = x - q;
+  if (MASK < 4) CURSOL[v] = KSIGN[v] < 0 ? TLB[v] + TUB[v] - x : TLB[v] + x;
+  double upRatio, downRatio;
+  unitPenalties(v, upRatio, downRatio);
+  PENUP[v] = upRatio;
+  PENDN[v] = downRatio;
+  // The penalties of the children from the per-unit ratios: the up child moves the value by
+  // 1 - f, the down child by f.
+  double up = upRatio >= kNoColumn ? lptol::INF : (1.0 - f) * upRatio;
+  double down = downRatio >= kNoColumn ? lptol::INF : f * downRatio;
+  if (tightenByPenalties(v, upRatio, downRatio)) return true;
+  if (tighteningCutsPoint) return false;  // the node is re-solved before any branch: no look-ahead
+  // A tightening that keeps the point moves the origin of the column's tableau coordinate by
+  // a whole number.
+  x = t(r, 1);
+  q = static_cast<double>(toInt32(x + TOLINT));
+  f = x - q;
+  double upLook = up, downLook = down;
+  if (DODEEP && f > TOLINT) {
+    LEVEL0 = evaluated <= DEEPLEV0 ? 20 : (evaluated <= DEEPLEV1 ? LEVEL : 3);
+    const int depth = LEVEL0;
+    up = lookAheadChild(v, r, q, depth, true, upLook);
+    down = lookAheadChild(v, r, q, depth, false, downLook);
+  }
+  if (f <= TOLINT) return false;  // an integral column is only tightened
+  // Both children proven empty (no column moves the value either way, or no integer point
+  // beyond either side): no integer point lies in the node, which is closed.
+  if (up >= lptol::HALF_INF && down >= lptol::HALF_INF) return true;
+  const double score = branchRuleScore(up, down, upLook, downLook, x);
+  if (choice.chosen == 0 || score > choice.bestScore) {
+    choice.chosen = v;
+    choice.bestScore = score;
+    // Direction of the first child: the cheaper one (for the look-ahead rule, the one with
+    // the better look-ahead score).
+    choice.downFirst = IRULE1 != 0 ? down < up : downLook < upLook;
+    choice.up = up;
+    choice.down = down;
+  }
+  return false;
+}
+
+void Dorvat::applyChildBound(int v, int r, double q, bool upChild) {
+  if (upChild) {
+    t(r, 1) -= q + 1.0;
+    TUB[v] = TUB1 - (q + 1.0);
+  } else {
+    TUB[v] = q;
+  }
+}
+
+double Dorvat::lookAheadChild(int v, int r, double q, int depth, bool upChild, double& look) {
+  TUB1 = TUB[v];
+  const double value = t(r, 1);
+  auto undo = [&] {
+    t(r, 1) = value;
+    TUB[v] = TUB1;
   };
-  if (DO_PENLIM) {
-    for (int k = 1; k <= integral && !nodeClosed; ++k) {
-      const int v = integralList[k];
-      double up, down;
-      unitPenalties(v, up, down);
-      tighten(v, up, down);
+  applyChildBound(v, r, q, upChild);
+  IR = r;
+  IS = upChild ? -10 : -20;
+  LEVEL0 = depth;
+  DeepLookO();
+  const double degradation = PENDEEP;
+  const double score = lookAheadScore(upChild, q);
+  IR = IS = 0;
+  undo();
+  if (BUGTEST >= 1 && DEEPLEV0 == 0) {
+    const double pentest = PENTEST;
+    const int lev0 = LEV0;
+    applyChildBound(v, r, q, upChild);
+    IR = r;
+    DUALBUG();
+    IR = IS = 0;
+    undo();
+    if (lev0 >= 1 && lev0 <= 20 && std::fabs(PENX0[lev0] - pentest) > TOLRHS) {
+      ++lookAheadMismatches;
+      traceLookAheadMismatch(pentest, lev0);
     }
   }
+  if (upChild)
+    PENUP[v] = degradation;
+  else
+    PENDN[v] = degradation;
+  look = score;
+  return degradation;
+}
 
-  // 4.-6. Penalties, look-ahead and score of each candidate.
-  int chosen = 0;
-  double bestScore = -inf;
-  bool chosenDownFirst = false;
-  double chosenUp = inf, chosenDown = inf;
-  int evaluated = 0;
-  for (int k = 1; k <= LMAX0 && !nodeClosed; ++k) {
-    const int v = ID[k];
-    if (candidateScore[k] < threshold) continue;
-    ++evaluated;
-    const int r = LOCI[v];
-    double x = t(r, 1);
-    double q = static_cast<double>(toInt32(x + TOLINT));
-    double f = x - q;
-    if (MASK < 4) CURSOL[v] = KSIGN[v] < 0 ? TLB[v] + TUB[v] - x : TLB[v] + x;
-    double upRatio, downRatio;
-    unitPenalties(v, upRatio, downRatio);
-    PENUP[v] = upRatio;
-    PENDN[v] = downRatio;
-    // The penalties of the children from the per-unit ratios: the up child moves the value
-    // by 1 - f, the down child by f.
-    double up = upRatio >= kNoColumn ? inf : (1.0 - f) * upRatio;
-    double down = downRatio >= kNoColumn ? inf : f * downRatio;
-    tighten(v, upRatio, downRatio);
-    if (nodeClosed) break;
-    if (pointCutOff) continue;  // the node is re-solved before any branch: no look-ahead
-    // A tightening moves the origin of the column's tableau coordinate by a whole number.
-    x = t(r, 1);
-    q = static_cast<double>(toInt32(x + TOLINT));
-    f = x - q;
-    double upLook = up, downLook = down;
-    if (DODEEP && f > TOLINT) {
-      LEVEL0 = evaluated <= DEEPLEV0 ? 20 : (evaluated <= DEEPLEV1 ? LEVEL : 3);
-      const int depth = LEVEL0;
-      auto lookAhead = [&](bool upChild) {
-        TUB1 = TUB[v];
-        const double value = t(r, 1);
-        auto apply = [&] {
-          if (upChild) {
-            t(r, 1) -= q + 1.0;
-            TUB[v] = TUB1 - (q + 1.0);
-          } else {
-            TUB[v] = q;
-          }
-        };
-        auto undo = [&] {
-          t(r, 1) = value;
-          TUB[v] = TUB1;
-        };
-        apply();
-        IR = r;
-        IS = upChild ? -10 : -20;
-        LEVEL0 = depth;
-        DeepLookO();
-        const double degradation = PENDEEP;
-        const double sum = FRACSUM + VIOLSUM;
-        double score;
-        if (sum >= TOLRHS) {
-          score = PENDEEP * W3 + FRACSUM * W1 + 100.0 + VIOLSUM * W2;
-          // With the integer-infeasibility rule, a child close to integral on a column
-          // with little room gets a small whole-number score: the smaller of its floor
-          // and its remaining range, plus the whole part of the infeasibility sum (at
-          // most 20). An infeasible child keeps its weighted score.
-          if (IRULE1 == 0 && sum < 50.0 && PENDEEP < halfInf) {
-            const double room = upChild ? TUB1 - (q + 1.0) : q;
-            if (q < 21.0 || room < 21.0)
-              score = nanMin(q, room) + nanMin(20.0, static_cast<double>(toInt32(sum)));
-          }
-        } else {
-          score = PENDEEP - halfInf;
-        }
-        IR = IS = 0;
-        undo();
-        if (BUGTEST >= 1 && DEEPLEV0 == 0) {
-          const double pentest = PENTEST;
-          const int lev0 = LEV0;
-          apply();
-          IR = r;
-          DUALBUG();
-          IR = IS = 0;
-          undo();
-          if (lev0 >= 1 && lev0 <= 20 && std::fabs(PENX0[lev0] - pentest) > TOLRHS) {
-            ++lookAheadMismatches;
-            if (MipPrint || DebugPrint1)
-              std::cout << " LOOK-AHEAD DIFFERS FROM DUAL PASS: PENTEST = " << formatDouble(pentest)
-                        << "   PENX0 = " << formatDouble(PENX0[lev0]) << "   LEV0 = " << lev0 << '\n';
-          }
-        }
-        if (upChild) {
-          PENUP[v] = degradation;
-          upLook = score;
-        } else {
-          PENDN[v] = degradation;
-          downLook = score;
-        }
-        return degradation;
-      };
-      up = lookAhead(true);
-      down = lookAhead(false);
-    }
-    if (f <= TOLINT) continue;  // an integral column is only tightened
-    // Both children proven empty (no column can move the value either way, or every
-    // integer point beyond each side is cut off): no integer point lies in the node.
-    if (up >= halfInf && down >= halfInf) {
-      nodeClosed = true;
+double Dorvat::lookAheadScore(bool upChild, double q) const {
+  const double sum = FRACSUM + VIOLSUM;
+  if (!(sum >= TOLRHS)) return PENDEEP - lptol::HALF_INF;
+  double score = PENDEEP * W3 + FRACSUM * W1 + 100.0 + VIOLSUM * W2;
+  // With the integer-infeasibility rule, a child close to integral on a column with little
+  // room gets a small whole-number score: the smaller of its floor and its remaining range,
+  // plus the whole part of the infeasibility sum (at most 20). An infeasible child keeps its
+  // weighted score.
+  if (IRULE1 == 0 && sum < 50.0 && PENDEEP < lptol::HALF_INF) {
+    const double room = upChild ? TUB1 - (q + 1.0) : q;
+    if (q < 21.0 || room < 21.0) score = nanMin(q, room) + nanMin(20.0, static_cast<double>(toInt32(sum)));
+  }
+  return score;
+}
+
+double Dorvat::branchRuleScore(double up, double down, double upLook, double downLook, double x) const {
+  // A and B are the children's degradations; the rule combines them.
+  double larger = nanMax(up, down), smaller = nanMin(up, down);
+  if (NUMLP < 20) {
+    // Early in the search many penalties are zero (degenerate optima): the smaller one is
+    // floored so that the larger one still separates the candidates.
+    const double floor = nanMax(SMALLVALUE, 0.005 * std::fabs(x));
+    smaller = nanMax(smaller, floor);
+    larger = nanMax(larger, smaller);
+  }
+  double rule;
+  switch (IRULE1) {
+    case 0:
+      // The child with the best look-ahead score decides: a look-ahead that reached an
+      // integer-feasible point (score below zero by 2^49) makes the candidate win.
+      rule = -nanMin(upLook, downLook);
       break;
-    }
-    // 6. Candidate score. A and B are the children's degradations; the rule combines them.
-    double larger = nanMax(up, down), smaller = nanMin(up, down);
-    if (NUMLP < 20) {
-      // Early in the search many penalties are zero (degenerate optima): the smaller one is
-      // floored so that the larger one still separates the candidates.
-      const double floor = nanMax(SMALLVALUE, 0.005 * std::fabs(x));
-      smaller = nanMax(smaller, floor);
-      larger = nanMax(larger, smaller);
-    }
-    double rule;
-    switch (IRULE1) {
-      case 0:
-        // The child with the best look-ahead score decides: a look-ahead that reached an
-        // integer-feasible point (score below zero by 2^49) makes the candidate win.
-        rule = -nanMin(upLook, downLook);
-        break;
-      case 2:
-        rule = larger - 0.01 * smaller;
-        break;
-      case 3:
-        rule = (larger - smaller) * larger;
-        break;
-      case 4:
-        rule = (smaller + 1.0) * larger;
-        break;
-      case 5:
-        rule = (larger + smaller) * (larger - smaller);
-        break;
-      case 6:
-        rule = std::pow(larger + smaller, 1.5) * (larger - smaller);
-        break;
-      case 7:
-        rule = std::pow(smaller, 0.3) * (larger + smaller);
-        break;
-      case 8:
-        rule = std::pow(smaller, 0.5) * (larger + smaller);
-        break;
-      default:
-        rule = 1.3 * larger - smaller;
-        break;
-    }
-    const double score = rule + larger / 1024.0;
-    if (chosen == 0 || score > bestScore) {
-      chosen = v;
-      bestScore = score;
-      // Direction of the first child: the cheaper one (for the look-ahead rule, the one
-      // with the better look-ahead score).
-      chosenDownFirst = IRULE1 != 0 ? down < up : downLook < upLook;
-      chosenUp = up;
-      chosenDown = down;
-    }
+    case 2:
+      rule = larger - 0.01 * smaller;
+      break;
+    case 3:
+      rule = (larger - smaller) * larger;
+      break;
+    case 4:
+      rule = (smaller + 1.0) * larger;
+      break;
+    case 5:
+      rule = (larger + smaller) * (larger - smaller);
+      break;
+    case 6:
+      rule = std::pow(larger + smaller, 1.5) * (larger - smaller);
+      break;
+    case 7:
+      rule = std::pow(smaller, 0.3) * (larger + smaller);
+      break;
+    case 8:
+      rule = std::pow(smaller, 0.5) * (larger + smaller);
+      break;
+    default:
+      rule = 1.3 * larger - smaller;
+      break;
   }
-  if (nodeClosed) return NodeStep::Backtrack;
-  if (pointCutOff) return NodeStep::Resolve;
-  if (chosen == 0) return NodeStep::Backtrack;
+  return rule + larger / 1024.0;
+}
 
-  // 7. Branch on the chosen column.
-  const int v = chosen;
-  const bool downFirst = chosenDownFirst;
-  const double up = chosenUp, down = chosenDown;
+Dorvat::NodeStep Dorvat::branchOn(const BranchChoice& choice) {
+  const int v = choice.chosen;
+  const bool downFirst = choice.downFirst;
   const int k = LIFEND + 1;
   if (k > MAXIP) return NodeStep::Backtrack;  // the node list is full
   IRSAVE = LOCI[v];
@@ -400,7 +406,7 @@ Dorvat::NodeStep Dorvat::branchAtNode() {
   else
     narrowTableauRange(v, q + 1.0, TUB[v]);
   IPLIST[k] = v;
-  X0_BB[k] = X0_LP - (downFirst ? up : down);
+  X0_BB[k] = X0_LP - (downFirst ? choice.up : choice.down);
   IPLB[k] = toInt32(TLB[v]);
   IPUB[k] = toInt32(TLB[v] + TUB[v]);
   LIFEND = k;

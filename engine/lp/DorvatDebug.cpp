@@ -4,7 +4,8 @@
 // PrintDebug writes the counters, the stored problem A, the working tableau T, the column and
 // row lists with their bounds and the solution under test; every array entry is one blank and
 // the value in two-decimal form, ten wide, so that a column list lines up under the columns of
-// the T rows. DebugDorvatSetup writes the problem as the client set it up.
+// the T rows. DebugDorvatSetup writes the problem as the client set it up. The trace lines of
+// the integer search and of the final report live here too, each behind its own switch.
 #include <iostream>
 #include <string>
 
@@ -148,6 +149,72 @@ void Dorvat::traceSearchEnd() const {
     std::cout << " *** WITHIN NEWIPSUB AFTER (11.0): X0DEV= " << formatDouble(X0DEV) << "   IPURE = " << IPURE
               << "   IPIV = " << IPIV << '\n'
               << "   BNDMAX = " << formatDouble(BNDMAX) << '\n';
+}
+
+void Dorvat::traceLookAheadMismatch(double pentest, int lev0) const {
+  if (MipPrint || DebugPrint1)
+    std::cout << " LOOK-AHEAD DIFFERS FROM DUAL PASS: PENTEST = " << formatDouble(pentest)
+              << "   PENX0 = " << formatDouble(PENX0[lev0]) << "   LEV0 = " << lev0 << '\n';
+}
+
+// ---------------------------------------------------------------------------------------
+// The final report's lines (AnyPrint, TempPrint, DebugPrint0, DebugPrint1)
+// ---------------------------------------------------------------------------------------
+
+void Dorvat::traceWrapup(const char* text) const {
+  if (AnyPrint) std::cout << text << '\n';
+}
+
+void Dorvat::traceWrapupLineIf(bool on) const {
+  if (on) std::cout << '\n';
+}
+
+void Dorvat::traceWrapupCounters() const {
+  if (AnyPrint && IPIV >= LIMPIV)
+    std::cout << "TERMINATION BY REACHING PIVOT LIMIT LIMPIV =" << LIMPIV << '\n';
+  if (AnyPrint) {
+    std::cout << "                               IPIV = " << IPIV << '\n'
+              << "                          NUMBRANCH = " << NUMBRANCH << '\n'
+              << "                         BESTBRANCH = " << BESTBRANCH << '\n'
+              << "                              NUMIP = " << NUMIP << '\n';
+  }
+}
+
+void Dorvat::traceWrapupObjective(double z) const {
+  if (DebugPrint1 || AnyPrint) std::cout << "OBJECTIVE VALUE X0B = " << formatDouble(SENSE * z) << '\n';
+}
+
+void Dorvat::traceRowViolation(int i, double e, int violations) const {
+  if (DebugPrint0 && violations <= M)
+    std::cout << "INFEASIBLE CONSTRAINT " << i << ":   VIOLATION = " << formatDouble(e) << '\n';
+}
+
+void Dorvat::traceFinalValue(int j, double v) const {
+  if (AnyPrint && TempPrint) std::cout << "VARIABLE x[" << j << "] = " << formatDouble(v) << '\n';
+}
+
+void Dorvat::traceBoundViolation(int j, const char* side, double d, int violations) const {
+  if (DebugPrint0 && violations <= M) std::cout << "VARIABLE " << j << side << formatDouble(d) << '\n';
+}
+
+void Dorvat::traceWrapupStatistics(const WrapupErrors& errors) const {
+  // An average over no errors is 0/0 and prints as NaN.
+  if (!(DebugPrint0 || AnyPrint)) return;
+  std::cout << "             ****$*$*$*$* MAX VIOLATION = " << formatDouble(MAXERROR) << '\n'
+            << "                               IPIV = " << IPIV << '\n'
+            << "NumError = " << errors.violations << "    NumLargeError = " << errors.large
+            << "    NumHugeError = " << errors.huge << '\n'
+            << "    AverageError = " << formatDouble(errors.errorSum / errors.violations) << '\n'
+            << "    AverageLargeError = " << formatDouble(errors.largeSum / errors.large) << '\n'
+            << "    AverageHugeError = " << formatDouble(errors.hugeSum / errors.huge) << '\n'
+            << '\n'
+            << "      BOUNDS VIOLATED = " << errors.boundViolations
+            << "   MAX VIOLATION = " << formatDouble(MAXERRORB) << '\n'
+            << "Error Threshold = " << formatDouble(ERROR_THRESHOLD) << "     Large Error Threshold = "
+            << "5.0E-8" << '\n'
+            << "     Huge Error Threshold = "
+            << "1.0E-5" << '\n'
+            << '\n';
 }
 
 }  // namespace vantorel

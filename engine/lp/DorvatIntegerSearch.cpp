@@ -159,10 +159,7 @@ void Dorvat::startIntegerSearch() {
   // from -2^49 whatever the build left, so that every feasible node passes the node test and
   // an open alternative already proven empty (bound estimate X0_LP - 2^50) is never restored.
   X0MEET = -lptol::HALF_INF;
-  for (int v = 1; v <= NUMV + 1; ++v) {
-    CNGBASIS[v] = 0;
-    TABU[v] = 0;
-  }
+  clearTabuAndBasisCounts();
   STORELP = true;
   SCRATCHOPT = true;
   if (INPUT_TEST) {

@@ -37,16 +37,57 @@ double truncated(double x) {
   return static_cast<double>(toInt32(x));
 }
 
-// |x - trunc(x + tol)|.
-double fractionOff(double x, double tol) {
-  return std::fabs(x - truncated(x + tol));
-}
-
 }  // namespace
 
+using lpbounds::fractionOff;
+
 void Dorvat::NewPremap() {
-  const double inf = lptol::INF;
   // 1. Start. The integer gap's scale belongs to this solve alone.
+  startTargetBuild();
+  // 2. Kinds and integer bounds.
+  int K3 = roundTargetIntegerBounds();
+  // 3. Working bounds; right-hand sides shifted to the lower bounds.
+  setWorkingBounds(2);
+  // 4. Slacks under provisional numbers after the room for partners.
+  installSlackBasis(2 * ORIG_N);
+  // 5. Columns.
+  double maxU = 0.0;
+  double minU = lptol::INF;
+  listTargetColumns(maxU, minU);
+  // 6. and 7.
+  const double S = nanMin(maxU + 1.0 - minU, 500.0);
+  INTEG = NUMINT > 0 ? 1 : 0;
+  MM = M + 1;
+  NNFULL = NN;
+  // 8. Integer rows.
+  if (INTEG == 1) {
+    roundIntegerRowRightHandSides();
+    K3 += markTargetImpliedIntegers();
+  }
+  // 9.
+  ALLINT = N == K3 + NUMINT ? 1 : 0;
+  // 10. Objective row and columns.
+  priceTargetColumns(S, minU);
+  // 11. Objective constant and sizes.
+  a(1, 1) = -t(1, 1);
+  t(1, 1) = 0.0;
+  NN = NNFULL;
+  N = JMATE;
+  NUMV = N + M;
+  // 12. The slacks take the numbers after the last partner.
+  renumberTargetSlacks();
+  // 13. Lists and counters.
+  clearTabuAndBasisCounts();
+  MSAVE = MM;
+  IDUFEAS = 1;
+  RISKERR = 0;
+  INCPIV = 0;
+  // 14. Integer-search controls.
+  if (INTEG == 1) setTargetSearchValues();
+  buildEndDump(" ### End of NewPremap", true, false);
+}
+
+void Dorvat::startTargetBuild() {
   N = ORIG_N;
   X0SCALE = 1.0;
   IRSAVE = 0;
@@ -57,7 +98,9 @@ void Dorvat::NewPremap() {
   NUMINT = 0;
   ++NUMSETUP;
   m_coeffsum = 0.0;
-  // 2. Kinds and integer bounds.
+}
+
+int Dorvat::roundTargetIntegerBounds() {
   int K3 = 0;
   for (int v = 1; v <= N; ++v) {
     KSIGN[v] = std::abs(KSIGN[v]);
@@ -68,31 +111,12 @@ void Dorvat::NewPremap() {
     }
     if (KSIGN[v] == 3) ++K3;
   }
-  // 3. Working bounds; right-hand sides shifted to the lower bounds.
-  for (int v = 1; v <= N; ++v) {
-    TLB[v] = PLB[v];
-    TUB[v] = PUB[v] > lptol::INF_MINUS_1 ? inf : PUB[v] - PLB[v];
-    if (std::fabs(PLB[v]) > PZERO) {
-      for (int i = 2; i <= MM; ++i) a(i, 1) = a(i, 1) - PLB[v] * a(i, v + 1);
-    }
-  }
-  // 4. Slacks under provisional numbers after the room for partners.
-  for (int k = 1; k <= M; ++k) {
-    const int s = 2 * ORIG_N + k;
-    ILIST[k + 1] = s;
-    LOCI[s] = k + 1;
-    KSIGN[s] = 1;
-    if (ITYPE[k] == -1) {
-      for (int c = 1; c <= N + 1; ++c) a(k + 1, c) = -a(k + 1, c);
-    }
-    PUB[s] = ITYPE[k] == 0 ? 0.0 : inf;
-    TUB[s] = PUB[s];
-  }
-  // 5. Columns.
+  return K3;
+}
+
+void Dorvat::listTargetColumns(double& maxU, double& minU) {
   NN = 1;
   INTEG = 0;
-  double maxU = 0.0;
-  double minU = inf;
   for (int v = 1; v <= N; ++v) {
     if (TUB[v] > PZERO3) {
       ++NN;
@@ -107,57 +131,40 @@ void Dorvat::NewPremap() {
       KSIGN[v] += 100;
     }
   }
-  // 6. and 7.
-  const double S = nanMin(maxU + 1.0 - minU, 500.0);
-  INTEG = NUMINT > 0 ? 1 : 0;
-  MM = M + 1;
-  NNFULL = NN;
-  // 8. Integer rows.
-  if (INTEG == 1) {
-    for (int i = 2; i <= MM; ++i) {
-      const double b = a(i, 1);
-      if (fractionOff(std::fabs(b), TOLINT1) < TOLINT1) continue;
-      // An equality row keeps its right-hand side: rounding would change its solutions.
-      if (ITYPE[i - 1] == 0) continue;
-      // A right-hand side beyond the 32-bit range cannot be rounded in int arithmetic.
-      if (!(std::fabs(b) < lptol::BIG_INT)) continue;
-      bool allInteger = true;
-      for (int c = 2; c <= NN && allInteger; ++c) {
-        const int v = JLIST[c];
-        const double coef = std::fabs(a(i, v + 1));
-        if (coef < PZERO) continue;
-        if (KSIGN[v] == 1 || fractionOff(coef, TOLINT1) > TOLINT1) allInteger = false;
-      }
-      if (allInteger) a(i, 1) = b > 0 ? truncated(b + TOLINT1) : -truncated(1.0 - b - TOLINT1);
-    }
-    for (int i = 2; i <= MM; ++i) {
-      if (fractionOff(std::fabs(a(i, 1)), TOLINT1) > TOLINT1) continue;
-      const int s = ILIST[i];
-      int candidate = TUB[s] < PZERO ? -1 : 0;
-      bool passes = true;
-      for (int c = 2; c <= NN && passes; ++c) {
-        const int v = JLIST[c];
-        const double coef = std::fabs(a(i, v + 1));
-        if (fractionOff(coef, TOLINT1) > TOLINT1) {
+}
+
+int Dorvat::markTargetImpliedIntegers() {
+  // A slack of an integral row whose terms are integer, with at most one continuous column
+  // of coefficient 1 (which becomes implied integer with it); returns the columns marked.
+  int marked = 0;
+  for (int i = 2; i <= MM; ++i) {
+    if (fractionOff(std::fabs(a(i, 1)), TOLINT1) > TOLINT1) continue;
+    const int s = ILIST[i];
+    int candidate = TUB[s] < PZERO ? -1 : 0;
+    bool passes = true;
+    for (int c = 2; c <= NN && passes; ++c) {
+      const int v = JLIST[c];
+      const double coef = std::fabs(a(i, v + 1));
+      if (fractionOff(coef, TOLINT1) > TOLINT1) {
+        passes = false;
+      } else if (KSIGN[v] == 1 && coef > PZERO) {
+        if (candidate != -1 || std::fabs(coef - 1.0) > PZERO)
           passes = false;
-        } else if (KSIGN[v] == 1 && coef > PZERO) {
-          if (candidate != -1 || std::fabs(coef - 1.0) > PZERO)
-            passes = false;
-          else
-            candidate = v;
-        }
+        else
+          candidate = v;
       }
-      if (!passes) continue;
-      KSIGN[s] = 3;
-      if (candidate >= 1) {
-        KSIGN[candidate] = 3;
-        ++K3;
-      }
+    }
+    if (!passes) continue;
+    KSIGN[s] = 3;
+    if (candidate >= 1) {
+      KSIGN[candidate] = 3;
+      ++marked;
     }
   }
-  // 9.
-  ALLINT = N == K3 + NUMINT ? 1 : 0;
-  // 10. Objective row and columns.
+  return marked;
+}
+
+void Dorvat::priceTargetColumns(double S, double minU) {
   a(1, 1) = 0.0;
   t(1, 1) = 0.0;
   JMATE = N;
@@ -167,122 +174,127 @@ void Dorvat::NewPremap() {
   for (int c = 2; c <= lastColumn; ++c) {
     const int v = JLIST[c];
     if (XMAP[v] < -lptol::INF_MINUS_1) {
-      // No target: a small cyclic cost, no draw.
-      a(1, v + 1) = t(1, c) = g + 0.005;
-      for (int i = 2; i <= MM; ++i) t(i, c) = a(i, v + 1);
-      g += 0.001;
-      if (g > 0.0095) g = 0.0;
+      priceUntargetedColumn(c, v, g);
       continue;
     }
     double target = XMAP[v] - TLB[v];
     const double U = TUB[v];
-    const double r = nanMin(U + 1.0 - minU, S);
-    const double s = 1.0 / (r + 1.0) + S;
-    const double u = rand.getNextDouble();
-    double w = s + std::ceil(u * s) / 100.0;
-    const int kind = KSIGN[v];
     bool binary = false;
-    if (kind == 2 || kind == 3) {
-      if (toInt32(U + TOLINT) == 1) {
-        binary = true;
-        if (target <= PZERO) {
-          // w unchanged
-        } else if (target >= 1.0 - PZERO) {
-          if (target > 1.0 - PZERO) w = -w;
-        } else if (target > 0.5 + PZERO) {
-          w = -w * (target - 0.5) / 0.5;
-        } else if (target < 0.5 - PZERO) {
-          w = w * (0.5 - target) / 0.5;
-        } else {
-          w = 0.05;
-        }
+    const double w = targetWeight(v, U, minU, S, target, binary);
+    if (!binary && PZERO < target && target < U - PZERO)
+      splitAtTarget(c, v, target, w, U);
+    else
+      startAtNearestBound(c, v, target, w, U);
+  }
+}
+
+void Dorvat::priceUntargetedColumn(int c, int v, double& g) {
+  // No target: a small cyclic cost, no draw.
+  a(1, v + 1) = t(1, c) = g + 0.005;
+  for (int i = 2; i <= MM; ++i) t(i, c) = a(i, v + 1);
+  g += 0.001;
+  if (g > 0.0095) g = 0.0;
+}
+
+double Dorvat::targetWeight(int v, double U, double minU, double S, double& target, bool& binary) {
+  const double r = nanMin(U + 1.0 - minU, S);
+  const double s = 1.0 / (r + 1.0) + S;
+  const double u = rand.getNextDouble();
+  double w = s + std::ceil(u * s) / 100.0;
+  const int kind = KSIGN[v];
+  binary = false;
+  if (kind == 2 || kind == 3) {
+    if (toInt32(U + TOLINT) == 1) {
+      binary = true;
+      if (target <= PZERO) {
+        // w unchanged
+      } else if (target >= 1.0 - PZERO) {
+        if (target > 1.0 - PZERO) w = -w;
+      } else if (target > 0.5 + PZERO) {
+        w = -w * (target - 0.5) / 0.5;
+      } else if (target < 0.5 - PZERO) {
+        w = w * (0.5 - target) / 0.5;
       } else {
-        target = truncated(target + 0.5);
+        w = 0.05;
       }
-      w = 16.0 * w;
-    }
-    if (!binary && PZERO < target && target < U - PZERO) {
-      // Split at the target: v (complemented, range target) measures the shortfall, the
-      // partner m the excess. An integer partner's range follows the rounded target, so every
-      // value of the variable's range stays reachable.
-      const int n = ++NNFULL;
-      const int m = ++JMATE;
-      MATE[v] = m;
-      MATE[m] = v;
-      if (kind == 2) INTLIST[++NUMINT] = m;
-      KSIGN[m] = KSIGN[v];
-      LOCI[m] = -n;
-      JLIST[n] = m;
-      PUB[m] = TUB[m] = kind == 1 ? PUB[v] - XMAP[v] : U - target;
-      PLB[m] = TLB[m] = 0.0;
-      TUB[v] = target;
-      a(1, v + 1) = -w;
-      for (int i = 1; i <= MM; ++i) {
-        t(i, c) = -a(i, v + 1);
-        t(i, 1) = t(i, 1) - target * a(i, v + 1);
-        a(i, m + 1) = a(i, v + 1);
-        t(i, n) = a(i, v + 1);
-      }
-      a(1, m + 1) = w;
-      t(1, n) = w;
-      KSIGN[v] = -KSIGN[v];
     } else {
-      MATE[v] = 0;
-      const double d = nanMax(nanMax(target - U, -target), 0.0);
-      if (target >= U - PZERO || w < NZERO) {
-        a(1, v + 1) = -(std::fabs(w) * d / U + std::fabs(w));
-        for (int i = 1; i <= MM; ++i) {
-          t(i, c) = -a(i, v + 1);
-          t(i, 1) = t(i, 1) - U * a(i, v + 1);
-        }
-        KSIGN[v] = -KSIGN[v];
-      } else {
-        a(1, v + 1) = w * d / U + w;
-        for (int i = 1; i <= MM; ++i) t(i, c) = a(i, v + 1);
-      }
+      target = truncated(target + 0.5);
     }
+    w = 16.0 * w;
   }
-  // 11. Objective constant and sizes.
-  a(1, 1) = -t(1, 1);
-  t(1, 1) = 0.0;
-  NN = NNFULL;
-  N = JMATE;
-  NUMV = N + M;
-  // 12. The slacks take the numbers after the last partner.
-  if (MM >= 2) {
-    for (int i = 2; i <= MM; ++i) {
-      const int o = ILIST[i];
-      const int n = N + i - 1;
-      KSIGN[n] = KSIGN[o];
-      PUB[n] = PUB[o];
-      TUB[n] = TUB[o];
-      ILIST[i] = n;
-      LOCI[n] = i;
+  return w;
+}
+
+void Dorvat::splitAtTarget(int c, int v, double target, double w, double U) {
+  // v (complemented, range target) measures the shortfall, the partner m the excess. An
+  // integer partner's range follows the rounded target, so every value of the variable's
+  // range stays reachable.
+  const int kind = KSIGN[v];
+  const int n = ++NNFULL;
+  const int m = ++JMATE;
+  MATE[v] = m;
+  MATE[m] = v;
+  if (kind == 2) INTLIST[++NUMINT] = m;
+  KSIGN[m] = KSIGN[v];
+  LOCI[m] = -n;
+  JLIST[n] = m;
+  PUB[m] = TUB[m] = kind == 1 ? PUB[v] - XMAP[v] : U - target;
+  PLB[m] = TLB[m] = 0.0;
+  TUB[v] = target;
+  a(1, v + 1) = -w;
+  for (int i = 1; i <= MM; ++i) {
+    t(i, c) = -a(i, v + 1);
+    t(i, 1) = t(i, 1) - target * a(i, v + 1);
+    a(i, m + 1) = a(i, v + 1);
+    t(i, n) = a(i, v + 1);
+  }
+  a(1, m + 1) = w;
+  t(1, n) = w;
+  KSIGN[v] = -KSIGN[v];
+}
+
+void Dorvat::startAtNearestBound(int c, int v, double target, double w, double U) {
+  // One column priced w (1 + d / U), d how far the target lies outside the range, at the
+  // bound nearest the target (complemented at the upper bound).
+  MATE[v] = 0;
+  const double d = nanMax(nanMax(target - U, -target), 0.0);
+  if (target >= U - PZERO || w < NZERO) {
+    a(1, v + 1) = -(std::fabs(w) * d / U + std::fabs(w));
+    for (int i = 1; i <= MM; ++i) {
+      t(i, c) = -a(i, v + 1);
+      t(i, 1) = t(i, 1) - U * a(i, v + 1);
     }
+    KSIGN[v] = -KSIGN[v];
+  } else {
+    a(1, v + 1) = w * d / U + w;
+    for (int i = 1; i <= MM; ++i) t(i, c) = a(i, v + 1);
   }
-  // 13. Lists and counters.
-  for (int v = 1; v <= NUMV + 1; ++v) {
-    CNGBASIS[v] = 0;
-    TABU[v] = 0;
+}
+
+void Dorvat::renumberTargetSlacks() {
+  if (MM < 2) return;
+  for (int i = 2; i <= MM; ++i) {
+    const int o = ILIST[i];
+    const int n = N + i - 1;
+    KSIGN[n] = KSIGN[o];
+    PUB[n] = PUB[o];
+    TUB[n] = TUB[o];
+    ILIST[i] = n;
+    LOCI[n] = i;
   }
-  MSAVE = MM;
-  IDUFEAS = 1;
-  RISKERR = 0;
-  INCPIV = 0;
-  // 14. Integer-search controls.
-  if (INTEG == 1) {
-    for (int c = 2; c <= NN; ++c) {
-      if (KSIGN[JLIST[c]] == 2) m_coeffsum += std::fabs(t(1, c));
-    }
-    X0GAP = m_gap * m_coeffsum / NUMINT;
-    X0TARG = X0GOAL;
-    BNDSEE = -SENSE * X0GOAL;
-    X0MEET = X0GOAL >= -lptol::HALF_INF ? X0GOAL : -lptol::INF_MINUS_1 - FUGIP;
-    if (IPURE == 1) X0GAP = truncated(X0GAP + 0.5);
-    FUGIP = nanMax(nanMin(X0GAP / 3.0, 0.05), TOLFUGIP);
-    X0BEST = -inf;
+}
+
+void Dorvat::setTargetSearchValues() {
+  for (int c = 2; c <= NN; ++c) {
+    if (KSIGN[JLIST[c]] == 2) m_coeffsum += std::fabs(t(1, c));
   }
-  buildEndDump(" ### End of NewPremap", true, false);
+  X0GAP = m_gap * m_coeffsum / NUMINT;
+  X0TARG = X0GOAL;
+  BNDSEE = -SENSE * X0GOAL;
+  X0MEET = X0GOAL >= -lptol::HALF_INF ? X0GOAL : -lptol::INF_MINUS_1 - FUGIP;
+  if (IPURE == 1) X0GAP = truncated(X0GAP + 0.5);
+  FUGIP = nanMax(nanMin(X0GAP / 3.0, 0.05), TOLFUGIP);
+  X0BEST = -lptol::INF;
 }
 
 void Dorvat::NewReMap() {
@@ -335,10 +347,7 @@ void Dorvat::NewReMap() {
     }
   }
   // 5. and 6.
-  for (int v = 1; v <= NUMV + 1; ++v) {
-    CNGBASIS[v] = 0;
-    TABU[v] = 0;
-  }
+  clearTabuAndBasisCounts();
   IDUFEAS = 0;
   MSAVE = MM;
   RISKERR = 0;

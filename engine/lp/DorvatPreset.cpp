@@ -27,24 +27,50 @@
 
 namespace vantorel {
 
-namespace {
-
-// |x - (int)(x + tol)|: the distance of x >= 0 from the integer at or just below x + tol.
-double fractionOff(double x, double tol) {
-  return std::fabs(x - static_cast<double>(toInt32(x + tol)));
-}
-
-}  // namespace
+using lpbounds::fractionOff;
 
 void Dorvat::Preset() {
-  const double inf = lptol::INF;
-  // 1. Linear objective.
+  // 1. to 3. Linear objective, aligned with the constraint rows, and the counters.
+  startLinearBuild();
+  // 4. and 5. Integer bounds to whole numbers and the integer flag.
+  roundLinearIntegerBounds();
+  // 6. Working bounds; shift every right-hand side to the lower bounds.
+  setWorkingBounds(1);
+  // 7. Slack basis; greater-or-equal rows become less-or-equal rows.
+  installSlackBasis(N);
+  // 8. Objective sense and the column list.
+  listLinearColumns();
+  // 9. Integer rows.
+  if (INTEG == 1) {
+    roundIntegerRowRightHandSides();
+    const int marked = markLinearImpliedIntegers();
+    ALLINT = N == NUMINT + marked ? 1 : 0;
+    IPURE = linearObjectiveIsIntegral() ? 1 : 0;
+  }
+  // 10. and 11.
+  IDUFEAS = 0;
+  PtbMult = lptol::PTB_MULT;
+  // 12. and 13. Perturbed objective and the tableau.
+  perturbLinearObjective();
+  fillLinearTableau();
+  // 14. Gap floor.
+  X0GAP = IPURE == 1 ? nanMax(X0GAP, PtbMult - PtbMultSubtract) : nanMax(X0GAP, 64.0);
+  // 15. Integer-search values.
+  if (INTEG == 1) setLinearSearchValues();
+  // 16. Closing.
+  clearTabuAndBasisCounts();
+  RISKERR = 0;
+  INCPIV = 0;
+  MSAVE = MM;
+  buildEndDump(" ### End of Preset", false, true);
+}
+
+void Dorvat::startLinearBuild() {
   IMAP = 0;
   INMAP = 0;
-  // 2. Align the objective row with the constraint rows: coefficient of j into column j + 1.
+  // The coefficient of j moves into column j + 1.
   for (int j = N; j >= 1; --j) a(1, j + 1) = a(1, j);
   a(1, 1) = 0.0;
-  // 3. Counters.
   IRSAVE = 0;
   IR = 0;
   NFEAS = 1;
@@ -54,38 +80,46 @@ void Dorvat::Preset() {
   INTEG = 0;
   ALLINT = 0;
   NUMINT = 0;
-  // 4. Integer bounds to whole numbers, rounded inward (to the nearest integer only within
-  // TOLROUND: rounding 2.5 up to 3 would let the variable leave its range), saturating.
+}
+
+void Dorvat::roundLinearIntegerBounds() {
+  // Rounded inward (to the nearest integer only within TOLROUND: rounding 2.5 up to 3 would
+  // let the variable leave its range), saturating. Fixed integer variables count too.
   for (int j = 1; j <= N; ++j) {
     if (KSIGN[j] != 2) continue;
     PUB[j] = lpbounds::wholeUpperBound(PUB[j], TOLROUND);
     PLB[j] = lpbounds::wholeLowerBound(PLB[j], TOLROUND);
     ++NUMINT;
   }
-  // 5. Integer flag (fixed integer variables count too).
   for (int j = 1; j <= N; ++j) {
     if (KSIGN[j] == 2) INTEG = 1;
   }
-  // 6. Working bounds; shift every right-hand side to the lower bounds.
+}
+
+void Dorvat::setWorkingBounds(int firstShiftedRow) {
   for (int j = 1; j <= N; ++j) {
     TLB[j] = PLB[j];
-    TUB[j] = PUB[j] > lptol::INF_MINUS_1 ? inf : PUB[j] - PLB[j];
+    TUB[j] = PUB[j] > lptol::INF_MINUS_1 ? lptol::INF : PUB[j] - PLB[j];
     if (std::fabs(PLB[j]) > PZERO) {
-      for (int r = 1; r <= MM; ++r) a(r, 1) = a(r, 1) - PLB[j] * a(r, j + 1);
+      for (int r = firstShiftedRow; r <= MM; ++r) a(r, 1) = a(r, 1) - PLB[j] * a(r, j + 1);
     }
   }
-  // 7. Slack basis; greater-or-equal rows become less-or-equal rows.
+}
+
+void Dorvat::installSlackBasis(int slackOffset) {
   for (int k = 1; k <= M; ++k) {
-    const int s = N + k;
+    const int s = slackOffset + k;
     ILIST[k + 1] = s;
     LOCI[s] = k + 1;
     KSIGN[s] = 1;
     if (ITYPE[k] == -1) {
       for (int c = 1; c <= N + 1; ++c) a(k + 1, c) = -a(k + 1, c);
     }
-    TUB[s] = PUB[s] = ITYPE[k] == 0 ? 0.0 : inf;
+    TUB[s] = PUB[s] = ITYPE[k] == 0 ? 0.0 : lptol::INF;
   }
-  // 8. Objective sense and the column list.
+}
+
+void Dorvat::listLinearColumns() {
   NN = 1;
   NUMINT = 0;
   a(1, 1) = SENSE * a(1, 1);
@@ -102,80 +136,78 @@ void Dorvat::Preset() {
     }
   }
   NNFULL = NN;
-  // 9. Integer rows.
-  if (INTEG == 1) {
-    // 9.1 Round the right-hand side of all-integer inequality rows. An equality row keeps its
-    // right-hand side: rounding it would change the set of solutions, not cut off fractions.
-    for (int i = 2; i <= MM; ++i) {
-      const double rhs = a(i, 1);
-      if (fractionOff(std::fabs(rhs), TOLINT1) < TOLINT1) continue;
-      if (ITYPE[i - 1] == 0) continue;
-      // A right-hand side beyond the 32-bit range (a row shifted to the saturated bound of a
-      // free integer variable) cannot be rounded in int arithmetic: it keeps its value.
-      if (!(std::fabs(rhs) < lptol::BIG_INT)) continue;
-      bool allInteger = true;
-      for (int c = 2; c <= NN && allInteger; ++c) {
-        const int j = JLIST[c];
-        const double coef = std::fabs(a(i, j + 1));
-        if (coef < PZERO) continue;
-        if (KSIGN[j] == 1 || fractionOff(coef, TOLINT1) > TOLINT1) allInteger = false;
-      }
-      if (allInteger)
-        a(i, 1) = rhs > 0 ? static_cast<double>(toInt32(rhs + TOLINT1))
-                          : -static_cast<double>(toInt32(1.0 - rhs - TOLINT1));
+}
+
+void Dorvat::roundIntegerRowRightHandSides() {
+  // An equality row keeps its right-hand side: rounding it would change the set of
+  // solutions, not cut off fractions.
+  for (int i = 2; i <= MM; ++i) {
+    const double rhs = a(i, 1);
+    if (fractionOff(std::fabs(rhs), TOLINT1) < TOLINT1) continue;
+    if (ITYPE[i - 1] == 0) continue;
+    // A right-hand side beyond the 32-bit range (a row shifted to the saturated bound of a
+    // free integer variable) cannot be rounded in int arithmetic: it keeps its value.
+    if (!(std::fabs(rhs) < lptol::BIG_INT)) continue;
+    bool allInteger = true;
+    for (int c = 2; c <= NN && allInteger; ++c) {
+      const int j = JLIST[c];
+      const double coef = std::fabs(a(i, j + 1));
+      if (coef < PZERO) continue;
+      if (KSIGN[j] == 1 || fractionOff(coef, TOLINT1) > TOLINT1) allInteger = false;
     }
-    // 9.2 Implied integers.
-    int marked = 0;
-    for (int i = 2; i <= MM; ++i) {
-      const double rhs = std::fabs(a(i, 1));
-      if (fractionOff(rhs, TOLINT1) > TOLINT1) continue;
-      const int s = N + i - 1;
-      const bool equality = TUB[s] < PZERO;
-      int accepted = 0;
-      bool fails = false;
-      for (int j = 1; j <= N && !fails; ++j) {
-        if (!(TUB[j] >= PZERO3)) continue;
-        const double coef = std::fabs(a(i, j + 1));
-        if (fractionOff(coef, TOLINT1) > TOLINT1) {
+    if (allInteger)
+      a(i, 1) = rhs > 0 ? static_cast<double>(toInt32(rhs + TOLINT1))
+                        : -static_cast<double>(toInt32(1.0 - rhs - TOLINT1));
+  }
+}
+
+int Dorvat::markLinearImpliedIntegers() {
+  int marked = 0;
+  for (int i = 2; i <= MM; ++i) {
+    const double rhs = std::fabs(a(i, 1));
+    if (fractionOff(rhs, TOLINT1) > TOLINT1) continue;
+    const int s = N + i - 1;
+    const bool equality = TUB[s] < PZERO;
+    int accepted = 0;
+    bool fails = false;
+    for (int j = 1; j <= N && !fails; ++j) {
+      if (!(TUB[j] >= PZERO3)) continue;
+      const double coef = std::fabs(a(i, j + 1));
+      if (fractionOff(coef, TOLINT1) > TOLINT1) {
+        fails = true;
+      } else if (KSIGN[j] == 1 && coef > PZERO) {
+        if (equality && accepted == 0 && std::fabs(coef - 1.0) <= PZERO)
+          accepted = j;
+        else
           fails = true;
-        } else if (KSIGN[j] == 1 && coef > PZERO) {
-          if (equality && accepted == 0 && std::fabs(coef - 1.0) <= PZERO)
-            accepted = j;
-          else
-            fails = true;
-        }
-      }
-      if (fails) continue;
-      KSIGN[s] = 3;
-      if (accepted != 0) {
-        KSIGN[accepted] = 3;
-        ++marked;
       }
     }
-    ALLINT = N == NUMINT + marked ? 1 : 0;
-    // 9.3 Integral objective.
-    const double constant = std::fabs(a(1, 1));
-    if (fractionOff(constant, TOLINT) > PZERO2) {
-      IPURE = 0;
-    } else {
-      IPURE = 1;
-      for (int j = 1; j <= N; ++j) {
-        if (KSIGN[j] >= 101) continue;
-        const double coef = std::fabs(a(1, j + 1));
-        if (coef < PZERO3) continue;
-        if ((KSIGN[j] != 2 && KSIGN[j] != 3) || fractionOff(coef, TOLINT) > PZERO) {
-          IPURE = 0;
-          break;
-        }
-      }
+    if (fails) continue;
+    KSIGN[s] = 3;
+    if (accepted != 0) {
+      KSIGN[accepted] = 3;
+      ++marked;
     }
   }
-  // 10. and 11.
-  IDUFEAS = 0;
-  PtbMult = lptol::PTB_MULT;
-  // 12. Perturbed objective: every coefficient scaled by PtbMult, then a random amount from
-  // 1/PtbMult up to 2/PtbMult added in its direction (a zero coefficient gets a positive one).
-  // Scaling every coefficient alike keeps small objectives from being swamped by the noise.
+  return marked;
+}
+
+bool Dorvat::linearObjectiveIsIntegral() const {
+  const double constant = std::fabs(a(1, 1));
+  if (fractionOff(constant, TOLINT) > PZERO2) return false;
+  for (int j = 1; j <= N; ++j) {
+    if (KSIGN[j] >= 101) continue;
+    const double coef = std::fabs(a(1, j + 1));
+    if (coef < PZERO3) continue;
+    if ((KSIGN[j] != 2 && KSIGN[j] != 3) || fractionOff(coef, TOLINT) > PZERO) return false;
+  }
+  return true;
+}
+
+void Dorvat::perturbLinearObjective() {
+  // Every coefficient scaled by PtbMult, then a random amount from 1/PtbMult up to
+  // 2/PtbMult added in its direction (a zero coefficient gets a positive one). Scaling every
+  // coefficient alike keeps small objectives from being swamped by the noise.
   for (int c = 2; c <= NN; ++c) {
     const int j = JLIST[c];
     const double coef = a(1, j + 1);
@@ -184,33 +216,31 @@ void Dorvat::Preset() {
     if (coef < 0) d = -d;
     APERTURB[j + 1] = coef * PtbMult + d;
   }
-  // 13. The tableau.
+}
+
+void Dorvat::fillLinearTableau() {
   for (int i = 1; i <= MM; ++i) t(i, 1) = a(i, 1);
   for (int c = 2; c <= NN; ++c) {
     const int j = JLIST[c];
     t(1, c) = APERTURB[j + 1];
     for (int i = 2; i <= MM; ++i) t(i, c) = a(i, j + 1);
   }
-  // 14. Gap floor.
-  X0GAP = IPURE == 1 ? nanMax(X0GAP, PtbMult - PtbMultSubtract) : nanMax(X0GAP, 64.0);
-  // 15. Integer-search values.
-  if (INTEG == 1) {
-    X0TARG = X0GOAL;
-    X0MEET = X0GOAL < -lptol::HALF_INF ? -lptol::INF_MINUS_1 - FUGIP : X0GOAL;
-    BNDSEE = -SENSE * X0GOAL;
-    if (IPURE == 1) X0GAP = static_cast<double>(toInt32(X0GAP + 0.5));
-    FUGIP = nanMax(TOLFUGIP, nanMin(0.05, X0GAP / 3.0));
-    X0BEST = -inf;
-  }
-  // 16. Closing.
+}
+
+void Dorvat::setLinearSearchValues() {
+  X0TARG = X0GOAL;
+  X0MEET = X0GOAL < -lptol::HALF_INF ? -lptol::INF_MINUS_1 - FUGIP : X0GOAL;
+  BNDSEE = -SENSE * X0GOAL;
+  if (IPURE == 1) X0GAP = static_cast<double>(toInt32(X0GAP + 0.5));
+  FUGIP = nanMax(TOLFUGIP, nanMin(0.05, X0GAP / 3.0));
+  X0BEST = -lptol::INF;
+}
+
+void Dorvat::clearTabuAndBasisCounts() {
   for (int v = 1; v <= NUMV + 1; ++v) {
     CNGBASIS[v] = 0;
     TABU[v] = 0;
   }
-  RISKERR = 0;
-  INCPIV = 0;
-  MSAVE = MM;
-  buildEndDump(" ### End of Preset", false, true);
 }
 
 }  // namespace vantorel

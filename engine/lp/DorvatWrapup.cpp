@@ -12,18 +12,13 @@
 // TOLROUND the rounding of integer values; ERROR_THRESHOLD the error that counts as a
 // violation; 5e-8 and 1e-5 the large and huge error classes.
 #include <cmath>
-#include <iostream>
 
 #include "lp/Dorvat.h"
-#include "platform/NumberText.h"
 #include "platform/Numbers.h"
 
 namespace vantorel {
 
 namespace {
-
-constexpr double kLargeError = 5e-8;
-constexpr double kHugeError = 1e-5;
 
 // An integer column's value rounded to a whole number within tol; saturating, NaN gives 0.
 double roundedInteger(double v, double nzero, double tol) {
@@ -48,43 +43,55 @@ void Dorvat::Wrapup() {
   // 1. to 4.
   MAXERROR = 0.0;
   MAXERRORB = 0.0;
-  if (AnyPrint && IPIV >= LIMPIV)
-    std::cout << "TERMINATION BY REACHING PIVOT LIMIT LIMPIV =" << LIMPIV << '\n';
-  if (AnyPrint) {
-    std::cout << "                               IPIV = " << IPIV << '\n'
-              << "                          NUMBRANCH = " << NUMBRANCH << '\n'
-              << "                         BESTBRANCH = " << BESTBRANCH << '\n'
-              << "                              NUMIP = " << NUMIP << '\n';
-  }
+  traceWrapupCounters();
   TESTLIST = 1;
   // 5. The end state decides what follows.
-  auto say = [this](const char* text) {
-    if (AnyPrint) std::cout << text << '\n';
-  };
-  if (INTEG == 1 && NUMIP == 0 && INVTEST == 0) {
-    if (!MipSolSaved) say("*** PROBLEM HAS NO INTEGER FEASIBLE SOLUTIONS ***");
-    return;
-  }
-  if (NFEAS == -1) {
-    say(" *** PROBLEM HAS UNBOUNDED OPTIMUM ***");
-    return;
-  }
-  if (NFEAS == 0) {
-    if (INTEG < 1) {
-      say("*** LP PROBLEM HAS NO FEASIBLE SOLUTION ***");
-      say(" INFEASIBLE TRIAL SOLUTION FOLLOWS (POSSIBLE CLUE)");
-    } else if (!MipSolSaved) {
-      say("*** PROBLEM HAS NO INTEGER FEASIBLE SOLUTIONS ***");
-      return;
-    }
-  } else if (NFEAS != 2 && NFEAS != 3 && INVTEST == 0 && !MipSolSaved) {
-    NFEAS = 3;
-    say("TERMINATION BY EXCEEDING PARAMETER LIMITS");
-    if (MASK != 6) return;
-  }
+  if (!wrapupEndStateHasSolution()) return;
   // 6.
   if (USELINK == 0 && IDUFEAS >= 2) --NUMV;
   // 7. The solution in the user's variables.
+  buildFinalSolution();
+  // 8. and 9.
+  traceDebug1("\n ### Within WRAPUP");
+  if (NFEAS != 2) return;
+  // 10. Objective, in the client's sense.
+  traceWrapupObjective(finalObjective());
+  // 11. Rows.
+  traceWrapupLineIf(DebugPrint0 || AnyPrint);
+  WrapupErrors errors = measureRowErrors();
+  traceWrapupLineIf(DebugPrint0 || TempPrint);
+  // 12. Bounds.
+  errors.boundViolations = measureBoundErrors();
+  // 13. Statistics.
+  traceWrapupStatistics(errors);
+}
+
+bool Dorvat::wrapupEndStateHasSolution() {
+  if (INTEG == 1 && NUMIP == 0 && INVTEST == 0) {
+    if (!MipSolSaved) traceWrapup("*** PROBLEM HAS NO INTEGER FEASIBLE SOLUTIONS ***");
+    return false;
+  }
+  if (NFEAS == -1) {
+    traceWrapup(" *** PROBLEM HAS UNBOUNDED OPTIMUM ***");
+    return false;
+  }
+  if (NFEAS == 0) {
+    if (INTEG < 1) {
+      traceWrapup("*** LP PROBLEM HAS NO FEASIBLE SOLUTION ***");
+      traceWrapup(" INFEASIBLE TRIAL SOLUTION FOLLOWS (POSSIBLE CLUE)");
+    } else if (!MipSolSaved) {
+      traceWrapup("*** PROBLEM HAS NO INTEGER FEASIBLE SOLUTIONS ***");
+      return false;
+    }
+  } else if (NFEAS != 2 && NFEAS != 3 && INVTEST == 0 && !MipSolSaved) {
+    NFEAS = 3;
+    traceWrapup("TERMINATION BY EXCEEDING PARAMETER LIMITS");
+    if (MASK != 6) return false;
+  }
+  return true;
+}
+
+void Dorvat::buildFinalSolution() {
   for (int j = 1; j <= ORIG_N; ++j) {
     if (MipSolSaved) {
       TESTSOL[j] = BSTSOL[j];
@@ -102,19 +109,18 @@ void Dorvat::Wrapup() {
     }
     TESTSOL[j] = v;
   }
-  // 8. and 9.
-  if (DebugPrint1) std::cout << '\n' << " ### Within WRAPUP" << '\n';
-  if (NFEAS != 2) return;
-  // 10. Objective, in the client's sense.
+}
+
+double Dorvat::finalObjective() const {
   const int objectiveRow = IMAP == 0 && NUMTARGET >= 1 ? M + 2 : 1;
   double z = -a(1, 1);
   for (int j = 1; j <= ORIG_N; ++j)
     if (KSIGN[j] <= 100) z += (TESTSOL[j] - PLB[j]) * a(objectiveRow, j + 1);
-  if (DebugPrint1 || AnyPrint) std::cout << "OBJECTIVE VALUE X0B = " << formatDouble(SENSE * z) << '\n';
-  // 11. Rows.
-  if (DebugPrint0 || AnyPrint) std::cout << '\n';
-  int violations = 0, large = 0, huge = 0;
-  double errorSum = 0.0, largeSum = 0.0, hugeSum = 0.0;
+  return z;
+}
+
+Dorvat::WrapupErrors Dorvat::measureRowErrors() {
+  WrapupErrors errors;
   for (int i = 1; i <= M; ++i) {
     double lhs = 0.0;
     for (int j = 1; j <= ORIG_N; ++j)
@@ -123,59 +129,41 @@ void Dorvat::Wrapup() {
     const double e = TUB[N + i] > PZERO ? lhs - rhs : std::fabs(lhs - rhs);
     MAXERROR = nanMax(MAXERROR, e);
     if (e > ERROR_THRESHOLD) {
-      ++violations;
-      errorSum += e;
+      ++errors.violations;
+      errors.errorSum += e;
       if (e > kLargeError) {
-        ++large;
-        largeSum += e;
+        ++errors.large;
+        errors.largeSum += e;
         if (e > kHugeError) {
-          ++huge;
-          hugeSum += e;
+          ++errors.huge;
+          errors.hugeSum += e;
         }
       }
-      if (DebugPrint0 && violations <= M)
-        std::cout << "INFEASIBLE CONSTRAINT " << i << ":   VIOLATION = " << formatDouble(e) << '\n';
+      traceRowViolation(i, e, errors.violations);
     }
   }
-  if (DebugPrint0 || TempPrint) std::cout << '\n';
-  // 12. Bounds.
+  return errors;
+}
+
+int Dorvat::measureBoundErrors() {
   int boundViolations = 0;
   for (int j = 1; j <= ORIG_N; ++j) {
     const double v = TESTSOL[j];
-    if (AnyPrint && TempPrint) std::cout << "VARIABLE x[" << j << "] = " << formatDouble(v) << '\n';
+    traceFinalValue(j, v);
     double d = PLB[j] - v;
     if (d > ERROR_THRESHOLD) {
       MAXERRORB = nanMax(MAXERRORB, d);
       ++boundViolations;
-      if (DebugPrint0 && boundViolations <= M)
-        std::cout << "VARIABLE " << j << "   VIOLATES LB BY " << formatDouble(d) << '\n';
+      traceBoundViolation(j, "   VIOLATES LB BY ", d, boundViolations);
     }
     d = v - PUB[j];
     if (d > ERROR_THRESHOLD) {
       MAXERRORB = nanMax(MAXERRORB, d);
       ++boundViolations;
-      if (DebugPrint0 && boundViolations <= M)
-        std::cout << "VARIABLE " << j << "   VIOLATES UB BY " << formatDouble(d) << '\n';
+      traceBoundViolation(j, "   VIOLATES UB BY ", d, boundViolations);
     }
   }
-  // 13. Statistics; an average over no errors is 0/0 and prints as NaN.
-  if (DebugPrint0 || AnyPrint) {
-    std::cout << "             ****$*$*$*$* MAX VIOLATION = " << formatDouble(MAXERROR) << '\n'
-              << "                               IPIV = " << IPIV << '\n'
-              << "NumError = " << violations << "    NumLargeError = " << large
-              << "    NumHugeError = " << huge << '\n'
-              << "    AverageError = " << formatDouble(errorSum / violations) << '\n'
-              << "    AverageLargeError = " << formatDouble(largeSum / large) << '\n'
-              << "    AverageHugeError = " << formatDouble(hugeSum / huge) << '\n'
-              << '\n'
-              << "      BOUNDS VIOLATED = " << boundViolations
-              << "   MAX VIOLATION = " << formatDouble(MAXERRORB) << '\n'
-              << "Error Threshold = " << formatDouble(ERROR_THRESHOLD) << "     Large Error Threshold = "
-              << "5.0E-8" << '\n'
-              << "     Huge Error Threshold = "
-              << "1.0E-5" << '\n'
-              << '\n';
-  }
+  return boundViolations;
 }
 
 }  // namespace vantorel

@@ -28,4 +28,9 @@ inline double wholeWithin(double x, double tol) {
   return x >= 0 ? static_cast<double>(toInt32(x + tol)) : -static_cast<double>(toInt32(tol - x));
 }
 
+// |x - trunc(x + tol)|: the distance of x >= 0 from the integer at or just below x + tol.
+inline double fractionOff(double x, double tol) {
+  return std::fabs(x - static_cast<double>(toInt32(x + tol)));
+}
+
 }  // namespace vantorel::lpbounds
