@@ -161,5 +161,21 @@ TEST(DorvatMipRegression, PivotLimitOfOnePivotIsNeverSolved) {
   EXPECT_EQ(d.NUMIP, 0);
 }
 
+// A continuous column in [-2.8, -2.77] whose equality row makes it whole in its tableau
+// coordinate (an implied integer, measured from -2.8) was rounded as a client value: -2.8 + 0
+// became -2, clamped to -2.77, and two equality rows broke by 0.03 and 0.27 under result 0.
+TEST(DorvatMipRegression, ImpliedIntegerWithAFractionalBoundIsRecordedInItsTableauCoordinate) {
+  const RegressionProblem p = problem("mip_implied_integer_fractional_bound.txt");
+  NumberEngine engine(20261227);
+  Dorvat d(engine);
+  testing::loadRegressionProblem(d, p);
+  d.dorvatSolve("Linear Solver", 0, false);
+  ASSERT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved));
+  const std::vector<double> x = testing::regressionPoint(d, p);
+  EXPECT_LE(testing::regressionMaxViolation(p, x), 1e-6);
+  EXPECT_NEAR(x[1], -2.8, 1e-9);
+  EXPECT_NEAR(testing::regressionObjective(p, x), 55.7337, gapTolerance(p));
+}
+
 }  // namespace
 }  // namespace vantorel
