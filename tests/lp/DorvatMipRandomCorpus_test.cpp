@@ -32,19 +32,9 @@ using testing::LpCorpusInstance;
 // equal-2000 and equal-2060, each on both solves.
 constexpr int kPassLimitedSearches = 3;
 
-bool pureInteger(const LpCorpusInstance& in) {
-  for (bool b : in.integer)
-    if (!b) return false;
-  for (double c : in.objective)
-    if (c != std::trunc(c)) return false;
-  return true;
-}
-
 double tolerance(const LpCorpusInstance& in, double reference) {
-  if (pureInteger(in)) return 1e-6;
-  double width = 0.0;
-  for (int j = 0; j < in.n; ++j) width += in.upper[j] - in.lower[j];
-  return 0.5 + 2.0 / (128.0 * 128.0) * width + 1e-6 * (1.0 + std::fabs(reference));
+  if (testing::corpusPureInteger(in)) return 1e-6;
+  return 0.5 + testing::corpusPerturbationBound(in) + 1e-6 * (1.0 + std::fabs(reference));
 }
 
 TEST(DorvatMipRandomCorpus, EveryInstanceMatchesBothReferencesOnBothSolves) {
@@ -92,7 +82,7 @@ TEST(DorvatMipRandomCorpus, EveryInstanceMatchesBothReferencesOnBothSolves) {
           for (const testing::CorpusReference& ref : in.references)
             EXPECT_NEAR(z, ref.objective, tolerance(in, ref.objective))
                 << in.name << " solve " << solve << " against " << ref.solver;
-          if (pureInteger(in)) {
+          if (testing::corpusPureInteger(in)) {
             if (std::fabs(z - reference) <= 1e-6) ++exact;
           } else {
             worstMixed = std::fmax(worstMixed, std::fabs(z - reference));
