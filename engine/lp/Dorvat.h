@@ -460,8 +460,13 @@ class Dorvat {
 
  private:
   // ---- Steps of NewIPsub (DorvatIntegerSearch.cpp) ----
-  // Resets the search state, builds the start tableau and sets the search's risk limits.
+  // Resets the search state, builds the start tableau and sets the search's risk limits:
+  // the counters; the start tableau (linear or target-value build); the
+  // risk limits and the loop state of the first pass.
   void startIntegerSearch();
+  void resetSearchCounters();
+  void buildSearchStartTableau();
+  void resetSearchLoopState();
   // Clears RISKFLAG and, after the first pass, applies the search's risk limits.
   void useSearchRiskLimits();
   // Solves the node's LP from the start tableau (rebuilt after the first pass) by the route
@@ -478,7 +483,8 @@ class Dorvat {
   // Re-inverts when a routine stopped for numerical risk (RISKFLAG 1) within the first
   // LIMREINVERT passes; true when it did.
   bool reinvertNodeAtRisk(const char* trace, bool alsoUnderDualPrint = false);
-  // NewInvert2 with the marks of a re-inversion done (RISKFLAG 2, TRACKPIV).
+  // NewInvert2 with the marks of a re-inversion done (RISKFLAG 2, TRACKPIV); the LP phase
+  // of Solve uses it too.
   void reinvertAndMark();
   // Restores the stored root tableau at the node's bounds (LP_REOPT) for the post-optimisation.
   void restoreStoredRoot();
@@ -609,8 +615,6 @@ class Dorvat {
   void traceRootBound() const;
   void traceSearchEnd() const;
 
- public:
- private:
   void requireVariables(const char* text) const;
   void requireConstraints() const;
   void setMaximumPivotsQuietly(int v);

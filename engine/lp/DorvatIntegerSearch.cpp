@@ -127,16 +127,21 @@ void Dorvat::NewIPsub() {
 }
 
 void Dorvat::startIntegerSearch() {
-  const double inf = lptol::INF;
   allocateSearchArrays();
   ensureNodeArrays();
+  resetSearchCounters();
+  buildSearchStartTableau();
+  resetSearchLoopState();
+}
+
+void Dorvat::resetSearchCounters() {
   NUMBRANCH = BESTBRANCH = 0;
   for (int j = 1; j <= N2 && j < CURSOL.size(); ++j) CURSOL[j] = 0.0;
   traceDebug1("\n %%%% LAUNCH NEWIPSUB %%%% ");
   TESTLIST = FULLTEST == 0 && NEWSTART == 1 ? 0 : 1;
   SMALLVALUE = TOLPIV;
   ILIST[1] = 0;
-  X0BEST = -inf;
+  X0BEST = -lptol::INF;
   X0MEET = -lptol::HALF_INF;
   NUMSETUP = NCOUNT = 0;
   OLDTUB[MAXIP] = OLDTLB[MAXIP] = 0;
@@ -149,8 +154,11 @@ void Dorvat::startIntegerSearch() {
   LIFEND = NUMLP = NUMIP = 0;
   DO_PENLIM = false;
   IPIV = IRSAVE = IR = IS = 0;
-  // The start tableau. The separate target-value start is never requested by a solve
-  // (DOTARGETSOLVE stays false); the target-value build serves in its place.
+}
+
+void Dorvat::buildSearchStartTableau() {
+  // The separate target-value start is never requested by a solve (DOTARGETSOLVE stays
+  // false); the target-value build serves in its place.
   if (IMAP >= 1)
     NewPremap();
   else
@@ -168,6 +176,9 @@ void Dorvat::startIntegerSearch() {
     traceDebug1("WRAPUP CALLED INSIDE NEWIPSUB\n");
     FinalMIP = false;
   }
+}
+
+void Dorvat::resetSearchLoopState() {
   BIGRISK1 = lptol::SEARCH_BIGRISK1;
   SMALLRISK1 = lptol::SEARCH_SMALLRISK1;
   MAXFRACERR1 = lptol::SEARCH_MAXFRACERR1;
@@ -178,9 +189,9 @@ void Dorvat::startIntegerSearch() {
   LOOP = 1;
   LOOPSTATE = 1;
   restartMode = NEWSTART;
-  nodeBoundMax = inf;
+  nodeBoundMax = lptol::INF;
   baseGap = X0GAP;
-  openBoundRecord = -inf;
+  openBoundRecord = -lptol::INF;
   rootLpValue = 0.0;
   X0XUP = 0.0;
   postOptCount = 0;

@@ -82,11 +82,6 @@ void printCounters(int ipiv, int limpiv, int numtarget) {
 void Dorvat::runLpPhase(int lpOnly) {
   // 13.1 and 13.2: the starting tableau, risk counters and marks cleared.
   buildStartTableau();
-  auto reinvert = [this]() {
-    NewInvert2();
-    RISKFLAG = 2;
-    TRACKPIV = IPIV;
-  };
   auto report = [this, lpOnly](const char* trace) {
     Wrapup();
     if (AnyPrint && DebugPrint1) std::cout << trace << '\n' << '\n';
@@ -115,7 +110,7 @@ void Dorvat::runLpPhase(int lpOnly) {
         std::cout << '\n' << "DUALA FOLLOWED BY NewInvert2() BECAUSE RISKFLAG " << RISKFLAG << '\n';
         printCounters(IPIV, LIMPIV, NUMTARGET);
       }
-      reinvert();
+      reinvertAndMark();
     }
     if (NFEAS == 2) report(" WRAPUP CALLED AFTER DUALA - LP (2)");
   } else {
@@ -137,7 +132,7 @@ void Dorvat::runLpPhase(int lpOnly) {
           std::cout << " PRIMAL0C FOLLOWED BY NewInvert2() BECAUSE RISKFLAG = " << RISKFLAG << '\n';
           printCounters(IPIV, LIMPIV, NUMTARGET);
         }
-        reinvert();
+        reinvertAndMark();
       }
       if (NFEAS == 2) report(" WRAPUP CALLED AFTER LP (3) ");
     } else {
@@ -150,7 +145,7 @@ void Dorvat::runLpPhase(int lpOnly) {
           std::cout << " DUALB FOLLOWED BY NewInvert2() BECAUSE RISKFLAG = 1" << '\n';
           printCounters(IPIV, LIMPIV, NUMTARGET);
         }
-        reinvert();
+        reinvertAndMark();
       }
       if (NFEAS == 2) {
         Primal0C();
@@ -159,7 +154,7 @@ void Dorvat::runLpPhase(int lpOnly) {
             std::cout << " PRIMAL0C FOLLOWED BY NewInvert2() BECAUSE RISKFLAG = " << RISKFLAG << '\n';
             printCounters(IPIV, LIMPIV, NUMTARGET);
           }
-          reinvert();
+          reinvertAndMark();
         }
         if (NFEAS == 2) report(" WRAPUP CALLED AFTER LP (4)");
       }

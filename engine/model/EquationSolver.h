@@ -2,27 +2,40 @@
 // evaluator with the 50 built-in functions, the split of a relation into expression and
 // bounds (with stepped bounds), and the numerical probe of linear coefficients.
 //
+// The class's operations are spread over several source files, one per role:
+//   EquationSolver.cpp           construction, function table, vocabulary and lexical rules
+//   EquationSolverCompiler.cpp   the compiler to the postfix program and constant table
+//   EquationSolverEvaluator.cpp  the value stack, the evaluator and the built-in functions
+//   EquationSolverRelation.cpp   the relation split and the stepped bounds
+//   EquationSolverLinear.cpp     the linear coefficients and the linearity probe
+//
 // The compiled program is an array of 32-bit entries, each a kind flag plus a payload:
 //   0x100000 + k  push constant k of the constant table
 //   0x200000 + k  push the solution's value of the variable with id k
-//   0x400000 + id apply built-in function id (1-50)
+//   0x400000 + id apply built-in function id (1-50, the values of EquationFunction)
 //   0x800000 + op pop b, pop a, push a op b (1 add, 2 multiply, 3 subtract, 4 divide, 5 power)
 // A variadic function entry always follows the constant entry that holds its argument count.
+// The compiler is the only writer of the program; the evaluator decodes it into steps on the
+// first evaluation after each compilation and runs those.
 //
 // Threads: a solver is compiled (and its relation split and linearity probed) by one thread
-// before it is evaluated; EquationSolve holds the solver's own recursive mutex for the whole
-// evaluation, so evaluations of one solver from several threads run one at a time. That lock
-// is an object lock, the last in the engine's lock order. `rand` with a definition advances the
-// definition's NumberEngine, which is atomic on its own.
+// before it is evaluated; EquationSolve holds the solver's own lock m_lock (a LightMutex) for
+// the whole evaluation, decoding included, so evaluations of one solver from several threads
+// run one at a time. That lock is an object lock, the last in the engine's lock order; it is
+// not recursive, and an evaluation calls nothing that could re-enter its solver. `rand` with a
+// definition advances the definition's NumberEngine, which is atomic on its own.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/LightMutex.h"
 
 namespace vantorel {
 
@@ -30,13 +43,68 @@ class CVantorelVariable;
 class Solution;
 class VantorelDefinition;
 
+// The ids of the 50 built-in functions, as the program's function entries hold them. An id is
+// never renumbered: compiled programs and the function table depend on it.
+enum class EquationFunction : std::int32_t {
+  Abs = 1,
+  Sqrt = 2,
+  Sin = 3,
+  Cos = 4,
+  Exp = 5,
+  Pow = 6,
+  Min = 7,
+  Max = 8,
+  Cosh = 9,
+  Floor = 10,
+  Atan2 = 11,
+  Log10 = 12,
+  Fmod = 13,
+  Tanh = 14,
+  Sinh = 15,
+  Acos = 16,
+  Asin = 17,
+  Atan = 18,
+  Ceil = 19,
+  Log = 20,
+  Tan = 21,
+  Dtor = 22,
+  Rtod = 23,
+  Rand = 24,
+  Sum = 25,
+  Array = 26,
+  SumProduct = 27,
+  Average = 28,
+  Clamp = 29,
+  Signum = 30,
+  Eq = 31,
+  Ne = 32,
+  Lt = 33,
+  Le = 34,
+  Gt = 35,
+  Ge = 36,
+  If = 37,
+  Finite = 38,
+  BetaPpf = 39,
+  CauchyPpf = 40,
+  ChiSqPpf = 41,
+  ExpPpf = 42,
+  GammaPpf = 43,
+  LogNormPpf = 44,
+  NormPpf = 45,
+  ParetoPpf = 46,
+  PoissonPpf = 47,
+  TPpf = 48,
+  UniformPpf = 49,
+  WeibullPpf = 50,
+};
+
 class EquationSolver {
  public:
   // One row of the function table.
   struct Functions {
-    std::int32_t m_functionType;   // function id, 1-50
-    std::int32_t m_numParameters;  // number of arguments, -1 variadic
-    std::string m_functionName;    // lower case
+    EquationFunction m_functionType;  // function id
+    std::int32_t m_numParameters;     // number of arguments, -1 variadic
+    std::string m_functionName;       // lower case
     std::int32_t m_functionLength;
   };
 
@@ -127,6 +195,8 @@ class EquationSolver {
   // The value of the compiled expression for the solution (variables read 0 without one).
   double EquationSolve(const Solution* solution);
   void ExecuteFunction(std::int32_t id);
+  // The kinds of the decoded program's steps (defined with the evaluator).
+  enum class StepKind : std::uint8_t;
 
   // ---- relation split and stepped bounds
 
@@ -208,6 +278,18 @@ class EquationSolver {
     std::uint64_t seed_;
   };
 
+  // Makes a table of the compiler or the evaluator hold at least `count` slots, growing it in
+  // steps of 100 zero slots; `size` is the table's recorded capacity.
+  template <class T>
+  static void growTable(std::vector<T>& table, std::int32_t& size, std::int64_t count) {
+    if (count <= size) return;
+    const std::int64_t grown = size + (count - size + 99) / 100 * 100;
+    size = static_cast<std::int32_t>(std::min<std::int64_t>(grown, std::numeric_limits<std::int32_t>::max()));
+    table.resize(static_cast<std::size_t>(size), T{});
+  }
+  // The compiler trims every character whose code is at most 32.
+  static bool isTrimmed(char c);
+  static std::string_view trimControl(std::string_view s);
   // Raises the stack error -11001 (reason 0) with the expression as its token.
   [[noreturn]] void stackError() const;
   void trimEquation();
@@ -219,12 +301,29 @@ class EquationSolver {
   // only the recorded arrays that are among those arguments.
   std::int64_t consumeOwnArrays(std::int64_t argumentCount);
   void executeSumProduct();
+  // Sum, average, array and sumproduct on the value stack.
+  void executeAggregate(EquationFunction f);
   bool stepBody(bool unaryAllowed);
   bool readNextBound(std::string& rest, double& bound);
   // Adds the value to the constant table and the entry that pushes it to the program.
   void pushConstant(double value);
   // Whether the program reads a variable whose class name the test accepts.
   bool usesVariableOfKind(bool (*isKind)(const std::string& className)) const;
+
+  // One program entry as the evaluator runs it.
+  struct Step {
+    StepKind kind;
+    EquationFunction function;         // of a function entry
+    std::int32_t index;                // a variable id; the arity of a quantile function
+    std::int32_t secondIndex;          // the second variable id of a fused product
+    double value;                      // a constant's value
+    double (*unary)(double);           // a one-argument function
+    double (*binary)(double, double);  // a two-argument function
+  };
+  // Decodes the program into m_steps and sizes the value stack for any run of it.
+  void decodeProgram();
+  template <bool kChecked>
+  void runSteps(const Solution* solution);
 
   std::size_t m_equationStart = 0;
   std::int32_t m_nestingDepth = 0;
@@ -235,7 +334,14 @@ class EquationSolver {
   SolverRandom m_rand;
   VariableList m_ownVariables;
   VariableList* m_vAllVariables;
-  mutable std::recursive_mutex m_lock;
+  // The decoded program; m_stepsCurrent is cleared by every compilation.
+  std::vector<Step> m_steps;
+  bool m_stepsCurrent = false;
+  // The stack depth before every step is known and suffices for its pops.
+  bool m_stepsDepthKnown = false;
+  // The largest variable id the program reads, -1 for none.
+  std::int64_t m_stepsMaxVariable = -1;
+  mutable LightMutex m_lock;
 };
 
 }  // namespace vantorel

@@ -6,6 +6,8 @@
 // The parsers are strict: the whole text must be the number and out-of-range values fail.
 #pragma once
 
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,5 +28,21 @@ std::optional<double> parseDouble(std::string_view text);
 // Read a decimal integer (optional sign); nothing when malformed or out of range.
 std::optional<std::int32_t> parseInt32(std::string_view text);
 std::optional<std::int64_t> parseInt64(std::string_view text);
+
+// Reads the decimal integer (optional sign) that starts at text[pos] into value and moves
+// pos past it; false, with pos and value unchanged, when no integer starts there or it is out
+// of range. For readers of long tables, which check themselves what may follow the digits;
+// inline, and without an optional, because they call it for every token.
+inline bool parseInt64Prefix(std::string_view text, std::size_t& pos, std::int64_t& value) {
+  std::size_t start = pos;
+  if (start < text.size() && text[start] == '+') ++start;
+  if (start >= text.size() || text[start] == '+') return false;
+  std::int64_t v = 0;
+  const auto r = std::from_chars(text.data() + start, text.data() + text.size(), v, 10);
+  if (r.ec != std::errc()) return false;
+  pos = static_cast<std::size_t>(r.ptr - text.data());
+  value = v;
+  return true;
+}
 
 }  // namespace vantorel

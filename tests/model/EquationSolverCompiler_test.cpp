@@ -216,13 +216,88 @@ TEST(EquationSolverCompiler, FunctionTableIsOrderedByNameLength) {
     if (i > 0) {
       EXPECT_LE(table[i].m_functionLength, table[i - 1].m_functionLength);
     }
-    ASSERT_GE(table[i].m_functionType, 1);
-    ASSERT_LE(table[i].m_functionType, 50);
-    EXPECT_FALSE(seen[static_cast<std::size_t>(table[i].m_functionType)]);
-    seen[static_cast<std::size_t>(table[i].m_functionType)] = true;
+    const auto id = static_cast<std::int32_t>(table[i].m_functionType);
+    ASSERT_GE(id, 1);
+    ASSERT_LE(id, 50);
+    EXPECT_FALSE(seen[static_cast<std::size_t>(id)]);
+    seen[static_cast<std::size_t>(id)] = true;
   }
   EXPECT_EQ(table[0].m_functionName, "sumproduct");
   EXPECT_EQ(table[49].m_functionName, "if");
+}
+
+// The function ids are part of the compiled program: each name keeps its id, and the table
+// row of each name carries the enumerator of that id.
+TEST(EquationSolverCompiler, FunctionIdsMatchTheTable) {
+  struct Id {
+    const char* name;
+    EquationFunction function;
+    std::int32_t id;
+  };
+  const Id ids[] = {
+      {"abs", EquationFunction::Abs, 1},
+      {"sqrt", EquationFunction::Sqrt, 2},
+      {"sin", EquationFunction::Sin, 3},
+      {"cos", EquationFunction::Cos, 4},
+      {"exp", EquationFunction::Exp, 5},
+      {"pow", EquationFunction::Pow, 6},
+      {"min", EquationFunction::Min, 7},
+      {"max", EquationFunction::Max, 8},
+      {"cosh", EquationFunction::Cosh, 9},
+      {"floor", EquationFunction::Floor, 10},
+      {"atan2", EquationFunction::Atan2, 11},
+      {"log10", EquationFunction::Log10, 12},
+      {"fmod", EquationFunction::Fmod, 13},
+      {"tanh", EquationFunction::Tanh, 14},
+      {"sinh", EquationFunction::Sinh, 15},
+      {"acos", EquationFunction::Acos, 16},
+      {"asin", EquationFunction::Asin, 17},
+      {"atan", EquationFunction::Atan, 18},
+      {"ceil", EquationFunction::Ceil, 19},
+      {"log", EquationFunction::Log, 20},
+      {"tan", EquationFunction::Tan, 21},
+      {"dtor", EquationFunction::Dtor, 22},
+      {"rtod", EquationFunction::Rtod, 23},
+      {"rand", EquationFunction::Rand, 24},
+      {"sum", EquationFunction::Sum, 25},
+      {"array", EquationFunction::Array, 26},
+      {"sumproduct", EquationFunction::SumProduct, 27},
+      {"average", EquationFunction::Average, 28},
+      {"clamp", EquationFunction::Clamp, 29},
+      {"signum", EquationFunction::Signum, 30},
+      {"eq", EquationFunction::Eq, 31},
+      {"ne", EquationFunction::Ne, 32},
+      {"lt", EquationFunction::Lt, 33},
+      {"le", EquationFunction::Le, 34},
+      {"gt", EquationFunction::Gt, 35},
+      {"ge", EquationFunction::Ge, 36},
+      {"if", EquationFunction::If, 37},
+      {"finite", EquationFunction::Finite, 38},
+      {"betappf", EquationFunction::BetaPpf, 39},
+      {"cauchyppf", EquationFunction::CauchyPpf, 40},
+      {"chisqppf", EquationFunction::ChiSqPpf, 41},
+      {"expppf", EquationFunction::ExpPpf, 42},
+      {"gammappf", EquationFunction::GammaPpf, 43},
+      {"lognormppf", EquationFunction::LogNormPpf, 44},
+      {"normppf", EquationFunction::NormPpf, 45},
+      {"paretoppf", EquationFunction::ParetoPpf, 46},
+      {"poissonppf", EquationFunction::PoissonPpf, 47},
+      {"tppf", EquationFunction::TPpf, 48},
+      {"uniformppf", EquationFunction::UniformPpf, 49},
+      {"weibullppf", EquationFunction::WeibullPpf, 50},
+  };
+  const auto& table = EquationSolver::functionTable();
+  ASSERT_EQ(std::size(ids), table.size());
+  for (const Id& c : ids) {
+    EXPECT_EQ(static_cast<std::int32_t>(c.function), c.id) << c.name;
+    std::size_t rows = 0;
+    for (const auto& row : table) {
+      if (row.m_functionName != c.name) continue;
+      ++rows;
+      EXPECT_EQ(row.m_functionType, c.function) << c.name;
+    }
+    EXPECT_EQ(rows, 1u) << c.name;
+  }
 }
 
 TEST(EquationSolverCompiler, FunctionLookupFindsTheLongestName) {

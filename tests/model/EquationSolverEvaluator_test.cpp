@@ -2,9 +2,12 @@
 // failures of evaluation and the lock around it.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -302,6 +305,55 @@ TEST(EquationSolverEvaluator, RandWithDefinitionDrawsFromTheRunsEngine) {
   EXPECT_EQ(solver.EquationSolve(nullptr), a + 10 * b);
   EXPECT_EQ(model.definition.numberEngine.getState(), reference.getState());
 }
+
+// The evaluator runs a decoded copy of the program: a new compilation must replace it.
+TEST(EquationSolverEvaluator, RecompilingReplacesTheProgramThatRuns) {
+  ExpressionTestModel model{{"x"}, {"y"}};
+  EquationSolver solver(&model.definition);
+  const auto solution = model.solution({2.0, 3.0});
+  ASSERT_TRUE(solver.evaluateEquation("x + 1"));
+  EXPECT_EQ(solver.EquationSolve(solution.get()), 3.0);
+  ASSERT_TRUE(solver.evaluateEquation("x*y - 4*y"));
+  EXPECT_EQ(solver.EquationSolve(solution.get()), -6.0);
+  EXPECT_FALSE(solver.evaluateEquation("x +"));
+  ASSERT_TRUE(solver.evaluateEquation("sqrt(y*y) / x"));
+  EXPECT_EQ(solver.EquationSolve(solution.get()), 1.5);
+}
+
+// A solution of a smaller model lacks some of the program's variables: the read of the first
+// missing one fails, and a full solution evaluates normally afterwards.
+TEST(EquationSolverEvaluator, SolutionWithoutAProgramVariableFailsAtItsRead) {
+  ExpressionTestModel model{{"x"}, {"y"}, {"z"}};
+  ExpressionTestModel smaller{{"a"}, {"b"}};
+  EquationSolver solver(&model.definition);
+  ASSERT_TRUE(solver.evaluateEquation("x + 2*z"));
+  const auto shortSolution = smaller.solution({1.0, 2.0});
+  try {
+    solver.EquationSolve(shortSolution.get());
+    FAIL();
+  } catch (const CVantorelException& e) {
+    EXPECT_EQ(e.errorCode, -10000);
+    EXPECT_EQ(e.getMessage(), "Internal Vantorel Error. (Variable index 2 out of bounds for length 2)");
+  }
+  const auto solution = model.solution({1.0, 2.0, 3.0});
+  EXPECT_EQ(solver.EquationSolve(solution.get()), 7.0);
+}
+
+#if defined(__x86_64__)
+// With two NaN operands the result is the first operand's NaN, its sign included, whether the
+// right operand comes from the stack, a variable or a product of two variables.
+TEST(EquationSolverEvaluator, SumAndProductOfTwoNaNsKeepTheFirstOperandsNaN) {
+  ExpressionTestModel model{{"x"}, {"y"}, {"z"}};
+  EquationSolver solver(&model.definition);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto solution = model.solution({-nan, nan, nan});
+  const std::uint64_t negativeNaN = 0xFFF8000000000000ULL;
+  for (const char* text : {"x + y", "x*y", "x + (y)", "x*(y + 0)", "x + y*z", "(x + 0) * (y + 0)"}) {
+    ASSERT_TRUE(solver.evaluateEquation(text)) << text;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(solver.EquationSolve(solution.get())), negativeNaN) << text;
+  }
+}
+#endif
 
 TEST(EquationSolverEvaluator, TwoThreadsEvaluatingOneSolverGetTheirOwnValues) {
   ExpressionTestModel model{{"x"}, {"y"}};

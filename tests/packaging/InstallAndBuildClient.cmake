@@ -13,6 +13,11 @@ foreach(lib libvantorel.so libvantorelcore.so libvantorel.so.10 libvantorelcore.
     message(FATAL_ERROR "${lib} was not installed")
   endif()
 endforeach()
+# The licence of the embedded Sobol direction numbers asks binary distributions to carry it.
+file(GLOB notice ${WORK_DIR}/prefix/share/doc/Vantorel/NOTICE-new-joe-kuo-6.21201.md)
+if(NOT notice)
+  message(FATAL_ERROR "the notice of the Sobol direction numbers was not installed")
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${CLIENT_DIR} -B ${WORK_DIR}/client
                 -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -89,6 +89,36 @@ TEST(NumberText, ParsingIsStrict) {
   EXPECT_FALSE(parseInt64("9223372036854775808").has_value());
 }
 
+TEST(NumberText, ReadsAnIntegerAtAPosition) {
+  struct Case {
+    const char* text;
+    std::size_t start;
+    bool read;
+    std::int64_t value;
+    std::size_t end;
+  };
+  const Case cases[] = {
+      {"12 34", 0, true, 12, 2},
+      {"12 34", 3, true, 34, 5},
+      {"x-7y", 1, true, -7, 3},
+      {"+5\r\n", 0, true, 5, 2},
+      {"++5", 0, false, 0, 0},
+      {"-", 0, false, 0, 0},
+      {"", 0, false, 0, 0},
+      {"12", 2, false, 0, 2},
+      {" 1", 0, false, 0, 0},
+      {"9223372036854775807", 0, true, 9223372036854775807, 19},
+      {"9223372036854775808", 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::size_t pos = c.start;
+    std::int64_t value = 0;
+    EXPECT_EQ(parseInt64Prefix(c.text, pos, value), c.read) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_EQ(pos, c.end) << c.text;
+  }
+}
+
 TEST(NumberText, IgnoresTheProcessLocale) {
   const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE"};
   const char* chosen = nullptr;
