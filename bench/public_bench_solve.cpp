@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const vantorel::testing::RegressionProblem p = vantorel::testing::readRegressionProblem(argv[1]);
+    const vantorel::testing::RegressionProblem p = vantorel::testing::readRegressionProblemFile(argv[1]);
     vantorel::NumberEngine engine(1);
     vantorel::Dorvat d(engine);
     vantorel::testing::loadRegressionProblem(d, p);

@@ -6,6 +6,9 @@ values handed to scipy all describe the same doubles: each is the correctly roun
 the same decimal text. Reference results are doubles and are written with repr(), the shortest
 text that reads back to the same double.
 
+A bound may be infinite (None): the corpus writes it as -1e30 / 1e30, the value the solver
+treats as infinite, and the model files give the reference solvers a free or half-free column.
+
 Used by tools/gen_lp_corpus.py and tools/gen_mip_corpus.py; run with /usr/bin/python3.
 """
 
@@ -50,12 +53,12 @@ class Instance:
         self.family = family
         self.minimize = minimize
         self.cost = [Fraction(c) for c in cost]
-        self.lower = [Fraction(v) for v in lower]
-        self.upper = [Fraction(v) for v in upper]
+        self.lower = [None if v is None else Fraction(v) for v in lower]
+        self.upper = [None if v is None else Fraction(v) for v in upper]
         n = len(self.cost)
         assert len(self.lower) == n and len(self.upper) == n
         for lo, up in zip(self.lower, self.upper):
-            assert lo <= up, (name, lo, up)
+            assert lo is None or up is None or lo <= up, (name, lo, up)
         self.integer = list(integer) if integer is not None else [False] * n
         assert len(self.integer) == n
         self.rows = []  # (kind, rhs, [coefficients])
@@ -81,7 +84,9 @@ class Instance:
         return [num(c) for c in self.cost]
 
     def float_bounds(self):
-        return [(num(lo), num(up)) for lo, up in zip(self.lower, self.upper)]
+        """(lower, upper) doubles per column; an infinite bound is -inf / inf."""
+        return [(-math.inf if lo is None else num(lo), math.inf if up is None else num(up))
+                for lo, up in zip(self.lower, self.upper)]
 
     def float_rows(self):
         return [(kind, num(rhs), [num(a) for a in coef]) for kind, rhs, coef in self.rows]
@@ -97,6 +102,11 @@ def ref_text(value):
     text = repr(float(value))
     assert math.isfinite(value) and float(text) == value
     return text
+
+
+def bound_text(value, infinite_sign):
+    """A bound in the corpus: its decimal, or 1e30 with the given sign when it is infinite."""
+    return infinite_sign + "1e30" if value is None else dec(value)
 
 
 def row_text(kind, rhs, coef):
@@ -119,8 +129,8 @@ def write_corpus(path, corpus_name, header_lines, instances):
         out.append("sense %s" % ("min" if inst.minimize else "max"))
         out.append("size %d %d" % (inst.n, inst.m))
         out.append("objective " + " ".join(dec(c) for c in inst.cost))
-        out.append("lower " + " ".join(dec(v) for v in inst.lower))
-        out.append("upper " + " ".join(dec(v) for v in inst.upper))
+        out.append("lower " + " ".join(bound_text(v, "-") for v in inst.lower))
+        out.append("upper " + " ".join(bound_text(v, "") for v in inst.upper))
         out.append("integer " + " ".join("1" if b else "0" for b in inst.integer))
         for kind, rhs, coef in inst.rows:
             out.append(row_text(kind, rhs, coef))
@@ -164,11 +174,13 @@ def write_free_mps(inst, path):
     lines.append("BOUNDS")
     for j in range(inst.n):
         lo, up = inst.lower[j], inst.upper[j]
-        if lo == up:
+        if lo is None and up is None:
+            lines.append(" FR BND C%d" % (j + 1))
+        elif lo is not None and lo == up:
             lines.append(" FX BND C%d %s" % (j + 1, dec(lo)))
         else:
-            lines.append(" LO BND C%d %s" % (j + 1, dec(lo)))
-            lines.append(" UP BND C%d %s" % (j + 1, dec(up)))
+            lines.append(" MI BND C%d" % (j + 1) if lo is None else " LO BND C%d %s" % (j + 1, dec(lo)))
+            lines.append(" PL BND C%d" % (j + 1) if up is None else " UP BND C%d %s" % (j + 1, dec(up)))
     lines.append("ENDATA")
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
@@ -196,10 +208,12 @@ def write_cplex_lp(inst, path):
     lines.append("Bounds")
     for j in range(inst.n):
         lo, up = inst.lower[j], inst.upper[j]
-        if lo == up:
+        if lo is None and up is None:
+            lines.append(" C%d free" % (j + 1))
+        elif lo is not None and lo == up:
             lines.append(" C%d = %s" % (j + 1, dec(lo)))
         else:
-            lines.append(" %s <= C%d <= %s" % (dec(lo), j + 1, dec(up)))
+            lines.append(" %s <= C%d <= %s" % ("-inf" if lo is None else dec(lo), j + 1, "+inf" if up is None else dec(up)))
     ints = ["C%d" % (j + 1) for j in range(inst.n) if inst.integer[j]]
     if ints:
         lines.append("General")

@@ -25,11 +25,13 @@ constexpr char kVariablesFirstForAttributes[] = "Set Number of Variables before 
 constexpr char kVariablesFirstForConstraints[] = "Set Number of Variables before setting constraints";
 constexpr char kConstraintsFirst[] = "Set Number of Constraints before setting attributes";
 
-// Refuses user arrays whose total size would pass the solver's memory cap.
-void checkUserBytes(std::int64_t elements, std::int64_t bytesPerElement, const char* what) {
-  if (elements > lptol::MAX_SOLVE_BYTES / bytesPerElement)
-    throw LpRangeError(std::string("Problem too large: ") + what + " would need " + std::to_string(elements) +
-                       " elements");
+// Refuses user arrays of rows x cols + extra doubles (counts at most 2^31 each) whose size
+// would pass the solver's memory cap; `what` names the count. The product is only formed once
+// it is known to fit.
+void checkUserBytes(std::int64_t rows, std::int64_t cols, std::int64_t extra, const std::string& what) {
+  constexpr std::int64_t maxElements = lptol::MAX_SOLVE_BYTES / 8;
+  if (rows > 0 && cols > 0 && (rows > maxElements / cols || rows * cols > maxElements - extra))
+    throw LpRangeError("Problem too large: " + what);
 }
 
 }  // namespace
@@ -49,11 +51,11 @@ void Dorvat::requireConstraints() const {
 }
 
 void Dorvat::SetNumberOfVariables(int n) {
-  // The count is stored before the allocation, so a refused size reads as "not set" (for
-  // counts below -1) and leaves the previous arrays in place.
-  m_NumberOfVariables = n;
+  // A refused count changes nothing: it is checked before it is stored, and the previous
+  // count and arrays stay in place.
+  if (n < -1) throw LpRangeError("Negative number of variables: " + std::to_string(n));
   const std::int64_t count = std::int64_t{n} + 1;
-  if (count > 0) checkUserBytes(count * 5, 8, "the variable arrays");
+  checkUserBytes(count, 5, 0, std::to_string(n) + " variables");
   LpArray<double> upper("m_UpperBounds"), target("m_TargetValue"), lower("m_LowerBounds");
   LpArray<bool> integer("m_Integer");
   LpArray<double> weight("m_Weight");
@@ -63,6 +65,7 @@ void Dorvat::SetNumberOfVariables(int n) {
   integer.allocate(count);
   weight.allocate(count);
   for (std::int64_t j = 1; j < count; ++j) weight[j] = lptol::DEFAULT_WEIGHT;
+  m_NumberOfVariables = n;
   m_UpperBounds = std::move(upper);
   m_TargetValue = std::move(target);
   m_LowerBounds = std::move(lower);
@@ -72,10 +75,11 @@ void Dorvat::SetNumberOfVariables(int n) {
 
 void Dorvat::SetNumberOfConstraints(int m) {
   requireVariables(kVariablesFirstForConstraints);
-  m_NumberOfConstraints = m;
+  if (m < -1) throw LpRangeError("Negative number of constraints: " + std::to_string(m));
   const std::int64_t rows = std::int64_t{m} + 1;
   const std::int64_t cols = std::int64_t{m_NumberOfVariables} + 1;
-  if (rows > 0) checkUserBytes(rows * cols + rows * 2, 8, "the constraint arrays");
+  checkUserBytes(rows, cols, 2 * rows,
+                 std::to_string(m) + " constraints of " + std::to_string(m_NumberOfVariables) + " variables");
   LpArray<int> types("m_ConstraintTypes");
   LpArray<double> rhs("m_ConstraintRHS");
   LpArray<LpArray<double>> coefficients("m_ConstraintCoefficient");
@@ -86,6 +90,7 @@ void Dorvat::SetNumberOfConstraints(int m) {
     coefficients[i] = LpArray<double>("m_ConstraintCoefficient row");
     coefficients[i].allocate(cols);
   }
+  m_NumberOfConstraints = m;
   m_ConstraintTypes = std::move(types);
   m_ConstraintRHS = std::move(rhs);
   m_ConstraintCoefficient = std::move(coefficients);
@@ -245,22 +250,28 @@ void Dorvat::resetWorkingState() {
 }
 
 void Dorvat::setWorkingSizes(int n, int m) {
-  // Every size in 64-bit arithmetic: a problem whose arrays would pass the 32-bit index limit
-  // or the memory cap is refused before anything is allocated.
+  // Every size in 64-bit arithmetic, each factor checked before the product is formed: a
+  // problem whose arrays would pass the 32-bit index limit or the memory cap is refused
+  // before anything is allocated or stored.
+  const std::int64_t limit = LpArray<double>::kMaxElements - 1;
   const std::int64_t m2 = std::int64_t{m} + 3;
   const std::int64_t n2 = 2 * std::int64_t{n} + 2;
+  auto refuse = [&](const std::string& need) {
+    throw LpRangeError("Problem too large: " + std::to_string(n) + " variables and " + std::to_string(m) +
+                       " constraints need " + need);
+  };
+  if (n2 > limit || m2 > limit / n2)
+    refuse("a tableau of " + std::to_string(m2) + " x " + std::to_string(n2) + " elements");
   const std::int64_t mn2 = m2 + n2;
   const std::int64_t m3n2 = m2 * n2;
   const std::int64_t maxip = std::max<std::int64_t>(4 * std::int64_t{n} + 2000, 10000);
-  const std::int64_t limit = LpArray<double>::kMaxElements - 1;
   const std::int64_t bytes = 8 * (4 * (m3n2 + 1) + 20 * m2 + 20 * n2 + 2) + 8 * 8 * (mn2 + 1) +
                              4 * 8 * (mn2 + 1) + 4 * 2 * 2 * mn2 + 8 * 7 * (maxip + 1) + 8 * 20 * (n2 + 1) +
                              8 * 12 * (m2 + 1);
-  if (m3n2 > limit || 20 * m2 > limit || 20 * n2 > limit || 2 * mn2 > limit || maxip > limit ||
+  if (20 * m2 > limit || 20 * n2 > limit || 2 * mn2 > limit || maxip > limit ||
       bytes > lptol::MAX_SOLVE_BYTES)
-    throw LpRangeError("Problem too large: " + std::to_string(n) + " variables and " + std::to_string(m) +
-                       " constraints need a tableau of " + std::to_string(m3n2 + 1) + " elements and " +
-                       std::to_string(bytes) + " bytes of work arrays");
+    refuse("a tableau of " + std::to_string(m3n2 + 1) + " elements and " + std::to_string(bytes) +
+           " bytes of work arrays");
   M2 = static_cast<int>(m2);
   N2 = static_cast<int>(n2);
   ORIG_N = n;
@@ -303,6 +314,12 @@ void Dorvat::allocateWorkArrays(int n, int m) {
   // The node list of the integer search (MAXIP entries, at least 10001) is allocated by
   // the search itself: zero-filling it took most of the time of a small LP solve.
   releaseNodeArrays();
+  // The maps of the user variables onto the working columns start as the identity.
+  userVariables = n;
+  userSign.allocate(std::int64_t{n} + 1);
+  userSign.fill(1);
+  userPartner.allocate(std::int64_t{n} + 1);
+  partnerOwner.allocate(std::int64_t{n} + 1);
   ReducedCostVar.allocate(std::int64_t{n} + m + 1);
   ReducedCostCon.allocate(std::int64_t{n} + m + 1);
 }
@@ -322,6 +339,108 @@ void Dorvat::releaseNodeArrays() {
   X0_BB.allocate(0);
 }
 
+namespace {
+
+// Infinite bounds: beyond 2^50 - 1 on their open side (the clamp of CheckVariables moves
+// them to +-2^50).
+bool lowerIsInfinite(double lb) {
+  return lb < -lptol::INF_MINUS_1;
+}
+
+bool upperIsInfinite(double ub) {
+  return ub > lptol::INF_MINUS_1;
+}
+
+}  // namespace
+
+void Dorvat::validateUserProblem() const {
+  const int n = m_NumberOfVariables;
+  for (int j = 1; j <= n; ++j) {
+    if (std::isnan(m_LowerBounds[j]) || std::isnan(m_UpperBounds[j]))
+      throw std::domain_error("variable " + std::to_string(j) + " has a bound that is not a number");
+    if (m_TargetValueSet && std::isnan(m_TargetValue[j]))
+      throw std::domain_error("variable " + std::to_string(j) + " has a target value that is not a number");
+  }
+  // A NaN or infinite coefficient in a row or in the linear objective would be passed over
+  // (NaN) or turn whole rows into NaN (infinity) in the simplex routines, which would then
+  // report a point that cannot meet it as solved: the solve is refused instead.
+  auto checkCoefficient = [](double c, const std::string& where) {
+    if (std::isnan(c)) throw std::domain_error(where + " has a coefficient that is not a number");
+    if (std::isinf(c)) throw std::domain_error(where + " has an infinite coefficient");
+  };
+  if (!m_TargetValueSet)
+    for (int j = 1; j <= n; ++j) checkCoefficient(m_ConstraintCoefficient[0][j], "the objective");
+  for (int i = 1; i <= m_NumberOfConstraints; ++i) {
+    if (std::isnan(m_ConstraintRHS[i]))
+      throw std::domain_error("constraint " + std::to_string(i) +
+                              " has a right-hand side that is not a number");
+    const LpArray<double>& row = m_ConstraintCoefficient[i];
+    for (int j = 1; j <= n; ++j) checkCoefficient(row[j], "constraint " + std::to_string(i));
+  }
+}
+
+void Dorvat::copyUserProblem() {
+  const int n = m_NumberOfVariables;
+  const int m = m_NumberOfConstraints;
+  userVariables = n;
+  // Bounds, kinds and targets. A target below -(2^50 - 1) means none, on every column.
+  const double noTarget = -lptol::INF;
+  int partner = n;
+  for (int j = 1; j <= n; ++j) {
+    const double lb = m_LowerBounds[j];
+    const double ub = m_UpperBounds[j];
+    const double target = m_TargetValue[j];
+    const bool hasTarget = !(target < -lptol::INF_MINUS_1);
+    DorvatSetInteger(j, m_Integer[j] ? 1 : 0);
+    userSign[j] = 1;
+    if (lowerIsInfinite(lb) && upperIsInfinite(ub)) {
+      // x = y - z with y, z >= 0; each part takes the side of the target it lies on.
+      userPartner[j] = ++partner;
+      partnerOwner[partner] = j;
+      DorvatSetInteger(partner, m_Integer[j] ? 1 : 0);
+      DorvatSetLowerBound(j, 0.0);
+      DorvatSetUpperBound(j, lptol::INF);
+      DorvatSetLowerBound(partner, 0.0);
+      DorvatSetUpperBound(partner, lptol::INF);
+      if (m_TargetValueSet) {
+        DorvatSetXTARG(j, hasTarget ? std::max(target, 0.0) : noTarget);
+        DorvatSetXTARG(partner, hasTarget ? std::max(-target, 0.0) : noTarget);
+      }
+    } else if (lowerIsInfinite(lb) && !(ub < lb)) {
+      // x = -y with y >= -u.
+      userSign[j] = -1;
+      DorvatSetLowerBound(j, -ub);
+      DorvatSetUpperBound(j, lptol::INF);
+      if (m_TargetValueSet) DorvatSetXTARG(j, hasTarget ? std::max(-target, -lptol::INF_MINUS_1) : noTarget);
+    } else {
+      DorvatSetLowerBound(j, lb);
+      DorvatSetUpperBound(j, ub);
+      if (m_TargetValueSet) DorvatSetXTARG(j, target);
+    }
+  }
+  // The objective and the rows, each column with its sign; the negative part of a split
+  // variable is its column negated.
+  auto setColumn = [this](int i, int j, double v) {
+    DorvatSetMatrix(i, j, userSign[j] * v);
+    if (userPartner[j] != 0) DorvatSetMatrix(i, userPartner[j], -v);
+  };
+  for (int j = 1; j <= n; ++j) setColumn(0, j, m_ConstraintCoefficient[0][j]);
+  for (int i = 1; i <= m; ++i) {
+    DorvatSetConstraintType(i, m_ConstraintTypes[i]);
+    DorvatSetRHS(i, m_ConstraintRHS[i]);
+    const LpArray<double>& row = m_ConstraintCoefficient[i];
+    for (int j = 1; j <= n; ++j) setColumn(i, j, row[j]);
+    // A row bounded by the solver's infinity on its open side (a >= row with right-hand side
+    // -2^50, a <= row with 2^50) is always met. Kept as it stands, its slack would have the
+    // finite range 2^50 and pass it as soon as the row's left side moves inward; it is
+    // stored as the empty row 0 <= 0 instead.
+    const double b = a(std::int64_t{i} + 1, 1);
+    if ((ITYPE[i] == -1 && b <= -lptol::INF) || (ITYPE[i] == 1 && b >= lptol::INF)) {
+      for (int c = 1; c <= ORIG_N + 1; ++c) a(std::int64_t{i} + 1, c) = 0.0;
+    }
+  }
+}
+
 void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   const int n = m_NumberOfVariables;
   const int m = m_NumberOfConstraints;
@@ -329,16 +448,22 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   resetWorkingState();
   if (n < 0) throw LpRangeError("Number of variables not set");
   if (m < 0) throw LpRangeError("Number of constraints not set");
+  // The sizes are refused before the user arrays are read.
+  setWorkingSizes(n, m);
+  // The working columns: one per user variable and one more per free variable.
+  int columns = n;
+  for (int j = 1; j <= n; ++j)
+    if (lowerIsInfinite(m_LowerBounds[j]) && upperIsInfinite(m_UpperBounds[j])) ++columns;
   // 2. Objective kind and sizes.
   IMAP = m_TargetValueSet ? 1 : 0;
   M = m;
-  N = n;
+  N = columns;
   // 3. Parameters; a first-integer-feasible solve prunes with an infinite gap.
   Parameters1();
   if (firstIntegerFeasible) X0GAP = lptol::INF;
   // 4. and 5. Working sizes and work arrays.
-  setWorkingSizes(n, m);
-  allocateWorkArrays(n, m);
+  setWorkingSizes(columns, m);
+  allocateWorkArrays(columns, m);
   // 6. Start values.
   NUMTARGET = 0;
   for (int i = 1; i <= MN2; ++i) {
@@ -368,48 +493,15 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   MAXSPACE = std::min(MAXSPACE, 64);
   INTEG = 0;
   M = m;
-  N = n;
+  N = columns;
+  // The problem is checked before anything of it changes.
+  validateUserProblem();
   // 7. Clamp the user bounds and targets in place.
   CheckVariables();
   // 8. Sense.
   SENSE = m_Minimize ? 1.0 : -1.0;
   // 9. Copy the user problem.
-  for (int j = 1; j <= n; ++j) {
-    DorvatSetInteger(j, m_Integer[j] ? 1 : 0);
-    DorvatSetLowerBound(j, m_LowerBounds[j]);
-    DorvatSetUpperBound(j, m_UpperBounds[j]);
-    if (m_TargetValueSet) DorvatSetXTARG(j, m_TargetValue[j]);
-  }
-  // A NaN in a row or in the linear objective would be passed over by every comparison of
-  // the simplex routines, which would then report a point that cannot meet it as solved: the
-  // solve is refused instead (result 1).
-  for (int j = 1; j <= n; ++j) {
-    if (!m_TargetValueSet && std::isnan(m_ConstraintCoefficient[0][j]))
-      throw std::domain_error("the objective has a coefficient that is not a number");
-    DorvatSetMatrix(0, j, m_ConstraintCoefficient[0][j]);
-  }
-  for (int i = 1; i <= m; ++i) {
-    DorvatSetConstraintType(i, m_ConstraintTypes[i]);
-    if (std::isnan(m_ConstraintRHS[i]))
-      throw std::domain_error("constraint " + std::to_string(i) +
-                              " has a right-hand side that is not a number");
-    DorvatSetRHS(i, m_ConstraintRHS[i]);
-    const LpArray<double>& row = m_ConstraintCoefficient[i];
-    for (int j = 1; j <= n; ++j) {
-      if (std::isnan(row[j]))
-        throw std::domain_error("constraint " + std::to_string(i) +
-                                " has a coefficient that is not a number");
-      DorvatSetMatrix(i, j, row[j]);
-    }
-    // A row bounded by the solver's infinity on its open side (a >= row with right-hand side
-    // -2^50, a <= row with 2^50) is always met. Kept as it stands, its slack would have the
-    // finite range 2^50 and pass it as soon as the row's left side moves inward; it is
-    // stored as the empty row 0 <= 0 instead.
-    const double b = a(std::int64_t{i} + 1, 1);
-    if ((ITYPE[i] == -1 && b <= -lptol::INF) || (ITYPE[i] == 1 && b >= lptol::INF)) {
-      for (int c = 1; c <= n + 1; ++c) a(std::int64_t{i} + 1, c) = 0.0;
-    }
-  }
+  copyUserProblem();
   // 10. Derived state.
   MM = M + 1;
   NN = N + 1;

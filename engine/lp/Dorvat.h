@@ -5,7 +5,11 @@
 // linear objective or target values through the set-up operations, calls dorvatSolve and reads
 // m_Result and BestSolution. A solve works on private copies of the problem in a dense
 // bounded-variable simplex tableau; every work array is range-checked (LpArray) and a solve
-// that indexes outside an array, or whose sizes do not fit, ends with m_Result = 1.
+// that indexes outside an array, or whose sizes do not fit, ends with m_Result = 1. So does a
+// problem with a NaN bound or a NaN or infinite coefficient, and a solve whose point does not
+// meet the user's rows and bounds (the end check): a result of 0 always comes with a point
+// that holds. Variables with an infinite bound are measured from their finite bound (free
+// ones are split in two), so their values keep full precision.
 //
 // The class keeps the terse upper-case names of its numerical core (TOLPIV, ILIST, NFEAS ...),
 // 1-based arrays with element 0 unused, tableaux flattened with a row stride, and its loop
@@ -45,6 +49,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "lp/LpArray.h"
@@ -54,6 +59,13 @@ namespace vantorel {
 
 class NumberEngine;
 class VantorelDefinition;
+
+// The numerical failure of a solve: the point it found does not meet the user problem.
+// dorvatSolve turns it into the result code 1, as every failure inside a solve.
+class LpNumericalError : public std::runtime_error {
+ public:
+  explicit LpNumericalError(const std::string& what) : std::runtime_error(what) {}
+};
 
 class Dorvat {
  public:
@@ -108,6 +120,11 @@ class Dorvat {
   void CheckVariables();
   void SanityCheck();
   void SetAndCheck(int lpOnly);
+  // The end check of every solve: a result of 0 or 10 stands only when BestSolution meets
+  // every bound and row of the user problem, in the client's units, within the feasibility
+  // tolerance TOLRHS (scaled by the magnitude of the bound or right-hand side when above 1).
+  // Raises LpNumericalError naming the first bound or row that fails.
+  void verifyReportedPoint() const;
 
   // The preparation half of a solve: resets the working state, sets the parameters, sizes and
   // allocates the work arrays (refusing sizes that do not fit), clamps and copies the user
@@ -229,6 +246,19 @@ class Dorvat {
   int MMPLUS1 = 0;  // spare row of the dual simplex B
   int MSAVE = 0;    // MM as the builds left it
   int MMSAVE = 0;   // saved row count of the integer search
+
+  // ================= Working columns of the user variables =================
+  // The working problem measures every variable from a finite bound, so that its values keep
+  // full precision. A variable whose upper bound alone is finite enters negated (x = -y with
+  // y >= -u); a free variable is split into two non-negative columns, x = y - z, the column
+  // of z appended after the user variables. ORIG_N counts the working columns.
+  int userVariables = 0;                    // n of the user problem
+  LpArray<int> userSign{"userSign"};        // per user variable: 1, or -1 when negated
+  LpArray<int> userPartner{"userPartner"};  // per user variable: working column of z, 0 none
+  // Per working column: the user variable whose negative part z it is, 0 for the others.
+  // The linear build gives z exactly the negated perturbed cost of y, so that moving both
+  // parts together never changes the objective.
+  LpArray<int> partnerOwner{"partnerOwner"};
 
   // ================= Tableau, stored copies and lists =================
   LpArray<double> T{"T"};    // working tableau
@@ -619,6 +649,15 @@ class Dorvat {
   void requireConstraints() const;
   void setMaximumPivotsQuietly(int v);
   void resetWorkingState();
+  // Refuses a user problem that cannot be solved as loaded (a bound that is not a number, a
+  // coefficient or right-hand side that is not a number, an infinite coefficient); runs
+  // before anything is changed.
+  void validateUserProblem() const;
+  // Copies the user problem into the working arrays, negating or splitting the variables
+  // with infinite bounds (the userSign and userPartner maps).
+  void copyUserProblem();
+  // Maps the working values BestSolution[1..ORIG_N] back to the user variables 1..n.
+  void mapBackToUserVariables();
   void setWorkingSizes(int n, int m);
   void printBanner(const std::string& label) const;
   // Row operations shared by the pivot step and the dual simplex: takes p, zeroes T(IR, IS),
@@ -721,6 +760,8 @@ class Dorvat {
   bool dualCheckPassed();
   // The LP phase of a solve: build, start test, one route, re-inversion check.
   void runLpPhase(int lpOnly);
+  // Row 1 of T priced from the unperturbed linear objective for the current basis.
+  void priceTrueObjective();
   // Complements variable v, basic in row r or nonbasic in column c (its value then measured
   // from its other bound).
   void complementRow(int r, int v);

@@ -3,6 +3,7 @@
 // BestSolution and the result code, and the debugging sanity check of the final solution.
 #include <cmath>
 #include <iostream>
+#include <string>
 
 #include "log/Format.h"
 #include "lp/Dorvat.h"
@@ -13,15 +14,26 @@
 namespace vantorel {
 
 void Dorvat::CheckVariables() {
-  // Pulls every bound beyond 2^50 back to it, and gives a variable whose range is 2^50 or
-  // wider a range of about 2^50 by moving one or both bounds inward. Comparisons with a NaN
-  // are false, so a NaN bound is never clamped.
+  // Pulls every bound beyond 2^50 back to it, and gives a variable with two finite bounds
+  // whose range is 2^50 or wider a range of about 2^50 by moving one or both bounds inward.
+  // A variable with an infinite bound (beyond 2^50 - 1 on its open side) keeps its finite
+  // bound: the working problem measures it from there (see copyUserProblem). Comparisons
+  // with a NaN are false; the solve refuses NaN bounds before this runs.
   const double inf = lptol::INF;
+  auto clampTarget = [this, inf](int j) {
+    if (!m_TargetValueSet) return;
+    if (m_TargetValue[j] > inf) m_TargetValue[j] = inf;
+    if (m_TargetValue[j] < -inf) m_TargetValue[j] = -inf;
+  };
   for (int j = 1; j <= m_NumberOfVariables; ++j) {
     if (m_LowerBounds[j] < -inf) m_LowerBounds[j] = -inf;
     if (m_UpperBounds[j] > inf) m_UpperBounds[j] = inf;
     const double lb = m_LowerBounds[j];
     const double ub = m_UpperBounds[j];
+    if (lb < -lptol::INF_MINUS_1 || ub > lptol::INF_MINUS_1) {
+      clampTarget(j);
+      continue;
+    }
     if (ub - lb < inf) continue;
     if (std::fabs(lb) <= 1000.0) {
       m_UpperBounds[j] = lb + inf;
@@ -32,17 +44,14 @@ void Dorvat::CheckVariables() {
       if (m_Integer[j]) shift = roundHalfUp(shift);
       m_LowerBounds[j] = lb + shift;
       m_UpperBounds[j] = ub - shift;
-      if (m_TargetValueSet) {
-        if (m_TargetValue[j] > inf) m_TargetValue[j] = inf;
-        if (m_TargetValue[j] < -inf) m_TargetValue[j] = -inf;
-      }
+      clampTarget(j);
     }
   }
 }
 
 void Dorvat::SanityCheck() {
   if (!m_debug) return;
-  if (m_NumberOfVariables != ORIG_N) std::cout << "ERROR: Number of Variables" << '\n';
+  if (m_NumberOfVariables != userVariables) std::cout << "ERROR: Number of Variables" << '\n';
   if (m_NumberOfConstraints != M) std::cout << "ERROR: Number of Constraints" << '\n';
   std::cout << "Resulting Variable Values" << '\n';
   for (int j = 1; j <= m_NumberOfVariables; ++j) std::cout << Format::formatSmallDouble(12, BestSolution[j]);
@@ -102,6 +111,7 @@ void Dorvat::SetAndCheck(int lpOnly) {
       BestSolution[j] = v;
     }
   }
+  mapBackToUserVariables();
   if (m_debug)
     std::cout << "Run = " << runCount.load(std::memory_order_relaxed) << ", NFEAS = " << NFEAS
               << ", IPIV = " << IPIV << ", X0GAP = " << formatDouble(X0GAP) << '\n';
@@ -122,6 +132,57 @@ void Dorvat::SetAndCheck(int lpOnly) {
   m_Result = static_cast<int>(code);
   if (IPIV > LIMPIV) m_Result += 10;
   if (DoSanityCheck) SanityCheck();
+}
+
+void Dorvat::mapBackToUserVariables() {
+  // Each user variable reads only its own working column and its own partner (after the
+  // user variables), so the values are rewritten in place; 0 - y keeps a zero positive.
+  for (int j = 1; j <= userVariables; ++j) {
+    const int partner = userPartner[j];
+    if (userSign[j] > 0 && partner == 0) continue;
+    double x = userSign[j] > 0 ? BestSolution[j] : 0.0 - BestSolution[j];
+    if (partner != 0) x -= BestSolution[partner];
+    BestSolution[j] = x;
+  }
+  for (int j = userVariables + 1; j <= ORIG_N; ++j) BestSolution[j] = 0.0;
+}
+
+void Dorvat::verifyReportedPoint() const {
+  if (m_Result != static_cast<int>(LpResultCode::Solved) &&
+      m_Result != static_cast<int>(LpResultCode::SolvedPastLimit))
+    return;
+  const int n = m_NumberOfVariables;
+  const double tol = lptol::TOLRHS;
+  auto allowance = [tol](double magnitude) { return tol * std::fmax(1.0, std::fabs(magnitude)); };
+  auto fail = [](const std::string& what, double by) {
+    throw LpNumericalError("numerical failure: the point found breaks " + what + " by " + formatDouble(by));
+  };
+  for (int j = 1; j <= n; ++j) {
+    const double x = BestSolution[j];
+    const double lb = m_LowerBounds[j];
+    const double ub = m_UpperBounds[j];
+    if (!(x >= lb - allowance(lb))) fail("the lower bound of variable " + std::to_string(j), lb - x);
+    if (!(x <= ub + allowance(ub))) fail("the upper bound of variable " + std::to_string(j), x - ub);
+  }
+  for (int i = 1; i <= m_NumberOfConstraints; ++i) {
+    const LpArray<double>& row = m_ConstraintCoefficient[i];
+    double lhs = 0.0;
+    for (int j = 1; j <= n; ++j) lhs += row[j] * BestSolution[j];
+    // The right-hand side as the solve holds it: limited to +-2^50.
+    const double rhs = std::fmax(-lptol::INF, std::fmin(lptol::INF, m_ConstraintRHS[i]));
+    const int type = m_ConstraintTypes[i];
+    // A row of an unknown type is no constraint; one bounded by +-2^50 on its open side
+    // always holds.
+    if ((type == 0 && rhs >= lptol::INF) || (type == 2 && rhs <= -lptol::INF)) continue;
+    double excess = 0.0;
+    if (type == 0)
+      excess = lhs - rhs;
+    else if (type == 2)
+      excess = rhs - lhs;
+    else if (type == 1)
+      excess = std::fabs(lhs - rhs);
+    if (!(excess <= allowance(rhs))) fail("constraint " + std::to_string(i), excess);
+  }
 }
 
 }  // namespace vantorel

@@ -210,6 +210,12 @@ void Dorvat::perturbLinearObjective() {
   // coefficient alike keeps small objectives from being swamped by the noise.
   for (int c = 2; c <= NN; ++c) {
     const int j = JLIST[c];
+    // The negative part of a split free variable takes the negated cost of its positive
+    // part (listed before it) and draws nothing.
+    if (j < partnerOwner.size() && partnerOwner[j] != 0) {
+      APERTURB[j + 1] = -APERTURB[partnerOwner[j] + 1];
+      continue;
+    }
     const double coef = a(1, j + 1);
     const double u = rand.getNextDouble();
     double d = (u + 1.0) / PtbMult;

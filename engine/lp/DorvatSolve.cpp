@@ -165,6 +165,42 @@ void Dorvat::runLpPhase(int lpOnly) {
     NewInvert2();
     TRACKPIV = IPIV;
   }
+  // The perturbed costs of the linear build can make a problem unbounded whose set of optima
+  // is merely unbounded: along a ray on which the true objective is constant (as a free
+  // variable's two parts, or two free variables, give) the perturbation may decrease. An
+  // unbounded end is therefore priced again with the true costs and the primal simplex goes
+  // on from its (primal feasible) basis, without risk stops: a re-inversion would rebuild
+  // the perturbed costs.
+  if (NFEAS == -1 && IMAP == 0) {
+    priceTrueObjective();
+    const int limit = LIMREINVERT;
+    LIMREINVERT = 0;
+    Primal0C();
+    LIMREINVERT = limit;
+    if (NFEAS == 2) report(" WRAPUP CALLED AFTER LP (5)");
+  }
+}
+
+void Dorvat::priceTrueObjective() {
+  // Row 1 of T from the unperturbed objective A(1, .) of the linear build: the reduced cost
+  // of nonbasic column c is cost(v) - sum over rows i of cost(ILIST[i]) * T(i, c), and T(1, 1)
+  // the constant that goes with it; a complemented variable's cost is negated and its range
+  // enters the constant. Slacks and variables left out of the tableau cost nothing here.
+  auto cost = [this](int v) {
+    if (v > N || std::abs(KSIGN[v]) >= 101) return 0.0;
+    const double c = a(1, std::int64_t{v} + 1);
+    return KSIGN[v] < 0 ? -c : c;
+  };
+  double constant = a(1, 1);
+  for (int v = 1; v <= N; ++v)
+    if (KSIGN[v] < 0 && std::abs(KSIGN[v]) < 101) constant -= a(1, std::int64_t{v} + 1) * TUB[v];
+  for (int c = 2; c <= NN; ++c) {
+    double d = cost(JLIST[c]);
+    for (int i = 2; i <= MM; ++i) d -= cost(ILIST[i]) * t(i, c);
+    t(1, c) = d;
+  }
+  for (int i = 2; i <= MM; ++i) constant -= cost(ILIST[i]) * t(i, 1);
+  t(1, 1) = constant;
 }
 
 int Dorvat::Solve(int lpOnly, bool firstIntegerFeasible) {
@@ -214,6 +250,8 @@ int Dorvat::Solve(int lpOnly, bool firstIntegerFeasible) {
   }
   DoSanityCheck = false;
   SetAndCheck(lpOnly);
+  // A result of 0 stands only for a point that meets the problem as the client gave it.
+  verifyReportedPoint();
   return 1;
 }
 

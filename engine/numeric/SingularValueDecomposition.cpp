@@ -14,7 +14,11 @@
 //
 // For m < n the generation of V applies every row reflection to all later columns and the sign
 // fix negates all n rows of a column, so V stays orthogonal and the solve is the least-squares
-// solution of minimum norm for wide matrices too.
+// solution of minimum norm for wide matrices too. The bidiagonal then has order m + 1 while U
+// has m columns: rotations that would reach the missing column m of U are not applied to U.
+// Finite input whose norms overflow raises CVantorelException -10000 "The singular-value
+// decomposition did not converge." after the first pass that finds an infinity or a NaN in
+// the bidiagonal.
 #include "numeric/SingularValueDecomposition.h"
 
 #include <algorithm>
@@ -142,6 +146,14 @@ SingularValueDecomposition::SingularValueDecomposition(const Matrix& Arg)
   const std::int64_t passLimit =
       linalg::kSvdStepsBase + linalg::kSvdStepsPerValue * static_cast<std::int64_t>(p);
   std::int64_t passes = 0;
+  // Finite input whose norms overflow leaves an infinity or a NaN in the bidiagonal, from
+  // which the iteration can never converge: after the pass that meets one it ends with the
+  // error of the cap.
+  auto overflowed = [this, &e, pp]() {
+    for (std::int32_t i = 0; i <= pp; ++i)
+      if (!std::isfinite(s[i]) || !std::isfinite(e[i])) return true;
+    return false;
+  };
   while (p > 0) {
     if (++passes > passLimit) linalg::failNoConvergence("The singular-value decomposition");
     std::int32_t k;
@@ -205,6 +217,9 @@ SingularValueDecomposition::SingularValueDecomposition(const Matrix& Arg)
           s[j] = t;
           f = -sn * e[j];
           e[j] = cs * e[j];
+          // U has nu columns; for m < n the block reaches p - 1 = m, a row of the bidiagonal
+          // without a column of U (as in the QR step, which rotates U only for j < m - 1).
+          if (j >= nu) continue;
           for (std::int32_t i = 0; i < m; ++i) {
             t = cs * U[i][j] + sn * U[i][k - 1];
             U[i][k - 1] = -sn * U[i][j] + cs * U[i][k - 1];
@@ -286,6 +301,7 @@ SingularValueDecomposition::SingularValueDecomposition(const Matrix& Arg)
         break;
       }
     }
+    if (overflowed()) linalg::failNoConvergence("The singular-value decomposition");
   }
 }
 

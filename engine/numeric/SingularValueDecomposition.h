@@ -5,7 +5,8 @@
 // min(m+1, n) of them, non-negative and descending after construction; V the n x n right
 // singular vectors as columns. Dimension errors are std::invalid_argument with their message.
 // Input holding a NaN or an infinity is refused up front with CVantorelException -10000, and
-// the QR iteration is capped, so no input makes the construction loop for ever.
+// the QR iteration is capped, so no input makes the construction loop for ever; finite input
+// whose norms overflow ends with the cap's error at once.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,9 @@ namespace vantorel {
 class SingularValueDecomposition {
  public:
   // Decomposes A (A is not changed). No columns raises std::out_of_range; a non-finite element
-  // raises CVantorelException -10000 "Matrix A holds a NaN or infinite element.".
+  // raises CVantorelException -10000 "Matrix A holds a NaN or infinite element."; values that
+  // overflow during the decomposition, or an iteration that reaches its cap, raise -10000
+  // "The singular-value decomposition did not converge.".
   explicit SingularValueDecomposition(const Matrix& A);
 
   // nu x n, zero except (i, i) = s[i].

@@ -42,12 +42,12 @@ const Instance kInstances[] = {
 };
 
 RegressionProblem problem(const std::string& file) {
-  return testing::readRegressionProblem(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/regressions/" + file);
+  return testing::loadRegressionProblem(file);
 }
 
 bool pureInteger(const RegressionProblem& p) {
   for (int j = 0; j < p.n; ++j)
-    if (!p.integer[j] || p.cost[j] != std::trunc(p.cost[j])) return false;
+    if (!p.integer[j] || p.objective[j] != std::trunc(p.objective[j])) return false;
   return true;
 }
 

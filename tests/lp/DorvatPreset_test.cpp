@@ -124,7 +124,8 @@ TEST(DorvatPreset, FractionalIntegerBoundsAreRoundedInwardNotToTheNearest) {
       {0.2, 3.7, 1.0, 3.0},
       {-3.7, -0.2, -3.0, -1.0},
       {2.999999, 3.000001, 3.0, 3.0},
-      {-1e30, 1e30, -2147483647.0, 2147483647.0},
+      // A free integer variable is split into two parts from 0 (the first one here).
+      {-1e30, 1e30, 0.0, 2147483647.0},
   };
   for (const Case& c : cases) {
     NumberEngine engine(1);
@@ -167,15 +168,17 @@ TEST(DorvatPreset, EqualityRowOfIntegersKeepsItsRightHandSide) {
 }
 
 TEST(DorvatPreset, AllIntegerRowBeyondThe32BitRangeKeepsItsRightHandSide) {
-  // Shifted to the lower bound -2147483647 of a free integer variable, 2x >= 3 has the
-  // right-hand side -3 - 2 * 2147483647; rounding it in 32-bit arithmetic saturated it to
-  // -2147483648 and the build solved a different row. Such a row keeps its right-hand side.
+  // Shifted to a lower bound far from 0 (once -2147483647 for a free integer variable, which
+  // is now split into two parts from 0), 2x >= 3 has a right-hand side beyond the 32-bit
+  // range; rounding it in 32-bit arithmetic saturated it and the build solved a different
+  // row. Such a row keeps its right-hand side.
   struct Case {
     std::vector<double> lower, upper;
     int type;
     double rhs, want;
   } cases[] = {
-      {{-1e30}, {1e30}, 2, 3.0, -3.0 - 2.0 * 2147483647.0},
+      {{-1e30}, {1e30}, 2, 3.0, -3.0},
+      {{-2e9}, {1e30}, 2, 3.0, -3.0 - 2.0 * 2e9},
       {{0}, {1e30}, 0, 5e9 + 0.5, 5e9 + 0.5},
       {{0}, {1e30}, 2, -5e9 - 0.5, 5e9 + 0.5},
       {{0}, {10}, 0, 7.5, 7.0},  // inside the range: still rounded

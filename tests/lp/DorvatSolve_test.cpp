@@ -211,9 +211,8 @@ namespace vantorel {
 namespace {
 
 TEST(DorvatSolve, AVariableWithAnEmptyRangeIsNotReportedSolved) {
-  // A lower bound above the upper bound (or a bound that is not a number on both sides) leaves
-  // no value for the variable: the problem is infeasible, an integer one has no incumbent.
-  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // A lower bound above the upper bound leaves no value for the variable: the problem is
+  // infeasible, an integer one has no incumbent. (A bound that is not a number is refused.)
   const double inf = std::numeric_limits<double>::infinity();
   const Row row{{1, 2}, 2, 4};
   auto integer = [](Problem p) {
@@ -233,7 +232,6 @@ TEST(DorvatSolve, AVariableWithAnEmptyRangeIsNotReportedSolved) {
       {"lower above upper", Problem({5, 0}, {3, 10}, {1, 1}, {row}), 0, LpResultCode::Infeasible},
       {"lower above upper, no rows", Problem({5}, {3}, {1}, {}), 0, LpResultCode::Infeasible},
       {"upper bound minus infinity", Problem({0, 0}, {-inf, 10}, {1, 1}, {row}), 0, LpResultCode::Infeasible},
-      {"both bounds NaN", Problem({nan, 0}, {nan, 10}, {1, 1}, {row}), 0, LpResultCode::Infeasible},
       {"maximised", maximise(Problem({5, 0}, {3, 10}, {1, 1}, {row})), 0, LpResultCode::Infeasible},
       {"target values", targets(Problem({5, 0}, {3, 10}, {1, 1}, {row})), 0, LpResultCode::Infeasible},
       {"integer", integer(Problem({5, 0}, {3, 10}, {1, 1}, {row})), 0, LpResultCode::Failed},

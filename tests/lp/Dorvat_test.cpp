@@ -179,17 +179,19 @@ TEST(DorvatSetUp, BadCountsAndIndicesRaiseTheRangeFailure) {
   d.SetNumberOfVariables(2);
   EXPECT_THROW(d.SetLowerBound(3, 1.0), LpRangeError);
   EXPECT_THROW(d.SetLowerBound(-1, 1.0), LpRangeError);
-  // A count below -1 is stored (reads as not set); the previous arrays stay.
+  // A count below -1 is refused and not stored; the previous count and arrays stay.
   EXPECT_THROW(d.SetNumberOfVariables(-5), LpRangeError);
-  EXPECT_EQ(d.m_NumberOfVariables, -5);
+  EXPECT_EQ(d.m_NumberOfVariables, 2);
   EXPECT_EQ(d.m_LowerBounds.size(), 3);
   // -1 gives arrays without elements.
   d.SetNumberOfVariables(-1);
   EXPECT_EQ(d.m_LowerBounds.size(), 0);
   // A count whose arrays pass the memory cap is refused without allocating.
   EXPECT_THROW(d.SetNumberOfVariables(2147483647), LpRangeError);
+  EXPECT_EQ(d.m_NumberOfVariables, -1);
   d.SetNumberOfVariables(100000);
   EXPECT_THROW(d.SetNumberOfConstraints(100000), LpRangeError);
+  EXPECT_EQ(d.m_NumberOfConstraints, -1);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -407,12 +409,18 @@ TEST(DorvatCheckVariables, BoundsArePulledIntoTheSolverRange) {
     bool integer;
     double wantLb, wantUb;
   } cases[] = {
-      {-1e20, 1e20, false, -kInf + (kInf / 2 + 1), kInf - (kInf / 2 + 1)},
+      // An infinite bound is clamped to +-2^50 and the finite one stays: the working problem
+      // measures such a variable from its finite bound (a free one from 0).
+      {-1e20, 1e20, false, -kInf, kInf},
       {0, 1e20, false, 0, kInf},
-      {-1e30, 5, false, 5 - kInf, 5},
-      {-5001, kInf, false, -2499.5, kInf - 2501.5},
-      {-5001, kInf, true, -2499.0, kInf - 2502.0},
-      {-1000, 1e20, false, -1000, kInf - 1000},
+      {-1e30, 5, false, -kInf, 5},
+      {-5001, kInf, false, -5001, kInf},
+      {-5001, kInf, true, -5001, kInf},
+      {-1000, 1e20, false, -1000, kInf},
+      // Two finite bounds 2^50 or more apart are moved inward.
+      {-6e14, 6e14, false, -562949953421311.0, 562949953421311.0},
+      {-5, kInf - 1, false, -5, kInf - 5},
+      {-(kInf - 1), 5, false, 5 - kInf, 5},
       {-2000, 1000, false, -2000, 1000},
       {kInf, -kInf, false, kInf, -kInf},  // crossed bounds are left alone
   };

@@ -1,9 +1,11 @@
-// Reader of the solver regression instances under tests/data/lp/regressions/ (format in the
-// README there): one problem per file, loaded through the solver's set-up protocol, and the
-// checks of a returned point against the file's rows and bounds.
+// Reader of the solver's regression instances under tests/data/lp/regressions/ (format in the
+// README there): one small problem per file, loaded through the set-up protocol.
+//
+// The numbers are read as written, "nan", "inf" and "-inf" included: these files hold
+// problems that exercise the solver's refusals. A malformed file raises std::runtime_error
+// naming the file and the token.
 #pragma once
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -11,87 +13,117 @@
 #include <string>
 #include <vector>
 
+#include "DorvatProblem_support.h"
 #include "lp/Dorvat.h"
+#include "platform/NumberText.h"
 
 namespace vantorel::testing {
+
+struct RegressionRow {
+  int type = 0;  // 0 LE, 1 EQ, 2 GE
+  double rhs = 0.0;
+  std::vector<double> coefficients;
+};
 
 struct RegressionProblem {
   int n = 0, m = 0;
   bool minimize = true;
   int lpOnly = 0;
   bool firstFeasible = false;
-  int maxPivots = -1;  // -1 = the default
-  double gap = -1.0;   // -1 = the default
-  std::vector<double> lower, upper, cost;
+  int maxPivots = -1;  // -1: the default limit
+  double gap = -1.0;   // -1: the default gap
+  std::vector<double> lower, upper, objective;
   std::vector<bool> integer;
-  std::vector<int> type;  // 0 LE, 1 EQ, 2 GE
-  std::vector<double> rhs;
-  std::vector<std::vector<double>> rows;
+  std::vector<RegressionRow> rows;
 };
 
-inline RegressionProblem readRegressionProblem(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("cannot open " + path);
-  std::vector<std::string> header, body;
-  std::string line;
-  std::getline(in, line);
-  {
-    std::istringstream h(line);
-    for (std::string t; h >> t;) header.push_back(t);
+namespace regression_detail {
+
+class Tokens {
+ public:
+  Tokens(std::string origin, const std::string& text) : origin_(std::move(origin)) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines_.push_back(line);
   }
-  for (std::string t; in >> t;) body.push_back(t);
-  auto number = [&path](const std::string& t) {
-    double v = 0.0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || end != t.data() + t.size()) throw std::runtime_error(path + ": bad number " + t);
-    return v;
-  };
-  if (header.size() < 5) throw std::runtime_error(path + ": short header");
+  // The numbers of the next line.
+  std::vector<double> line() {
+    if (next_ >= lines_.size()) fail("end of file");
+    std::istringstream in(lines_[next_++]);
+    std::vector<double> values;
+    std::string token;
+    while (in >> token) values.push_back(number(token));
+    return values;
+  }
+  std::vector<double> line(std::size_t count) {
+    std::vector<double> values = line();
+    if (values.size() != count)
+      fail("line " + std::to_string(next_) + " needs " + std::to_string(count) + " numbers");
+    return values;
+  }
+  [[noreturn]] void fail(const std::string& what) const { throw std::runtime_error(origin_ + ": " + what); }
+
+ private:
+  double number(const std::string& token) const {
+    if (token == "nan") return std::nan("");
+    if (token == "inf") return HUGE_VAL;
+    if (token == "-inf") return -HUGE_VAL;
+    const auto v = parseDouble(token);
+    if (!v) fail("bad number '" + token + "'");
+    return *v;
+  }
+  std::string origin_;
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace regression_detail
+
+// Reads a problem file in the regression format from any path (the public benchmark writes
+// its instances in this format too).
+inline RegressionProblem readRegressionProblemFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(path + ": cannot open");
+  std::ostringstream text;
+  text << in.rdbuf();
+  regression_detail::Tokens tokens(path, text.str());
   RegressionProblem p;
-  p.n = static_cast<int>(number(header[0]));
-  p.m = static_cast<int>(number(header[1]));
-  p.minimize = number(header[2]) == 1.0;
-  p.lpOnly = static_cast<int>(number(header[3]));
-  p.firstFeasible = number(header[4]) != 0.0;
-  if (header.size() > 5) p.maxPivots = static_cast<int>(number(header[5]));
-  if (header.size() > 6) p.gap = number(header[6]);
-  std::size_t at = 0;
-  auto next = [&] {
-    if (at >= body.size()) throw std::runtime_error(path + ": too few numbers");
-    return number(body[at++]);
-  };
-  for (int j = 0; j < p.n; ++j) p.lower.push_back(next());
-  for (int j = 0; j < p.n; ++j) p.upper.push_back(next());
-  for (int j = 0; j < p.n; ++j) p.cost.push_back(next());
-  for (int j = 0; j < p.n; ++j) p.integer.push_back(next() == 1.0);
+  const std::vector<double> head = tokens.line();
+  if (head.size() < 5 || head.size() > 7) tokens.fail("the first line needs 5 to 7 numbers");
+  p.n = static_cast<int>(head[0]);
+  p.m = static_cast<int>(head[1]);
+  p.minimize = head[2] == 1.0;
+  p.lpOnly = static_cast<int>(head[3]);
+  p.firstFeasible = head[4] != 0.0;
+  if (head.size() > 5) p.maxPivots = static_cast<int>(head[5]);
+  if (head.size() > 6) p.gap = head[6];
+  const auto n = static_cast<std::size_t>(p.n);
+  p.lower = tokens.line(n);
+  p.upper = tokens.line(n);
+  p.objective = tokens.line(n);
+  for (double f : tokens.line(n)) p.integer.push_back(f == 1.0);
   for (int i = 0; i < p.m; ++i) {
-    p.type.push_back(static_cast<int>(next()));
-    p.rhs.push_back(next());
-    std::vector<double> row;
-    for (int j = 0; j < p.n; ++j) row.push_back(next());
-    p.rows.push_back(row);
+    const std::vector<double> row = tokens.line(n + 2);
+    p.rows.push_back(RegressionRow{static_cast<int>(row[0]), row[1], {row.begin() + 2, row.end()}});
   }
-  if (at != body.size()) throw std::runtime_error(path + ": trailing numbers");
   return p;
 }
 
+// Loads a regression instance of the test data directory's lp/regressions/ folder.
+inline RegressionProblem loadRegressionProblem(const std::string& fileName) {
+  return readRegressionProblemFile(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/regressions/" + fileName);
+}
+
+// Loads the problem into a solver through the set-up protocol, with its pivot limit and gap.
 inline void loadRegressionProblem(Dorvat& d, const RegressionProblem& p) {
-  d.SetNumberOfVariables(p.n);
-  d.SetNumberOfConstraints(p.m);
-  for (int j = 1; j <= p.n; ++j) {
-    d.SetLowerBound(j, p.lower[j - 1]);
-    d.SetUpperBound(j, p.upper[j - 1]);
-    d.SetInteger(j, p.integer[j - 1]);
-    d.SetObjectiveCoefficient(j, p.cost[j - 1]);
-  }
-  d.SetMinimize(p.minimize);
-  if (p.maxPivots >= 0) d.SetMaximumPivots(p.maxPivots);
+  lptest::Problem problem(p.lower, p.upper, p.objective, {});
+  for (const RegressionRow& row : p.rows)
+    problem.rows.push_back(lptest::Row{row.coefficients, row.type, row.rhs});
+  problem.integer = p.integer;
+  problem.minimize = p.minimize;
+  lptest::load(d, problem);
+  if (p.maxPivots != -1) d.SetMaximumPivots(p.maxPivots);
   if (p.gap >= 0.0) d.SetIPPercentageGap(p.gap);
-  for (int i = 1; i <= p.m; ++i) {
-    d.SetConstraintType(i, p.type[i - 1]);
-    d.SetConstraintRHS(i, p.rhs[i - 1]);
-    for (int j = 1; j <= p.n; ++j) d.SetConstraintCoefficient(i, j, p.rows[i - 1][j - 1]);
-  }
 }
 
 // The returned point of a solve: BestSolution[1..n].
@@ -103,7 +135,7 @@ inline std::vector<double> regressionPoint(const Dorvat& d, const RegressionProb
 
 inline double regressionObjective(const RegressionProblem& p, const std::vector<double>& x) {
   double z = 0.0;
-  for (int j = 0; j < p.n; ++j) z += p.cost[j] * x[j];
+  for (int j = 0; j < p.n; ++j) z += p.objective[j] * x[j];
   return z;
 }
 
@@ -115,10 +147,10 @@ inline double regressionMaxViolation(const RegressionProblem& p, const std::vect
     worst = std::fmax(worst, std::fmax(p.lower[j] - x[j], x[j] - p.upper[j]));
     if (p.integer[j]) worst = std::fmax(worst, std::fabs(x[j] - std::round(x[j])));
   }
-  for (int i = 0; i < p.m; ++i) {
+  for (const RegressionRow& row : p.rows) {
     double s = 0.0;
-    for (int j = 0; j < p.n; ++j) s += p.rows[i][j] * x[j];
-    const double v = p.type[i] == 0 ? s - p.rhs[i] : p.type[i] == 2 ? p.rhs[i] - s : std::fabs(s - p.rhs[i]);
+    for (int j = 0; j < p.n; ++j) s += row.coefficients[j] * x[j];
+    const double v = row.type == 0 ? s - row.rhs : row.type == 2 ? row.rhs - s : std::fabs(s - row.rhs);
     worst = std::fmax(worst, v);
   }
   return worst;

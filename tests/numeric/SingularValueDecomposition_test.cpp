@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -159,6 +160,31 @@ TEST(SingularValueDecomposition, HugeFiniteInputEndsWithinBoundedTime) {
       std::rethrow_exception(error);
     } catch (const CVantorelException& e) {
       EXPECT_EQ(e.errorCode, -10000);
+    }
+  }
+}
+
+TEST(SingularValueDecomposition, SplitStepOfAWideMatrixStaysInsideUAndOverflowEndsWithTheCapError) {
+  // The 2 x 3 bidiagonal has order 3 while U has 2 columns; the split at a negligible s[k-1]
+  // rotated the missing column 2 of U (read past its rows). The norms of this finite matrix
+  // overflow, so the decomposition ends with the error of the iteration cap, directly and
+  // through the least-squares solve.
+  const double big = std::numeric_limits<double>::max();
+  const Rows rows{{1, big, 1e300}, {1, big, 1e300}};
+  const std::vector<std::function<void()>> calls = {
+      [&] { SingularValueDecomposition svd{Matrix(rows)}; },
+      [&] {
+        Matrix(rows).solveLeastSquares(Matrix(Rows{{1}, {1}}));
+      },
+  };
+  for (const auto& call : calls) {
+    try {
+      call();
+      ADD_FAILURE() << "no error";
+    } catch (const CVantorelException& e) {
+      EXPECT_EQ(e.errorCode, -10000);
+      EXPECT_EQ(e.getMessage(),
+                "Internal Vantorel Error. (The singular-value decomposition did not converge.)");
     }
   }
 }
