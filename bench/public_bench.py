@@ -35,7 +35,11 @@ INSTANCES = [
     ("lseu", "MIPLIB 3 0-1", 1120.0),
     ("p0201", "MIPLIB 3 0-1", 7615.0),
     ("p0548", "MIPLIB 3 0-1", 8691.0),
+    # 703 columns (303 integer), no published optimum at hand: GLPK's best within its time
+    # limit stands beside the engine's answer.
+    ("retail3", "mixed", None),
 ]
+GLPK_SECONDS = 120  # glpsol's time limit
 
 
 def run_engine(driver, problem, passes):
@@ -51,19 +55,24 @@ def run_engine(driver, problem, passes):
 def run_glpk(mps, workdir):
     sol = os.path.join(workdir, "glpk.sol")
     start = time.monotonic()
-    out = subprocess.run(["glpsol", "--mps", mps, "--min", "-w", sol], capture_output=True, text=True,
-                         timeout=3600).stdout
+    # retail3 is written in free MPS; the others in fixed MPS.
+    out = ""
+    for form in ("--mps", "--freemps"):
+        out = subprocess.run(["glpsol", form, mps, "--min", "--tmlim", str(GLPK_SECONDS), "-w", sol],
+                             capture_output=True, text=True, timeout=3600).stdout
+        if "MPS file processing error" not in out:
+            break
     seconds = time.monotonic() - start
     z = None
     for line in open(sol):
         w = line.split()
         if w and w[0] == "s":
             z = float(w[-1]) if w[1] in ("bas", "mip") and w[-2] in ("f", "o") else None
-    return {"objective": z, "seconds": seconds, "status": "ok" if "OPTIMAL" in out else "?"}
+    return {"objective": z, "seconds": seconds}
 
 
 def relative(z, ref):
-    return abs(z - ref) / max(1.0, abs(ref)) if z is not None else float("nan")
+    return abs(z - ref) / max(1.0, abs(ref)) if z is not None and ref is not None else float("nan")
 
 
 def main():
@@ -83,7 +92,7 @@ def main():
             g = run_glpk(mps, workdir)
             ez = e["objective"] + p.constant if e else None
             print("%-8s %-13s %4d x %4d %15.10g | %6s %15.10g %9.2g %9.2g %9.3f | %15.10g %9.3f | %7.1f" % (
-                name, kind, m, n, optimum, e["result"] if e else "-", ez if e else float("nan"),
+                name, kind, m, n, optimum if optimum is not None else float("nan"), e["result"] if e else "-", ez if e else float("nan"),
                 relative(ez, optimum), e["violation"] if e else float("nan"), e["seconds"] if e else float("nan"),
                 g["objective"] if g["objective"] is not None else float("nan"), g["seconds"],
                 (e["seconds"] / max(g["seconds"], 1e-6)) if e else float("nan")))
