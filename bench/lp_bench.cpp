@@ -7,6 +7,9 @@
 // iteration solves every instance of a group, from loading the problem into a fresh solver to reading the
 // point:
 //   dorvat/...           the engine's solver through its set-up operations and dorvatSolve;
+//   dorvat-reused/...    the same solves with one solver object for the whole group, loaded
+//                        anew for every instance: the solver keeps its work arrays between
+//                        solves, as a client that solves many problems would use it;
 //   dorvat-onrisk/...    (LP classes) the same solve, but re-inverting only where a routine
 //                        stopped for numerical risk or its risk count passed SMALLRISK, not
 //                        after every dual or primal route as dorvatSolve does: the difference
@@ -17,8 +20,8 @@
 // Before timing, every answer is checked against the stored references (objective within
 // 1e-7 (1 + |z|) for LPs and 1e-6 (1 + |z|) for MIPs, or the same infeasible status); a group
 // whose answers miss is reported as an error and not timed. After the runs the program prints
-// per group the time ratio dorvat / glpk (below 1: the engine is faster) and the share of an
-// LP solve that the unconditional re-inversion takes.
+// per group the time ratios dorvat / glpk and dorvat-reused / glpk (below 1: the engine is
+// faster) and the share of an LP solve that the unconditional re-inversion takes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -93,11 +96,15 @@ Answer readAnswer(const Dorvat& d, const LpCorpusInstance& in) {
   return a;
 }
 
-Answer solveDorvat(const LpCorpusInstance& in, NumberEngine& engine) {
-  Dorvat d(engine);
+Answer solveWithSolver(Dorvat& d, const LpCorpusInstance& in) {
   vantorel::testing::loadCorpusInstance(d, in);
   d.dorvatSolve("Linear Solver", 0, false);
   return readAnswer(d, in);
+}
+
+Answer solveDorvat(const LpCorpusInstance& in, NumberEngine& engine) {
+  Dorvat d(engine);
+  return solveWithSolver(d, in);
 }
 
 // The driver's last steps after the LP routes and re-inversions: the wrap-up of a feasible
@@ -132,12 +139,15 @@ Answer solveGlpk(const LpCorpusInstance& in) {
 }
 #endif
 
-enum class Side { Dorvat, DorvatOnRisk, Glpk };
+enum class Side { Dorvat, DorvatReused, DorvatOnRisk, Glpk };
 
-Answer solveWith(Side side, const LpCorpusInstance& in, NumberEngine& engine) {
+// `reused` is the group's solver object of the DorvatReused side.
+Answer solveWith(Side side, const LpCorpusInstance& in, NumberEngine& engine, Dorvat& reused) {
   switch (side) {
     case Side::Dorvat:
       return solveDorvat(in, engine);
+    case Side::DorvatReused:
+      return solveWithSolver(reused, in);
     case Side::DorvatOnRisk:
       return solveDorvatReinvertingOnRisk(in, engine);
     case Side::Glpk:
@@ -153,10 +163,11 @@ Answer solveWith(Side side, const LpCorpusInstance& in, NumberEngine& engine) {
 // Empty when the side's answers match the references of every instance of the group.
 std::string checkGroup(Side side, const Group& group) {
   NumberEngine engine(20261221);
+  Dorvat reused(engine);
   for (const LpCorpusInstance* inst : group.instances) {
     const auto* ref = inst->reference("highs");
     if (ref == nullptr) return inst->name + ": no highs reference";
-    const Answer answer = solveWith(side, *inst, engine);
+    const Answer answer = solveWith(side, *inst, engine, reused);
     if (answer.status != ref->status)
       return inst->name + ": " + toString(answer.status) + ", the reference " + toString(ref->status);
     if (answer.status == CorpusStatus::Optimal &&
@@ -176,9 +187,10 @@ void timeGroup(benchmark::State& state, Side side, const Group* group) {
       return;
     }
     NumberEngine engine(20261221);
+    Dorvat reused(engine);
     for (auto _ : state) {
       for (const LpCorpusInstance* inst : group->instances) {
-        const Answer answer = solveWith(side, *inst, engine);
+        const Answer answer = solveWith(side, *inst, engine, reused);
         benchmark::DoNotOptimize(answer.objective);
       }
     }
@@ -296,6 +308,9 @@ int main(int argc, char** argv) {
   for (const Group& group : groups) {
     benchmark::RegisterBenchmark(("dorvat/" + group.label).c_str(), timeGroup, Side::Dorvat, &group)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("dorvat-reused/" + group.label).c_str(), timeGroup, Side::DorvatReused,
+                                 &group)
+        ->Unit(benchmark::kMillisecond);
     if (group.lp)
       benchmark::RegisterBenchmark(("dorvat-onrisk/" + group.label).c_str(), timeGroup, Side::DorvatOnRisk,
                                    &group)
@@ -306,15 +321,16 @@ int main(int argc, char** argv) {
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-26s %5s %12s %12s %12s %12s %13s\n", "group", "count", "dorvat ms", "glpk ms",
-              "dorvat/glpk", "onrisk ms", "unconditional");
+  std::printf("\n%-26s %5s %12s %12s %12s %12s %12s %12s %13s\n", "group", "count", "dorvat ms", "glpk ms",
+              "dorvat/glpk", "reused ms", "reused/glpk", "onrisk ms", "unconditional");
   for (const Group& group : groups) {
     const double ours = reporter.time("dorvat/" + group.label);
     if (std::isnan(ours)) continue;
     const double glpk = reporter.time("glpk/" + group.label);
     const double onRisk = reporter.time("dorvat-onrisk/" + group.label);
-    std::printf("%-26s %5zu %12.4f %12.4f %12.3f", group.label.c_str(), group.instances.size(), ours, glpk,
-                ours / glpk);
+    const double reused = reporter.time("dorvat-reused/" + group.label);
+    std::printf("%-26s %5zu %12.4f %12.4f %12.3f %12.4f %12.3f", group.label.c_str(), group.instances.size(),
+                ours, glpk, ours / glpk, reused, reused / glpk);
     if (group.lp) std::printf(" %12.4f %12.1f%%", onRisk, 100.0 * (ours - onRisk) / ours);
     std::printf("\n");
   }

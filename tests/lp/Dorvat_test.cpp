@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "DorvatProblem_support.h"
 #include "log/Format.h"
@@ -725,6 +727,103 @@ TEST(DorvatSolveEntry, NothingIsPrintedWithoutADebugSwitch) {
   d.dorvatSolve("Linear Solver", 0, false);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// ---------------------------------------------------------------------------------------
+// A solver used again
+// ---------------------------------------------------------------------------------------
+
+// A dense LP, MIP or target-value problem of n columns and m rows with data drawn from seed.
+Problem drawnProblem(int n, int m, std::uint64_t seed, bool integer, bool target) {
+  NumberEngine data(seed);
+  Problem p;
+  for (int j = 0; j < n; ++j) {
+    p.lb.push_back(j % 4 == 0 ? -2.0 : 0.0);
+    p.ub.push_back(j % 5 == 0 ? kInf : 3.0 + 10.0 * data.getNextDouble());
+    p.c.push_back(data.getNextDouble() * 10.0 - 4.0);
+    p.integer.push_back(integer && j % 3 != 0);
+    if (target) p.target.push_back(1.0 + 2.0 * data.getNextDouble());
+  }
+  if (!target) p.target.clear();
+  for (int i = 0; i < m; ++i) {
+    lptest::Row r{{}, i % 5 == 0 ? 1 : (i % 3 == 0 ? 2 : 0), 0.0};
+    double sum = 0.0;
+    for (int j = 0; j < n; ++j) {
+      r.coef.push_back(data.getNextDouble() * 6.0 - 1.0);
+      sum += r.coef.back();
+    }
+    r.rhs = r.type == 0 ? 0.6 * sum + 3.0 : 0.2 * sum;
+    p.rows.push_back(r);
+  }
+  p.minimize = seed % 2 == 0;
+  return p;
+}
+
+std::uint64_t bitsOf(double x) {
+  std::uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+// Everything a solve leaves that a client or the next step reads: counts, point, tableaux.
+// (SOLVETRY is not compared: it counts the attempts of the last re-inversion call, which on a
+// solver used again may belong to an earlier solve.)
+void expectSameSolve(const Dorvat& reused, const Dorvat& fresh, const std::string& what) {
+  EXPECT_EQ(reused.m_Result, fresh.m_Result) << what;
+  EXPECT_EQ(reused.NFEAS, fresh.NFEAS) << what;
+  EXPECT_EQ(reused.IPIV, fresh.IPIV) << what;
+  EXPECT_EQ(reused.INCPIV, fresh.INCPIV) << what;
+  EXPECT_EQ(reused.rand.getState(), fresh.rand.getState()) << what;
+  for (const auto& [mine, theirs] : {std::pair{&reused.BestSolution, &fresh.BestSolution},
+                                     std::pair{&reused.T, &fresh.T}, std::pair{&reused.A2, &fresh.A2}}) {
+    ASSERT_EQ(mine->size(), theirs->size()) << what << " " << mine->name();
+    int differing = 0;
+    for (std::int64_t i = 0; i < mine->size(); ++i)
+      if (bitsOf((*mine)[i]) != bitsOf((*theirs)[i])) ++differing;
+    EXPECT_EQ(differing, 0) << what << " " << mine->name();
+  }
+}
+
+TEST(DorvatReuse, ASolverSolvingAgainGivesTheBitsOfAFreshSolver) {
+  // The solver keeps its work arrays between solves; every array must still start as a fresh
+  // solver's does, whether the problem before was larger, smaller, a MIP or refused.
+  struct Case {
+    const char* name;
+    int n, m;
+    bool integer, target;
+    bool refusedBefore;  // an oversized problem is refused just before this one
+  } cases[] = {
+      {"large LP", 40, 35, false, false, false},
+      {"small LP after a large one", 6, 4, false, false, false},
+      {"box LP", 9, 0, false, false, false},
+      {"MIP", 12, 8, true, false, false},
+      {"LP after a MIP", 12, 8, false, false, false},
+      {"target values", 10, 6, false, true, false},
+      {"LP after a refused size", 20, 15, false, false, true},
+      {"larger LP than all before", 60, 50, false, false, false},
+  };
+  NumberEngine reusedEngine(1);
+  Dorvat reused(reusedEngine);
+  std::uint64_t seed = 100;
+  for (const Case& c : cases) {
+    const Problem p = drawnProblem(c.n, c.m, ++seed, c.integer, c.target);
+    if (c.refusedBefore) {
+      reused.m_NumberOfVariables = 20000;
+      reused.m_NumberOfConstraints = 20000;
+      testing::internal::CaptureStderr();
+      reused.dorvatSolve("Linear Solver", 0, false);
+      EXPECT_NE(testing::internal::GetCapturedStderr().find("Problem too large"), std::string::npos);
+      EXPECT_EQ(reused.m_Result, 1);
+    }
+    reusedEngine.setState(seed);
+    lptest::load(reused, p);
+    reused.dorvatSolve("Linear Solver", 0, false);
+    NumberEngine freshEngine(seed);
+    Dorvat fresh(freshEngine);
+    lptest::load(fresh, p);
+    fresh.dorvatSolve("Linear Solver", 0, false);
+    expectSameSolve(reused, fresh, c.name);
+  }
 }
 
 }  // namespace

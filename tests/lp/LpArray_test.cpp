@@ -71,5 +71,32 @@ TEST(LpArray, CloneAndFillCopyEveryElement) {
   EXPECT_EQ(std::string(y.name()), "A");
 }
 
+TEST(LpArray, ReusedStorageIsZeroFilledAndCheckedAtTheNewSize) {
+  LpArray<double> x("T");
+  x.allocateReusing(6);
+  x.fill(3.5);
+  const double* storage = x.checkedRange(0, 5);
+  x.allocateReusing(4);  // smaller: the storage stays, the size and the checks follow
+  EXPECT_EQ(x.checkedRange(0, 3), storage);
+  EXPECT_EQ(x.size(), 4);
+  for (std::int64_t i = 0; i < 4; ++i) EXPECT_EQ(x[i], 0.0) << i;
+  try {
+    (void)x[4];
+    ADD_FAILURE();
+  } catch (const LpRangeError& e) {
+    EXPECT_EQ(std::string(e.what()), "Index 4 out of range for T of 4 elements");
+  }
+  x.fill(1.0);
+  x.allocateReusing(6);  // back within the storage: zero-filled up to the new size
+  for (std::int64_t i = 0; i < 6; ++i) EXPECT_EQ(x[i], 0.0) << i;
+  x.allocateReusing(9);  // larger: new storage
+  EXPECT_EQ(x.size(), 9);
+  EXPECT_EQ(x[8], 0.0);
+  EXPECT_THROW(x.allocateReusing(-1), LpRangeError);
+  EXPECT_EQ(x.size(), 9);
+  x.allocateReusing(0);
+  EXPECT_TRUE(x.empty());
+}
+
 }  // namespace
 }  // namespace vantorel

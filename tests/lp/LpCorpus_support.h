@@ -131,9 +131,9 @@ class Reader {
   }
 
   void expectKeyword(const std::vector<std::string>& tokens, const char* keyword, std::size_t count) {
-    if (tokens[0] != keyword) fail("expected '" + std::string(keyword) + "', found '" + tokens[0] + "'");
+    if (tokens[0] != keyword) fail(std::string("expected '") + keyword + "', found '" + tokens[0] + "'");
     if (tokens.size() != count) {
-      fail("'" + std::string(keyword) + "' needs " + std::to_string(count - 1) + " value(s), found " +
+      fail(std::string("'") + keyword + "' needs " + std::to_string(count - 1) + " value(s), found " +
            std::to_string(tokens.size() - 1));
     }
   }
@@ -153,7 +153,7 @@ class Reader {
   std::vector<double> readVector(const std::vector<std::string>& tokens, std::size_t from, int n,
                                  const char* keyword) {
     if (tokens.size() - from != static_cast<std::size_t>(n)) {
-      fail("'" + std::string(keyword) + "' needs " + std::to_string(n) + " value(s), found " +
+      fail(std::string("'") + keyword + "' needs " + std::to_string(n) + " value(s), found " +
            std::to_string(tokens.size() - from));
     }
     std::vector<double> v;
@@ -164,7 +164,7 @@ class Reader {
 
   std::vector<double> readLine(const char* keyword, int n) {
     auto tokens = next(keyword);
-    if (tokens[0] != keyword) fail("expected '" + std::string(keyword) + "', found '" + tokens[0] + "'");
+    if (tokens[0] != keyword) fail(std::string("expected '") + keyword + "', found '" + tokens[0] + "'");
     return readVector(tokens, 1, n, keyword);
   }
 

@@ -173,9 +173,8 @@ LpCorpusInstance randomInstance(SplitMix64& g, SolveSettings& s, int index) {
   return in;
 }
 
-void solveAndPrint(const LpCorpusInstance& in, const SolveSettings& s) {
-  NumberEngine engine(s.seed);
-  Dorvat d(engine);
+// Loads the instance into d, whose random engine is `engine`, solves it and prints its line.
+void solveAndPrintWith(Dorvat& d, NumberEngine& engine, const LpCorpusInstance& in, const SolveSettings& s) {
   std::string setup;
   try {
     vantorel::testing::loadCorpusInstance(d, in);
@@ -223,6 +222,23 @@ void solveAndPrint(const LpCorpusInstance& in, const SolveSettings& s) {
               static_cast<unsigned long long>(hashArray(d.A2)), static_cast<unsigned long long>(lists.h),
               static_cast<unsigned long long>(hashArray(d.TESTSOL)));
   std::fflush(stdout);
+}
+
+void solveAndPrint(const LpCorpusInstance& in, const SolveSettings& s) {
+  NumberEngine engine(s.seed);
+  Dorvat d(engine);
+  solveAndPrintWith(d, engine, in, s);
+}
+
+// The same solves on one solver object used for every problem in turn (the solver keeps its
+// work arrays and client settings between solves); its engine restarts at each seed.
+void solveAndPrintReused(const LpCorpusInstance& in, const SolveSettings& s) {
+  static NumberEngine engine(1);
+  static Dorvat d(engine);
+  engine.setState(s.seed);
+  LpCorpusInstance reused = in;
+  reused.name += ".reused";
+  solveAndPrintWith(d, engine, reused, s);
 }
 
 }  // namespace
@@ -277,6 +293,22 @@ int main(int argc, char** argv) {
     SolveSettings s;
     const LpCorpusInstance in = randomInstance(g, s, k);
     solveAndPrintSome(in, s);
+    // Every fifth problem once more on the solver used again, so that what it keeps between
+    // solves is compared too.
+    if (k % 5 == 0) solveAndPrintReused(in, s);
+  }
+  try {
+    for (const char* file : {"lp_corpus.txt", "lp_bench.txt", "mip_corpus.txt"}) {
+      const auto corpus = vantorel::testing::loadLpCorpus(dir + file);
+      for (const LpCorpusInstance& in : corpus.instances) {
+        SolveSettings s;
+        s.seed = 20261222;
+        solveAndPrintReused(in, s);
+      }
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lp_dump: %s\n", e.what());
+    return 1;
   }
   return 0;
 }
