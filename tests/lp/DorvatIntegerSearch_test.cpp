@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DorvatCorpus_support.h"
 #include "DorvatProblem_support.h"
 #include "LpCorpus_support.h"
 #include "lp/Dorvat.h"
@@ -613,20 +614,7 @@ TEST_P(DorvatSearchSettings, ReachesTheReferenceOptimum) {
     if (in.name.back() > '3') continue;  // a few instances of each family
     NumberEngine engine(20261222);
     Dorvat d(engine);
-    d.SetNumberOfVariables(in.n);
-    d.SetNumberOfConstraints(in.m);
-    for (int j = 1; j <= in.n; ++j) {
-      d.SetLowerBound(j, in.lower[j - 1]);
-      d.SetUpperBound(j, in.upper[j - 1]);
-      d.SetInteger(j, in.integer[j - 1]);
-      d.SetObjectiveCoefficient(j, in.objective[j - 1]);
-    }
-    d.SetMinimize(in.minimize);
-    for (int i = 1; i <= in.m; ++i) {
-      d.SetConstraintType(i, static_cast<int>(in.rows[i - 1].kind));
-      d.SetConstraintRHS(i, in.rows[i - 1].rhs);
-      for (int j = 1; j <= in.n; ++j) d.SetConstraintCoefficient(i, j, in.rows[i - 1].coefficients[j - 1]);
-    }
+    testing::loadCorpusInstance(d, in);
     // The integer phase of a solve, with the setting applied after the parameter defaults.
     d.prepareWorkingProblem(false);
     GetParam().apply(d);
