@@ -19,18 +19,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const vantorel::testing::RegressionProblem p = vantorel::testing::readRegressionProblemFile(argv[1]);
+    const vantorel::test::RegressionProblem p = vantorel::test::readRegressionProblemFile(argv[1]);
     vantorel::NumberEngine engine(1);
     vantorel::Dorvat d(engine);
-    vantorel::testing::loadRegressionProblem(d, p);
+    vantorel::test::loadRegressionProblem(d, p);
     if (argc > 2) d.m_maxPivots = std::atoi(argv[2]);
     const auto start = std::chrono::steady_clock::now();
     d.dorvatSolve("Public benchmark", 0, false);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const std::vector<double> x = vantorel::testing::regressionPoint(d, p);
+    const std::vector<double> x = vantorel::test::regressionPoint(d, p);
     std::printf("result %d objective %.12g seconds %.6f pivots %d passes %d violation %.3g\n", d.m_Result,
-                vantorel::testing::regressionObjective(p, x), seconds, d.IPIV, d.LOOP,
-                vantorel::testing::regressionMaxViolation(p, x));
+                vantorel::test::regressionObjective(p, x), seconds, d.IPIV, d.LOOP,
+                vantorel::test::regressionMaxViolation(p, x));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

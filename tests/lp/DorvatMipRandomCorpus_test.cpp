@@ -17,41 +17,41 @@
 #include <string>
 #include <vector>
 
-#include "DorvatCorpus_support.h"
-#include "LpCorpus_support.h"
 #include "lp/Dorvat.h"
 #include "lp/LpResultCode.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatCorpus_support.h"
+#include "support/LpCorpus_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::LpCorpusInstance;
+using test::LpCorpusInstance;
 
 // Searches of the corpus that stop at the pass limit (listed by the test): equal-1643,
 // equal-2000 and equal-2060, each on both solves.
 constexpr int kPassLimitedSearches = 3;
 
 double tolerance(const LpCorpusInstance& in, double reference) {
-  if (testing::corpusPureInteger(in)) return 1e-6;
-  return 0.5 + testing::corpusPerturbationBound(in) + 1e-6 * (1.0 + std::fabs(reference));
+  if (test::corpusPureInteger(in)) return 1e-6;
+  return 0.5 + test::corpusPerturbationBound(in) + 1e-6 * (1.0 + std::fabs(reference));
 }
 
 TEST(DorvatMipRandomCorpus, EveryInstanceMatchesBothReferencesOnBothSolves) {
-  const testing::LpCorpus corpus =
-      testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_random_corpus.txt");
+  const test::LpCorpus corpus =
+      test::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_random_corpus.txt");
   ASSERT_GE(corpus.instances.size(), 2000u);
   int passLimited = 0, exact = 0;
   double worstMixed = 0.0;
   long long passes = 0;
   int mostPasses = 0;
   for (const LpCorpusInstance& in : corpus.instances) {
-    ASSERT_EQ(in.references[0].status, testing::CorpusStatus::Optimal) << in.name;
-    ASSERT_EQ(in.references[1].status, testing::CorpusStatus::Optimal) << in.name;
+    ASSERT_EQ(in.references[0].status, test::CorpusStatus::Optimal) << in.name;
+    ASSERT_EQ(in.references[1].status, test::CorpusStatus::Optimal) << in.name;
     const double reference = in.references[1].objective;
     NumberEngine engine(20261227);
     Dorvat d(engine);
-    testing::loadCorpusInstance(d, in);
+    test::loadCorpusInstance(d, in);
     int firstResult = -1;
     double firstObjective = 0.0;
     bool limited = false;
@@ -73,16 +73,16 @@ TEST(DorvatMipRandomCorpus, EveryInstanceMatchesBothReferencesOnBothSolves) {
         ASSERT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved)) << in.name << " solve " << solve;
         std::vector<double> x;
         for (int j = 1; j <= in.n; ++j) x.push_back(d.GetVariableValue(j));
-        EXPECT_LE(testing::corpusMaxViolation(in, x), 1e-6) << in.name << " solve " << solve;
-        EXPECT_EQ(testing::corpusMaxFractionality(in, x), 0.0) << in.name << " solve " << solve;
-        z = testing::corpusObjectiveValue(in, x);
+        EXPECT_LE(test::corpusMaxViolation(in, x), 1e-6) << in.name << " solve " << solve;
+        EXPECT_EQ(test::corpusMaxFractionality(in, x), 0.0) << in.name << " solve " << solve;
+        z = test::corpusObjectiveValue(in, x);
         const double better = in.minimize ? reference - z : z - reference;
         EXPECT_LE(better, tolerance(in, reference)) << in.name << " solve " << solve;
         if (!atLimit) {
-          for (const testing::CorpusReference& ref : in.references)
+          for (const test::CorpusReference& ref : in.references)
             EXPECT_NEAR(z, ref.objective, tolerance(in, ref.objective))
                 << in.name << " solve " << solve << " against " << ref.solver;
-          if (testing::corpusPureInteger(in)) {
+          if (test::corpusPureInteger(in)) {
             if (std::fabs(z - reference) <= 1e-6) ++exact;
           } else {
             worstMixed = std::fmax(worstMixed, std::fabs(z - reference));

@@ -22,7 +22,7 @@
 namespace vantorel {
 namespace {
 
-using testing::RegressionProblem;
+using test::RegressionProblem;
 
 struct Instance {
   const char* file;
@@ -42,7 +42,7 @@ const Instance kInstances[] = {
 };
 
 RegressionProblem problem(const std::string& file) {
-  return testing::loadRegressionProblem(file);
+  return test::loadRegressionProblem(file);
 }
 
 bool pureInteger(const RegressionProblem& p) {
@@ -66,7 +66,7 @@ TEST(DorvatMipRegression, PassLimitNeverGivesAFalseInfeasibleOrUnbounded) {
     const RegressionProblem p = problem(c.file);
     NumberEngine engine(c.seed);
     Dorvat d(engine);
-    testing::loadRegressionProblem(d, p);
+    test::loadRegressionProblem(d, p);
     int firstResult = -1;
     double firstObjective = 0.0;
     for (int solve = 1; solve <= 2; ++solve) {
@@ -77,9 +77,9 @@ TEST(DorvatMipRegression, PassLimitNeverGivesAFalseInfeasibleOrUnbounded) {
       double z = 0.0;
       if (d.m_Result == static_cast<int>(LpResultCode::Solved)) {
         ASSERT_TRUE(d.MipSolSaved) << c.file;
-        const std::vector<double> x = testing::regressionPoint(d, p);
-        EXPECT_LE(testing::regressionMaxViolation(p, x), 1e-6) << c.file << " solve " << solve;
-        z = testing::regressionObjective(p, x);
+        const std::vector<double> x = test::regressionPoint(d, p);
+        EXPECT_LE(test::regressionMaxViolation(p, x), 1e-6) << c.file << " solve " << solve;
+        z = test::regressionObjective(p, x);
         const double better = p.minimize ? c.optimum - z : z - c.optimum;
         EXPECT_LE(better, 1e-6) << c.file << " solve " << solve << ": " << z;
       } else {
@@ -111,17 +111,17 @@ TEST(DorvatMipRegression, MissedFeasibleAndWidenedGapReachTheOptimum) {
       if (std::string(c.file) == file) optimum = c.optimum;
     NumberEngine engine(1);
     Dorvat d(engine);
-    testing::loadRegressionProblem(d, p);
+    test::loadRegressionProblem(d, p);
     d.dorvatSolve("Linear Solver", 0, false);
     ASSERT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved)) << file;
-    const std::vector<double> x = testing::regressionPoint(d, p);
-    EXPECT_LE(testing::regressionMaxViolation(p, x), 1e-6) << file;
-    EXPECT_NEAR(testing::regressionObjective(p, x), optimum, 1e-9) << file;
+    const std::vector<double> x = test::regressionPoint(d, p);
+    EXPECT_LE(test::regressionMaxViolation(p, x), 1e-6) << file;
+    EXPECT_NEAR(test::regressionObjective(p, x), optimum, 1e-9) << file;
   }
   // The widened gap was the cause there: the search now ends by its node list, not its limit.
   NumberEngine engine(1);
   Dorvat d(engine);
-  testing::loadRegressionProblem(d, problem("mip_short_by_3_50006537.txt"));
+  test::loadRegressionProblem(d, problem("mip_short_by_3_50006537.txt"));
   d.dorvatSolve("Linear Solver", 0, false);
   EXPECT_LT(d.LOOP, d.m_maxPivots);
   EXPECT_EQ(d.LIFEND, 0);
@@ -134,15 +134,15 @@ TEST(DorvatMipRegression, SecondSolveInheritsNothingThatChangesTheAnswer) {
   const RegressionProblem p = problem("mip_second_solve_infeasible.txt");
   NumberEngine engine(70003354);
   Dorvat d(engine);
-  testing::loadRegressionProblem(d, p);
+  test::loadRegressionProblem(d, p);
   d.m_maxPivots = 400000;
   for (int solve = 1; solve <= 2; ++solve) {
     d.dorvatSolve("Linear Solver", 0, false);
     ASSERT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved)) << solve;
     EXPECT_LT(d.LOOP, d.m_maxPivots) << solve;
-    const std::vector<double> x = testing::regressionPoint(d, p);
-    EXPECT_LE(testing::regressionMaxViolation(p, x), 1e-6) << solve;
-    EXPECT_NEAR(testing::regressionObjective(p, x), 290.269164, gapTolerance(p)) << solve;
+    const std::vector<double> x = test::regressionPoint(d, p);
+    EXPECT_LE(test::regressionMaxViolation(p, x), 1e-6) << solve;
+    EXPECT_NEAR(test::regressionObjective(p, x), 290.269164, gapTolerance(p)) << solve;
   }
 }
 
@@ -153,7 +153,7 @@ TEST(DorvatMipRegression, PivotLimitOfOnePivotIsNeverSolved) {
   const RegressionProblem p = problem("lp_pivotlimit1_mip.txt");
   NumberEngine engine(1);
   Dorvat d(engine);
-  testing::loadRegressionProblem(d, p);
+  test::loadRegressionProblem(d, p);
   d.dorvatSolve("Linear Solver", p.lpOnly, p.firstFeasible);
   EXPECT_EQ(d.m_Result, static_cast<int>(LpResultCode::Failed));
   EXPECT_FALSE(d.MipSolSaved);
@@ -164,17 +164,17 @@ TEST(DorvatMipRegression, PivotLimitOfOnePivotIsNeverSolved) {
 // A continuous column in [-2.8, -2.77] whose equality row makes it whole in its tableau
 // coordinate (an implied integer, measured from -2.8) was rounded as a client value: -2.8 + 0
 // became -2, clamped to -2.77, and two equality rows broke by 0.03 and 0.27 under result 0.
-TEST(DorvatMipRegression, ImpliedIntegerWithAFractionalBoundIsRecordedInItsTableauCoordinate) {
+TEST(DorvatMipRegression, ImpliedIntegerIsRoundedInItsTableauCoordinate) {
   const RegressionProblem p = problem("mip_implied_integer_fractional_bound.txt");
   NumberEngine engine(20261227);
   Dorvat d(engine);
-  testing::loadRegressionProblem(d, p);
+  test::loadRegressionProblem(d, p);
   d.dorvatSolve("Linear Solver", 0, false);
   ASSERT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved));
-  const std::vector<double> x = testing::regressionPoint(d, p);
-  EXPECT_LE(testing::regressionMaxViolation(p, x), 1e-6);
+  const std::vector<double> x = test::regressionPoint(d, p);
+  EXPECT_LE(test::regressionMaxViolation(p, x), 1e-6);
   EXPECT_NEAR(x[1], -2.8, 1e-9);
-  EXPECT_NEAR(testing::regressionObjective(p, x), 55.7337, gapTolerance(p));
+  EXPECT_NEAR(test::regressionObjective(p, x), 55.7337, gapTolerance(p));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
 
-namespace vantorel::testing {
+namespace vantorel::test {
 
 class TextModel {
  public:
@@ -49,4 +49,4 @@ class TextModel {
   std::int32_t nextId = 1;
 };
 
-}  // namespace vantorel::testing
+}  // namespace vantorel::test

@@ -8,6 +8,7 @@
 #include "model/CVantorelException.h"
 #include "model/CVantorelVariable.h"
 #include "search/VantorelDefinition.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
@@ -54,8 +55,10 @@ TEST_F(SolutionTest, RefusesChangesWhileListedAndBadIndices) {
   }
   EXPECT_EQ(s.varValues[0], 0.0);
   s.isLocked = false;
-  EXPECT_THROW(s.setVariableValue(2, 1.0), CVantorelException);
-  EXPECT_THROW(s.setVariableValue(-1, 1.0), CVantorelException);
+  test::expectEngineError([&] { s.setVariableValue(2, 1.0); }, -10000,
+                          "Internal Vantorel Error. (Variable index 2 out of bounds for length 2)");
+  test::expectEngineError([&] { s.setVariableValue(-1, 1.0); }, -10000,
+                          "Internal Vantorel Error. (Variable index -1 out of bounds for length 2)");
 }
 
 TEST_F(SolutionTest, CopyNormalisesWithItsOwnBoundsAndRefusesWhenLocked) {
@@ -66,7 +69,8 @@ TEST_F(SolutionTest, CopyNormalisesWithItsOwnBoundsAndRefusesWhenLocked) {
   EXPECT_EQ(b.normVarValues[0], 0.5);
   Solution locked(def);
   locked.isLocked = true;
-  EXPECT_THROW(locked.copyValuesFrom(a), CVantorelException);
+  test::expectEngineError([&] { locked.copyValuesFrom(a); }, -10000,
+                          "Internal Vantorel Error. (Solution is locked because it is on a queue.)");
   EXPECT_EQ(locked.varValues[0], 0.0);
 }
 

@@ -21,19 +21,19 @@
 #define VANTOREL_TEST_DATA_DIR "tests/data"
 #endif
 
-#include "DorvatCorpus_support.h"
-#include "LpCorpus_support.h"
 #include "lp/Dorvat.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatCorpus_support.h"
+#include "support/LpCorpus_support.h"
 
 namespace {
 
 using vantorel::Dorvat;
 using vantorel::LpArray;
 using vantorel::NumberEngine;
-using vantorel::testing::CorpusRow;
-using vantorel::testing::CorpusRowKind;
-using vantorel::testing::LpCorpusInstance;
+using vantorel::test::CorpusRow;
+using vantorel::test::CorpusRowKind;
+using vantorel::test::LpCorpusInstance;
 
 std::uint64_t bitsOf(double v) {
   std::uint64_t b;
@@ -177,7 +177,7 @@ LpCorpusInstance randomInstance(SplitMix64& g, SolveSettings& s, int index) {
 void solveAndPrintWith(Dorvat& d, NumberEngine& engine, const LpCorpusInstance& in, const SolveSettings& s) {
   std::string setup;
   try {
-    vantorel::testing::loadCorpusInstance(d, in);
+    vantorel::test::loadCorpusInstance(d, in);
     if (s.targets)
       for (int j = 1; j <= in.n; ++j) d.SetTargetValue(j, s.target[static_cast<std::size_t>(j - 1)]);
     if (s.gap >= 0.0) d.SetIPPercentageGap(s.gap);
@@ -265,7 +265,7 @@ int main(int argc, char** argv) {
   const std::string dir = std::string(argv[1]) + "/lp/";
   try {
     for (const char* file : {"lp_corpus.txt", "lp_narrowed.txt", "lp_bench.txt", "mip_corpus.txt"}) {
-      const auto corpus = vantorel::testing::loadLpCorpus(dir + file);
+      const auto corpus = vantorel::test::loadLpCorpus(dir + file);
       for (const LpCorpusInstance& in : corpus.instances) {
         SolveSettings s;
         s.seed = 20261222;
@@ -299,7 +299,7 @@ int main(int argc, char** argv) {
   }
   try {
     for (const char* file : {"lp_corpus.txt", "lp_bench.txt", "mip_corpus.txt"}) {
-      const auto corpus = vantorel::testing::loadLpCorpus(dir + file);
+      const auto corpus = vantorel::test::loadLpCorpus(dir + file);
       for (const LpCorpusInstance& in : corpus.instances) {
         SolveSettings s;
         s.seed = 20261222;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -22,7 +23,7 @@
 #include "platform/AsciiText.h"
 #include "platform/NumberText.h"
 
-namespace vantorel::testing {
+namespace vantorel::test {
 
 // Row kinds carry the solver's constraint type codes.
 enum class CorpusRowKind : int { LE = 0, EQ = 1, GE = 2 };
@@ -320,6 +321,15 @@ inline LpCorpus loadLpDataCorpus(const std::string& fileName) {
   return loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/" + fileName);
 }
 
+// The corpus of the test data directory's lp/ folder by its file name, read once per process
+// and kept for every later call (the tests read it from one thread).
+inline const LpCorpus& lpDataCorpus(const std::string& fileName) {
+  static std::map<std::string, LpCorpus> corpora;
+  auto found = corpora.find(fileName);
+  if (found == corpora.end()) found = corpora.emplace(fileName, loadLpDataCorpus(fileName)).first;
+  return found->second;
+}
+
 // Objective sum c_j x_j of a point, summed in column order.
 inline double corpusObjectiveValue(const LpCorpusInstance& inst, const std::vector<double>& x) {
   double z = 0.0;
@@ -363,4 +373,4 @@ inline double corpusMaxFractionality(const LpCorpusInstance& inst, const std::ve
   return worst;
 }
 
-}  // namespace vantorel::testing
+}  // namespace vantorel::test

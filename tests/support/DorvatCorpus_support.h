@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "LpCorpus_support.h"
 #include "lp/Dorvat.h"
+#include "support/LpCorpus_support.h"
 
-namespace vantorel::testing {
+namespace vantorel::test {
 
 // A whole-number objective: every column integer, every cost whole.
 inline bool corpusPureInteger(const LpCorpusInstance& in) {
@@ -44,4 +44,4 @@ inline void loadCorpusInstance(Dorvat& d, const LpCorpusInstance& in) {
   }
 }
 
-}  // namespace vantorel::testing
+}  // namespace vantorel::test
