@@ -109,7 +109,9 @@ TEST(CVantorelSamplingMetric, WritesNoXmlAndComputesNothing) {
   VantorelDefinition definition;
   Solution solution(definition);
   metric.calculateObjective(solution);
-  EXPECT_TRUE(solution.objectiveValues.empty());
+  // The one slot a solution holds for the definition's absent objective keeps its value.
+  ASSERT_EQ(solution.objectiveValues.size(), 1u);
+  EXPECT_EQ(solution.objectiveValues[0].values.solutionValue, 0.0);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class TextModel {
     auto c = std::make_shared<CVantorelStringConstraint>("", std::move(text), goal);
     c->vantorelDef = &definition;
     c->id = nextId++;
-    definition.stringConstraints.push_back(c);
+    definition.constraintStrings.push_back(c);
     if (initialize) definition.initializeStringConstraint(*c);
     return c;
   }
