@@ -39,6 +39,70 @@ void checkUserBytes(std::int64_t rows, std::int64_t cols, std::int64_t extra, co
     throw LpRangeError("Problem too large: " + what);
 }
 
+// Each array's share of a block starts on a cache line.
+constexpr std::int64_t kBlockAlignment = 64;
+
+template <class T>
+constexpr std::int64_t blockSlotElements(std::int64_t count) {
+  constexpr std::int64_t perLine = kBlockAlignment / static_cast<std::int64_t>(sizeof(T));
+  return (count + perLine - 1) / perLine * perLine;
+}
+
+// The element type of an LpArray reference.
+template <class A>
+using BlockElement = typename std::remove_reference_t<A>::value_type;
+
+// Places the arrays of element type T that forEach lists at `next`: they lie side by side in
+// one run of elements, which is zero-filled (value-initialised) as a whole and then shared
+// out. Returns the end of the run.
+template <class T, class ForEach>
+std::byte* placeZeroFilled(ForEach& forEach, std::byte* next) {
+  std::int64_t elements = 0;
+  forEach([&elements](auto& x, std::int64_t count) {
+    if constexpr (std::is_same_v<BlockElement<decltype(x)>, T>) elements += blockSlotElements<T>(count);
+  });
+  T* run = reinterpret_cast<T*>(next);
+  std::uninitialized_value_construct_n(run, static_cast<std::size_t>(elements));
+  run = std::launder(run);
+  forEach([&run](auto& x, std::int64_t count) {
+    if constexpr (std::is_same_v<BlockElement<decltype(x)>, T>) {
+      x.bindZeroFilled(run, count);
+      run += blockSlotElements<T>(count);
+    }
+  });
+  return next + elements * static_cast<std::int64_t>(sizeof(T));
+}
+
+// Sizes the arrays that forEach(visit) lists, calling visit(array, count) for each, as
+// zero-filled arrays carved out of `block` (of `blockBytes` usable bytes), which is replaced
+// by a larger one when they do not fit. Every count is checked before the block may be
+// replaced, so a refused size leaves every array in place.
+template <class ForEach>
+void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std::int64_t& blockBytes) {
+  std::int64_t bytes = 0;
+  forEach([&bytes](auto& x, std::int64_t count) {
+    using T = BlockElement<decltype(x)>;
+    static_assert(std::is_same_v<T, double> || std::is_same_v<T, std::int64_t> || std::is_same_v<T, int> ||
+                      std::is_same_v<T, bool>,
+                  "every element type of a carved array is placed below");
+    x.checkCount(count);
+    bytes += blockSlotElements<T>(count) * static_cast<std::int64_t>(sizeof(T));
+  });
+  if (bytes > blockBytes) {
+    block.reset();
+    blockBytes = 0;
+    block = std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(bytes + kBlockAlignment));
+    blockBytes = bytes;
+  }
+  const auto base = reinterpret_cast<std::uintptr_t>(block.get());
+  std::byte* next = block.get() + (kBlockAlignment - base % kBlockAlignment) % kBlockAlignment;
+  // Widest elements first, so that every run starts aligned for its type.
+  next = placeZeroFilled<double>(forEach, next);
+  next = placeZeroFilled<std::int64_t>(forEach, next);
+  next = placeZeroFilled<int>(forEach, next);
+  placeZeroFilled<bool>(forEach, next);
+}
+
 }  // namespace
 
 Dorvat::Dorvat(NumberEngine& engine) : rand(engine) {}
@@ -64,11 +128,18 @@ void Dorvat::SetNumberOfVariables(int n) {
   LpArray<double> upper("m_UpperBounds"), target("m_TargetValue"), lower("m_LowerBounds");
   LpArray<bool> integer("m_Integer");
   LpArray<double> weight("m_Weight");
-  upper.allocate(count);
-  target.allocate(count);
-  lower.allocate(count);
-  integer.allocate(count);
-  weight.allocate(count);
+  // The five arrays share one new block, which replaces the old one with them.
+  std::unique_ptr<std::byte[]> block;
+  std::int64_t blockBytes = 0;
+  carveZeroFilled(
+      [&](auto&& visit) {
+        visit(upper, count);
+        visit(target, count);
+        visit(lower, count);
+        visit(integer, count);
+        visit(weight, count);
+      },
+      block, blockBytes);
   for (std::int64_t j = 1; j < count; ++j) weight[j] = lptol::DEFAULT_WEIGHT;
   m_NumberOfVariables = n;
   m_UpperBounds = std::move(upper);
@@ -76,6 +147,7 @@ void Dorvat::SetNumberOfVariables(int n) {
   m_LowerBounds = std::move(lower);
   m_Integer = std::move(integer);
   m_Weight = std::move(weight);
+  userVariableStorage_ = std::move(block);
 }
 
 void Dorvat::SetNumberOfConstraints(int m) {
@@ -88,17 +160,24 @@ void Dorvat::SetNumberOfConstraints(int m) {
   LpArray<int> types("m_ConstraintTypes");
   LpArray<double> rhs("m_ConstraintRHS");
   LpArray<LpArray<double>> coefficients("m_ConstraintCoefficient");
-  types.allocate(rows);
-  rhs.allocate(rows);
   coefficients.allocate(rows);
-  for (std::int64_t i = 0; i < rows; ++i) {
-    coefficients[i] = LpArray<double>("m_ConstraintCoefficient row");
-    coefficients[i].allocate(cols);
-  }
+  for (std::int64_t i = 0; i < rows; ++i) coefficients[i] = LpArray<double>("m_ConstraintCoefficient row");
+  // The types, right-hand sides and rows share one new block, which replaces the old one
+  // with them.
+  std::unique_ptr<std::byte[]> block;
+  std::int64_t blockBytes = 0;
+  carveZeroFilled(
+      [&](auto&& visit) {
+        visit(types, rows);
+        visit(rhs, rows);
+        for (std::int64_t i = 0; i < rows; ++i) visit(coefficients[i], cols);
+      },
+      block, blockBytes);
   m_NumberOfConstraints = m;
   m_ConstraintTypes = std::move(types);
   m_ConstraintRHS = std::move(rhs);
   m_ConstraintCoefficient = std::move(coefficients);
+  constraintStorage_ = std::move(block);
 }
 
 void Dorvat::SetLowerBound(int j, double v) {
@@ -327,72 +406,12 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   visit(ReducedCostCon, std::int64_t{n} + m + 1);
 }
 
-namespace {
-
-// Each work array's share of the block starts on a cache line.
-constexpr std::int64_t kWorkAlignment = 64;
-
-template <class T>
-constexpr std::int64_t workSlotElements(std::int64_t count) {
-  constexpr std::int64_t perLine = kWorkAlignment / static_cast<std::int64_t>(sizeof(T));
-  return (count + perLine - 1) / perLine * perLine;
-}
-
-// The element type of an LpArray reference.
-template <class A>
-using WorkElement = typename std::remove_reference_t<A>::value_type;
-
-}  // namespace
-
-template <class T>
-std::byte* Dorvat::placeWorkArrays(int n, int m, std::byte* next) {
-  // The arrays of element type T lie side by side in one run of elements, which is
-  // zero-filled (value-initialised) as a whole and then shared out.
-  std::int64_t elements = 0;
-  forEachWorkArray(n, m, [&elements](auto& x, std::int64_t count) {
-    if constexpr (std::is_same_v<WorkElement<decltype(x)>, T>) elements += workSlotElements<T>(count);
-  });
-  T* run = reinterpret_cast<T*>(next);
-  std::uninitialized_value_construct_n(run, static_cast<std::size_t>(elements));
-  run = std::launder(run);
-  forEachWorkArray(n, m, [&run](auto& x, std::int64_t count) {
-    if constexpr (std::is_same_v<WorkElement<decltype(x)>, T>) {
-      x.bindZeroFilled(run, count);
-      run += workSlotElements<T>(count);
-    }
-  });
-  return next + elements * static_cast<std::int64_t>(sizeof(T));
-}
-
 void Dorvat::allocateWorkArrays(int n, int m) {
   // Every work array is carved out of one block, which is kept between solves and only
   // grows: a fresh solver allocates once instead of once per array, and a solver that solves
   // again allocates only for a larger problem. Every array is zero-filled as a fresh one is.
-  // Every count is checked before the block may be replaced, so a refused size leaves every
-  // array in place.
-  std::int64_t bytes = 0;
-  forEachWorkArray(n, m, [&bytes](auto& x, std::int64_t count) {
-    using T = WorkElement<decltype(x)>;
-    static_assert(std::is_same_v<T, double> || std::is_same_v<T, std::int64_t> || std::is_same_v<T, int> ||
-                      std::is_same_v<T, bool>,
-                  "every element type of a work array is placed below");
-    x.checkCount(count);
-    bytes += workSlotElements<T>(count) * static_cast<std::int64_t>(sizeof(T));
-  });
-  if (bytes > workStorageBytes_) {
-    workStorage_.reset();
-    workStorageBytes_ = 0;
-    workStorage_ =
-        std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(bytes + kWorkAlignment));
-    workStorageBytes_ = bytes;
-  }
-  const auto base = reinterpret_cast<std::uintptr_t>(workStorage_.get());
-  std::byte* next = workStorage_.get() + (kWorkAlignment - base % kWorkAlignment) % kWorkAlignment;
-  // Widest elements first, so that every run starts aligned for its type.
-  next = placeWorkArrays<double>(n, m, next);
-  next = placeWorkArrays<std::int64_t>(n, m, next);
-  next = placeWorkArrays<int>(n, m, next);
-  placeWorkArrays<bool>(n, m, next);
+  carveZeroFilled([this, n, m](auto&& visit) { forEachWorkArray(n, m, visit); }, workStorage_,
+                  workStorageBytes_);
   // The node list of the integer search (MAXIP entries, at least 10001) is sized by the
   // search itself: zero-filling it took most of the time of a small LP solve.
   releaseNodeArrays();

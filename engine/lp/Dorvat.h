@@ -189,9 +189,6 @@ class Dorvat {
   // Calls visit(array, count) for every work array that allocateWorkArrays sizes.
   template <class Visit>
   void forEachWorkArray(int n, int m, Visit&& visit);
-  // Places the work arrays of element type T at `next`, zero-filled; returns the end.
-  template <class T>
-  std::byte* placeWorkArrays(int n, int m, std::byte* next);
   // The node-list arrays of the integer search, sized MAXIP + 1 and zero-filled; only the
   // search uses them.
   void allocateNodeArrays();
@@ -200,9 +197,12 @@ class Dorvat {
   // Empties them (their storage is kept for the next search).
   void releaseNodeArrays();
 
-  // The block the work arrays are carved out of (allocateWorkArrays), and its usable size.
+  // The block the work arrays are carved out of (allocateWorkArrays), and its usable size;
+  // the blocks of the user problem's variable arrays and constraint arrays.
   std::unique_ptr<std::byte[]> workStorage_;
   std::int64_t workStorageBytes_ = 0;
+  std::unique_ptr<std::byte[]> userVariableStorage_;
+  std::unique_ptr<std::byte[]> constraintStorage_;
 
   // ================= Identity and links =================
   std::string m_from;  // name of the client kind, printed in the solve banner
