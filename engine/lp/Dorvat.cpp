@@ -103,6 +103,15 @@ void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std
   placeZeroFilled<bool>(forEach, next);
 }
 
+// The same, carved out of a new block of their own, which is returned.
+template <class ForEach>
+std::unique_ptr<std::byte[]> carveNewBlock(ForEach&& forEach) {
+  std::unique_ptr<std::byte[]> block;
+  std::int64_t bytes = 0;
+  carveZeroFilled(forEach, block, bytes);
+  return block;
+}
+
 }  // namespace
 
 Dorvat::Dorvat(NumberEngine& engine) : rand(engine) {}
@@ -129,17 +138,13 @@ void Dorvat::SetNumberOfVariables(int n) {
   LpArray<bool> integer("m_Integer");
   LpArray<double> weight("m_Weight");
   // The five arrays share one new block, which replaces the old one with them.
-  std::unique_ptr<std::byte[]> block;
-  std::int64_t blockBytes = 0;
-  carveZeroFilled(
-      [&](auto&& visit) {
-        visit(upper, count);
-        visit(target, count);
-        visit(lower, count);
-        visit(integer, count);
-        visit(weight, count);
-      },
-      block, blockBytes);
+  std::unique_ptr<std::byte[]> block = carveNewBlock([&](auto&& visit) {
+    visit(upper, count);
+    visit(target, count);
+    visit(lower, count);
+    visit(integer, count);
+    visit(weight, count);
+  });
   for (std::int64_t j = 1; j < count; ++j) weight[j] = lptol::DEFAULT_WEIGHT;
   m_NumberOfVariables = n;
   m_UpperBounds = std::move(upper);
@@ -164,15 +169,11 @@ void Dorvat::SetNumberOfConstraints(int m) {
   for (std::int64_t i = 0; i < rows; ++i) coefficients[i] = LpArray<double>("m_ConstraintCoefficient row");
   // The types, right-hand sides and rows share one new block, which replaces the old one
   // with them.
-  std::unique_ptr<std::byte[]> block;
-  std::int64_t blockBytes = 0;
-  carveZeroFilled(
-      [&](auto&& visit) {
-        visit(types, rows);
-        visit(rhs, rows);
-        for (std::int64_t i = 0; i < rows; ++i) visit(coefficients[i], cols);
-      },
-      block, blockBytes);
+  std::unique_ptr<std::byte[]> block = carveNewBlock([&](auto&& visit) {
+    visit(types, rows);
+    visit(rhs, rows);
+    for (std::int64_t i = 0; i < rows; ++i) visit(coefficients[i], cols);
+  });
   m_NumberOfConstraints = m;
   m_ConstraintTypes = std::move(types);
   m_ConstraintRHS = std::move(rhs);

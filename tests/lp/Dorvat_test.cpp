@@ -790,6 +790,42 @@ void expectSameSolve(const Dorvat& reused, const Dorvat& fresh, const std::strin
   }
 }
 
+TEST(DorvatReuse, WorkArraysShareOneKeptBlockAndStartZeroFilled) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  test::sizeByHand(d, 6, 4);
+  const double* tableau = d.T.checkedRange(0, 0);
+  // Every kind of element dirtied, then sized again for the same problem: the same storage,
+  // every element zero again, and the sizes of a fresh solver.
+  d.T.fill(1.5);
+  d.TABU.fill(7);
+  d.KSIGN.fill(-3);
+  d.BASIC.fill(true);
+  d.PIVROW.fill(2.0);
+  d.allocateWorkArrays(6, 4);
+  EXPECT_EQ(d.T.checkedRange(0, 0), tableau);
+  EXPECT_EQ(d.T.size(), std::int64_t{d.M3_N2} + 1);
+  EXPECT_EQ(d.PIVROW.size(), std::int64_t{d.N210} + 1);
+  EXPECT_EQ(d.TUB.size(), d.MN2);
+  EXPECT_EQ(d.userSign.size(), 7);
+  for (std::int64_t i = 0; i < d.T.size(); ++i) ASSERT_EQ(d.T[i], 0.0) << i;
+  for (std::int64_t i = 0; i < d.PIVROW.size(); ++i) ASSERT_EQ(d.PIVROW[i], 0.0) << i;
+  for (std::int64_t i = 0; i < d.TABU.size(); ++i) ASSERT_EQ(d.TABU[i], 0) << i;
+  for (std::int64_t i = 0; i < d.KSIGN.size(); ++i) ASSERT_EQ(d.KSIGN[i], 0) << i;
+  for (std::int64_t i = 0; i < d.BASIC.size(); ++i) ASSERT_FALSE(d.BASIC[i]) << i;
+  for (std::int64_t i = 0; i < d.userSign.size(); ++i) ASSERT_EQ(d.userSign[i], 1) << i;
+  // The arrays lie apart: writing the last element of one leaves its neighbours alone.
+  d.T[d.T.size() - 1] = 4.0;
+  d.A[0] = 5.0;
+  EXPECT_EQ(d.T[0], 0.0);
+  EXPECT_EQ(d.A[d.A.size() - 1], 0.0);
+  // A larger problem moves every array to a larger block, zero-filled.
+  d.T.fill(1.5);
+  test::sizeByHand(d, 30, 20);
+  EXPECT_EQ(d.T.size(), std::int64_t{d.M3_N2} + 1);
+  for (std::int64_t i = 0; i < d.T.size(); ++i) ASSERT_EQ(d.T[i], 0.0) << i;
+}
+
 TEST(DorvatReuse, ASolverSolvingAgainGivesTheBitsOfAFreshSolver) {
   // The solver keeps its work arrays between solves; every array must still start as a fresh
   // solver's does, whether the problem before was larger, smaller, a MIP or refused.

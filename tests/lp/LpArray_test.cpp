@@ -104,5 +104,31 @@ TEST(LpArray, ReusedStorageIsZeroFilledAndCheckedAtTheNewSize) {
   EXPECT_TRUE(x.empty());
 }
 
+TEST(LpArray, BoundStorageIsUsedInPlaceAndAMovedFromArrayIsEmpty) {
+  double storage[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+  LpArray<double> x("TLB");
+  x.allocate(3);
+  x.bindZeroFilled(storage, 4);  // the array's own storage is released
+  EXPECT_EQ(x.size(), 4);
+  x[3] = 2.5;
+  EXPECT_EQ(storage[3], 2.5);
+  EXPECT_EQ(x.checkedRange(0, 3), storage);
+  test::expectErrorText<LpRangeError>([&] { (void)x[4]; }, "Index 4 out of range for TLB of 4 elements");
+  test::expectErrorText<LpRangeError>([&] { x.bindZeroFilled(storage, -1); }, "Size -1 not allowed for TLB");
+  EXPECT_EQ(x.size(), 4);
+  x.allocateReusing(2);  // within the bound elements: they are zero-filled in place
+  EXPECT_EQ(storage[0], 0.0);
+  EXPECT_EQ(x.checkedRange(0, 1), storage);
+  storage[3] = 7.0;
+  x.allocateReusing(5);  // beyond them: storage of its own, the bound elements untouched
+  EXPECT_NE(x.checkedRange(0, 4), storage);
+  EXPECT_EQ(storage[3], 7.0);
+  LpArray<double> y = std::move(x);
+  EXPECT_EQ(y.size(), 5);
+  EXPECT_STREQ(y.name(), "TLB");
+  EXPECT_TRUE(x.empty());  // NOLINT(bugprone-use-after-move): the moved-from state is the point
+  test::expectErrorText<LpRangeError>([&] { (void)x[0]; }, "Index 0 out of range for TLB of 0 elements");
+}
+
 }  // namespace
 }  // namespace vantorel
