@@ -322,8 +322,9 @@ class EquationSolver {
   };
   // Decodes the program into m_steps and sizes the value stack for any run of it.
   void decodeProgram();
+  // Runs the decoded program and returns the value at the bottom of the stack.
   template <bool kChecked>
-  void runSteps(const Solution* solution);
+  double runSteps(const Solution* solution);
 
   std::size_t m_equationStart = 0;
   std::int32_t m_nestingDepth = 0;

@@ -552,7 +552,7 @@ void EquationSolver::decodeProgram() {
 // end it stores the bottom value in slot 0, where the checked run has it too. The slots above
 // the bottom are never read before a run writes them, so only slot 0 has to agree.
 template <bool kChecked>
-[[gnu::always_inline]] inline void EquationSolver::runSteps(const Solution* solution) {
+[[gnu::always_inline]] inline double EquationSolver::runSteps(const Solution* solution) {
   double* const base = kChecked ? m_pStack.data() : m_pStack.data() + 1;
   // Checked: the slot above the top. Otherwise: the slot the top would be spilled to.
   double* next = kChecked ? base : base - 1;
@@ -581,6 +581,16 @@ template <bool kChecked>
     return v;
   };
   const auto peek = [&]() -> double& { return kChecked ? next[-1] : top; };
+  // Pushes what compute returns. The other run moves the top value to memory before the call,
+  // so that no value of the run lives in a register across a call.
+  const auto pushResult = [&](auto compute) {
+    if (kChecked) {
+      *next++ = compute();
+    } else {
+      *next++ = top;
+      top = compute();
+    }
+  };
   const auto variable = [&](std::int32_t id) {
     if (!kChecked) return values[id];
     return values == nullptr ? 0.0 : values[checkIndex("Variable", id, solution->varValues.size())];
@@ -691,22 +701,29 @@ template <bool kChecked>
         case StepKind::Quantile: {
           need(step.index);
           double args[4] = {0.0, 0.0, 0.0, 0.0};
-          for (std::int32_t k = step.index - 1; k >= 0; --k) args[k] = pop();
-          push(quantileValue(step.function, args));
+          for (std::int32_t k = step.index - 1; k > 0; --k) args[k] = pop();
+          // The first argument's slot takes the result.
+          args[0] = peek();
+          peek() = quantileValue(step.function, args);
           break;
         }
         case StepKind::Rand:
-          push(m_Definition != nullptr ? m_Definition->numberEngine.getNextDouble() : m_rand.nextDouble());
+          pushResult([this] {
+            return m_Definition != nullptr ? m_Definition->numberEngine.getNextDouble() : m_rand.nextDouble();
+          });
           break;
         case StepKind::Aggregate:
           // Counted arguments and array records: the checked stack operations do the work
           // (a program with aggregates always takes the checked run).
-          m_lStackIndex = topIndex();
-          executeAggregate(step.function);
-          next = m_pStack.data() + m_lStackIndex + 1;
+          if constexpr (kChecked) {
+            m_lStackIndex = topIndex();
+            executeAggregate(step.function);
+            next = m_pStack.data() + m_lStackIndex + 1;
+          }
           break;
         case StepKind::BadConstant:
-          stackError();
+          if constexpr (kChecked) stackError();
+          break;
         case StepKind::Nothing:
           break;
       }
@@ -716,12 +733,21 @@ template <bool kChecked>
     throw;
   }
   m_lStackIndex = topIndex();
-  if (!kChecked) m_pStack[0] = next == base ? top : base[0];
+  if constexpr (kChecked) return m_pStack[0];
+  const double result = next == base ? top : base[0];
+  m_pStack[0] = result;
+  return result;
 }
 
 double EquationSolver::EquationSolve(const Solution* solution) {
   std::scoped_lock lock(m_lock);
-  // Array records never outlive one evaluation, so an earlier failure cannot leave any.
+  if (!m_stepsCurrent) decodeProgram();
+  if (m_stepsDepthKnown && solution != nullptr &&
+      m_stepsMaxVariable < static_cast<std::int64_t>(solution->varValues.size())) {
+    return runSteps<false>(solution);
+  }
+  // Array records never outlive one evaluation, so an earlier failure cannot leave any. Only
+  // aggregates read them, and a program with aggregates always takes the checked run.
   m_lArrayIndex = -1;
   if (m_lMaxArrayIndex < 0) {
     m_pArrayStack.clear();
@@ -731,14 +757,7 @@ double EquationSolver::EquationSolve(const Solution* solution) {
     m_pArrayStack.assign(slots, 0.0);
     m_arrayEnd.assign(slots, 0);
   }
-  if (!m_stepsCurrent) decodeProgram();
-  if (m_stepsDepthKnown && solution != nullptr &&
-      m_stepsMaxVariable < static_cast<std::int64_t>(solution->varValues.size())) {
-    runSteps<false>(solution);
-  } else {
-    runSteps<true>(solution);
-  }
-  return m_pStack[0];
+  return runSteps<true>(solution);
 }
 
 std::int64_t EquationSolver::consumeOwnArrays(std::int64_t argumentCount) {
