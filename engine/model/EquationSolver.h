@@ -320,6 +320,9 @@ class EquationSolver {
     double (*unary)(double);           // a one-argument function
     double (*binary)(double, double);  // a two-argument function
   };
+  // Fuses an operator with the pushes of its operands at the end of m_steps; false when it
+  // takes both from the stack and needs a step of its own.
+  bool fuseOperator(StepKind op);
   // Decodes the program into m_steps and sizes the value stack for any run of it.
   void decodeProgram();
   // Runs the decoded program and returns the value at the bottom of the stack.

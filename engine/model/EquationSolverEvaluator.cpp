@@ -337,31 +337,35 @@ void EquationSolver::ReplaceOnStack(double value) {
 // the stack operations do. Either run computes the same operations in the program's order on
 // the same value stack, so results and errors do not depend on which one ran.
 
+// The operators of the steps, with the function that computes each: the five arithmetic
+// operators and the functions pow, min and max, which take their two arguments as an operator
+// does. Every operator has the eight step kinds of OperandForm, in that order.
+#define VANTOREL_STEP_OPERATORS(X) \
+  X(Add, add)                      \
+  X(Multiply, multiply)            \
+  X(Subtract, subtract)            \
+  X(Divide, divide)                \
+  X(Power, power)                  \
+  X(Minimum, nanMin)               \
+  X(Maximum, nanMax)
+
+// For each operator: both operands from the stack; the right operand a constant or a variable
+// (the push before the operator fused in); both operands pushed by the two steps before it
+// (fused, pushing the result); the right operand a product of a constant or a variable times a
+// variable that the three entries before the operator push and multiply.
+#define VANTOREL_OPERATOR_KINDS(Op, function)                                             \
+  Op, Op##Constant, Op##Variable, PushConstant##Op##Variable, PushVariable##Op##Constant, \
+      PushVariable##Op##Variable, Op##ConstantTimesVariable, Op##VariableTimesVariable,
+
 enum class EquationSolver::StepKind : std::uint8_t {
   PushConstant,
   PushVariable,
-  Add,
-  Multiply,
-  Subtract,
-  Divide,
-  Power,
-  PopTwo,  // an operator entry whose payload is not an operator: pops two, pushes nothing
-  // A constant or variable push fused with the operator right after it: the operator's right
-  // operand comes from the step instead of the stack.
-  AddConstant,
-  MultiplyConstant,
-  SubtractConstant,
-  DivideConstant,
-  PowerConstant,
-  AddVariable,
-  MultiplyVariable,
-  SubtractVariable,
-  DivideVariable,
-  PowerVariable,
-  // Two pushes and the product of the two values: a constant or variable times a variable.
-  PushConstantTimesVariable,
-  PushVariableTimesVariable,
-  Unary,
+  VANTOREL_STEP_OPERATORS(VANTOREL_OPERATOR_KINDS)
+      PopTwo,  // an operator entry whose payload is not an operator: pops two, pushes nothing
+  Abs,
+  Sqrt,
+  Unary,              // a one-argument function through its pointer
+  PushVariableUnary,  // a variable push and the one-argument function after it
   Binary,
   Ternary,
   Quantile,
@@ -371,25 +375,26 @@ enum class EquationSolver::StepKind : std::uint8_t {
   Nothing,      // an entry without a kind flag, or a function id outside 1-50
 };
 
+#undef VANTOREL_OPERATOR_KINDS
+
 namespace {
 
 using StepKind = EquationSolver::StepKind;
 
-// The fused kind of an operator whose right operand a constant or variable push supplies.
-StepKind withOperand(StepKind op, StepKind push) {
-  const bool constant = push == StepKind::PushConstant;
-  switch (op) {
-    case StepKind::Add:
-      return constant ? StepKind::AddConstant : StepKind::AddVariable;
-    case StepKind::Multiply:
-      return constant ? StepKind::MultiplyConstant : StepKind::MultiplyVariable;
-    case StepKind::Subtract:
-      return constant ? StepKind::SubtractConstant : StepKind::SubtractVariable;
-    case StepKind::Divide:
-      return constant ? StepKind::DivideConstant : StepKind::DivideVariable;
-    default:
-      return constant ? StepKind::PowerConstant : StepKind::PowerVariable;
-  }
+// Where an operator step takes its operands from; added to the operator's first kind.
+enum class OperandForm : std::uint8_t {
+  Stack,                  // a op b, both popped
+  Constant,               // top op c
+  Variable,               // top op v
+  ConstantVariable,       // push c op v
+  VariableConstant,       // push v op c
+  VariableVariable,       // push v op w
+  ConstantTimesVariable,  // top op (c * v)
+  VariableTimesVariable,  // top op (v * w)
+};
+
+StepKind withForm(StepKind op, OperandForm form) {
+  return static_cast<StepKind>(static_cast<std::uint8_t>(op) + static_cast<std::uint8_t>(form));
 }
 
 // When both operands are NaN, x86's scalar arithmetic returns the NaN of its first
@@ -424,6 +429,41 @@ double power(double a, double b) {
 }
 
 }  // namespace
+
+bool EquationSolver::fuseOperator(StepKind op) {
+  if (m_steps.empty()) return false;
+  Step& last = m_steps.back();
+  Step* const before = m_steps.size() >= 2 ? &m_steps[m_steps.size() - 2] : nullptr;
+  if (last.kind == StepKind::PushConstant || last.kind == StepKind::PushVariable) {
+    const bool constant = last.kind == StepKind::PushConstant;
+    if (!constant) last.secondIndex = last.index;
+    if (before != nullptr && before->kind == StepKind::PushVariable) {
+      before->kind = withForm(op, constant ? OperandForm::VariableConstant : OperandForm::VariableVariable);
+    } else if (before != nullptr && before->kind == StepKind::PushConstant && !constant) {
+      before->kind = withForm(op, OperandForm::ConstantVariable);
+    } else {
+      last.kind = withForm(op, constant ? OperandForm::Constant : OperandForm::Variable);
+      return true;
+    }
+    // The two pushes and the operator in the earlier push's step.
+    if (constant) {
+      before->value = last.value;
+    } else {
+      before->secondIndex = last.secondIndex;
+    }
+    m_steps.pop_back();
+    return true;
+  }
+  // A product pushed by one step: the operator takes it as its right operand.
+  if (last.kind == StepKind::PushConstantMultiplyVariable ||
+      last.kind == StepKind::PushVariableMultiplyVariable) {
+    last.kind = withForm(op, last.kind == StepKind::PushConstantMultiplyVariable
+                                 ? OperandForm::ConstantTimesVariable
+                                 : OperandForm::VariableTimesVariable);
+    return true;
+  }
+  return false;
+}
 
 void EquationSolver::decodeProgram() {
   m_steps.clear();
@@ -463,14 +503,31 @@ void EquationSolver::decodeProgram() {
       step.function = static_cast<EquationFunction>(entry & ~kFunctionEntry);
       switch (shapeOf(step.function)) {
         case FunctionShape::Unary:
-          step.kind = StepKind::Unary;
-          step.unary = kUnaryFunctions[static_cast<std::size_t>(step.function)];
           takes(1, 1);
+          if (step.function == F::Abs || step.function == F::Sqrt) {
+            step.kind = step.function == F::Abs ? StepKind::Abs : StepKind::Sqrt;
+            break;
+          }
+          step.unary = kUnaryFunctions[static_cast<std::size_t>(step.function)];
+          if (!m_steps.empty() && m_steps.back().kind == StepKind::PushVariable) {
+            m_steps.back().kind = StepKind::PushVariableUnary;
+            m_steps.back().unary = step.unary;
+            continue;
+          }
+          step.kind = StepKind::Unary;
           break;
         case FunctionShape::Binary:
+          takes(2, 1);
+          if (step.function == F::Pow || step.function == F::Min || step.function == F::Max) {
+            const StepKind op = step.function == F::Pow   ? StepKind::Power
+                                : step.function == F::Min ? StepKind::Minimum
+                                                          : StepKind::Maximum;
+            if (fuseOperator(op)) continue;
+            step.kind = op;
+            break;
+          }
           step.kind = StepKind::Binary;
           step.binary = kBinaryFunctions[static_cast<std::size_t>(step.function)];
-          takes(2, 1);
           break;
         case FunctionShape::Ternary:
           step.kind = StepKind::Ternary;
@@ -516,22 +573,7 @@ void EquationSolver::decodeProgram() {
           break;
       }
       takes(2, step.kind == StepKind::PopTwo ? 0 : 1);
-      if (step.kind != StepKind::PopTwo && !m_steps.empty() &&
-          (m_steps.back().kind == StepKind::PushConstant || m_steps.back().kind == StepKind::PushVariable)) {
-        const std::size_t last = m_steps.size() - 1;
-        m_steps[last].kind = withOperand(step.kind, m_steps[last].kind);
-        // A coefficient or a variable times a variable: both pushes and the product in one step.
-        if (m_steps[last].kind == StepKind::MultiplyVariable && last > 0 &&
-            (m_steps[last - 1].kind == StepKind::PushConstant ||
-             m_steps[last - 1].kind == StepKind::PushVariable)) {
-          Step& first = m_steps[last - 1];
-          first.kind = first.kind == StepKind::PushConstant ? StepKind::PushConstantTimesVariable
-                                                            : StepKind::PushVariableTimesVariable;
-          first.secondIndex = m_steps[last].index;
-          m_steps.pop_back();
-        }
-        continue;
-      }
+      if (step.kind != StepKind::PopTwo && fuseOperator(step.kind)) continue;
     }
     m_steps.push_back(step);
   }
@@ -611,6 +653,17 @@ template <bool kChecked>
       top = op(top, b);
     }
   };
+  // The right operand a product, as the checked run pushes and multiplies it.
+  const auto operateWithProduct = [&](const Step& s, bool constantFactor, double (*op)(double, double)) {
+    if (kChecked) {
+      push(constantFactor ? s.value : variable(s.index));
+      push(variable(s.secondIndex));
+      operate(multiply);
+      operate(op);
+    } else {
+      top = op(top, multiply(constantFactor ? s.value : values[s.index], values[s.secondIndex]));
+    }
+  };
   // The stack index of the value on top.
   const auto topIndex = [&]() { return static_cast<std::int32_t>(next - base - (kChecked ? 1 : 0)); };
   try {
@@ -622,67 +675,55 @@ template <bool kChecked>
         case StepKind::PushVariable:
           push(variable(step.index));
           break;
-        case StepKind::Add:
-          operate(add);
-          break;
-        case StepKind::Multiply:
-          operate(multiply);
-          break;
-        case StepKind::Subtract:
-          operate(subtract);
-          break;
-        case StepKind::Divide:
-          operate(divide);
-          break;
-        case StepKind::Power:
-          operate(power);
-          break;
+#define VANTOREL_OPERATOR_CASES(Op, function)          \
+  case StepKind::Op:                                   \
+    operate(function);                                 \
+    break;                                             \
+  case StepKind::Op##Constant:                         \
+    operateWith(step.value, function);                 \
+    break;                                             \
+  case StepKind::Op##Variable:                         \
+    operateWith(variable(step.secondIndex), function); \
+    break;                                             \
+  case StepKind::PushConstant##Op##Variable:           \
+    push(step.value);                                  \
+    operateWith(variable(step.secondIndex), function); \
+    break;                                             \
+  case StepKind::PushVariable##Op##Constant:           \
+    push(variable(step.index));                        \
+    operateWith(step.value, function);                 \
+    break;                                             \
+  case StepKind::PushVariable##Op##Variable:           \
+    push(variable(step.index));                        \
+    operateWith(variable(step.secondIndex), function); \
+    break;                                             \
+  case StepKind::Op##ConstantTimesVariable:            \
+    operateWithProduct(step, true, function);          \
+    break;                                             \
+  case StepKind::Op##VariableTimesVariable:            \
+    operateWithProduct(step, false, function);         \
+    break;
+          VANTOREL_STEP_OPERATORS(VANTOREL_OPERATOR_CASES)
+#undef VANTOREL_OPERATOR_CASES
         case StepKind::PopTwo:
           need(2);
           pop();
           pop();
           break;
-        case StepKind::AddConstant:
-          operateWith(step.value, add);
+        case StepKind::Abs:
+          need(1);
+          peek() = std::fabs(peek());
           break;
-        case StepKind::MultiplyConstant:
-          operateWith(step.value, multiply);
-          break;
-        case StepKind::SubtractConstant:
-          operateWith(step.value, subtract);
-          break;
-        case StepKind::DivideConstant:
-          operateWith(step.value, divide);
-          break;
-        case StepKind::PowerConstant:
-          operateWith(step.value, power);
-          break;
-        case StepKind::AddVariable:
-          operateWith(variable(step.index), add);
-          break;
-        case StepKind::MultiplyVariable:
-          operateWith(variable(step.index), multiply);
-          break;
-        case StepKind::SubtractVariable:
-          operateWith(variable(step.index), subtract);
-          break;
-        case StepKind::DivideVariable:
-          operateWith(variable(step.index), divide);
-          break;
-        case StepKind::PowerVariable:
-          operateWith(variable(step.index), power);
-          break;
-        case StepKind::PushConstantTimesVariable:
-          push(step.value);
-          operateWith(variable(step.secondIndex), multiply);
-          break;
-        case StepKind::PushVariableTimesVariable:
-          push(variable(step.index));
-          operateWith(variable(step.secondIndex), multiply);
+        case StepKind::Sqrt:
+          need(1);
+          peek() = std::sqrt(peek());
           break;
         case StepKind::Unary:
           need(1);
           peek() = step.unary(peek());
+          break;
+        case StepKind::PushVariableUnary:
+          pushResult([&] { return step.unary(variable(step.index)); });
           break;
         case StepKind::Binary: {
           // The last argument is on top.
