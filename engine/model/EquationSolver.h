@@ -325,6 +325,12 @@ class EquationSolver {
   bool fuseOperator(StepKind op);
   // Decodes the program into m_steps and sizes the value stack for any run of it.
   void decodeProgram();
+  // Whether the decoded program runs on the solution without bounds checks.
+  bool takesUncheckedRun(const Solution* solution) const;
+  // The evaluation apart from the unchecked run of a decoded program: the decoding after a
+  // compilation and the checked run. Kept out of EquationSolve, so that the unchecked run has
+  // the registers of its function to itself.
+  [[gnu::noinline]] double decodeAndRunChecked(const Solution* solution);
   // Runs the decoded program and returns the value at the bottom of the stack.
   template <bool kChecked>
   double runSteps(const Solution* solution);

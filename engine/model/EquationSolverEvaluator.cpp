@@ -346,8 +346,8 @@ void EquationSolver::ReplaceOnStack(double value) {
   X(Subtract, subtract)            \
   X(Divide, divide)                \
   X(Power, power)                  \
-  X(Minimum, nanMin)               \
-  X(Maximum, nanMax)
+  X(Minimum, minimum)              \
+  X(Maximum, maximum)
 
 // For each operator: both operands from the stack; the right operand a constant or a variable
 // (the push before the operator fused in); both operands pushed by the two steps before it
@@ -402,7 +402,7 @@ StepKind withForm(StepKind op, OperandForm form) {
 // place, so the result carries a's NaN, sign included; for these two commutative operations
 // the compiler may otherwise pick either operand as the destination, so the instruction is
 // written out. Other targets use the operators.
-double add(double a, double b) {
+[[gnu::always_inline]] inline double add(double a, double b) {
 #if defined(__x86_64__) && defined(__GNUC__)
   asm("addsd %1, %0" : "+x"(a) : "xm"(b));
   return a;
@@ -410,7 +410,7 @@ double add(double a, double b) {
   return a + b;
 #endif
 }
-double multiply(double a, double b) {
+[[gnu::always_inline]] inline double multiply(double a, double b) {
 #if defined(__x86_64__) && defined(__GNUC__)
   asm("mulsd %1, %0" : "+x"(a) : "xm"(b));
   return a;
@@ -418,14 +418,20 @@ double multiply(double a, double b) {
   return a * b;
 #endif
 }
-double subtract(double a, double b) {
+[[gnu::always_inline]] inline double subtract(double a, double b) {
   return a - b;
 }
-double divide(double a, double b) {
+[[gnu::always_inline]] inline double divide(double a, double b) {
   return a / b;
 }
-double power(double a, double b) {
+[[gnu::always_inline]] inline double power(double a, double b) {
   return std::pow(a, b);
+}
+[[gnu::always_inline]] inline double minimum(double a, double b) {
+  return nanMin(a, b);
+}
+[[gnu::always_inline]] inline double maximum(double a, double b) {
+  return nanMax(a, b);
 }
 
 }  // namespace
@@ -767,6 +773,10 @@ template <bool kChecked>
           break;
         case StepKind::Nothing:
           break;
+#if defined(__GNUC__)
+        default:
+          __builtin_unreachable();  // the decoding writes no other kind
+#endif
       }
     }
   } catch (...) {
@@ -782,10 +792,19 @@ template <bool kChecked>
 
 double EquationSolver::EquationSolve(const Solution* solution) {
   std::scoped_lock lock(m_lock);
-  if (!m_stepsCurrent) decodeProgram();
-  if (m_stepsDepthKnown && solution != nullptr &&
-      m_stepsMaxVariable < static_cast<std::int64_t>(solution->varValues.size())) {
-    return runSteps<false>(solution);
+  if (m_stepsCurrent && takesUncheckedRun(solution)) return runSteps<false>(solution);
+  return decodeAndRunChecked(solution);
+}
+
+bool EquationSolver::takesUncheckedRun(const Solution* solution) const {
+  return m_stepsDepthKnown && solution != nullptr &&
+         m_stepsMaxVariable < static_cast<std::int64_t>(solution->varValues.size());
+}
+
+double EquationSolver::decodeAndRunChecked(const Solution* solution) {
+  if (!m_stepsCurrent) {
+    decodeProgram();
+    if (takesUncheckedRun(solution)) return runSteps<false>(solution);
   }
   // Array records never outlive one evaluation, so an earlier failure cannot leave any. Only
   // aggregates read them, and a program with aggregates always takes the checked run.
