@@ -344,7 +344,7 @@ class EquationSolver {
   SolverRandom m_rand;
   VariableList m_ownVariables;
   VariableList* m_vAllVariables;
-  // The decoded program; m_stepsCurrent is cleared by every compilation.
+  // The decoded program, ending in an End step; m_stepsCurrent is cleared by every compilation.
   std::vector<Step> m_steps;
   bool m_stepsCurrent = false;
   // The stack depth before every step is known and suffices for its pops.

@@ -373,6 +373,7 @@ enum class EquationSolver::StepKind : std::uint8_t {
   Aggregate,
   BadConstant,  // a constant entry outside the constant table: the stack error
   Nothing,      // an entry without a kind flag, or a function id outside 1-50
+  End,          // after the program's last step
 };
 
 #undef VANTOREL_OPERATOR_KINDS
@@ -583,6 +584,9 @@ void EquationSolver::decodeProgram() {
     }
     m_steps.push_back(step);
   }
+  Step end{};
+  end.kind = StepKind::End;
+  m_steps.push_back(end);
   // No step adds more than one value (an aggregate takes at least its count and pushes at most
   // one), so the pushes bound the depth of any run: the stack never grows during a run.
   const std::int64_t capacity = pushes + 2;  // and the spill slot of the unchecked run
@@ -671,10 +675,25 @@ template <bool kChecked>
     }
   };
   // The stack index of the value on top.
-  const auto topIndex = [&]() { return static_cast<std::int32_t>(next - base - (kChecked ? 1 : 0)); };
+  // (Both runs have the top value's slot just below next; the stack is read afresh, so that the
+  // unchecked run keeps no register for it.)
+  const auto topIndex = [&]() { return static_cast<std::int32_t>(next - m_pStack.data() - 1); };
+  // The bottom value at the end; the checked run has it in slot 0 already.
+  const auto finish = [&]() {
+    m_lStackIndex = topIndex();
+    if constexpr (kChecked) return m_pStack[0];
+    double* const stack = m_pStack.data();
+    const double result = next == stack + 1 ? top : stack[1];
+    stack[0] = result;
+    return result;
+  };
   try {
-    for (const Step& step : m_steps) {
+    // The last step is the End step, which returns.
+    for (const Step* current = m_steps.data();; ++current) {
+      const Step& step = *current;
       switch (step.kind) {
+        case StepKind::End:
+          return finish();
         case StepKind::PushConstant:
           push(step.value);
           break;
@@ -783,11 +802,6 @@ template <bool kChecked>
     m_lStackIndex = topIndex();
     throw;
   }
-  m_lStackIndex = topIndex();
-  if constexpr (kChecked) return m_pStack[0];
-  const double result = next == base ? top : base[0];
-  m_pStack[0] = result;
-  return result;
 }
 
 double EquationSolver::EquationSolve(const Solution* solution) {
