@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "lp/LpCorpus_support.h"
+#include "support/LpCorpus_support.h"
 
-namespace vantorel::testing {
+namespace vantorel::test {
 
 struct GlpkAnswer {
   CorpusStatus status = CorpusStatus::Optimal;
@@ -161,4 +161,4 @@ class GlpkReference {
   }
 };
 
-}  // namespace vantorel::testing
+}  // namespace vantorel::test

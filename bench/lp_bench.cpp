@@ -7,6 +7,9 @@
 // iteration solves every instance of a group, from loading the problem into a fresh solver to reading the
 // point:
 //   dorvat/...           the engine's solver through its set-up operations and dorvatSolve;
+//   dorvat-reused/...    the same solves with one solver object for the whole group, loaded
+//                        anew for every instance: the solver keeps its work arrays between
+//                        solves, as a client that solves many problems would use it;
 //   dorvat-onrisk/...    (LP classes) the same solve, but re-inverting only where a routine
 //                        stopped for numerical risk or its risk count passed SMALLRISK, not
 //                        after every dual or primal route as dorvatSolve does: the difference
@@ -16,10 +19,14 @@
 //                        presolver; glp_intopt with its presolver for MIPs), messages off.
 // Before timing, every answer is checked against the stored references (objective within
 // 1e-7 (1 + |z|) for LPs and 1e-6 (1 + |z|) for MIPs, or the same infeasible status); a group
-// whose answers miss is reported as an error and not timed. After the runs the program prints
-// per group the time ratio dorvat / glpk (below 1: the engine is faster) and the share of an
-// LP solve that the unconditional re-inversion takes.
+// whose answers miss is still timed, and the counters misses (instances outside the tolerance
+// or with another status) and max_dev (the largest relative objective deviation) say by how
+// much. After the runs the program prints per group the time ratios dorvat / glpk and
+// dorvat-reused / glpk (below 1: the engine is faster), the misses, and the share of an LP
+// solve that the unconditional re-inversion takes. Colour codes are written only when
+// standard output is a terminal.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -27,15 +34,16 @@
 #include <exception>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "lp/Dorvat.h"
-#include "lp/DorvatCorpus_support.h"
-#include "lp/DorvatProblem_support.h"
-#include "lp/LpCorpus_support.h"
 #include "lp/LpResultCode.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatCorpus_support.h"
+#include "support/DorvatProblem_support.h"
+#include "support/LpCorpus_support.h"
 
 #if defined(VANTOREL_LP_BENCH_GLPK)
 #include "GlpkReference_support.h"
@@ -46,9 +54,9 @@ namespace {
 using vantorel::Dorvat;
 using vantorel::LpResultCode;
 using vantorel::NumberEngine;
-using vantorel::testing::CorpusStatus;
-using vantorel::testing::LpCorpus;
-using vantorel::testing::LpCorpusInstance;
+using vantorel::test::CorpusStatus;
+using vantorel::test::LpCorpus;
+using vantorel::test::LpCorpusInstance;
 
 struct Group {
   std::string label;
@@ -83,7 +91,7 @@ Answer readAnswer(const Dorvat& d, const LpCorpusInstance& in) {
   if (d.m_Result == static_cast<int>(LpResultCode::Solved)) {
     std::vector<double> x;
     for (int j = 1; j <= in.n; ++j) x.push_back(d.GetVariableValue(j));
-    a.objective = vantorel::testing::corpusObjectiveValue(in, x);
+    a.objective = vantorel::test::corpusObjectiveValue(in, x);
   } else if (d.m_Result == static_cast<int>(LpResultCode::Infeasible) ||
              (in.hasInteger() && d.m_Result == static_cast<int>(LpResultCode::Failed))) {
     a.status = CorpusStatus::Infeasible;
@@ -93,11 +101,15 @@ Answer readAnswer(const Dorvat& d, const LpCorpusInstance& in) {
   return a;
 }
 
-Answer solveDorvat(const LpCorpusInstance& in, NumberEngine& engine) {
-  Dorvat d(engine);
-  vantorel::testing::loadCorpusInstance(d, in);
+Answer solveWithSolver(Dorvat& d, const LpCorpusInstance& in) {
+  vantorel::test::loadCorpusInstance(d, in);
   d.dorvatSolve("Linear Solver", 0, false);
   return readAnswer(d, in);
+}
+
+Answer solveDorvat(const LpCorpusInstance& in, NumberEngine& engine) {
+  Dorvat d(engine);
+  return solveWithSolver(d, in);
 }
 
 // The driver's last steps after the LP routes and re-inversions: the wrap-up of a feasible
@@ -113,10 +125,10 @@ void finishSolve(Dorvat& d) {
 // the risk count has grown beyond SMALLRISK, not after every dual or primal route.
 Answer solveDorvatReinvertingOnRisk(const LpCorpusInstance& in, NumberEngine& engine) {
   Dorvat d(engine);
-  vantorel::testing::loadCorpusInstance(d, in);
+  vantorel::test::loadCorpusInstance(d, in);
   d.prepareWorkingProblem(false);
   d.buildStartTableau();
-  vantorel::lptest::runLp(d);
+  vantorel::test::runLp(d);
   if (d.RISKFLAG == 1 || d.RISKERR > d.SMALLRISK) {
     d.NewInvert2();
     d.RISKFLAG = 2;
@@ -127,17 +139,20 @@ Answer solveDorvatReinvertingOnRisk(const LpCorpusInstance& in, NumberEngine& en
 
 #if defined(VANTOREL_LP_BENCH_GLPK)
 Answer solveGlpk(const LpCorpusInstance& in) {
-  const auto g = vantorel::testing::GlpkReference::solve(in);
+  const auto g = vantorel::test::GlpkReference::solve(in);
   return Answer{g.status, g.objective};
 }
 #endif
 
-enum class Side { Dorvat, DorvatOnRisk, Glpk };
+enum class Side { Dorvat, DorvatReused, DorvatOnRisk, Glpk };
 
-Answer solveWith(Side side, const LpCorpusInstance& in, NumberEngine& engine) {
+// `reused` is the group's solver object of the DorvatReused side.
+Answer solveWith(Side side, const LpCorpusInstance& in, NumberEngine& engine, Dorvat& reused) {
   switch (side) {
     case Side::Dorvat:
       return solveDorvat(in, engine);
+    case Side::DorvatReused:
+      return solveWithSolver(reused, in);
     case Side::DorvatOnRisk:
       return solveDorvatReinvertingOnRisk(in, engine);
     case Side::Glpk:
@@ -150,35 +165,67 @@ Answer solveWith(Side side, const LpCorpusInstance& in, NumberEngine& engine) {
   return Answer{};
 }
 
-// Empty when the side's answers match the references of every instance of the group.
-std::string checkGroup(Side side, const Group& group) {
+// How a side's answers compare with the references of a group: the instances whose status
+// differs or whose objective lies outside the group's tolerance, and the largest objective
+// deviation |z - z_ref| / (1 + |z_ref|) among the instances that agree in status. The mixed
+// MIP family has a few instances where the integer search stops within its documented gap,
+// so its deviation is a figure to read, not a failure.
+struct Agreement {
+  int misses = 0;
+  double largestDeviation = 0.0;
+};
+
+Agreement compareWithReferences(Side side, const Group& group) {
   NumberEngine engine(20261221);
+  Dorvat reused(engine);
+  Agreement agreement;
   for (const LpCorpusInstance* inst : group.instances) {
     const auto* ref = inst->reference("highs");
-    if (ref == nullptr) return inst->name + ": no highs reference";
-    const Answer answer = solveWith(side, *inst, engine);
-    if (answer.status != ref->status)
-      return inst->name + ": " + toString(answer.status) + ", the reference " + toString(ref->status);
-    if (answer.status == CorpusStatus::Optimal &&
-        !(std::fabs(answer.objective - ref->objective) <=
-          group.objectiveTolerance * (1.0 + std::fabs(ref->objective))))
-      return inst->name + ": objective " + std::to_string(answer.objective) + ", the reference " +
-             std::to_string(ref->objective);
+    if (ref == nullptr) throw std::runtime_error(inst->name + ": no highs reference");
+    const Answer answer = solveWith(side, *inst, engine, reused);
+    if (answer.status != ref->status) {
+      ++agreement.misses;
+      continue;
+    }
+    if (answer.status != CorpusStatus::Optimal) continue;
+    const double deviation = std::fabs(answer.objective - ref->objective) / (1.0 + std::fabs(ref->objective));
+    agreement.largestDeviation = std::fmax(agreement.largestDeviation, deviation);
+    if (!(deviation <= group.objectiveTolerance)) ++agreement.misses;
   }
-  return {};
+  return agreement;
+}
+
+// The name of a side's run on a group: dorvat/..., dorvat-reused/..., dorvat-onrisk/... or
+// glpk/...
+std::string runName(Side side, const Group& group) {
+  switch (side) {
+    case Side::Dorvat:
+      return "dorvat/" + group.label;
+    case Side::DorvatReused:
+      return "dorvat-reused/" + group.label;
+    case Side::DorvatOnRisk:
+      return "dorvat-onrisk/" + group.label;
+    case Side::Glpk:
+      break;
+  }
+  return "glpk/" + group.label;
+}
+
+// The agreement of every timed run by its name, for the summary after the runs.
+std::map<std::string, Agreement>& agreements() {
+  static std::map<std::string, Agreement> byName;
+  return byName;
 }
 
 void timeGroup(benchmark::State& state, Side side, const Group* group) {
+  Agreement agreement;
   try {
-    const std::string fault = checkGroup(side, *group);
-    if (!fault.empty()) {
-      state.SkipWithError(fault.c_str());
-      return;
-    }
+    agreement = compareWithReferences(side, *group);
     NumberEngine engine(20261221);
+    Dorvat reused(engine);
     for (auto _ : state) {
       for (const LpCorpusInstance* inst : group->instances) {
-        const Answer answer = solveWith(side, *inst, engine);
+        const Answer answer = solveWith(side, *inst, engine, reused);
         benchmark::DoNotOptimize(answer.objective);
       }
     }
@@ -186,10 +233,13 @@ void timeGroup(benchmark::State& state, Side side, const Group* group) {
     state.SkipWithError(e.what());
     return;
   }
+  agreements()[runName(side, *group)] = agreement;
   const double count = static_cast<double>(group->instances.size());
   state.counters["instances"] = count;
   state.counters["per_instance"] =
       benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["misses"] = agreement.misses;
+  state.counters["max_dev"] = agreement.largestDeviation;
 }
 
 // The re-inversion's share of an LP solve, measured inside each solve: the preparation, build
@@ -209,11 +259,11 @@ ReinversionCost measureReinversion(const Group& group, double minSeconds) {
   while (cost.solveSeconds < minSeconds) {
     for (const LpCorpusInstance* in : group.instances) {
       Dorvat d(engine);
-      vantorel::testing::loadCorpusInstance(d, *in);
+      vantorel::test::loadCorpusInstance(d, *in);
       const auto start = Clock::now();
       d.prepareWorkingProblem(false);
       d.buildStartTableau();
-      const char route = vantorel::lptest::runLp(d);
+      const char route = vantorel::test::runLp(d);
       auto reinvert = [&](bool unconditional) {
         const auto t0 = Clock::now();
         d.NewInvert2();
@@ -244,6 +294,7 @@ ReinversionCost measureReinversion(const Group& group, double minSeconds) {
 // repetitions when there are several, else the single run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) != 0 ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
@@ -275,9 +326,9 @@ int main(int argc, char** argv) {
   static LpCorpus mipCorpus;
   static std::vector<Group> groups;
   try {
-    lpBench = vantorel::testing::loadLpDataCorpus("lp_bench.txt");
-    lpCorpus = vantorel::testing::loadLpDataCorpus("lp_corpus.txt");
-    mipCorpus = vantorel::testing::loadLpDataCorpus("mip_corpus.txt");
+    lpBench = vantorel::test::loadLpDataCorpus("lp_bench.txt");
+    lpCorpus = vantorel::test::loadLpDataCorpus("lp_corpus.txt");
+    mipCorpus = vantorel::test::loadLpDataCorpus("mip_corpus.txt");
   } catch (const std::exception& e) {
     std::cerr << "lp_bench: " << e.what() << "\n";
     return 1;
@@ -286,7 +337,7 @@ int main(int argc, char** argv) {
   addGroups(lpCorpus, "lpcorpus/", true, 1e-7, groups);
   addGroups(mipCorpus, "mip/", false, 1e-6, groups);
 #if defined(VANTOREL_LP_BENCH_GLPK)
-  vantorel::testing::GlpkReference::quiet();
+  vantorel::test::GlpkReference::quiet();
   const bool haveGlpk = true;
 #else
   std::cout << "lp_bench: built without GLPK's library (libglpk-dev): the engine's solver is timed alone\n";
@@ -294,27 +345,32 @@ int main(int argc, char** argv) {
 #endif
   // The group list is complete: the pointers handed out below stay valid.
   for (const Group& group : groups) {
-    benchmark::RegisterBenchmark(("dorvat/" + group.label).c_str(), timeGroup, Side::Dorvat, &group)
+    benchmark::RegisterBenchmark(runName(Side::Dorvat, group).c_str(), timeGroup, Side::Dorvat, &group)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(runName(Side::DorvatReused, group).c_str(), timeGroup, Side::DorvatReused,
+                                 &group)
         ->Unit(benchmark::kMillisecond);
     if (group.lp)
-      benchmark::RegisterBenchmark(("dorvat-onrisk/" + group.label).c_str(), timeGroup, Side::DorvatOnRisk,
+      benchmark::RegisterBenchmark(runName(Side::DorvatOnRisk, group).c_str(), timeGroup, Side::DorvatOnRisk,
                                    &group)
           ->Unit(benchmark::kMillisecond);
     if (haveGlpk)
-      benchmark::RegisterBenchmark(("glpk/" + group.label).c_str(), timeGroup, Side::Glpk, &group)
+      benchmark::RegisterBenchmark(runName(Side::Glpk, group).c_str(), timeGroup, Side::Glpk, &group)
           ->Unit(benchmark::kMillisecond);
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-26s %5s %12s %12s %12s %12s %13s\n", "group", "count", "dorvat ms", "glpk ms",
-              "dorvat/glpk", "onrisk ms", "unconditional");
+  std::printf("\n%-26s %5s %12s %12s %12s %12s %12s %7s %12s %13s\n", "group", "count", "dorvat ms",
+              "glpk ms", "dorvat/glpk", "reused ms", "reused/glpk", "misses", "onrisk ms", "unconditional");
   for (const Group& group : groups) {
-    const double ours = reporter.time("dorvat/" + group.label);
+    const double ours = reporter.time(runName(Side::Dorvat, group));
     if (std::isnan(ours)) continue;
-    const double glpk = reporter.time("glpk/" + group.label);
-    const double onRisk = reporter.time("dorvat-onrisk/" + group.label);
-    std::printf("%-26s %5zu %12.4f %12.4f %12.3f", group.label.c_str(), group.instances.size(), ours, glpk,
-                ours / glpk);
+    const double glpk = reporter.time(runName(Side::Glpk, group));
+    const double onRisk = reporter.time(runName(Side::DorvatOnRisk, group));
+    const double reused = reporter.time(runName(Side::DorvatReused, group));
+    const Agreement& agreement = agreements()[runName(Side::Dorvat, group)];
+    std::printf("%-26s %5zu %12.4f %12.4f %12.3f %12.4f %12.3f %7d", group.label.c_str(),
+                group.instances.size(), ours, glpk, ours / glpk, reused, reused / glpk, agreement.misses);
     if (group.lp) std::printf(" %12.4f %12.1f%%", onRisk, 100.0 * (ours - onRisk) / ours);
     std::printf("\n");
   }

@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "lp/Dorvat.h"
-#include "lp/DorvatCorpus_support.h"
-#include "lp/LpCorpus_support.h"
 #include "lp/LpResultCode.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatCorpus_support.h"
+#include "support/LpCorpus_support.h"
 
 #if defined(VANTOREL_MIP_BENCH_GLPK)
 #include "GlpkReference_support.h"
@@ -42,9 +42,9 @@ namespace {
 using vantorel::Dorvat;
 using vantorel::LpResultCode;
 using vantorel::NumberEngine;
-using vantorel::testing::CorpusStatus;
-using vantorel::testing::LpCorpus;
-using vantorel::testing::LpCorpusInstance;
+using vantorel::test::CorpusStatus;
+using vantorel::test::LpCorpus;
+using vantorel::test::LpCorpusInstance;
 
 struct Family {
   std::string label;
@@ -79,7 +79,7 @@ std::string checkAnswer(const char* solver, const LpCorpusInstance& inst, const 
 Answer solveDorvat(const LpCorpusInstance& inst) {
   NumberEngine engine(20261222);
   Dorvat d(engine);
-  vantorel::testing::loadCorpusInstance(d, inst);
+  vantorel::test::loadCorpusInstance(d, inst);
   d.dorvatSolve("Linear Solver", 0, false);
   Answer a;
   if (d.m_Result != static_cast<int>(LpResultCode::Solved)) {
@@ -88,13 +88,13 @@ Answer solveDorvat(const LpCorpusInstance& inst) {
   }
   std::vector<double> x;
   for (int j = 1; j <= inst.n; ++j) x.push_back(d.GetVariableValue(j));
-  a.objective = vantorel::testing::corpusObjectiveValue(inst, x);
+  a.objective = vantorel::test::corpusObjectiveValue(inst, x);
   return a;
 }
 
 #if defined(VANTOREL_MIP_BENCH_GLPK)
 Answer solveGlpk(const LpCorpusInstance& inst) {
-  const auto g = vantorel::testing::GlpkReference::solve(inst);
+  const auto g = vantorel::test::GlpkReference::solve(inst);
   return Answer{g.status, g.objective};
 }
 #endif
@@ -126,15 +126,15 @@ Answer solveCbc(const LpCorpusInstance& inst) {
   const double inf = 1e300;
   for (const auto& row : inst.rows) {
     switch (row.kind) {
-      case vantorel::testing::CorpusRowKind::LE:
+      case vantorel::test::CorpusRowKind::LE:
         rowLower.push_back(-inf);
         rowUpper.push_back(row.rhs);
         break;
-      case vantorel::testing::CorpusRowKind::EQ:
+      case vantorel::test::CorpusRowKind::EQ:
         rowLower.push_back(row.rhs);
         rowUpper.push_back(row.rhs);
         break;
-      case vantorel::testing::CorpusRowKind::GE:
+      case vantorel::test::CorpusRowKind::GE:
         rowLower.push_back(row.rhs);
         rowUpper.push_back(inf);
         break;
@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
   static LpCorpus corpus;
   static std::vector<Family> families;
   try {
-    corpus = vantorel::testing::loadLpDataCorpus("mip_corpus.txt");
+    corpus = vantorel::test::loadLpDataCorpus("mip_corpus.txt");
   } catch (const std::exception& e) {
     std::cerr << "mip_bench: " << e.what() << "\n";
     return 1;
@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
     family->instances.push_back(&inst);
   }
 #if defined(VANTOREL_MIP_BENCH_GLPK)
-  vantorel::testing::GlpkReference::quiet();
+  vantorel::test::GlpkReference::quiet();
 #endif
   for (const Family& f : families) {
     benchmark::RegisterBenchmark(("dorvat/" + f.label).c_str(), timeSolver, Timed{&f, solveDorvat, "dorvat"})

@@ -289,45 +289,48 @@ void Dorvat::allocateWorkArrays(int n, int m) {
   const std::int64_t cols = 2 * std::int64_t{n} + 3;
   const std::int64_t vars = std::int64_t{MN2} + 1;
   const std::int64_t tableau = std::int64_t{M3_N2} + 1;
-  XINVAL.allocate(40);
-  for (LpArray<int>* x : {&ILISTZ, &ILIST, &ILISTG, &NON0, &ITYPE}) x->allocate(rows);
-  for (LpArray<double>* x : {&PIVCOL1, &RHSCOL, &RHSSAVE}) x->allocate(rows);
-  for (LpArray<int>* x : {&JLISTZ, &JLIST, &JLISTG, &INTLIST, &TRACK}) x->allocate(cols);
+  XINVAL.allocateReusing(40);
+  for (LpArray<int>* x : {&ILISTZ, &ILIST, &ILISTG, &NON0, &ITYPE, &updateRowList}) x->allocateReusing(rows);
+  for (LpArray<double>* x : {&PIVCOL1, &RHSCOL, &RHSSAVE}) x->allocateReusing(rows);
+  for (LpArray<int>* x : {&JLISTZ, &JLIST, &JLISTG, &INTLIST, &TRACK, &updateRuns}) x->allocateReusing(cols);
+  for (LpArray<int>* x : {&resetShiftColumn, &resetCopyColumn}) x->allocateReusing(cols);
+  for (LpArray<double>* x : {&pivotQuotient, &resetShiftDistance}) x->allocateReusing(cols);
   for (LpArray<double>* x : {&CURSOL, &TESTX, &XMAP, &PIVROW1, &X0ROW, &X0SAVE, &PENDN, &PENUP, &APERTURB})
-    x->allocate(cols);
-  for (LpArray<int>* x : {&KSIGNZ, &CNGBASIS, &MATE, &KSIGN, &KSIGNG}) x->allocate(vars);
-  TABU.allocate(vars);
-  BASIC.allocate(vars);
-  for (LpArray<double>* x : {&TLB, &PLB, &PUB, &BSTSOL, &TESTSOL, &BestSolution}) x->allocate(vars);
-  TUB.allocate(MN2);
-  LOCZ.allocate(MN2_2);
-  LOCI.allocate(MN2_2);
-  for (LpArray<double>* x : {&TZ, &A2, &T, &A}) x->allocate(tableau);
-  PIVCOL.allocate(std::int64_t{M210} + 1);
-  PIVROW.allocate(std::int64_t{N210} + 1);
-  ID.allocate(65);
-  INTLISTB.allocate(65);
-  LINK.allocate(2);
-  COVER.allocate(2);
-  PENX0.allocate(21);
-  PENZ0.allocate(21);
-  // The node list of the integer search (MAXIP entries, at least 10001) is allocated by
-  // the search itself: zero-filling it took most of the time of a small LP solve.
+    x->allocateReusing(cols);
+  for (LpArray<int>* x : {&KSIGNZ, &CNGBASIS, &MATE, &KSIGN, &KSIGNG}) x->allocateReusing(vars);
+  TABU.allocateReusing(vars);
+  repivotLines.allocateReusing(vars);
+  BASIC.allocateReusing(vars);
+  for (LpArray<double>* x : {&TLB, &PLB, &PUB, &BSTSOL, &TESTSOL, &BestSolution}) x->allocateReusing(vars);
+  TUB.allocateReusing(MN2);
+  LOCZ.allocateReusing(MN2_2);
+  LOCI.allocateReusing(MN2_2);
+  for (LpArray<double>* x : {&TZ, &A2, &T, &A}) x->allocateReusing(tableau);
+  PIVCOL.allocateReusing(std::int64_t{M210} + 1);
+  PIVROW.allocateReusing(std::int64_t{N210} + 1);
+  ID.allocateReusing(65);
+  INTLISTB.allocateReusing(65);
+  LINK.allocateReusing(2);
+  COVER.allocateReusing(2);
+  PENX0.allocateReusing(21);
+  PENZ0.allocateReusing(21);
+  // The node list of the integer search (MAXIP entries, at least 10001) is sized by the
+  // search itself: zero-filling it took most of the time of a small LP solve.
   releaseNodeArrays();
   // The maps of the user variables onto the working columns start as the identity.
   userVariables = n;
-  userSign.allocate(std::int64_t{n} + 1);
+  userSign.allocateReusing(std::int64_t{n} + 1);
   userSign.fill(1);
-  userPartner.allocate(std::int64_t{n} + 1);
-  partnerOwner.allocate(std::int64_t{n} + 1);
-  ReducedCostVar.allocate(std::int64_t{n} + m + 1);
-  ReducedCostCon.allocate(std::int64_t{n} + m + 1);
+  userPartner.allocateReusing(std::int64_t{n} + 1);
+  partnerOwner.allocateReusing(std::int64_t{n} + 1);
+  ReducedCostVar.allocateReusing(std::int64_t{n} + m + 1);
+  ReducedCostCon.allocateReusing(std::int64_t{n} + m + 1);
 }
 
 void Dorvat::allocateNodeArrays() {
   const std::int64_t nodes = std::int64_t{MAXIP} + 1;
-  for (LpArray<int>* x : {&IPLIST, &IPCNG, &OLDTUB, &OLDTLB, &IPUB, &IPLB}) x->allocate(nodes);
-  X0_BB.allocate(nodes);
+  for (LpArray<int>* x : {&IPLIST, &IPCNG, &OLDTUB, &OLDTLB, &IPUB, &IPLB}) x->allocateReusing(nodes);
+  X0_BB.allocateReusing(nodes);
 }
 
 void Dorvat::ensureNodeArrays() {
@@ -335,8 +338,8 @@ void Dorvat::ensureNodeArrays() {
 }
 
 void Dorvat::releaseNodeArrays() {
-  for (LpArray<int>* x : {&IPLIST, &IPCNG, &OLDTUB, &OLDTLB, &IPUB, &IPLB}) x->allocate(0);
-  X0_BB.allocate(0);
+  for (LpArray<int>* x : {&IPLIST, &IPCNG, &OLDTUB, &OLDTLB, &IPUB, &IPLB}) x->allocateReusing(0);
+  X0_BB.allocateReusing(0);
 }
 
 namespace {
@@ -488,7 +491,7 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
     BSTSOL[i] = 0.0;
     TESTSOL[i] = 0.0;
   }
-  for (int i = 1; i <= M3_N2; ++i) A[i] = 0.0;
+  // The stored problem A starts all zero: allocateWorkArrays has just zero-filled it.
   for (int i = 1; i <= M2; ++i) ITYPE[i] = 2;
   MAXSPACE = std::min(MAXSPACE, 64);
   INTEG = 0;

@@ -179,13 +179,17 @@ class Dorvat {
   double& a(std::int64_t r, std::int64_t c) { return A[r * N2 + c]; }
   double a(std::int64_t r, std::int64_t c) const { return A[r * N2 + c]; }
 
-  // Allocates every work array for the sizes in M2, N2, MN2, M3_N2, M210, N210, MAXIP and the
-  // user counts n, m (zero-filled). Public so that tests can set up hand-made tableaux.
+  // Sizes every work array for the sizes in M2, N2, MN2, M3_N2, M210, N210, MAXIP and the
+  // user counts n, m, zero-filled. The storage of an earlier solve is kept and only grows, so
+  // a solver that solves again allocates only for a larger problem. Public so that tests can
+  // set up hand-made tableaux.
   void allocateWorkArrays(int n, int m);
-  // The node-list arrays of the integer search, sized MAXIP + 1; only the search uses them.
+  // The node-list arrays of the integer search, sized MAXIP + 1 and zero-filled; only the
+  // search uses them.
   void allocateNodeArrays();
-  // Allocates them when they are not there yet (the node-list operations call this first).
+  // Sizes them when they are not there yet (the node-list operations call this first).
   void ensureNodeArrays();
+  // Empties them (their storage is kept for the next search).
   void releaseNodeArrays();
 
   // ================= Identity and links =================
@@ -279,6 +283,20 @@ class Dorvat {
   LpArray<double> XMAP{"XMAP"};          // target values
   LpArray<double> APERTURB{"APERTURB"};  // perturbed objective row of the linear build
   LpArray<int> NON0{"NON0"};             // rows with a nonzero pivot-column entry
+  // Scratch of the pivot's row update: the pivot-row quotients by column, the runs of
+  // adjacent updated columns (first and last column of each) and the rows of a dense update.
+  LpArray<double> pivotQuotient{"pivotQuotient"};
+  LpArray<int> updateRuns{"updateRuns"};
+  LpArray<int> updateRowList{"updateRowList"};
+  // Scratch of the re-inversion: the tableau lines of one re-pivot iteration's other list,
+  // and the tie list of its candidates.
+  LpArray<int> repivotLines{"repivotLines"};
+  LpArray<int> reinvertTies{"tie list"};
+  // Scratch of the rebuild Reset: the shifted columns with their shifts, and the copied
+  // columns, in column order.
+  LpArray<int> resetShiftColumn{"resetShiftColumn"};
+  LpArray<double> resetShiftDistance{"resetShiftDistance"};
+  LpArray<int> resetCopyColumn{"resetCopyColumn"};
   // Tabu marks: the pivot count (of the dual simplex's own clock) up to which a variable may
   // not move. 64-bit, because the clock runs up to the pivot limit.
   LpArray<std::int64_t> TABU{"TABU"};
@@ -776,6 +794,9 @@ class Dorvat {
   // bound to the nearest, the range (outside the tiny band PZERO..PZERO3) down to the whole
   // number at most tol above it.
   void roundIntegerBounds(int v, double tol);
+  // The constraint rows of Reset's rebuild, row by row: the right-hand side less the listed
+  // shifts, then the listed columns copied from A into columns 2, 3, ...
+  void rebuildRows(int shifts, int copies);
   // The re-pivoting of an attempt back to the snapshot's basis (the JLISTZ, ILISTZ pairs).
   void repivotToSnapshot(LpArray<int>& ties, int end1, int end2);
   // Integer shift of LP_REOPT for integer variable v of the stored lists, after rounding its

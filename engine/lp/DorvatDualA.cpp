@@ -212,9 +212,12 @@ double Dorvat::dualEffectiveRange(int v) const {
 
 void Dorvat::dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURHS, int& IRTABU) {
   constexpr double kHalfInf = lptol::HALF_INF;
+  // Column 1 of rows 2..MM, checked once.
+  const std::int64_t stride = N2;
+  const double* tp = MM >= 2 ? T.checkedRange(2 * stride + 1, MM * stride + 1) : nullptr;
   for (int i = 2; i <= MM; ++i) {
     const int v = ILIST[i];
-    const double x = t(i, 1);
+    const double x = tp[i * stride + 1];
     double w;
     if (x < -TOLRHS) {
       w = x;

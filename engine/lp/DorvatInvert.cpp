@@ -55,9 +55,13 @@ void Dorvat::complementRow(int r, int v) {
 
 void Dorvat::complementColumn(int c, int v) {
   const double range = TUB[v];
+  // Rows 1..MM of columns 1 and c, checked once.
+  const std::int64_t stride = N2;
+  double* tp = MM >= 1 ? T.checkedRange(stride + std::min(c, 1), MM * stride + std::max(c, 1)) : nullptr;
   for (int r = 1; r <= MM; ++r) {
-    t(r, c) = -t(r, c);
-    t(r, 1) = t(r, 1) + t(r, c) * range;
+    double* row = tp + r * stride;
+    row[c] = -row[c];
+    row[1] = row[1] + row[c] * range;
   }
   KSIGN[v] = -KSIGN[v];
 }
@@ -126,61 +130,102 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
   int k2 = end2;
   int W = kWindow;
   int e = 0;
+  const std::int64_t stride = N2;
   // With fewer columns than rows the candidates are the columns of the variables to bring
   // back, scored over the rows they could take; otherwise the rows, scored over the columns.
   const bool byColumn = N < M;
   for (int iteration = 1; iteration <= end1; ++iteration) {
     int window[kWindow];
     const int count = repivotWindow(k, W, e, window);
-    auto position = [&window](int i) { return window[i]; };
     // The other list is scanned over its k first entries (the rebuilt basis has at least as
     // many new basic variables as the snapshot has variables to bring back).
     const int other = std::min(k, k2);
 
+    // The tableau lines of this iteration, looked up once: line[i] is the line of candidate
+    // window[i] (its column by column, its row by row; 0 for a row beyond k2, which is not
+    // scored), and the cross lines are the rows of the other list's first `other` entries by
+    // column, the columns of the first k entries of the column list by row.
+    int line[kWindow] = {};
+    bool scored = false;
+    int lowLine = 0, highLine = 0;
+    for (int i = 0; i < count; ++i) {
+      if (byColumn) {
+        line[i] = -LOCI[JLISTZ[window[i]]];
+      } else {
+        if (window[i] > k2) continue;
+        line[i] = LOCI[ILISTZ[window[i]]];
+      }
+      lowLine = scored ? std::min(lowLine, line[i]) : line[i];
+      highLine = scored ? std::max(highLine, line[i]) : line[i];
+      scored = true;
+    }
+    const int crossCount = !scored ? 0 : byColumn ? other : k;
+    int* cross = repivotLines.checkedRange(1, crossCount);
+    for (int q = 1; q <= crossCount; ++q) cross[q] = byColumn ? LOCI[ILISTZ[q]] : -LOCI[JLISTZ[q]];
+    // Every scored candidate meets every cross line, so the cells that the scoring and the
+    // choice of the pivot element read lie between the cells of the smallest and of the
+    // largest line and cross line: those two are checked once and the loops read the raw
+    // elements.
+    const double* tp = T.checkedRange(0, -1);
+    if (crossCount > 0) {
+      const std::int64_t lowCross = *std::min_element(cross + 1, cross + crossCount + 1);
+      const std::int64_t highCross = *std::max_element(cross + 1, cross + crossCount + 1);
+      if (byColumn)
+        tp = T.checkedRange(lowCross * stride + lowLine, highCross * stride + highLine);
+      else
+        tp = T.checkedRange(lowLine * stride + lowCross, highLine * stride + highCross);
+    }
+
     // Candidates in window order; the best score restarts the tie list.
     int best = -1;
     int tieCount = 0;
+    int tieIndex[kMaxTies + 1] = {};  // window index of each tie
     for (int i = 0; i < count; ++i) {
-      const int p = position(i);
+      const int p = window[i];
+      if (!byColumn && p > k2) continue;
       int score = 0;
       if (byColumn) {
-        const int c = -LOCI[JLISTZ[p]];
-        for (int q = 1; q <= other; ++q)
-          if (std::fabs(t(LOCI[ILISTZ[q]], c)) < ZEROINVERT) ++score;
+        const double* column = tp + line[i];
+        for (int q = 1; q <= crossCount; ++q)
+          if (std::fabs(column[cross[q] * stride]) < ZEROINVERT) ++score;
       } else {
-        if (p > k2) continue;
-        const int r = LOCI[ILISTZ[p]];
-        for (int q = 1; q <= k; ++q)
-          if (std::fabs(t(r, -LOCI[JLISTZ[q]])) < ZEROINVERT) ++score;
+        const double* row = tp + line[i] * stride;
+        for (int q = 1; q <= crossCount; ++q)
+          if (std::fabs(row[cross[q]]) < ZEROINVERT) ++score;
       }
       if (score > best) {
         best = score;
         tieCount = 1;
         ties[1] = p;
+        tieIndex[1] = i;
       } else if (score == best && tieCount < kMaxTies) {
         ties[++tieCount] = p;
+        tieIndex[tieCount] = i;
       }
     }
     if (tieCount == 0) return;
     // Tie-break by the zero entries on the candidate's whole line.
     int chosen = ties[1];
+    int chosenIndex = tieIndex[1];  // index in the window of the chosen candidate
     if (tieCount > 1) {
       int bestLine = -1;
       for (int i = 1; i <= tieCount; ++i) {
         const int p = ties[i];
+        const int c = line[tieIndex[i]];
         int zeros = 0;
         if (byColumn) {
-          const int c = -LOCI[JLISTZ[p]];
+          const double* column = T.checkedRange(2 * stride + c, MM * stride + c) + c;
           for (int r = 2; r <= MM; ++r)
-            if (std::fabs(t(r, c)) < ZEROINVERT) ++zeros;
+            if (std::fabs(column[r * stride]) < ZEROINVERT) ++zeros;
         } else {
-          const int r = LOCI[ILISTZ[p]];
-          for (int c = 2; c <= NN; ++c)
-            if (std::fabs(t(r, c)) < ZEROINVERT) ++zeros;
+          const double* row = T.checkedRange(c * stride + 2, c * stride + NN) + c * stride;
+          for (int j = 2; j <= NN; ++j)
+            if (std::fabs(row[j]) < ZEROINVERT) ++zeros;
         }
         if (zeros > bestLine) {
           bestLine = zeros;
           chosen = p;
+          chosenIndex = tieIndex[i];
         }
       }
     }
@@ -190,12 +235,12 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
     int usedI = 0;  // position in ILISTZ of the variable that leaves
     double largest = ZEROINVERT;
     if (byColumn) {
-      IS = -LOCI[JLISTZ[chosen]];
+      IS = line[chosenIndex];
       IR = 0;
       usedJ = chosen;
       for (int q = 1; q <= other; ++q) {
-        const int r = LOCI[ILISTZ[q]];
-        const double x = std::fabs(t(r, IS));
+        const int r = cross[q];
+        const double x = std::fabs(tp[r * stride + IS]);
         if (x > largest) {
           largest = x;
           IR = r;
@@ -203,12 +248,12 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
         }
       }
     } else {
-      IR = LOCI[ILISTZ[chosen]];
+      IR = line[chosenIndex];
       IS = 0;
       usedI = chosen;
       for (int q = 1; q <= k; ++q) {
-        const int c = -LOCI[JLISTZ[q]];
-        const double x = std::fabs(t(IR, c));
+        const int c = cross[q];
+        const double x = std::fabs(tp[IR * stride + c]);
         if (x > largest) {
           largest = x;
           IS = c;
@@ -328,8 +373,8 @@ void Dorvat::reinvertReportIfPrinting() {
 void Dorvat::NewInvert2() {
   NotInReinvert = false;
   const int gsafe = GSAFECOUNT;
-  LpArray<int> ties("tie list");
-  ties.allocate(kTieListLength);
+  LpArray<int>& ties = reinvertTies;
+  ties.allocateReusing(kTieListLength);
   // The parameter step is made at entry when the call does not answer a risk stop; the
   // attempt that follows is then the final solve.
   bool finalSolve = false;

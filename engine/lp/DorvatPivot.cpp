@@ -23,6 +23,7 @@
 #include <stdexcept>
 
 #include "lp/Dorvat.h"
+#include "lp/LpRowUpdate.h"
 
 namespace vantorel {
 
@@ -36,6 +37,9 @@ double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCos
     lparray_detail::throwIndex("T (pivot cell)", r * stride + s, T.size());
   double* tp = T.checkedRange(stride + 1, lastRow * stride + lastCol);
   int* nonzero = NON0.checkedRange(1, lastRow);
+  double* quotient = pivotQuotient.checkedRange(1, lastCol);
+  // At most one run per two columns, two entries each.
+  int* runs = updateRuns.checkedRange(0, lastCol);
   const std::int64_t rowR = r * stride;
   const double p = tp[rowR + s];
   tp[rowR + s] = 0.0;
@@ -47,25 +51,46 @@ double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCos
   }
   const bool sparse = k < MM - 10;
 
+  // The pivot-row quotients of the columns to update, gathered in runs of adjacent columns.
+  // A column whose pivot-row entry is negligible is skipped and keeps its entries.
+  int runCount = 0;
+  bool inRun = false;
   for (int j = 1; j <= lastCol; ++j) {
-    if (j == s) continue;
-    const double x = tp[rowR + j];
-    const double q = x / p;
-    const double ax = std::fabs(x);
-    if (ax < TOLBOD || (ax < TOL1BOD && std::fabs(q) < TOL0RAT)) continue;
-    if (sparse) {
-      for (int kk = 1; kk <= k; ++kk) {
-        const std::int64_t row = nonzero[kk] * stride;
-        tp[row + j] = tp[row + j] - q * tp[row + s];
-      }
-    } else {
-      for (int i = 1; i <= lastRow; ++i) {
-        const std::int64_t row = i * stride;
-        tp[row + j] = tp[row + j] - q * tp[row + s];
-      }
+    bool update = false;
+    if (j != s) {
+      const double x = tp[rowR + j];
+      const double q = x / p;
+      const double ax = std::fabs(x);
+      update = !(ax < TOLBOD || (ax < TOL1BOD && std::fabs(q) < TOL0RAT));
+      quotient[j] = q;
     }
-    tp[rowR + j] = q;
-    if (replaceLargeCosts) replaceLargeCost(j);
+    if (update && !inRun) runs[2 * runCount] = j;
+    if (!update && inRun) runs[2 * runCount++ + 1] = j - 1;
+    inRun = update;
+  }
+  if (inRun) runs[2 * runCount++ + 1] = lastCol;
+
+  // Every cell (i, j) of an updated column takes T(i, j) - q(j) * T(i, s); the cells depend
+  // on their own entry, the column's quotient and the row's pivot-column entry only, so the
+  // rows are updated one after the other with the same operations per cell as column by
+  // column. Without the sparse list every row but r is updated (row r gets the quotients).
+  lprowupdate::RowUpdate update{tp, stride, s, nonzero + 1, k, quotient, runs, runCount};
+  if (!sparse) {
+    int* rowList = updateRowList.checkedRange(0, lastRow - 1);
+    int count = 0;
+    for (int i = 1; i <= lastRow; ++i)
+      if (i != r) rowList[count++] = i;
+    update.rows = rowList;
+    update.rowCount = count;
+  }
+  lprowupdate::updateRows(update);
+  for (int run = 0; run < runCount; ++run)
+    for (int j = runs[2 * run]; j <= runs[2 * run + 1]; ++j) tp[rowR + j] = quotient[j];
+  // The large-cost replacement reads the column's updated spare-row entry and writes its cost
+  // cell; its offset sequence advances with every replacement, so it runs in column order.
+  if (replaceLargeCosts) {
+    for (int run = 0; run < runCount; ++run)
+      for (int j = runs[2 * run]; j <= runs[2 * run + 1]; ++j) replaceLargeCost(j);
   }
   return p;
 }

@@ -18,6 +18,7 @@
 // ranges; KSIGN the complementing state; NNFULL the last column kept current (columns beyond
 // NN included); RISKERR, INCPIV the numerical-risk counts; NFEAS 2 optimal, -1 unbounded,
 // 1 stopped; RISKFLAG 1 asks the caller for a re-inversion.
+#include <algorithm>
 #include <cmath>
 
 #include "lp/Dorvat.h"
@@ -78,8 +79,11 @@ void Dorvat::Primal0C() {
       return;
     }
     // 3. Pricing scan.
+    // Row 1's columns 2..NN, checked once; JJ ends past the last column as the scan leaves it.
     Candidates candidates(-TOLRHS);
-    for (JJ = 2; JJ <= NN; ++JJ) candidates.offer(JJ, t(1, JJ));
+    const double* costs = T.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + NN) + N2;
+    for (int j = 2; j <= NN; ++j) candidates.offer(j, costs[j]);
+    JJ = NN + 1;
     // 4. Optimal when no reduced cost lies below -TOLRHS.
     IS = candidates.column[0];
     if (IS == 0) {
@@ -90,36 +94,41 @@ void Dorvat::Primal0C() {
     int count = 1;
     while (count < 5 && candidates.column[count] != 0 && 70.0 * candidates.cost[count] <= candidates.cost[0])
       ++count;
-    // 6. The sparsest candidate column enters.
+    // 6. The sparsest candidate column enters. The candidates' columns are counted in one
+    // pass over the rows (each sum still in row order); the cells lie between rows 2..MM of
+    // the smallest and the largest candidate column, checked once.
+    const std::int64_t stride = N2;
     int chosen = 0;
     if (count > 1) {
-      int bestCount = 0;
-      double bestSum = 0.0;
-      for (int k = 0; k < count; ++k) {
-        const int c = candidates.column[k];
-        int entries = 0;
-        double sum = 0.0;
-        for (int i = 2; i <= MM; ++i) {
-          const double x = std::fabs(t(i, c));
-          if (x > TOLPIV) ++entries;
-          sum += x;
-        }
-        if (k == 0 || entries < bestCount || (entries == bestCount && sum < bestSum)) {
-          chosen = k;
-          bestCount = entries;
-          bestSum = sum;
+      int entries[5] = {0, 0, 0, 0, 0};
+      double sum[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+      const int* column = candidates.column;
+      const int low = *std::min_element(column, column + count);
+      const int high = *std::max_element(column, column + count);
+      const double* tp = MM >= 2 ? T.checkedRange(2 * stride + low, MM * stride + high) : nullptr;
+      for (int i = 2; i <= MM; ++i) {
+        const double* row = tp + i * stride;
+        for (int k = 0; k < count; ++k) {
+          const double x = std::fabs(row[column[k]]);
+          if (x > TOLPIV) ++entries[k];
+          sum[k] += x;
         }
       }
+      for (int k = 1; k < count; ++k) {
+        if (entries[k] < entries[chosen] || (entries[k] == entries[chosen] && sum[k] < sum[chosen]))
+          chosen = k;
+      }
     }
-    // 7. Ratio test.
+    // 7. Ratio test (rows 2..MM of columns 1..j, checked once).
     const int j = candidates.column[chosen];
     const int e = JLIST[j];
     IS = j;
     IR = 0;
     double theta = TUB[e];
+    const double* tp = MM >= 2 ? T.checkedRange(2 * stride + 1, MM * stride + j) : nullptr;
     for (int i = 2; i <= MM; ++i) {
-      const double a = t(i, j);
-      const double b = t(i, 1);
+      const double a = tp[i * stride + j];
+      const double b = tp[i * stride + 1];
       double ratio;
       double magnitude;
       if (a > TOLPIV) {

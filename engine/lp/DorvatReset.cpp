@@ -13,6 +13,9 @@
 // loaded lower bounds; TLB, TUB the working lower bound and range; KSIGN the kind (+100 left
 // out at the build); TOLROUND the rounding of integer working bounds; X0GAP, IPURE, PtbMult,
 // PtbMultSubtract the gap floor.
+#include <algorithm>
+#include <cstdlib>
+
 #include "lp/Dorvat.h"
 #include "lp/LpIntegerBounds.h"
 #include "platform/Numbers.h"
@@ -22,6 +25,29 @@ namespace vantorel {
 void Dorvat::roundIntegerBounds(int v, double tol) {
   TLB[v] = lpbounds::wholeWithin(TLB[v], tol);
   if (TUB[v] > PZERO3 || TUB[v] < PZERO) TUB[v] = static_cast<double>(toInt32(TUB[v] + tol));
+}
+
+void Dorvat::rebuildRows(int shifts, int copies) {
+  if (MM < 2 || (shifts == 0 && copies == 0)) return;
+  const std::int64_t stride = N2;
+  const int* shiftColumn = resetShiftColumn.checkedRange(1, shifts);
+  const double* shiftDistance = resetShiftDistance.checkedRange(1, shifts);
+  const int* copyColumn = resetCopyColumn.checkedRange(1, copies);
+  // Shifted and copied columns ascend, so the cells read of A lie between rows 2..MM of the
+  // first and last of them, and the cells written of T in columns 1..NN: both checked once.
+  int first = N + 1, last = 0;
+  if (shifts > 0) first = std::min(first, shiftColumn[1]), last = std::max(last, shiftColumn[shifts]);
+  if (copies > 0) first = std::min(first, copyColumn[1]), last = std::max(last, copyColumn[copies]);
+  const double* ap = A.checkedRange(2 * stride + first + 1, MM * stride + last + 1);
+  double* tp = T.checkedRange(2 * stride + 1, MM * stride + std::max(NN, 1));
+  for (int i = 2; i <= MM; ++i) {
+    const double* from = ap + i * stride + 1;  // from[J] is A(i, J + 1)
+    double* row = tp + i * stride;
+    double rhs = row[1];
+    for (int k = 1; k <= shifts; ++k) rhs = rhs - shiftDistance[k] * from[shiftColumn[k]];
+    row[1] = rhs;
+    for (int k = 1; k <= copies; ++k) row[k + 1] = from[copyColumn[k]];
+  }
 }
 
 void Dorvat::Reset() {
@@ -38,9 +64,16 @@ void Dorvat::Reset() {
     LOCI[N + i - 1] = i;
     ILIST[i] = N + i - 1;
   }
-  // 4. Columns.
+  // 4. Columns. The pass over the columns settles each column's bounds, shift D and place;
+  // the constraint rows then take the shifts and the copied columns row by row, each cell
+  // with the same operations in the same column order as a column-by-column rebuild.
   NUMINT = 0;
   NN = 1;
+  int shifts = 0;
+  int copies = 0;
+  int* shiftColumn = resetShiftColumn.checkedRange(1, N);
+  double* shiftDistance = resetShiftDistance.checkedRange(1, N);
+  int* copyColumn = resetCopyColumn.checkedRange(1, N);
   for (int J = 1; J <= N; ++J) {
     const int k = std::abs(KSIGN[J]);
     if (k >= 101) continue;
@@ -51,14 +84,16 @@ void Dorvat::Reset() {
     const double D = TLB[J] - PLB[J];
     if (D > PZERO) {
       t(1, 1) = t(1, 1) - D * APERTURB[J + 1];
-      for (int i = 2; i <= MM; ++i) t(i, 1) = t(i, 1) - D * a(i, J + 1);
+      ++shifts;
+      shiftColumn[shifts] = J;
+      shiftDistance[shifts] = D;
     }
     const double U = TUB[J];
     if (U > PZERO3) {
       if (k == 2) INTLIST[++NUMINT] = J;
       ++NN;
       t(1, NN) = APERTURB[J + 1];
-      for (int i = 2; i <= MM; ++i) t(i, NN) = a(i, J + 1);
+      copyColumn[++copies] = J;
       X0GAP = IPURE == 1 ? nanMax(X0GAP, PtbMult - PtbMultSubtract) : nanMax(X0GAP, PtbMult / 2.0);
       LOCI[J] = -NN;
       JLIST[NN] = J;
@@ -66,6 +101,7 @@ void Dorvat::Reset() {
       LOCI[J] = 0;
     }
   }
+  rebuildRows(shifts, copies);
   // 5. to 7.
   NNFULL = NN;
   RISKERR = 0;

@@ -11,11 +11,13 @@
 // is never built with it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace vantorel {
 
@@ -48,6 +50,21 @@ class LpArray {
     if (count < 0 || count > kMaxElements) lparray_detail::throwSize(name_, count);
     std::unique_ptr<T[]> fresh(new T[static_cast<std::size_t>(count)]());
     data_ = std::move(fresh);
+    size_ = count;
+    capacity_ = count;
+  }
+
+  // The same zero-filled array of `count` elements as allocate gives, but the storage is kept
+  // when it already holds that many elements (it only ever grows), so that a solver that is
+  // used again does not allocate anew. The size, and with it every range check, is `count`.
+  void allocateReusing(std::int64_t count) {
+    static_assert(std::is_trivially_copyable_v<T>, "reused storage is zero-filled element by element");
+    if (count < 0 || count > kMaxElements) lparray_detail::throwSize(name_, count);
+    if (count > capacity_) {
+      allocate(count);
+      return;
+    }
+    std::fill_n(data_.get(), static_cast<std::size_t>(count), T());
     size_ = count;
   }
 
@@ -106,7 +123,8 @@ class LpArray {
  private:
   const char* name_ = "array";
   std::unique_ptr<T[]> data_;
-  std::int64_t size_ = 0;
+  std::int64_t size_ = 0;      // elements in use; every index is checked against it
+  std::int64_t capacity_ = 0;  // elements of the storage (allocateReusing keeps it)
 };
 
 }  // namespace vantorel

@@ -1,14 +1,19 @@
 // The problem definition: construction, accessors and the XML type name.
 #include "search/VantorelDefinition.h"
 
+#include <cmath>
 #include <typeinfo>
 #include <utility>
 
 #include "model/CVantorelConstraint.h"
 #include "model/CVantorelEnumerationVariable.h"
 #include "model/CVantorelException.h"
+#include "model/CVantorelMultiObjective.h"
 #include "model/CVantorelOrConstraint.h"
+#include "model/CVantorelRequirement.h"
+#include "model/CVantorelSingleObjective.h"
 #include "model/CVantorelStringConstraint.h"
+#include "model/CVantorelStringVariable.h"
 #include "model/CVantorelUserControlledVariable.h"
 #include "model/CVantorelVariable.h"
 #include "model/ConstraintHandler.h"
@@ -16,11 +21,21 @@
 #include "model/OrExclusiveVariable.h"
 #include "model/OrVariable.h"
 #include "model/VariablesByType.h"
+#include "search/CVantorelSearchParameters.h"
+#include "solution/ReplicationSettings.h"
+#include "solution/Solution.h"
 
 namespace vantorel {
 
-VantorelDefinition::VantorelDefinition()
-    : numberEngine(static_cast<std::uint64_t>(static_cast<std::int64_t>(kDefaultRandomSeed))) {}
+VantorelDefinition::VantorelDefinition() : VantorelDefinition(nullptr) {}
+
+VantorelDefinition::VantorelDefinition(std::shared_ptr<CVantorelSearchParameters> sp)
+    : numberEngine(static_cast<std::uint64_t>(static_cast<std::int64_t>(kDefaultRandomSeed))),
+      replicationSettings(std::make_unique<ReplicationSettings>(*this)),
+      searchParams(sp ? std::move(sp) : std::make_shared<CVantorelSearchParameters>()) {}
+
+// Out of line: the stores and managers are complete types here.
+VantorelDefinition::~VantorelDefinition() = default;
 
 std::string VantorelDefinition::typeToXml(std::string_view className) {
   const std::size_t at = className.find("CVantorel");
@@ -105,6 +120,21 @@ void VantorelDefinition::validateVariables() {
   }
 }
 
+// ---- duplicates
+
+bool VantorelDefinition::isSameSolution(const Solution& s1, const Solution& s2, double tolerance) const {
+  if (s1.hashValue != s2.hashValue) return false;
+  for (const auto& variable : allVariables) {
+    const CVantorelVariable* v = variable.get();
+    if (dynamic_cast<const CVantorelUserControlledVariable*>(v) != nullptr) continue;
+    if (dynamic_cast<const OrVariable*>(v) != nullptr) continue;
+    const double a = s1.varValues[checkIndex("Variable", v->id, s1.varValues.size())];
+    const double b = s2.varValues[checkIndex("Variable", v->id, s2.varValues.size())];
+    if (std::fabs(a - b) > tolerance * v->varRange) return false;
+  }
+  return true;
+}
+
 // ---- expression services
 
 std::set<std::string> VantorelDefinition::getExpressionTokens(std::string_view expression) {
@@ -124,6 +154,40 @@ std::set<std::string> VantorelDefinition::getExpressionTokens(std::string_view e
 }
 
 // ---- objectives, requirements and text constraints
+
+void VantorelDefinition::addRequirement(const std::shared_ptr<CVantorelRequirement>& requirement) {
+  if (requirement) requirements.push_back(requirement);
+}
+
+bool VantorelDefinition::hasNonlinearInputRequirements() const {
+  for (const auto& requirement : requirements) {
+    if (!requirement->hasUserVariables) return true;
+  }
+  return false;
+}
+
+std::vector<std::shared_ptr<CVantorelSingleObjective>> VantorelDefinition::getObjectivesWithConfidence()
+    const {
+  std::vector<std::shared_ptr<CVantorelSingleObjective>> withConfidence;
+  if (auto single = std::dynamic_pointer_cast<CVantorelSingleObjective>(objective)) {
+    if (single->confidenceSettings) withConfidence.push_back(std::move(single));
+  } else if (const auto* multi = dynamic_cast<const CVantorelMultiObjective*>(objective.get())) {
+    for (const auto& member : multi->objectives) {
+      if (member && member->confidenceSettings) withConfidence.push_back(member);
+    }
+  }
+  return withConfidence;
+}
+
+std::vector<std::shared_ptr<CVantorelVariable>> VantorelDefinition::userVariables() const {
+  if (varsByType) return varsByType->getVarsByType(VariablesByType::UserVars);
+  std::vector<std::shared_ptr<CVantorelVariable>> outputs;
+  for (const auto& variable : allVariables) {
+    if (dynamic_cast<const CVantorelUserControlledVariable*>(variable.get()) != nullptr)
+      outputs.push_back(variable);
+  }
+  return outputs;
+}
 
 void VantorelDefinition::initializeStringConstraint(CVantorelStringConstraint& constraint) {
   constraint.optimizeInit();

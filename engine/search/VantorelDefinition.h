@@ -1,22 +1,54 @@
 // The problem store of one optimisation run: the model elements, the lists derived from them
-// at set-up, the run's limits, seeds and counters, and the random engine.
+// at set-up, the run's limits, seeds and counters, flags, solution stores, evaluation manager,
+// solution factory, search parameters, random engine and termination code. The stores and the
+// other parts that later subsystems build are held through forward-declared smart pointers and
+// made by those subsystems.
 //
-// Threads: the definition has no lock of its own; it is used under its model's lock, and the
-// background searches read only what the run no longer changes.
+// Threads: the command layer's model lock guards the definition; client calls reach it one at
+// a time under that lock. What the background searches share is safe on its own: the run
+// statistics are atomic counters, asyncSemaphore has its own leaf lock, and mappingLock (one
+// recursive mutex) is held by every mapping of a candidate and by every change of the
+// constraint lists, the variable bounds or the derived variable lists after set-up, so a
+// background mapping never reads a half-changed model. Lock order: model lock, then
+// mappingLock, then the store and list locks.
 #pragma once
 
+#include <any>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "search/AsyncSemaphore.h"
+#include "search/InternalStats.h"
 #include "search/NumberEngine.h"
 
 namespace vantorel {
 
+class CVantorelExchangeableGroup;
+class CVantorelMultiObjective;
+class CVantorelPermutationGroup;
+class CVantorelSearchParameters;
+class CVantorelSelectionGroup;
+class CVantorelSingleObjective;
+class CVantorelStringObjective;
+class CVantorelStringVariable;
+class EfficientFrontier;
+class EvaluatedSolutionManager;
+class EvaluationReplicationsManager;
+class LogSolution;
+class MapToFeasibleData;
+class ReplicationSettings;
+class Solution;
+class SolutionFactory;
+class SolutionMapper;
+class UnevaluatedSolutionManager;
+class UserModelData;
 class CVantorelObjective;
 class CVantorelOrRequirement;
 class CVantorelRequirement;
@@ -30,9 +62,22 @@ class VantorelDefinition {
  public:
   enum class OptimizationType : std::int32_t { STANDARD = 0, INNER_KRIG = 1, INNER_NONLINEAR = 2 };
 
-  static constexpr std::int32_t kDefaultRandomSeed = 13171191;
+  // One entry of the new-best list: the iteration stamped on the solution that became the new
+  // best, and its objective value.
+  struct BestTracker {
+    std::int32_t iteration;
+    double objective;
+  };
 
+  static constexpr std::int32_t kDefaultRandomSeed = 13171191;
+  static constexpr std::int32_t kDefaultPermRandomSeed = 21212;
+  static constexpr std::int32_t kDefaultNumberOfIterations = 250000;
+
+  // A definition with search parameters of its own, at their defaults.
   VantorelDefinition();
+  // A definition that shares the given search parameters (its own defaults when none is given).
+  explicit VantorelDefinition(std::shared_ptr<CVantorelSearchParameters> sp);
+  ~VantorelDefinition();
 
   VantorelDefinition(const VantorelDefinition&) = delete;
   VantorelDefinition& operator=(const VantorelDefinition&) = delete;
@@ -88,6 +133,13 @@ class VantorelDefinition {
   std::vector<std::shared_ptr<CVantorelConstraint>> calculatedConstraints;
   std::vector<std::shared_ptr<CVantorelOrConstraint>> orConstraints;
 
+  // ---- duplicates
+
+  // Whether two solutions are duplicates: the same duplicate hash, and every variable other
+  // than the output, expression and selector variables within tolerance times its range
+  // (a NaN difference does not make them differ).
+  bool isSameSolution(const Solution& s1, const Solution& s2, double tolerance) const;
+
   // ---- expression services
 
   // The names an expression text refers to, each with every "[" and "]" removed, letter case
@@ -101,11 +153,109 @@ class VantorelDefinition {
   // (made soft when the text constraint is a goal), or its or-requirement for or-clauses.
   void initializeStringConstraint(CVantorelStringConstraint& constraint);
 
+  // Appends the requirement; an absent one is ignored.
+  void addRequirement(const std::shared_ptr<CVantorelRequirement>& requirement);
+  // True when some requirement is over decision variables alone (hasUserVariables false).
+  bool hasNonlinearInputRequirements() const;
+  // A new list of the single objectives that carry confidence settings: the objective itself,
+  // or the members of a multi-objective in order; empty without an objective.
+  std::vector<std::shared_ptr<CVantorelSingleObjective>> getObjectivesWithConfidence() const;
+  // The output and expression variables (the user-variable list of varsByType once it is
+  // built, else taken from allVariables in order).
+  std::vector<std::shared_ptr<CVantorelVariable>> userVariables() const;
+
   // The run's one objective (a single or a multi-objective), or none yet.
   std::shared_ptr<CVantorelObjective> objective;
   std::vector<std::shared_ptr<CVantorelRequirement>> requirements;
   std::vector<std::shared_ptr<CVantorelOrRequirement>> orRequirements;
-  std::vector<std::shared_ptr<CVantorelStringConstraint>> stringConstraints;
+  std::vector<std::shared_ptr<CVantorelStringConstraint>> constraintStrings;
+  // The objectives written as text and the single objectives (the objective itself or the
+  // members of a multi-objective), filled at set-up.
+  std::vector<std::shared_ptr<CVantorelStringObjective>> stringObjs;
+  std::vector<std::shared_ptr<CVantorelSingleObjective>> singleObjs;
+  // Expression variables computable from the decision variables alone, and the rest (they
+  // need output values), each in evaluation order; filled at set-up.
+  std::vector<std::shared_ptr<CVantorelStringVariable>> inputStringVars;
+  std::vector<std::shared_ptr<CVantorelStringVariable>> outputStringVars;
+
+  // ---- run state
+
+  // The driver's lists of the model as the client gave it; not owned.
+  UserModelData* userModel = nullptr;
+  std::int32_t numParallelEvaluators = -1;
+  bool userSetParallelEvaluators = false;
+  bool runRepeatableParallel = false;
+  bool runSerialReplications = false;
+  std::int64_t debugTimer = 0;
+  bool userStopped = false;
+  bool stopSolutionGeneration = false;
+  std::int32_t uniqueConstraintId = 1;
+  std::vector<BestTracker> orderedBestSolutions;
+  std::vector<std::shared_ptr<CVantorelSelectionGroup>> selectionGroup;
+  std::vector<std::shared_ptr<CVantorelExchangeableGroup>> exchangeableGroup;
+  std::vector<std::shared_ptr<CVantorelPermutationGroup>> permutationGroup;
+  std::vector<std::shared_ptr<Solution>> suggestedSolutions;
+  bool isUserControlledVariableConstraint = false;
+  std::int32_t numberOfIterations = kDefaultNumberOfIterations;
+  // Seconds; a value not above 0 means no time limit.
+  std::int32_t numberOfSeconds = -1;
+  bool isUserControlledStop = false;
+  bool isAutoStopOK = true;
+  std::shared_ptr<UnevaluatedSolutionManager> queueSuggested;
+  std::shared_ptr<UnevaluatedSolutionManager> queueUnevaluated;
+  std::shared_ptr<EvaluatedSolutionManager> queueEvaluated;
+  std::shared_ptr<SolutionMapper> solutionMapper;
+  std::shared_ptr<Solution> bestSolution;
+  std::shared_ptr<Solution> worstSolution;
+  std::int32_t infeasibleSolutionCount = 0;
+  bool solutionFactoryIsDone = false;
+  bool fullEnumerationHasRun = false;
+  bool isLinearChecked = false;
+  bool isLinear = false;
+  std::int32_t numberOfDiscreteSolutions = -1;
+  std::int32_t terminationReason = 0;
+  std::shared_ptr<LogSolution> logSolution;
+  std::unique_ptr<ReplicationSettings> replicationSettings;
+  std::int32_t permRandomSeed = kDefaultPermRandomSeed;
+  bool useReplications = false;
+  // Shared with the driver, the factory, the reference set and the generators.
+  std::shared_ptr<CVantorelSearchParameters> searchParams;
+  std::int32_t currentIteration = -1;
+  std::int32_t completionOrder = 0;
+  InternalStats internalStats;
+  std::string optimizationName;
+  bool hasEqualConstraints = false;
+  std::map<std::string, std::any> metadata;
+  bool useInfeasibilityIndex = false;
+  bool useSelectionMapping = false;
+  bool useMPICKNMapping = false;
+  bool useTabuMapping = false;
+  bool isMPickN = false;
+  std::int32_t mPickNMin = -1;
+  std::int32_t mPickNMax = -1;
+  // The state of the mapping heuristics, made by the mapping subsystem.
+  std::shared_ptr<MapToFeasibleData> solutionMappingData;
+  std::shared_ptr<EvaluationReplicationsManager> evaluationManager;
+  std::shared_ptr<SolutionFactory> solutionFactory;
+  std::shared_ptr<EfficientFrontier> efficientFrontier;
+  bool triedLP = false;
+  bool succeededLP = false;
+  bool stopOnSuccessfulLP = false;
+  bool isGreedy = false;
+  bool isCanMIP = true;
+  bool isResourceMappingOK = false;
+  bool isPureBinary = false;
+  std::int32_t maxBoundVariables = -1;
+  std::int32_t maxBoundConstraints = -1;
+  std::int32_t maxBoundProduct = -1;
+  // Permits the driver waits to get back from asyncSemaphore before a run completes.
+  std::int32_t nAsync = 1;
+  // Held by the background surrogate search while it runs.
+  AsyncSemaphore asyncSemaphore{1};
+  // Held by every mapping of a candidate and by every change of the constraint lists, the
+  // variable bounds or the derived variable lists after set-up (order: after the model lock,
+  // before the store and list locks).
+  std::recursive_mutex mappingLock;
 };
 
 }  // namespace vantorel

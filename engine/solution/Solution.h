@@ -1,65 +1,131 @@
 // The engine's record of one candidate solution: one value for every variable of its
-// definition (indexed by the variable's id), their normalised copies, and its identity.
+// definition (indexed by the variable's id) with normalised copies, the outputs its evaluation
+// produced with their per-replication values, the bookkeeping of its evaluation, its
+// provenance, its identity, the duplicate hash, the ordering of solutions (best first) and the
+// evaluation outcome and feasibility tests (in SolutionFeasibility.cpp) and the folding of
+// replications into a parent with its confidence tests (in SolutionReplications.cpp).
 //
-// Threads: a solution has no lock of its own; the stores and lists that hold it lock
-// themselves, and while it sits in one (isLocked) its values cannot be changed.
+// Threads: a solution has no lock of its own. It is changed by one thread at a time: the
+// client's thread under the model's lock, an operation of a store or list under that object's
+// lock, or the thread that has just built it. isLocked is no thread lock: it stops the values
+// from changing while a list holds the solution, because its place in sorted lists and hash
+// buckets depends on them.
 #pragma once
 
+#include <any>
+#include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "solution/OutputValues.h"
+#include "solution/Timer.h"
 
 namespace vantorel {
 
 class CVantorelObjective;
 class CVantorelRequirement;
+class CVantorelSingleObjective;
+class CVantorelVariable;
+class MultiObjectiveComponents;
+class SolutionInfo;
 class VantorelDefinition;
 
 class Solution {
  public:
-  // A new solution of the definition with one value (0.0) per variable of its variable list.
-  explicit Solution(VantorelDefinition& definition);
-
-  Solution(const Solution&) = delete;
-  Solution& operator=(const Solution&) = delete;
-
-  // Identity: equal exactly when the uuids are equal.
-  bool equals(const Solution& other) const { return uuid == other.uuid; }
-  std::int32_t hashCode() const { return uuid; }
-
-  // Stores the value of the variable with that id and its normalised copy
-  // (value - lower) / (upper - lower), the divisor taken as 1 below 1e-5. Raises
-  // CVantorelException -10000 "Solution is locked because it is on a queue." while the
-  // solution sits in a list, and -10000 for an index outside the value array.
-  void setVariableValue(std::int32_t index, double value);
-
-  // Copies the other solution's variable values, by id, for each variable of the definition,
-  // and its objective values (keys this solution has no entry for are skipped).
-  void copyValuesFrom(const Solution& other);
-
-  std::int32_t uuid;
-  bool isLocked = false;
-  VantorelDefinition* vantorelDef;
-  std::vector<double> varValues;
-  std::vector<double> normVarValues;
-
-  // ---- objective and requirement values
-
-  // One output slot of an objective or a requirement, in the order the slots were made.
+  // One output slot of an objective, a requirement or an output variable, in the order the
+  // slots were made.
   template <typename Element>
   struct OutputEntry {
     std::shared_ptr<Element> element;
     OutputValues values;
   };
 
+  // What the ordering reads of one solution: the outcome of its feasibility test and its
+  // value of the definition's objective, each of which may have failed with an engine error,
+  // and its iteration.
+  struct OrderKey {
+    bool feasibilityKnown = false;
+    bool feasible = false;
+    bool objectiveKnown = false;
+    double objective = 0.0;
+    std::int32_t iteration = -1;
+    // The direction of the definition's objective (an absent objective counts as minimised).
+    bool minimize = true;
+  };
+
+  // A new solution of the definition with one value (0.0) per variable of its variable list.
+  explicit Solution(VantorelDefinition& definition);
+  // A copy of the other solution's variable and objective values, duplicate hash and (shared)
+  // provenance record; everything else starts as in a new solution, with a new uuid.
+  Solution(VantorelDefinition& definition, const Solution& other);
+
+  Solution(const Solution&) = delete;
+  Solution& operator=(const Solution&) = delete;
+  ~Solution();
+
+  // ---- identity, duplicates and order
+
+  // Identity: equal exactly when the uuids are equal.
+  bool equals(const Solution& other) const { return uuid == other.uuid; }
+  bool equals(const Solution* other) const { return other != nullptr && uuid == other->uuid; }
+  std::int32_t hashCode() const { return uuid; }
+
+  // Recomputes hashValue: a mixed-radix number of one code per decision variable (output and
+  // selector variables skipped), in wrapping 32-bit arithmetic; the radix before a variable is
+  // the previous variable's hashMultiplier, and once the number reaches INT32_MAX / radix it
+  // is divided by 17 instead of multiplied.
+  void calculateHashValue();
+  // Whether every decision variable's values differ by no more than its range times the
+  // tolerance (a NaN difference does not make them unequal).
+  bool isEqual(const Solution& other, double tolerance) const;
+  // Negative when this solution comes first: feasible before infeasible, then the better
+  // objective value in the total order of doubles (NaN last when minimising), then the smaller
+  // iteration. An engine error on the way (a solution not yet evaluated) makes the result 0.
+  // Not const: the feasibility test refreshes the requirement values of the text constraints.
+  std::int32_t compareTo(Solution& other);
+  OrderKey orderKey();
+  static std::int32_t compareKeys(const OrderKey& a, const OrderKey& b);
+  // Sorts best first by compareTo, stably, reading each solution's feasibility and objective
+  // once. The merge never reads outside the list whatever the comparisons answer.
+  static void sortBestFirst(std::vector<std::shared_ptr<Solution>>& solutions);
+
+  // ---- values
+
+  // Stores the value of the variable with that id and its normalised copy
+  // (value - lower) / (upper - lower) with the current bounds, the divisor taken as 1 below
+  // 1e-5. Raises CVantorelException -10000 "Solution is locked because it is on a queue."
+  // while the solution sits in a list, and -10000 for an index outside the value array.
+  void setVariableValue(std::int32_t index, double value);
+  // unmappedValues becomes a copy of varValues.
+  void saveUnMapped();
+  // The variable's value from before the mapping, or its current value when none was saved.
+  double getUnMappedVariableValue(const CVantorelVariable& variable) const;
+
+  // Copies the other solution's variable values (output variables included), by id, and its
+  // objective values; keys this solution has no slot for are skipped. A locked solution
+  // refuses at the first variable, before anything has changed.
+  void copyValuesFrom(const Solution& other);
+  // Copies only the values of the output and expression variables.
+  void copyUserControlledFrom(const Solution& other);
+  // Every metadata entry of the source replaces or joins the destination's.
+  static void copySolutionMetaData(const Solution& source, Solution& destination);
+
+  // ---- outputs
+
   // Builds the output slots: the members of a multi-objective, then the definition's
-  // objective; one slot per requirement of the definition, then one per member of its
-  // or-requirements that is not among them.
+  // objective (a slot for the absent objective when there is none); one slot per requirement
+  // of the definition, then one per member of its or-requirements that is not among them;
+  // one per output and expression variable.
   void allocateOutputs();
 
+  // The value of the definition's current objective.
+  double getObjectiveValue() const;
   // The value of the objective's slot; an objective without a slot raises -11045.
   double getObjectiveValue(const CVantorelObjective& objective) const;
   // Stores the value in the objective's slot; nothing happens without a slot.
@@ -69,10 +135,122 @@ class Solution {
   // Stores the value in the requirement's slot; nothing is created without one.
   void setRequirementValue(const CVantorelRequirement& requirement, double value);
 
+  // ---- evaluation outcome and feasibility (SolutionFeasibility.cpp)
+
+  // Recomputes what derives from the client's outputs: the requirement values of the text
+  // constraints with requirements, the output expression variables, every objective (members
+  // before the multi-objective); then stops the timer. Expression errors pass unchanged.
+  void completeEvaluation();
+  // Starts (true) or stops (false) the evaluation timer.
+  void setBeingEvaluated(bool starting);
+  // Marks a solution the client rejected: every objective value becomes NaN and
+  // isUserRejected is set. An evaluated solution is left unchanged: it is filed by its values
+  // as feasible or infeasible, and NaN objectives would break the stores' order and best
+  // solutions (the command layer answers such a reject as an error).
+  void rejectSolution();
+  // Every variable except the output and expression variables holds a valid value.
+  bool areVariablesValid(double tolerance) const;
+  // The linear, calculated and or-constraints hold (without their tolerance when
+  // zeroTolerance), and no requirement on the inputs alone is violated.
+  bool areConstraintsValid(bool zeroTolerance);
+  bool isValidSolution();
+  // Refreshes the requirement values of the text constraints and tells whether a hard,
+  // penalized requirement (or an or-requirement) over the decision variables alone is violated.
+  bool hasInvalidNonlinearInputRequirements();
+  // Raises -10000 "IsFeasible() - solution has not been evaluated." before evaluation.
+  bool isFeasible();
+  // How far the solution's value of the requirement lies outside [lower, upper], measured from
+  // the bound; 0.0 within the tolerance and for NaN.
+  double getAbsoluteDeviation(const CVantorelRequirement& requirement, double lower, double upper) const;
+  // The same scaled by the range of values the requirement has shown, capped at 0.99.
+  double getPercentDeviation(const CVantorelRequirement& requirement, double lower, double upper) const;
+  // Whether this solution's objective value is strictly better (total order, NaN above all).
+  bool isBetterObjectiveValue(const Solution& other) const;
+
+  // ---- replication values (SolutionReplications.cpp)
+
+  // The value recorded for that replication of the objective, or none; an objective without
+  // a slot raises -11045.
+  std::optional<double> getReplicationValue(const CVantorelObjective& objective,
+                                            std::int32_t replication) const;
+  // The value recorded for that replication of the output or expression variable, or none; a
+  // variable without a slot raises -10000.
+  std::optional<double> getReplicationValue(const CVantorelVariable& variable,
+                                            std::int32_t replication) const;
+  // Records one replication's value of an output or expression variable.
+  void setReplicationValue(const CVantorelVariable& variable, std::int32_t replication, double value);
+  // The replication numbers recorded for the first single objective among the objective
+  // slots (a multi-objective skipped); empty when there is none.
+  std::set<std::int32_t> getCompletedReplications() const;
+  // Folds one returned evaluation into this parent (which may be the evaluation itself):
+  // records its objective, requirement and output values under its replication number,
+  // recomputes the outputs by their statistics, the requirements of the text constraints and
+  // the single objectives, and counts the replications. Without replications only numReps
+  // becomes 1. The parent must be unlocked: output values are set.
+  void aggregrateReplicationSolutions(const Solution& replication);
+  // Whether the parent has enough replications, setting terminationReason when it has: 1 at
+  // the limit (or with no confidence test), 2 confidence met, 3 worse than the evaluated
+  // store's best by more than the confidence half-width (confidence type 2 only).
+  bool replicationsComplete();
+  // Whether every single objective passes its confidence test.
+  bool metConfidence() const;
+  // The objective's confidence test over this solution's replication values (passes without
+  // confidence settings).
+  bool metConfidence(const CVantorelSingleObjective& objective) const;
+  // The half-width of the confidence interval of the objective's mean over this solution's
+  // replication values; an objective without confidence settings raises -10000.
+  double getConfidenceWidth(const CVantorelSingleObjective& objective) const;
+
+  // ---- fields, in declaration order
+
+  std::int32_t iteration = -1;
+  std::int32_t parallelIndex = -1;
+  // Diagnostic switches shared by every solution; they only gate traces.
+  static inline std::atomic<bool> isDebug{false};
+  std::int32_t uuid;
+  static inline std::atomic<bool> isMapDebug{false};
+  bool isUseInfeasibilityIndex;
+  static inline std::atomic<bool> isDebugResource{false};
+  bool isLocked = false;
+  bool ignoreMapping = false;
+  bool isUserRejected = false;
+  bool isEvaluated = false;
+  VantorelDefinition* vantorelDef;
+  std::vector<double> varValues;
+  std::vector<double> normVarValues;
+  std::optional<std::vector<double>> unmappedValues;
   std::vector<OutputEntry<CVantorelObjective>> objectiveValues;
+  std::vector<OutputEntry<CVantorelVariable>> userControlledVariableValues;
   std::vector<OutputEntry<CVantorelRequirement>> requirementValues;
+  bool suggestedEvaluated = false;
+  std::set<std::int32_t> replicationsCompleteSet;
+  std::map<std::int32_t, std::int32_t> completionOrderMap;
+  std::shared_ptr<SolutionInfo> solutionInfo;
+  Timer evaluationTimer;
+  std::shared_ptr<MultiObjectiveComponents> multiObjComponents;
+  std::map<std::string, std::any> metadata;
+  std::int32_t completionOrder = -1;
+  double penObjValue = 0.0;
+  std::int32_t terminationReason = 0;
+  std::int32_t numReps = 0;
+  std::int32_t replicationId = 0;
+  std::int32_t hashValue = 0;
 
  private:
+  // The slot of the objective (the absent objective matches the slot made for it), or none.
+  OutputValues* objectiveSlot(const CVantorelObjective* objective);
+  const OutputValues* objectiveSlot(const CVantorelObjective* objective) const;
+  // Copies the values of the other's variables at the positions both solutions have, all of
+  // them or only the output and expression variables.
+  void copyVariables(const Solution& other, bool outputsOnly);
+  // The slot of an output or expression variable; a variable without one raises -10000.
+  OutputValues& outputVariableSlot(const CVantorelVariable& variable);
+  const OutputValues& outputVariableSlot(const CVantorelVariable& variable) const;
+  // The recorded values of the objective's slot, by ascending replication number.
+  std::vector<double> objectiveReplicationValues(const CVantorelObjective& objective) const;
+  // The hash code of one decision variable's value.
+  std::int32_t variableHashCode(const CVantorelVariable& variable, double x) const;
+
   // Position of each requirement's slot in requirementValues, by the requirement's uuid.
   std::unordered_map<std::int32_t, std::size_t> requirementSlots;
 };

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "DorvatProblem_support.h"
 #include "lp/Dorvat.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatProblem_support.h"
 
 namespace vantorel {
 namespace {
@@ -17,9 +17,9 @@ constexpr double kInf = 1125899906842624.0;
 // One column and one row: objective row (0, 1.5), row (4, -0.004); the column's range is
 // infinite, the slack's 3.
 void handDump(Dorvat& d) {
-  lptest::sizeByHand(d, 1, 1);
-  lptest::slackBasis(d, {kInf}, {3.0});
-  lptest::writeTableau(d, {{0, 1.5}, {4, -0.004}});
+  test::sizeByHand(d, 1, 1);
+  test::slackBasis(d, {kInf}, {3.0});
+  test::writeTableau(d, {{0, 1.5}, {4, -0.004}});
   d.a(1, 1) = -2.0;
   d.a(1, 2) = 1.0;
   d.a(2, 1) = 4.0;
@@ -34,7 +34,7 @@ TEST(DorvatDebug, NothingHappensWithoutTheDebugSwitch) {
   NumberEngine engine(1);
   Dorvat d(engine);
   handDump(d);
-  lptest::load(d, lptest::Problem({0}, {1}, {1}, {}));
+  test::load(d, test::Problem({0}, {1}, {1}, {}));
   d.SkipPrint = false;
   d.DebugPrint1 = true;
   d.INTEG = 1;
@@ -116,9 +116,9 @@ TEST(DorvatDebug, FullDumpOfAHandMadeTableau) {
 TEST(DorvatDebug, SetupDescriptionNamesBoundsTargetsAndRows) {
   NumberEngine engine(1);
   Dorvat d(engine);
-  lptest::Problem p({0, -1.5}, {10, 2}, {1, 1}, {lptest::Row{{1, 2}, 0, 4}, lptest::Row{{3, 0}, 2, 6}});
+  test::Problem p({0, -1.5}, {10, 2}, {1, 1}, {test::Row{{1, 2}, 0, 4}, test::Row{{3, 0}, 2, 6}});
   p.integer = {false, true};
-  lptest::load(d, p);
+  test::load(d, p);
   d.m_debug = true;
   ::testing::internal::CaptureStdout();
   d.DebugDorvatSetup();
@@ -138,7 +138,7 @@ namespace {
 TEST(DorvatDebug, BuildsEndWithTheirDumpBehindTheSwitches) {
   // The linear build dumps under AnyPrint; the reset of the re-inversion writes its label under
   // DebugPrint1 and dumps under DebugPrint1 and AnyPrint, so the title appears twice.
-  const lptest::Problem p({0, 0}, {10, 10}, {1, 1}, {lptest::Row{{1, 2}, 2, 4}, lptest::Row{{3, 1}, 2, 6}});
+  const test::Problem p({0, 0}, {10, 10}, {1, 1}, {test::Row{{1, 2}, 2, 4}, test::Row{{3, 1}, 2, 6}});
   struct Case {
     bool anyPrint, debugPrint1;
     const char* present;
@@ -152,7 +152,7 @@ TEST(DorvatDebug, BuildsEndWithTheirDumpBehindTheSwitches) {
   for (const Case& c : cases) {
     NumberEngine engine(1);
     Dorvat d(engine);
-    lptest::load(d, p);
+    test::load(d, p);
     d.m_debug = true;
     d.AnyPrint = c.anyPrint;
     d.DebugPrint1 = c.debugPrint1;

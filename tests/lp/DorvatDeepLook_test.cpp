@@ -6,16 +6,16 @@
 #include <iostream>
 #include <vector>
 
-#include "DorvatProblem_support.h"
 #include "lp/Dorvat.h"
 #include "lp/LpTolerances.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatProblem_support.h"
 
 namespace vantorel {
 namespace {
 
-using lptest::Problem;
-using lptest::Row;
+using test::Problem;
+using test::Row;
 
 constexpr double kInf = lptol::INF;
 
@@ -47,7 +47,7 @@ struct HandTableau {
   NumberEngine engine{1};
   Dorvat d{engine};
   explicit HandTableau(double e2, double e3) {
-    lptest::sizeByHand(d, 3, 1);
+    test::sizeByHand(d, 3, 1);
     d.NUMV = 4;
     d.NN = 3;
     d.JLIST[2] = 1;
@@ -64,7 +64,7 @@ struct HandTableau {
     d.TUB[2] = 10;
     d.TUB[3] = 5;
     d.TUB[4] = kInf;
-    lptest::writeTableau(d, {{10, 2, 3}, {2.5, e2, e3}});
+    test::writeTableau(d, {{10, 2, 3}, {2.5, e2, e3}});
   }
   // The up child v >= 3 as the branching step applies it.
   void applyUp() {
@@ -74,7 +74,7 @@ struct HandTableau {
   }
 };
 
-TEST(DorvatDeepLook, OnePivotToFeasibleAddsTheRoundingPenaltyOfTheEnteringInteger) {
+TEST(DorvatDeepLook, OnePivotToFeasibleAddsTheEnteringIntegersPenalty) {
   HandTableau h(-1.0, -0.5);
   h.applyUp();
   h.d.LEVEL0 = 9;
@@ -183,7 +183,7 @@ TEST(DorvatDeepLook, AgreesWithTheDualPassOnRandomOptimalTableaux) {
     p.minimize = false;
     NumberEngine engine(static_cast<std::uint64_t>(trial) + 7);
     Dorvat d(engine);
-    lptest::solve(d, p);
+    test::solve(d, p);
     if (d.NFEAS != 2) continue;
     bool used = false;
     for (int r = 2; r <= d.MM; ++r) {

@@ -5,20 +5,20 @@
 #include <cmath>
 #include <limits>
 
-#include "DorvatProblem_support.h"
 #include "lp/Dorvat.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatProblem_support.h"
 
 namespace vantorel {
 namespace {
 
-using lptest::Problem;
-using lptest::Row;
+using test::Problem;
+using test::Row;
 constexpr double kInf = 1125899906842624.0;
 
 // Builds the problem's starting tableau, checks that it is dual feasible and runs DualA.
 void solveWithDualA(Dorvat& d, const Problem& p) {
-  lptest::load(d, p);
+  test::load(d, p);
   d.prepareWorkingProblem(false);
   d.buildStartTableau();
   for (int c = 2; c <= d.NN; ++c) ASSERT_GE(d.t(1, c), -d.TOLCOST) << "start not dual feasible";
@@ -63,9 +63,9 @@ TEST(DorvatDualA, SolvesSmallLpsToTheirKnownOptima) {
       Dorvat d(engine);
       solveWithDualA(d, c.problem);
       EXPECT_EQ(d.NFEAS, 2) << c.name;
-      const std::vector<double> x = lptest::values(d);
+      const std::vector<double> x = test::values(d);
       for (std::size_t j = 0; j < c.x.size(); ++j) EXPECT_NEAR(x[j], c.x[j], 1e-9) << c.name << " x" << j + 1;
-      EXPECT_NEAR(lptest::objective(c.problem, x), c.value, 1e-9) << c.name;
+      EXPECT_NEAR(test::objective(c.problem, x), c.value, 1e-9) << c.name;
       for (std::size_t j = 0; j < x.size(); ++j) {
         EXPECT_GE(x[j], c.problem.lb[j] - 1e-9) << c.name;
         EXPECT_LE(x[j], c.problem.ub[j] + 1e-9) << c.name;
@@ -92,7 +92,7 @@ TEST(DorvatDualA, SmallObjectiveCoefficientsAreNotSwampedByThePerturbation) {
     Dorvat d(engine);
     solveWithDualA(d, p);
     ASSERT_EQ(d.NFEAS, 2);
-    const std::vector<double> x = lptest::values(d);
+    const std::vector<double> x = test::values(d);
     EXPECT_NEAR(x[0], 1.0, 1e-12) << "seed " << seed;
     EXPECT_NEAR(x[1], 0.0, 1e-12) << "seed " << seed;
   }
@@ -104,9 +104,9 @@ TEST(DorvatDualA, SmallObjectiveCoefficientsAreNotSwampedByThePerturbation) {
 
 // n columns and m rows in a slack basis, ranges 10 for columns and 2^50 for slacks.
 void handTableau(Dorvat& d, int n, int m, const std::vector<std::vector<double>>& rows) {
-  lptest::sizeByHand(d, n, m);
-  lptest::slackBasis(d, std::vector<double>(n, 10.0), std::vector<double>(m, kInf));
-  lptest::writeTableau(d, rows);
+  test::sizeByHand(d, n, m);
+  test::slackBasis(d, std::vector<double>(n, 10.0), std::vector<double>(m, kInf));
+  test::writeTableau(d, rows);
   d.IR = d.IS = 0;
 }
 

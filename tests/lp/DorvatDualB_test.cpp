@@ -3,15 +3,15 @@
 
 #include <limits>
 
-#include "DorvatProblem_support.h"
 #include "lp/Dorvat.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatProblem_support.h"
 
 namespace vantorel {
 namespace {
 
-using lptest::Problem;
-using lptest::Row;
+using test::Problem;
+using test::Row;
 constexpr double kInf = 1125899906842624.0;
 
 TEST(DorvatDualB, ThenPrimalSolvesAStartThatIsNeitherPrimalNorDualFeasible) {
@@ -21,9 +21,9 @@ TEST(DorvatDualB, ThenPrimalSolvesAStartThatIsNeitherPrimalNorDualFeasible) {
   for (std::uint64_t seed : {1u, 2u, 3u}) {
     NumberEngine engine(seed);
     Dorvat d(engine);
-    EXPECT_EQ(lptest::solve(d, p), 'B');
+    EXPECT_EQ(test::solve(d, p), 'B');
     EXPECT_EQ(d.NFEAS, 2);
-    const std::vector<double> x = lptest::values(d);
+    const std::vector<double> x = test::values(d);
     EXPECT_NEAR(x[0], 2.0, 1e-12);
     EXPECT_NEAR(x[1], 2.0, 1e-12);
     EXPECT_EQ(d.MM, 4);
@@ -36,7 +36,7 @@ TEST(DorvatDualB, RecognisesAnInfeasibleProblem) {
   p.minimize = false;
   NumberEngine engine(1);
   Dorvat d(engine);
-  EXPECT_EQ(lptest::solve(d, p), 'B');
+  EXPECT_EQ(test::solve(d, p), 'B');
   EXPECT_EQ(d.NFEAS, 0);
   EXPECT_EQ(d.IS, 0);
   EXPECT_GE(d.IR, 2);
@@ -44,9 +44,9 @@ TEST(DorvatDualB, RecognisesAnInfeasibleProblem) {
 
 // n columns and m rows in a slack basis with ranges 10 (columns) and 2^50 (slacks).
 void handTableau(Dorvat& d, int n, int m, const std::vector<std::vector<double>>& rows) {
-  lptest::sizeByHand(d, n, m);
-  lptest::slackBasis(d, std::vector<double>(n, 10.0), std::vector<double>(m, kInf));
-  lptest::writeTableau(d, rows);
+  test::sizeByHand(d, n, m);
+  test::slackBasis(d, std::vector<double>(n, 10.0), std::vector<double>(m, kInf));
+  test::writeTableau(d, rows);
   d.IR = d.IS = 0;
 }
 

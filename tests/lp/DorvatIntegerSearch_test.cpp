@@ -6,18 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "DorvatProblem_support.h"
-#include "LpCorpus_support.h"
 #include "lp/Dorvat.h"
 #include "lp/LpResultCode.h"
 #include "lp/LpTolerances.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatCorpus_support.h"
+#include "support/DorvatProblem_support.h"
+#include "support/LpCorpus_support.h"
 
 namespace vantorel {
 namespace {
 
-using lptest::Problem;
-using lptest::Row;
+using test::Problem;
+using test::Row;
 
 constexpr double kInf = lptol::INF;
 
@@ -26,7 +27,7 @@ struct Hand {
   NumberEngine engine{3};
   Dorvat d{engine};
   Hand(int n, int m) {
-    lptest::sizeByHand(d, n, m);
+    test::sizeByHand(d, n, m);
     d.allocateSearchArrays();
     d.ensureNodeArrays();
   }
@@ -59,7 +60,7 @@ struct RestoreCase {
 
 class DorvatNodeListRestore : public ::testing::TestWithParam<RestoreCase> {};
 
-TEST_P(DorvatNodeListRestore, RestoresTheOpenAlternativeOfABranchOnZeroToTen) {
+TEST_P(DorvatNodeListRestore, RestoresTheOpenAlternative) {
   const RestoreCase& c = GetParam();
   Hand h(2, 1);
   Dorvat& d = h.d;
@@ -157,7 +158,7 @@ struct ForcingTableau : Hand {
     d.LOCI[4] = 2;
     d.KSIGN[4] = 1;
     d.TUB[4] = kInf;
-    lptest::writeTableau(d, {{100, 1, 5, 9}, {3, 1, 1, 1}});
+    test::writeTableau(d, {{100, 1, 5, 9}, {3, 1, 1, 1}});
     d.X0_LP = 100;
     d.nodeBoundMax = 90;
   }
@@ -244,7 +245,7 @@ TEST(DorvatIncumbent, RoundsIntegerValuesAndAddsTheMate) {
   d.TLB[4] = 2;
   d.TUB[4] = 10;
   d.MM = 4;
-  lptest::writeTableau(d, {{7.25}, {2.9999996}, {0.25}, {1.5}});
+  test::writeTableau(d, {{7.25}, {2.9999996}, {0.25}, {1.5}});
   d.X0_LP = 7.25;
   d.NUMLP = 1;
   EXPECT_TRUE(d.recordIncumbent());
@@ -389,7 +390,7 @@ TEST(DorvatBranching, AllBasicIntegersWholeIsIntegerFeasible) {
   d.LOCI[3] = -3;
   d.KSIGN[1] = d.KSIGN[2] = 2;
   d.TUB[1] = d.TUB[2] = 4;
-  lptest::writeTableau(d, {{5, 1, 1}, {2.0000001, 0.5, 0.5}});
+  test::writeTableau(d, {{5, 1, 1}, {2.0000001, 0.5, 0.5}});
   EXPECT_EQ(d.branchAtNode(), Dorvat::NodeStep::Integral);
 }
 
@@ -407,7 +408,7 @@ struct PenaltyTableau : Hand {
     d.TLB[3] = 0;
     d.TUB[3] = 10;
     for (int c = 2; c <= 3; ++c) nonbasicContinuous(d, c - 1, c, 100);
-    lptest::writeTableau(d, {{20, 1, 2}, {2.5, -1, 1}});
+    test::writeTableau(d, {{20, 1, 2}, {2.5, -1, 1}});
     d.X0_LP = 20;
     d.X0MEET = 17;
     d.PENLIM = 3;
@@ -459,7 +460,7 @@ TEST(DorvatBranching, LookAheadReachingAnIntegerPointWinsUnderTheLookAheadRule) 
   for (int c = 2; c <= 3; ++c) nonbasicContinuous(d, c + 1, c, 100);
   d.NUMV = 6;
   d.KSIGN[5] = d.KSIGN[6] = 1;
-  lptest::writeTableau(d, {{20, 1, 3}, {2.5, -1, 0.5}, {1.5, -3, 2}});
+  test::writeTableau(d, {{20, 1, 3}, {2.5, -1, 0.5}, {1.5, -3, 2}});
   d.X0_LP = 20;
   d.X0MEET = -lptol::HALF_INF;
   d.NUMLP = 30;
@@ -485,7 +486,7 @@ Problem knapsack() {
 TEST(DorvatIntegerSearch, SolvesASmallIntegerProgram) {
   NumberEngine engine(11);
   Dorvat d(engine);
-  lptest::load(d, knapsack());
+  test::load(d, knapsack());
   d.dorvatSolve("Linear Solver", 0, false);
   EXPECT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved));
   const std::vector<double> expected = {0, 1, 1, 1};
@@ -503,7 +504,7 @@ TEST(DorvatIntegerSearch, IntegralRootEndsAfterOneLp) {
   Dorvat d(engine);
   Problem p({0, 0}, {4, 4}, {1, 1}, {Row{{1, 1}, 2, 3}});
   p.integer = {true, true};
-  lptest::load(d, p);
+  test::load(d, p);
   d.dorvatSolve("Linear Solver", 0, false);
   EXPECT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved));
   EXPECT_EQ(d.NUMLP, 1);
@@ -518,7 +519,7 @@ TEST(DorvatIntegerSearch, InfeasibleRootAndInfeasibleIntegerProblem) {
     Dorvat d(engine);
     Problem p({0, 0}, {1, 1}, {1, 1}, {Row{{1, 1}, 2, 3}});
     p.integer = {true, true};
-    lptest::load(d, p);
+    test::load(d, p);
     d.dorvatSolve("Linear Solver", 0, false);
     EXPECT_EQ(d.NFEAS, 0);
     EXPECT_EQ(d.NUMLP, 0);
@@ -530,7 +531,7 @@ TEST(DorvatIntegerSearch, InfeasibleRootAndInfeasibleIntegerProblem) {
     Dorvat d(engine);
     Problem p({0, 0}, {3, 3}, {1, 2}, {Row{{2, 2}, 1, 3}});
     p.integer = {true, true};
-    lptest::load(d, p);
+    test::load(d, p);
     d.dorvatSolve("Linear Solver", 0, false);
     EXPECT_GT(d.NUMLP, 1);
     EXPECT_EQ(d.NFEAS, 3);
@@ -543,7 +544,7 @@ TEST(DorvatIntegerSearch, PassLimitAndFirstIntegerFeasible) {
   {
     NumberEngine engine(11);
     Dorvat d(engine);
-    lptest::load(d, knapsack());
+    test::load(d, knapsack());
     d.m_maxPivots = 1;
     d.dorvatSolve("Linear Solver", 0, false);
     EXPECT_EQ(d.NUMLP, 1);
@@ -552,7 +553,7 @@ TEST(DorvatIntegerSearch, PassLimitAndFirstIntegerFeasible) {
   {
     NumberEngine engine(11);
     Dorvat d(engine);
-    lptest::load(d, knapsack());
+    test::load(d, knapsack());
     d.dorvatSolveFirstIPFeasible("Dorvat Init Is Constraint Feasible");
     EXPECT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved));
     EXPECT_EQ(d.NUMIP, 1);
@@ -562,9 +563,8 @@ TEST(DorvatIntegerSearch, PassLimitAndFirstIntegerFeasible) {
 // A 0-1 knapsack of the corpus on which reduced costs and penalties fix hundreds of columns:
 // the search finishes far below its pass limit.
 TEST(DorvatIntegerSearch, ForcingHeavySearchFinishesFarBelowThePassLimit) {
-  const testing::LpCorpus corpus =
-      testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_corpus.txt");
-  const testing::LpCorpusInstance* in = nullptr;
+  const test::LpCorpus& corpus = test::lpDataCorpus("mip_corpus.txt");
+  const test::LpCorpusInstance* in = nullptr;
   for (const auto& i : corpus.instances)
     if (i.name == "knapsack01-033") in = &i;
   ASSERT_NE(in, nullptr);
@@ -588,7 +588,7 @@ TEST(DorvatIntegerSearch, ForcingHeavySearchFinishesFarBelowThePassLimit) {
   ASSERT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved));
   std::vector<double> x;
   for (int j = 1; j <= in->n; ++j) x.push_back(d.GetVariableValue(j));
-  EXPECT_EQ(testing::corpusObjectiveValue(*in, x), in->references[0].objective);
+  EXPECT_EQ(test::corpusObjectiveValue(*in, x), in->references[0].objective);
   EXPECT_GE(d.forcedFixings, 500);
   EXPECT_LT(d.LOOP, d.m_maxPivots / 20);
 }
@@ -605,9 +605,8 @@ class DorvatSearchSettings : public ::testing::TestWithParam<SettingCase> {};
 // Every branching rule, the look-ahead switched off, the integer-column closing penalty, the
 // range-weighted scores, the restart mode that solves stored-tableau nodes from the start,
 // and the dual pass checking every look-ahead: each still reaches the references' optimum.
-TEST_P(DorvatSearchSettings, ReachesTheReferenceOptimum) {
-  const testing::LpCorpus corpus =
-      testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_corpus.txt");
+TEST_P(DorvatSearchSettings, ReachesTheOptimum) {
+  const test::LpCorpus& corpus = test::lpDataCorpus("mip_corpus.txt");
   int solved = 0;
   for (const auto& in : corpus.instances) {
     if (in.family != "knapsack01" && in.family != "multiknapsack" && in.family != "setcover" &&
@@ -616,20 +615,7 @@ TEST_P(DorvatSearchSettings, ReachesTheReferenceOptimum) {
     if (in.name.back() > '3') continue;  // a few instances of each family
     NumberEngine engine(20261222);
     Dorvat d(engine);
-    d.SetNumberOfVariables(in.n);
-    d.SetNumberOfConstraints(in.m);
-    for (int j = 1; j <= in.n; ++j) {
-      d.SetLowerBound(j, in.lower[j - 1]);
-      d.SetUpperBound(j, in.upper[j - 1]);
-      d.SetInteger(j, in.integer[j - 1]);
-      d.SetObjectiveCoefficient(j, in.objective[j - 1]);
-    }
-    d.SetMinimize(in.minimize);
-    for (int i = 1; i <= in.m; ++i) {
-      d.SetConstraintType(i, static_cast<int>(in.rows[i - 1].kind));
-      d.SetConstraintRHS(i, in.rows[i - 1].rhs);
-      for (int j = 1; j <= in.n; ++j) d.SetConstraintCoefficient(i, j, in.rows[i - 1].coefficients[j - 1]);
-    }
+    test::loadCorpusInstance(d, in);
     // The integer phase of a solve, with the setting applied after the parameter defaults.
     d.prepareWorkingProblem(false);
     GetParam().apply(d);
@@ -639,15 +625,15 @@ TEST_P(DorvatSearchSettings, ReachesTheReferenceOptimum) {
     d.SetAndCheck(0);
     EXPECT_LT(d.LOOP, d.m_maxPivots) << in.name;
     EXPECT_EQ(d.lookAheadMismatches, 0) << in.name;
-    if (in.references[0].status == testing::CorpusStatus::Infeasible) {
+    if (in.references[0].status == test::CorpusStatus::Infeasible) {
       EXPECT_FALSE(d.MipSolSaved) << in.name;
       continue;
     }
     ASSERT_TRUE(d.MipSolSaved) << in.name;
     std::vector<double> x;
     for (int j = 1; j <= in.n; ++j) x.push_back(d.GetVariableValue(j));
-    EXPECT_LE(testing::corpusMaxViolation(in, x), 1e-6) << in.name;
-    EXPECT_NEAR(testing::corpusObjectiveValue(in, x), in.references[0].objective, 1e-6) << in.name;
+    EXPECT_LE(test::corpusMaxViolation(in, x), 1e-6) << in.name;
+    EXPECT_NEAR(test::corpusObjectiveValue(in, x), in.references[0].objective, 1e-6) << in.name;
     ++solved;
   }
   EXPECT_GE(solved, 8);
@@ -693,7 +679,7 @@ TEST(DorvatIntegerSearch, TargetValuesAreMappedToAnIntegerFeasiblePoint) {
     Problem p({0, 0}, {10, 10}, {0, 0}, {Row{{1, 1}, 0, 5}, Row{{1, -1}, 2, -1}});
     p.integer = {true, true};
     p.target = c.target;
-    lptest::load(d, p);
+    test::load(d, p);
     d.dorvatSolve("Solution Mapper", 0, false);
     ASSERT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved)) << c.target[0];
     const double x = d.GetVariableValue(1), y = d.GetVariableValue(2);
@@ -712,8 +698,7 @@ TEST(DorvatIntegerSearch, TargetValuesAreMappedToAnIntegerFeasiblePoint) {
 // client's objective) was saturated, X0MEET was set far from the incumbent and better nodes
 // were cut off.
 TEST(DorvatIntegerSearch, IncumbentValueOfALargeWholeObjectiveIsNotSaturated) {
-  const testing::LpCorpus corpus =
-      testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_corpus.txt");
+  const test::LpCorpus& corpus = test::lpDataCorpus("mip_corpus.txt");
   int checked = 0;
   for (const auto& in : corpus.instances) {
     if (in.family != "knapsack01" || checked == 6) continue;
@@ -739,7 +724,7 @@ TEST(DorvatIntegerSearch, IncumbentValueOfALargeWholeObjectiveIsNotSaturated) {
       ASSERT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved)) << in.name;
       std::vector<double> x;
       for (int j = 1; j <= in.n; ++j) x.push_back(d.GetVariableValue(j));
-      EXPECT_EQ(testing::corpusObjectiveValue(in, x), in.references[0].objective) << in.name << minimize;
+      EXPECT_EQ(test::corpusObjectiveValue(in, x), in.references[0].objective) << in.name << minimize;
       EXPECT_GT(std::fabs(d.X0BEST), 2147483647.0) << in.name;
     }
     ++checked;
@@ -784,7 +769,7 @@ TEST(DorvatIntegerSearch, MatchesEnumerationOnRandomSmallIntegerPrograms) {
           ok = false;
       }
       if (ok) {
-        const double z = lptest::objective(p, x);
+        const double z = test::objective(p, x);
         if (!found || (p.minimize ? z < best : z > best)) best = z;
         found = true;
       }
@@ -798,7 +783,7 @@ TEST(DorvatIntegerSearch, MatchesEnumerationOnRandomSmallIntegerPrograms) {
     }
     NumberEngine engine(static_cast<std::uint64_t>(trial));
     Dorvat d(engine);
-    lptest::load(d, p);
+    test::load(d, p);
     d.dorvatSolve("Linear Solver", 0, false);
     ASSERT_LT(d.LOOP, d.m_maxPivots) << trial;
     if (!found) {
@@ -820,7 +805,7 @@ TEST(DorvatIntegerSearch, MatchesEnumerationOnRandomSmallIntegerPrograms) {
         EXPECT_GE(lhs, r.rhs) << trial;
       }
     }
-    EXPECT_EQ(lptest::objective(p, y), best) << trial;
+    EXPECT_EQ(test::objective(p, y), best) << trial;
     ++feasible;
   }
   EXPECT_GT(feasible, 100);

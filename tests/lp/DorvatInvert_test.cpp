@@ -8,28 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "DorvatProblem_support.h"
-#include "LpCorpus_support.h"
 #include "lp/Dorvat.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatProblem_support.h"
+#include "support/LpCorpus_support.h"
 
 namespace vantorel {
 namespace {
 
-using lptest::Problem;
-using lptest::Row;
+using test::Problem;
+using test::Row;
 
-Problem fromCorpus(const testing::LpCorpusInstance& in) {
+Problem fromCorpus(const test::LpCorpusInstance& in) {
   Problem p(in.lower, in.upper, in.objective, {});
   for (const auto& r : in.rows) p.rows.push_back(Row{r.coefficients, static_cast<int>(r.kind), r.rhs});
   p.minimize = in.minimize;
   return p;
-}
-
-const testing::LpCorpus& lpCorpus() {
-  static const testing::LpCorpus corpus =
-      testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/lp_corpus.txt");
-  return corpus;
 }
 
 std::set<int> basis(const Dorvat& d) {
@@ -42,17 +36,17 @@ TEST(DorvatInvert, RebuiltTableauReturnsToTheDriftedBasisAndBoundStates) {
   // Optimal tableaux of corpus instances with fewer columns than rows and with at least as
   // many: after the re-inversion the basis, the complementing and every value are the same.
   int byColumn = 0, byRow = 0;
-  for (const testing::LpCorpusInstance& in : lpCorpus().instances) {
-    if (in.family != "dense" || in.references[0].status != testing::CorpusStatus::Optimal) continue;
+  for (const test::LpCorpusInstance& in : test::lpDataCorpus("lp_corpus.txt").instances) {
+    if (in.family != "dense" || in.references[0].status != test::CorpusStatus::Optimal) continue;
     if ((in.n < in.m ? byColumn : byRow) >= 6) continue;
     NumberEngine engine(7);
     Dorvat d(engine);
     const Problem p = fromCorpus(in);
-    lptest::solve(d, p);
+    test::solve(d, p);
     if (d.NFEAS != 2 || d.RISKFLAG != 0) continue;
     (in.n < in.m ? byColumn : byRow) += 1;
     const std::set<int> before = basis(d);
-    const std::vector<double> x = lptest::values(d);
+    const std::vector<double> x = test::values(d);
     std::vector<int> signs;
     for (int v = 1; v <= d.NUMV; ++v) signs.push_back(d.KSIGN[v]);
     const int pivots = d.IPIV;
@@ -68,7 +62,7 @@ TEST(DorvatInvert, RebuiltTableauReturnsToTheDriftedBasisAndBoundStates) {
         EXPECT_EQ(d.KSIGN[v], signs[v - 1]) << in.name << " variable " << v;
       }
     }
-    const std::vector<double> y = lptest::values(d);
+    const std::vector<double> y = test::values(d);
     for (std::size_t j = 0; j < x.size(); ++j)
       EXPECT_NEAR(y[j], x[j], 1e-9 * (1 + std::fabs(x[j]))) << in.name;
     // Only the re-pivots of the two attempts (at most one per row each) were made.
@@ -110,7 +104,7 @@ TEST(DorvatInvert, ARiskStopIsResolvedToTheSameOptimum) {
   const Problem p({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, 4}, Row{{3, 1}, 2, 6}});
   NumberEngine engine(3);
   Dorvat d(engine);
-  lptest::load(d, p);
+  test::load(d, p);
   d.prepareWorkingProblem(false);
   d.buildStartTableau();
   d.BIGRISK = -1;  // every pivot now counts as numerical risk
@@ -123,7 +117,7 @@ TEST(DorvatInvert, ARiskStopIsResolvedToTheSameOptimum) {
   EXPECT_EQ(d.NFEAS, 2);
   EXPECT_EQ(d.RISKFLAG, 0);
   EXPECT_EQ(d.BIGRISK, d.BIGRISK0);
-  const std::vector<double> x = lptest::values(d);
+  const std::vector<double> x = test::values(d);
   EXPECT_NEAR(x[0], 1.6, 1e-12);
   EXPECT_NEAR(x[1], 1.2, 1e-12);
   // The final report ran on the way out, silently.
@@ -144,7 +138,7 @@ TEST(DorvatInvert, RiskRaisedByEverySolveEndsAtTheAttemptLimit) {
   Problem p(std::vector<double>(n, 0.0), std::vector<double>(n, 1.0), std::vector<double>(n, -1.0), {});
   NumberEngine engine(5);
   Dorvat d(engine);
-  lptest::load(d, p);
+  test::load(d, p);
   d.prepareWorkingProblem(false);
   d.buildStartTableau();
   d.BIGRISK = d.BIGRISK0 = -1;
@@ -171,7 +165,7 @@ TEST(DorvatInvert, ReinversionPrintsNothingYetLeavesTheFinalReportsState) {
   const Problem p({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, 4}, Row{{3, 1}, 2, 6}});
   NumberEngine engine(3);
   Dorvat d(engine);
-  lptest::solve(d, p);
+  test::solve(d, p);
   ASSERT_EQ(d.NFEAS, 2);
   d.TESTSOL[1] = d.TESTSOL[2] = -1.0;
   d.MAXERROR = 5.0;
@@ -198,7 +192,7 @@ TEST(DorvatInvert, ParameterStepTightensTheTolerancesOncePerCall) {
   for (const Case& c : cases) {
     NumberEngine engine(3);
     Dorvat d(engine);
-    lptest::solve(d, p);
+    test::solve(d, p);
     ASSERT_EQ(d.NFEAS, 2);
     d.PARAMSET = c.paramsetBefore;
     d.RISKFLAG = 0;
@@ -238,7 +232,7 @@ TEST(DorvatInvert, InconsistentRebuiltListsEndTheCallAtOnce) {
   const Problem p({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, 4}, Row{{3, 1}, 2, 6}});
   NumberEngine engine(3);
   Dorvat d(engine);
-  lptest::solve(d, p);
+  test::solve(d, p);
   ASSERT_EQ(d.NFEAS, 2);
   ASSERT_GT(d.LOCI[1], 0);
   d.TUB[1] = 2e-9;
@@ -260,7 +254,7 @@ TEST(DorvatInvert, InfeasibleLpStaysInfeasibleAfterReinversion) {
   const Problem p({0, 0}, {1, 1}, {1, 1}, {Row{{1, 1}, 2, 3}});
   NumberEngine engine(3);
   Dorvat d(engine);
-  lptest::solve(d, p);
+  test::solve(d, p);
   ASSERT_EQ(d.NFEAS, 0);
   d.NewInvert2();
   EXPECT_EQ(d.NFEAS, 0);

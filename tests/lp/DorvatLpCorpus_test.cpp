@@ -8,40 +8,33 @@
 #include <cmath>
 #include <string>
 
-#include "DorvatProblem_support.h"
-#include "LpCorpus_support.h"
 #include "lp/Dorvat.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatProblem_support.h"
+#include "support/LpCorpus_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::CorpusStatus;
-using testing::LpCorpusInstance;
+using test::CorpusStatus;
+using test::LpCorpusInstance;
 
-const testing::LpCorpus& lpCorpus() {
-  static const testing::LpCorpus corpus =
-      testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/lp_corpus.txt");
-  return corpus;
-}
-
-lptest::Problem toProblem(const LpCorpusInstance& in) {
-  lptest::Problem p(in.lower, in.upper, in.objective, {});
-  for (const auto& r : in.rows)
-    p.rows.push_back(lptest::Row{r.coefficients, static_cast<int>(r.kind), r.rhs});
+test::Problem toProblem(const LpCorpusInstance& in) {
+  test::Problem p(in.lower, in.upper, in.objective, {});
+  for (const auto& r : in.rows) p.rows.push_back(test::Row{r.coefficients, static_cast<int>(r.kind), r.rhs});
   p.minimize = in.minimize;
   return p;
 }
 
 // Runs the LP routes; on a stop for numerical risk, again without the risk test.
-void solveCorpusInstance(Dorvat& d, const lptest::Problem& p, int& riskStops) {
-  lptest::solve(d, p);
+void solveCorpusInstance(Dorvat& d, const test::Problem& p, int& riskStops) {
+  test::solve(d, p);
   if (d.RISKFLAG != 1) return;
   ++riskStops;
   d.prepareWorkingProblem(false);
   d.buildStartTableau();
   d.LOOP = 2;
-  lptest::runLp(d);
+  test::runLp(d);
 }
 
 // Rows and bounds hold within 1e-7 (relative to the right-hand side).
@@ -54,10 +47,10 @@ void expectFeasible(const LpCorpusInstance& in, const std::vector<double>& x) {
     double lhs = 0.0;
     for (std::size_t j = 0; j < x.size(); ++j) lhs += r.coefficients[j] * x[j];
     const double tol = 1e-7 * (1.0 + std::fabs(r.rhs));
-    if (r.kind != testing::CorpusRowKind::GE) {
+    if (r.kind != test::CorpusRowKind::GE) {
       EXPECT_LE(lhs, r.rhs + tol) << in.name;
     }
-    if (r.kind != testing::CorpusRowKind::LE) {
+    if (r.kind != test::CorpusRowKind::LE) {
       EXPECT_GE(lhs, r.rhs - tol) << in.name;
     }
   }
@@ -65,12 +58,12 @@ void expectFeasible(const LpCorpusInstance& in, const std::vector<double>& x) {
 
 TEST(DorvatLpCorpus, LpRoutesReachTheReferenceAnswers) {
   int riskStops = 0;
-  for (const LpCorpusInstance& in : lpCorpus().instances) {
-    const testing::CorpusReference* ref = in.reference("highs");
+  for (const LpCorpusInstance& in : test::lpDataCorpus("lp_corpus.txt").instances) {
+    const test::CorpusReference* ref = in.reference("highs");
     ASSERT_NE(ref, nullptr) << in.name;
     NumberEngine engine(12345);
     Dorvat d(engine);
-    const lptest::Problem p = toProblem(in);
+    const test::Problem p = toProblem(in);
     solveCorpusInstance(d, p, riskStops);
     ASSERT_EQ(d.basisListsFault(), "") << in.name;
     if (ref->status == CorpusStatus::Infeasible) {
@@ -78,8 +71,8 @@ TEST(DorvatLpCorpus, LpRoutesReachTheReferenceAnswers) {
       continue;
     }
     ASSERT_EQ(d.NFEAS, 2) << in.name;
-    const std::vector<double> x = lptest::values(d);
-    EXPECT_NEAR(lptest::objective(p, x), ref->objective, 1e-7 * (1.0 + std::fabs(ref->objective))) << in.name;
+    const std::vector<double> x = test::values(d);
+    EXPECT_NEAR(test::objective(p, x), ref->objective, 1e-7 * (1.0 + std::fabs(ref->objective))) << in.name;
     expectFeasible(in, x);
   }
   // A measured figure, not a rule: about one instance in nine hands over to the re-inversion.
@@ -88,10 +81,10 @@ TEST(DorvatLpCorpus, LpRoutesReachTheReferenceAnswers) {
 
 TEST(DorvatLpCorpus, TargetProjectionsLandInTheFeasibleSet) {
   int riskStops = 0;
-  for (const LpCorpusInstance& in : lpCorpus().instances) {
-    const testing::CorpusReference* ref = in.reference("highs");
+  for (const LpCorpusInstance& in : test::lpDataCorpus("lp_corpus.txt").instances) {
+    const test::CorpusReference* ref = in.reference("highs");
     if (ref->status != CorpusStatus::Optimal) continue;
-    lptest::Problem p = toProblem(in);
+    test::Problem p = toProblem(in);
     // Targets at the bounds' midpoints and, for every third column, outside the range.
     for (std::size_t j = 0; j < p.lb.size(); ++j)
       p.target.push_back(j % 3 == 2 ? p.ub[j] + 1.0 : 0.5 * (p.lb[j] + p.ub[j]));
@@ -99,7 +92,7 @@ TEST(DorvatLpCorpus, TargetProjectionsLandInTheFeasibleSet) {
     Dorvat d(engine);
     solveCorpusInstance(d, p, riskStops);
     ASSERT_EQ(d.NFEAS, 2) << in.name;
-    expectFeasible(in, lptest::values(d));
+    expectFeasible(in, test::values(d));
   }
   EXPECT_EQ(riskStops, 0);  // the risk test never stops a target-value solve's dual simplex A
 }
@@ -108,30 +101,29 @@ TEST(DorvatLpCorpus, RoundedRelaxationsOfTheMipCorpusBoundTheIntegerOptimum) {
   // The linear build of an integer problem rounds the right-hand sides of its all-integer
   // inequality rows. That only cuts off fractional points, so the LP it solves is still a
   // relaxation: its optimum is never better than the integer optimum.
-  static const testing::LpCorpus mip =
-      testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_corpus.txt");
+  const test::LpCorpus& mip = test::lpDataCorpus("mip_corpus.txt");
   int riskStops = 0, checked = 0;
   for (const LpCorpusInstance& in : mip.instances) {
-    const testing::CorpusReference* ref = in.reference("cbc");
+    const test::CorpusReference* ref = in.reference("cbc");
     ASSERT_NE(ref, nullptr) << in.name;
     if (ref->status != CorpusStatus::Optimal) continue;
-    lptest::Problem p = toProblem(in);
+    test::Problem p = toProblem(in);
     p.integer = in.integer;
     NumberEngine engine(4242);
     Dorvat d(engine);
-    lptest::load(d, p);
+    test::load(d, p);
     d.prepareWorkingProblem(false);
     d.buildStartTableau();
-    lptest::runLp(d);
+    test::runLp(d);
     if (d.RISKFLAG == 1) {
       ++riskStops;
       d.prepareWorkingProblem(false);
       d.buildStartTableau();
       d.LOOP = 2;
-      lptest::runLp(d);
+      test::runLp(d);
     }
     ASSERT_EQ(d.NFEAS, 2) << in.name;
-    const double z = lptest::objective(p, lptest::values(d));
+    const double z = test::objective(p, test::values(d));
     const double tol = 1e-7 * (1.0 + std::fabs(ref->objective));
     if (in.minimize) {
       EXPECT_LE(z, ref->objective + tol) << in.name;

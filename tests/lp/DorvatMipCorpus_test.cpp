@@ -17,23 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "DorvatCorpus_support.h"
-#include "LpCorpus_support.h"
 #include "lp/Dorvat.h"
 #include "lp/LpResultCode.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatCorpus_support.h"
+#include "support/LpCorpus_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::CorpusStatus;
-using testing::LpCorpusInstance;
-
-const testing::LpCorpus& mipCorpus() {
-  static const testing::LpCorpus corpus =
-      testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_corpus.txt");
-  return corpus;
-}
+using test::CorpusStatus;
+using test::LpCorpusInstance;
 
 bool pureInteger(const LpCorpusInstance& in) {
   for (bool b : in.integer)
@@ -57,10 +51,10 @@ TEST(DorvatMipCorpus, EveryInstanceMatchesBothReferences) {
   int mostForced = 0;
   std::string mostForcedName;
   double worstMixed = 0.0;
-  for (const LpCorpusInstance& in : mipCorpus().instances) {
+  for (const LpCorpusInstance& in : test::lpDataCorpus("mip_corpus.txt").instances) {
     NumberEngine engine(20261222);
     Dorvat d(engine);
-    testing::loadCorpusInstance(d, in);
+    test::loadCorpusInstance(d, in);
     d.dorvatSolve("Linear Solver", 0, false);
     ASSERT_LT(d.IPIV, d.LIMPIV) << in.name;
     ASSERT_LT(d.LOOP, d.m_maxPivots) << in.name << ": the search reached its pass limit";
@@ -82,11 +76,11 @@ TEST(DorvatMipCorpus, EveryInstanceMatchesBothReferences) {
     ASSERT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved)) << in.name << " NFEAS " << d.NFEAS;
     std::vector<double> x;
     for (int j = 1; j <= in.n; ++j) x.push_back(d.GetVariableValue(j));
-    EXPECT_LE(testing::corpusMaxViolation(in, x), 1e-6) << in.name;
-    EXPECT_EQ(testing::corpusMaxFractionality(in, x), 0.0) << in.name;
-    const double z = testing::corpusObjectiveValue(in, x);
+    EXPECT_LE(test::corpusMaxViolation(in, x), 1e-6) << in.name;
+    EXPECT_EQ(test::corpusMaxFractionality(in, x), 0.0) << in.name;
+    const double z = test::corpusObjectiveValue(in, x);
     const bool isPure = pureInteger(in);
-    for (const testing::CorpusReference& ref : in.references) {
+    for (const test::CorpusReference& ref : in.references) {
       const double tolerance =
           isPure ? 1e-6 : 0.5 + perturbationBound(in) + 1e-6 * (1.0 + std::fabs(ref.objective));
       EXPECT_NEAR(z, ref.objective, tolerance) << in.name << " against " << ref.solver;
@@ -100,7 +94,7 @@ TEST(DorvatMipCorpus, EveryInstanceMatchesBothReferences) {
     if (difference <= 1e-6 * (1.0 + std::fabs(z))) ++exact;
     ++optimal;
   }
-  EXPECT_EQ(optimal + infeasible, static_cast<int>(mipCorpus().instances.size()));
+  EXPECT_EQ(optimal + infeasible, static_cast<int>(test::lpDataCorpus("mip_corpus.txt").instances.size()));
   std::cout << "[ corpus   ] " << optimal << " optimal (" << pure << " pure integer objectives), "
             << infeasible << " infeasible; " << exact
             << " match the references to 1e-6; largest mixed difference " << worstMixed << "; passes "

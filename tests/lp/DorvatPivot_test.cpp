@@ -5,9 +5,10 @@
 #include <limits>
 #include <stdexcept>
 
-#include "DorvatProblem_support.h"
 #include "lp/Dorvat.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatProblem_support.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
@@ -16,9 +17,9 @@ constexpr double kInf = 1125899906842624.0;
 
 // Two structural columns, two rows:  row 1 [0 | 1 2], row 2 [4 | 1 2], row 3 [6 | 3 1].
 void twoByTwo(Dorvat& d, double leavingRange = kInf) {
-  lptest::sizeByHand(d, 2, 2);
-  lptest::slackBasis(d, {10, 10}, {kInf, leavingRange});
-  lptest::writeTableau(d, {{0, 1, 2}, {4, 1, 2}, {6, 3, 1}});
+  test::sizeByHand(d, 2, 2);
+  test::slackBasis(d, {10, 10}, {kInf, leavingRange});
+  test::writeTableau(d, {{0, 1, 2}, {4, 1, 2}, {6, 3, 1}});
 }
 
 TEST(DorvatPivot, ExchangesTheVariablesWithTheCompactUpdate) {
@@ -66,8 +67,8 @@ TEST(DorvatPivot, SparseUpdateSkipsRowsWithNegligiblePivotColumnEntries) {
   for (int m : {12, 5}) {
     NumberEngine engine(1);
     Dorvat d(engine);
-    lptest::sizeByHand(d, 2, m);
-    lptest::slackBasis(d, {10, 10}, std::vector<double>(m, kInf));
+    test::sizeByHand(d, 2, m);
+    test::slackBasis(d, {10, 10}, std::vector<double>(m, kInf));
     for (int i = 1; i <= m + 1; ++i) {
       d.t(i, 1) = 5.0;
       d.t(i, 2) = 0.0;
@@ -198,7 +199,8 @@ TEST(DorvatPivot, BasisListsCheckFindsABrokenEntry) {
   d.JLIST[3] = 1;
   d.IR = 3;
   d.IS = 2;
-  EXPECT_THROW(d.Pivot(), std::logic_error);
+  test::expectErrorText<std::logic_error>([&] { d.Pivot(); },
+                                          "Basis lists broken after pivot 1: column 3: JLIST 1 has LOCI 3");
 #endif
 }
 

@@ -4,15 +4,15 @@
 
 #include <cmath>
 
-#include "DorvatProblem_support.h"
 #include "lp/Dorvat.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatProblem_support.h"
 
 namespace vantorel {
 namespace {
 
-using lptest::Problem;
-using lptest::Row;
+using test::Problem;
+using test::Row;
 constexpr double kInf = 1125899906842624.0;
 constexpr double kNoTarget = -1125899906842624.0;
 
@@ -24,7 +24,7 @@ Problem targets(std::vector<double> lb, std::vector<double> ub, std::vector<doub
 }
 
 void build(Dorvat& d, const Problem& p) {
-  lptest::load(d, p);
+  test::load(d, p);
   d.prepareWorkingProblem(false);
   d.buildStartTableau();
 }
@@ -47,9 +47,9 @@ TEST(DorvatPremap, ProjectsTargetsOntoTheConstraints) {
       Dorvat d(engine);
       build(d, c.problem);
       EXPECT_EQ(d.IDUFEAS, 1) << c.name;
-      EXPECT_EQ(lptest::runLp(d), 'A') << c.name;
+      EXPECT_EQ(test::runLp(d), 'A') << c.name;
       EXPECT_EQ(d.NFEAS, 2) << c.name;
-      const std::vector<double> x = lptest::values(d);
+      const std::vector<double> x = test::values(d);
       for (std::size_t j = 0; j < x.size(); ++j) EXPECT_NEAR(x[j], c.x[j], 1e-9) << c.name << " x" << j + 1;
       EXPECT_EQ(d.basisListsFault(), "") << c.name;
     }
@@ -158,9 +158,9 @@ TEST(DorvatPremap, IntegerSplitPartnerRangeFollowsTheRoundedTarget) {
   EXPECT_EQ(d.TUB[1], 9.0);
   EXPECT_EQ(d.TUB[2], 1.0);
   EXPECT_EQ(d.PUB[2], 1.0);
-  lptest::runLp(d);
+  test::runLp(d);
   EXPECT_EQ(d.NFEAS, 2);
-  EXPECT_NEAR(lptest::values(d)[0], 10.0, 1e-12);
+  EXPECT_NEAR(test::values(d)[0], 10.0, 1e-12);
   // A continuous variable keeps the unrounded split.
   NumberEngine engine2(3);
   Dorvat e(engine2);
@@ -176,7 +176,7 @@ TEST(DorvatPremap, TargetBuildGapScaleIsPerSolve) {
   p.integer = {true, false};
   NumberEngine engine(3);
   Dorvat d(engine);
-  lptest::load(d, p);
+  test::load(d, p);
   d.SetIPPercentageGap(0.01);
   double firstScale = 0.0, firstGap = 0.0;
   for (int solve = 1; solve <= 3; ++solve) {
@@ -247,7 +247,7 @@ TEST(DorvatReMap, UnchangedBoundsReproduceTheBuildCellForCell) {
   std::vector<int> ksign, jlist;
   for (int v = 1; v <= d.NUMV; ++v) ksign.push_back(d.KSIGN[v]);
   for (int c = 2; c <= nn; ++c) jlist.push_back(d.JLIST[c]);
-  lptest::runLp(d);  // pivot the tableau away from its start
+  test::runLp(d);  // pivot the tableau away from its start
   d.NewReMap();
   ASSERT_EQ(d.MM, mm);
   ASSERT_EQ(d.NN, nn);

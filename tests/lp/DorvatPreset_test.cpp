@@ -2,20 +2,20 @@
 // rows and implied integers, the integral-objective test, the perturbation and the gap.
 #include <gtest/gtest.h>
 
-#include "DorvatProblem_support.h"
 #include "lp/Dorvat.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatProblem_support.h"
 
 namespace vantorel {
 namespace {
 
-using lptest::Problem;
-using lptest::Row;
+using test::Problem;
+using test::Row;
 constexpr double kInf = 1125899906842624.0;
 
 // Loads the problem, runs the preparation half of a solve and the linear build.
 void build(Dorvat& d, const Problem& p, bool firstIntegerFeasible = false) {
-  lptest::load(d, p);
+  test::load(d, p);
   d.prepareWorkingProblem(firstIntegerFeasible);
   d.Preset();
 }

@@ -4,15 +4,15 @@
 
 #include <limits>
 
-#include "DorvatProblem_support.h"
 #include "lp/Dorvat.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatProblem_support.h"
 
 namespace vantorel {
 namespace {
 
-using lptest::Problem;
-using lptest::Row;
+using test::Problem;
+using test::Row;
 constexpr double kInf = 1125899906842624.0;
 
 TEST(DorvatPrimal, ReachesTheOptimumThroughABoundStep) {
@@ -22,9 +22,9 @@ TEST(DorvatPrimal, ReachesTheOptimumThroughABoundStep) {
   for (std::uint64_t seed : {1u, 2u, 3u}) {
     NumberEngine engine(seed);
     Dorvat d(engine);
-    EXPECT_EQ(lptest::solve(d, p), 'P');
+    EXPECT_EQ(test::solve(d, p), 'P');
     EXPECT_EQ(d.NFEAS, 2);
-    const std::vector<double> x = lptest::values(d);
+    const std::vector<double> x = test::values(d);
     EXPECT_NEAR(x[0], 3.5, 1e-12);
     EXPECT_NEAR(x[1], 0.5, 1e-12);
     EXPECT_NEAR(3 * x[0] + 2 * x[1], 11.5, 1e-12);
@@ -39,7 +39,7 @@ TEST(DorvatPrimal, RecognisesAnUnboundedObjective) {
   p.minimize = false;
   NumberEngine engine(1);
   Dorvat d(engine);
-  EXPECT_EQ(lptest::solve(d, p), 'P');
+  EXPECT_EQ(test::solve(d, p), 'P');
   EXPECT_EQ(d.NFEAS, -1);
   EXPECT_EQ(d.t(1, 1), kInf - 1.0);
   EXPECT_GE(d.IS, 2);
@@ -47,9 +47,9 @@ TEST(DorvatPrimal, RecognisesAnUnboundedObjective) {
 
 // n columns and m rows in a slack basis with ranges 10 (columns) and 2^50 (slacks).
 void handTableau(Dorvat& d, int n, int m, const std::vector<std::vector<double>>& rows) {
-  lptest::sizeByHand(d, n, m);
-  lptest::slackBasis(d, std::vector<double>(n, 10.0), std::vector<double>(m, kInf));
-  lptest::writeTableau(d, rows);
+  test::sizeByHand(d, n, m);
+  test::slackBasis(d, std::vector<double>(n, 10.0), std::vector<double>(m, kInf));
+  test::writeTableau(d, rows);
   d.IR = d.IS = 0;
 }
 

@@ -15,22 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "DorvatCorpus_support.h"
-#include "LpCorpus_support.h"
 #include "lp/Dorvat.h"
 #include "lp/LpResultCode.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatCorpus_support.h"
+#include "support/LpCorpus_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::CorpusStatus;
-using testing::LpCorpusInstance;
-
-const testing::LpCorpus& randomCorpus() {
-  static const testing::LpCorpus corpus = testing::loadLpDataCorpus("lp_random.txt");
-  return corpus;
-}
+using test::CorpusStatus;
+using test::LpCorpusInstance;
 
 int expectedResult(CorpusStatus status) {
   switch (status) {
@@ -54,12 +49,12 @@ std::vector<double> solution(const Dorvat& d, int n) {
 // every bound holds exactly.
 double rowExcess(const LpCorpusInstance& in, const std::vector<double>& x) {
   double worst = 0.0;
-  for (const testing::CorpusRow& row : in.rows) {
+  for (const test::CorpusRow& row : in.rows) {
     double lhs = 0.0;
     for (int j = 0; j < in.n; ++j) lhs += row.coefficients[j] * x[j];
     double excess = lhs - row.rhs;
-    if (row.kind == testing::CorpusRowKind::GE) excess = -excess;
-    if (row.kind == testing::CorpusRowKind::EQ) excess = std::fabs(excess);
+    if (row.kind == test::CorpusRowKind::GE) excess = -excess;
+    if (row.kind == test::CorpusRowKind::EQ) excess = std::fabs(excess);
     worst = std::fmax(worst, excess - 1e-7 * (1.0 + std::fabs(row.rhs)));
   }
   return worst;
@@ -78,10 +73,10 @@ std::string checkInstance(const LpCorpusInstance& in) {
     faults += in.name + " solve " + std::to_string(solve) + ": " + what + "\n";
   };
   const CorpusStatus status = in.references[0].status;
-  const testing::CorpusReference* highs = in.reference("highs");
+  const test::CorpusReference* highs = in.reference("highs");
   NumberEngine engine(20261226);
   Dorvat d(engine);
-  testing::loadCorpusInstance(d, in);
+  test::loadCorpusInstance(d, in);
   double firstObjective = 0.0, firstPerturbation = 0.0;
   for (int solve = 1; solve <= 2; ++solve) {
     d.dorvatSolve("Linear Solver", 0, false);
@@ -91,11 +86,11 @@ std::string checkInstance(const LpCorpusInstance& in) {
     }
     if (status != CorpusStatus::Optimal) continue;
     const std::vector<double> x = solution(d, in.n);
-    const double z = testing::corpusObjectiveValue(in, x);
+    const double z = test::corpusObjectiveValue(in, x);
     double distance = 0.0;
     for (int j = 0; j < in.n; ++j) distance += std::fabs(x[j] - highs->point[j]);
     const double perturbation = 2.0 / (128.0 * 128.0) * distance;
-    for (const testing::CorpusReference& ref : in.references) {
+    for (const test::CorpusReference& ref : in.references) {
       if (!(std::fabs(z - ref.objective) <= 1e-7 * (1.0 + std::fabs(ref.objective)) + perturbation))
         fault(solve,
               "objective " + std::to_string(z) + ", " + ref.solver + " " + std::to_string(ref.objective));
@@ -114,7 +109,7 @@ std::string checkInstance(const LpCorpusInstance& in) {
 }
 
 TEST(DorvatRandomLpCorpus, EverySolveMatchesBothReferencesTwice) {
-  const testing::LpCorpus& corpus = randomCorpus();
+  const test::LpCorpus& corpus = test::lpDataCorpus("lp_random.txt");
   int counts[3] = {0, 0, 0};
   int withInfiniteBounds = 0;
   for (const LpCorpusInstance& in : corpus.instances) {

@@ -8,17 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "DorvatProblem_support.h"
 #include "LpRegression_support.h"
 #include "lp/Dorvat.h"
 #include "lp/LpResultCode.h"
 #include "model/CVantorelException.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatProblem_support.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::RegressionProblem;
+using test::RegressionProblem;
 
 int code(LpResultCode c) {
   return static_cast<int>(c);
@@ -47,10 +48,10 @@ struct FileRun {
 };
 
 FileRun solveFile(const char* file, int times = 1) {
-  FileRun run{testing::loadRegressionProblem(file), {}};
+  FileRun run{test::loadRegressionProblem(file), {}};
   NumberEngine engine(1);
   Dorvat d(engine);
-  testing::loadRegressionProblem(d, run.problem);
+  test::loadRegressionProblem(d, run.problem);
   for (int k = 0; k < times; ++k) run.solves.push_back(solveOnce(d, run.problem));
   return run;
 }
@@ -61,7 +62,7 @@ double lhs(const RegressionProblem& p, int row, const std::vector<double>& x) {
   return s;
 }
 
-TEST(DorvatRegressions, AFreeVariableIsNoLongerShiftedToMinus2To49AndKeepsFullPrecision) {
+TEST(DorvatRegressions, FreeVariableIsNotShiftedToMinus2To49AndKeepsPrecision) {
   // min x s.t. 3x >= 1, x free: measured from its clamped lower bound -2^49 + 1, x lost its
   // digits and 0.3125 (row broken) was reported solved. Split into two parts from 0, x = 1/3;
   // a second solve of the object gives the same.
@@ -103,7 +104,7 @@ TEST(DorvatRegressions, EveryNaNBoundGetsTheSameRefusal) {
   // [NaN, 8] min gave x = 8 - 2^50 (result 0), [NaN, 2000] and [NaN, NaN] result 2, [0, NaN]
   // max result 3. Every NaN bound is refused before anything changes (result 1).
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  RegressionProblem file = testing::loadRegressionProblem("lp_nan_lower_bound.txt");
+  RegressionProblem file = test::loadRegressionProblem("lp_nan_lower_bound.txt");
   struct Case {
     double lower, upper;
     bool minimize;
@@ -115,7 +116,7 @@ TEST(DorvatRegressions, EveryNaNBoundGetsTheSameRefusal) {
     p.minimize = c.minimize;
     NumberEngine engine(1);
     Dorvat d(engine);
-    testing::loadRegressionProblem(d, p);
+    test::loadRegressionProblem(d, p);
     const Outcome o = solveOnce(d, p);
     EXPECT_EQ(o.result, code(LpResultCode::Failed)) << c.lower << " " << c.upper;
     EXPECT_EQ(o.err, "Dorvat solve for Linear Solver failed: variable 1 has a bound that is not a number\n");
@@ -146,7 +147,7 @@ TEST(DorvatRegressions, AnInfiniteCoefficientIsRefusedLikeANaNOne) {
   for (const Case& c : cases) {
     NumberEngine engine(1);
     Dorvat d(engine);
-    lptest::load(d, lptest::Problem({0, 0}, {10, 10}, c.objective, {lptest::Row{c.row, 2, 1.0}}));
+    test::load(d, test::Problem({0, 0}, {10, 10}, c.objective, {test::Row{c.row, 2, 1.0}}));
     ::testing::internal::CaptureStderr();
     d.dorvatSolve("Linear Solver", 0, false);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
@@ -169,7 +170,7 @@ TEST(DorvatRegressions, AMipStoppedAtItsPivotLimitIsNeverReportedSolved) {
   }
 }
 
-TEST(DorvatRegressions, TheEndCheckAllowsTheFeasibilityToleranceScaledByTheRightHandSide) {
+TEST(DorvatRegressions, EndCheckScalesTheFeasibilityToleranceByTheRightHandSide) {
   // x <= 1000 and x >= -0.5, x in [-1, 2000]: a reported point may pass a row by 5e-8 scaled
   // by |rhs| when that is above 1 (5e-5 for the first row, 5e-8 for the second) and a bound by
   // the same rule; more is a numerical failure. Bounds are checked before rows.
@@ -189,8 +190,7 @@ TEST(DorvatRegressions, TheEndCheckAllowsTheFeasibilityToleranceScaledByTheRight
   for (const Case& c : cases) {
     NumberEngine engine(1);
     Dorvat d(engine);
-    lptest::load(
-        d, lptest::Problem({-1}, {2000}, {1}, {lptest::Row{{1}, 0, 1000.0}, lptest::Row{{1}, 2, -0.5}}));
+    test::load(d, test::Problem({-1}, {2000}, {1}, {test::Row{{1}, 0, 1000.0}, test::Row{{1}, 2, -0.5}}));
     d.dorvatSolve("Linear Solver", 0, false);
     ASSERT_EQ(d.m_Result, code(LpResultCode::Solved));
     EXPECT_EQ(d.GetVariableValue(1), -0.5);
@@ -236,8 +236,9 @@ TEST(DorvatRegressions, RefusedSizesAreNotStoredAndNeverMultiplied) {
   EXPECT_EQ(d.m_Result, code(LpResultCode::Failed));
 
   // After a loaded problem, refused counts leave it in place and it still solves.
-  lptest::load(d, lptest::Problem({0, 0}, {10, 10}, {1, 1}, {lptest::Row{{1, 2}, 2, 4}}));
-  EXPECT_THROW(d.SetNumberOfVariables(2147483647), LpRangeError);
+  test::load(d, test::Problem({0, 0}, {10, 10}, {1, 1}, {test::Row{{1, 2}, 2, 4}}));
+  test::expectErrorText<LpRangeError>([&] { d.SetNumberOfVariables(2147483647); },
+                                      "Problem too large: 2147483647 variables");
   try {
     d.SetNumberOfConstraints(2147483647);
     ADD_FAILURE() << "constraints accepted";

@@ -6,15 +6,15 @@
 #include <cmath>
 #include <vector>
 
-#include "DorvatProblem_support.h"
 #include "lp/Dorvat.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatProblem_support.h"
 
 namespace vantorel {
 namespace {
 
-using lptest::Problem;
-using lptest::Row;
+using test::Problem;
+using test::Row;
 
 // max 5x + 4y - z, 6x + 4y + z <= 24, x + 2y <= 6, x, y in [0, 10], z in [0, 4], all integer.
 // Its LP relaxation has the optimum (3, 1.5, 0) with value 21, x and y basic, z nonbasic.
@@ -27,7 +27,7 @@ Problem integerProblem() {
 
 // The LP relaxation solved and stored as the integer search stores its root.
 void solveAndStore(Dorvat& d, const Problem& p) {
-  lptest::solve(d, p);
+  test::solve(d, p);
   ASSERT_EQ(d.NFEAS, 2);
   d.storeLpCopy();
 }
@@ -104,7 +104,7 @@ TEST(DorvatReopt, NarrowedIntegerBoundsReoptimiseToTheNarrowedOptimum) {
   }
 }
 
-TEST(DorvatReopt, StoredCopyRestoresAComplementedSplitIntegerFromItsStoredUpperBound) {
+TEST(DorvatReopt, StoredCopyRestoresAComplementedSplitIntegersUpperBound) {
   // Targets 4 (x integer in [0, 10]) and 3 (y in [0, 10]) under x + y <= 3: the build splits
   // x at its target into a complemented part of range 4 below it and a partner of range 6
   // above. The copy measures that part from 0 + 4, not from the loaded upper bound 10: with
@@ -118,7 +118,7 @@ TEST(DorvatReopt, StoredCopyRestoresAComplementedSplitIntegerFromItsStoredUpperB
   ASSERT_EQ(d.KSIGNG[1], -2);
   ASSERT_EQ(d.TUB[1], 4.0);
   ASSERT_EQ(d.PUB[1], 10.0);
-  const std::vector<double> before = lptest::values(d);
+  const std::vector<double> before = test::values(d);
   d.LP_REOPT();
   EXPECT_EQ(d.NN, d.NN1);
   for (int i = 1; i <= d.MM; ++i)
@@ -128,7 +128,7 @@ TEST(DorvatReopt, StoredCopyRestoresAComplementedSplitIntegerFromItsStoredUpperB
   d.DualA();
   EXPECT_EQ(d.NFEAS, 2);
   EXPECT_EQ(d.IPIV, pivots);
-  const std::vector<double> after = lptest::values(d);
+  const std::vector<double> after = test::values(d);
   EXPECT_EQ(after, before);
   EXPECT_NEAR(after[0], 3.0, 1e-12);
   EXPECT_NEAR(after[1], 0.0, 1e-12);

@@ -4,19 +4,19 @@
 
 #include <cmath>
 
-#include "DorvatProblem_support.h"
 #include "lp/Dorvat.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatProblem_support.h"
 
 namespace vantorel {
 namespace {
 
-using lptest::Problem;
-using lptest::Row;
+using test::Problem;
+using test::Row;
 
 // Builds the linear start of an LP solve (the integer flags stay in KSIGN).
 void build(Dorvat& d, const Problem& p) {
-  lptest::load(d, p);
+  test::load(d, p);
   d.prepareWorkingProblem(false);
   d.buildStartTableau();
 }
@@ -40,7 +40,7 @@ TEST(DorvatReset, UnchangedBoundsReproduceTheBuildCellForCell) {
   build(d, kMixed);
   const std::vector<double> start = cells(d);
   const int nn = d.NN;
-  lptest::runLp(d);
+  test::runLp(d);
   ASSERT_EQ(d.NFEAS, 2);
   d.Reset();
   EXPECT_EQ(d.NN, nn);
@@ -60,7 +60,7 @@ TEST(DorvatReset, RaisedIntegerLowerBoundsShiftEveryRightHandSide) {
   p.integer = {true, true};
   NumberEngine engine(9);
   Dorvat d(engine);
-  lptest::load(d, p);
+  test::load(d, p);
   d.prepareWorkingProblem(false);
   d.Preset();
   d.TLB[1] = 3.0;
@@ -86,7 +86,7 @@ TEST(DorvatReset, IntegerWorkingBoundsAreCleaned) {
     p.integer = {true};
     NumberEngine engine(9);
     Dorvat d(engine);
-    lptest::load(d, p);
+    test::load(d, p);
     d.prepareWorkingProblem(false);
     d.Preset();
     d.TLB[1] = c.tlb;

@@ -13,23 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "DorvatCorpus_support.h"
-#include "LpCorpus_support.h"
 #include "lp/Dorvat.h"
 #include "lp/LpResultCode.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatCorpus_support.h"
+#include "support/LpCorpus_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::CorpusStatus;
-using testing::LpCorpusInstance;
-
-const testing::LpCorpus& lpCorpus() {
-  static const testing::LpCorpus corpus =
-      testing::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/lp_corpus.txt");
-  return corpus;
-}
+using test::CorpusStatus;
+using test::LpCorpusInstance;
 
 std::vector<double> solution(const Dorvat& d, int n) {
   std::vector<double> x;
@@ -49,10 +43,10 @@ TEST(DorvatSolveCorpus, EveryInstanceMatchesBothReferences) {
   // Nothing is written by any solve: no trace switch is on.
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
-  for (const LpCorpusInstance& in : lpCorpus().instances) {
+  for (const LpCorpusInstance& in : test::lpDataCorpus("lp_corpus.txt").instances) {
     NumberEngine engine(20261221);
     Dorvat d(engine);
-    testing::loadCorpusInstance(d, in);
+    test::loadCorpusInstance(d, in);
     d.dorvatSolve("Linear Solver", 0, false);
     EXPECT_LT(d.IPIV, d.LIMPIV) << in.name;
     if (d.PARAMSET > 0) ++reinverted;
@@ -68,20 +62,20 @@ TEST(DorvatSolveCorpus, EveryInstanceMatchesBothReferences) {
       continue;
     }
     const std::vector<double> x = solution(d, in.n);
-    const double z = testing::corpusObjectiveValue(in, x);
-    for (const testing::CorpusReference& ref : in.references) {
+    const double z = test::corpusObjectiveValue(in, x);
+    for (const test::CorpusReference& ref : in.references) {
       const double tolerance = 1e-7 * (1.0 + std::fabs(ref.objective)) + perturbationBound(in);
       EXPECT_NEAR(z, ref.objective, tolerance) << in.name << " against " << ref.solver;
     }
-    EXPECT_LE(testing::corpusMaxViolation(in, x), 1e-6) << in.name;
+    EXPECT_LE(test::corpusMaxViolation(in, x), 1e-6) << in.name;
     worstObjective =
         std::fmax(worstObjective, std::fabs(z - in.references[0].objective) / (1.0 + std::fabs(z)));
-    worstViolation = std::fmax(worstViolation, testing::corpusMaxViolation(in, x));
+    worstViolation = std::fmax(worstViolation, test::corpusMaxViolation(in, x));
     ++optimal;
   }
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(optimal + infeasible, static_cast<int>(lpCorpus().instances.size()));
+  EXPECT_EQ(optimal + infeasible, static_cast<int>(test::lpDataCorpus("lp_corpus.txt").instances.size()));
   EXPECT_GT(reinverted, 0);
   std::cout << "[ corpus   ] " << optimal << " optimal, " << infeasible << " infeasible, " << reinverted
             << " re-inverted; largest relative objective difference " << worstObjective

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "DorvatProblem_support.h"
 #include "lp/Dorvat.h"
 #include "lp/LpResultCode.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatProblem_support.h"
 
 namespace vantorel {
 namespace {
 
-using lptest::Problem;
-using lptest::Row;
+using test::Problem;
+using test::Row;
 
 int code(LpResultCode c) {
   return static_cast<int>(c);
@@ -58,7 +58,7 @@ TEST(DorvatSolve, EachRouteEndsAtItsOptimumWithTheReinversionItCallsFor) {
   for (const Case& c : cases) {
     NumberEngine engine(9);
     Dorvat d(engine);
-    lptest::load(d, c.problem);
+    test::load(d, c.problem);
     d.dorvatSolve("Linear Solver", 0, false);
     EXPECT_EQ(d.m_Result, code(LpResultCode::Solved)) << c.name;
     EXPECT_EQ(d.NFEAS, 2) << c.name;
@@ -92,7 +92,7 @@ TEST(DorvatSolve, EndStatesGiveTheirResultCodes) {
   for (const Case& c : cases) {
     NumberEngine engine(9);
     Dorvat d(engine);
-    lptest::load(d, c.problem);
+    test::load(d, c.problem);
     d.SetMaximumPivots(c.limit);
     d.dorvatSolve("Linear Solver", 0, false);
     EXPECT_EQ(d.NFEAS, c.nfeas) << c.name;
@@ -113,7 +113,7 @@ TEST(DorvatSolve, TargetValuesAreProjectedOntoTheRows) {
     c.problem.target = {3, 3};
     NumberEngine engine(9);
     Dorvat d(engine);
-    lptest::load(d, c.problem);
+    test::load(d, c.problem);
     d.dorvatSolve("Solution Mapper", 0, false);
     EXPECT_EQ(d.m_Result, code(LpResultCode::Solved));
     EXPECT_NEAR(d.GetVariableValue(1), c.x[0], 1e-12);
@@ -130,7 +130,7 @@ TEST(DorvatSolve, ASecondSolveOfTheSameObjectGivesTheIdenticalSolution) {
   for (const Problem& p : problems) {
     NumberEngine engine(9);
     Dorvat d(engine);
-    lptest::load(d, p);
+    test::load(d, p);
     d.dorvatSolve("Linear Solver", 0, false);
     const int first = d.m_Result;
     const int paramset = d.PARAMSET;
@@ -154,7 +154,7 @@ TEST(DorvatSolve, AProblemThatCannotBeSizedFailsAndTheObjectSolvesTheNextOne) {
   d.dorvatSolve("Linear Solver", 0, false);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("Problem too large"), std::string::npos);
   EXPECT_EQ(d.m_Result, code(LpResultCode::Failed));
-  lptest::load(d, Problem({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, 4}, Row{{3, 1}, 2, 6}}));
+  test::load(d, Problem({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, 4}, Row{{3, 1}, 2, 6}}));
   d.dorvatSolve("Linear Solver", 0, false);
   EXPECT_EQ(d.m_Result, code(LpResultCode::Solved));
   EXPECT_NEAR(d.GetVariableValue(1), 1.6, 1e-12);
@@ -167,7 +167,7 @@ TEST(DorvatSolve, LpOnlySolvesAnIntegerProblemAsItsRelaxation) {
   p.integer = {true, true};
   NumberEngine engine(9);
   Dorvat d(engine);
-  lptest::load(d, p);
+  test::load(d, p);
   d.dorvatSolve("Linear Solver", 1, false);
   EXPECT_EQ(d.m_Result, code(LpResultCode::Solved));
   EXPECT_EQ(d.INTEG, 1);
@@ -194,7 +194,7 @@ TEST(DorvatSolve, TracesAppearOnlyBehindTheirSwitches) {
   for (const Case& c : cases) {
     NumberEngine engine(9);
     Dorvat d(engine);
-    lptest::load(d, p);
+    test::load(d, p);
     d.*c.flag = true;
     ::testing::internal::CaptureStdout();
     d.dorvatSolve("Linear Solver", 0, false);
@@ -239,7 +239,7 @@ TEST(DorvatSolve, AVariableWithAnEmptyRangeIsNotReportedSolved) {
   for (const Case& c : cases) {
     NumberEngine engine(9);
     Dorvat d(engine);
-    lptest::load(d, c.problem);
+    test::load(d, c.problem);
     d.dorvatSolve("Linear Solver", 0, false);
     EXPECT_EQ(d.NFEAS, c.nfeas) << c.name;
     EXPECT_EQ(d.m_Result, code(c.result)) << c.name;
@@ -247,14 +247,14 @@ TEST(DorvatSolve, AVariableWithAnEmptyRangeIsNotReportedSolved) {
   // A fixed variable (equal bounds) is no empty range.
   NumberEngine engine(9);
   Dorvat d(engine);
-  lptest::load(d, Problem({3, 0}, {3, 10}, {1, 1}, {row}));
+  test::load(d, Problem({3, 0}, {3, 10}, {1, 1}, {row}));
   d.dorvatSolve("Linear Solver", 0, false);
   EXPECT_EQ(d.m_Result, code(LpResultCode::Solved));
   EXPECT_EQ(d.BestSolution[1], 3.0);
   EXPECT_NEAR(d.BestSolution[2], 0.5, 1e-9);
 }
 
-TEST(DorvatSolve, AFreeIntegerVariableIsNeverReportedSolvedOutsideItsAllIntegerRow) {
+TEST(DorvatSolve, FreeIntegerIsNeverSolvedOutsideItsAllIntegerRow) {
   // min x s.t. 2x >= 3 (or 2x <= -3), x integer and free. The row's right-hand side, shifted
   // to the saturated lower bound of x, lies beyond the 32-bit range; rounding it there made
   // the build solve another row and report x = -1073741823 as solved. The integer search
@@ -269,7 +269,7 @@ TEST(DorvatSolve, AFreeIntegerVariableIsNeverReportedSolvedOutsideItsAllIntegerR
     p.integer = {true};
     NumberEngine engine(9);
     Dorvat d(engine);
-    lptest::load(d, p);
+    test::load(d, p);
     d.dorvatSolve("Linear Solver", 0, false);
     if (d.m_Result == code(LpResultCode::Solved)) {
       const double lhs = 2.0 * d.BestSolution[1];
@@ -300,7 +300,7 @@ TEST(DorvatSolve, AnIntegerVariableStaysInsideItsFractionalBounds) {
     if (c.targets) p.target = {9.0};
     NumberEngine engine(9);
     Dorvat d(engine);
-    lptest::load(d, p);
+    test::load(d, p);
     d.dorvatSolve("Linear Solver", 0, false);
     EXPECT_EQ(d.m_Result, code(c.result)) << c.name;
     if (c.result == LpResultCode::Solved) {
@@ -338,7 +338,7 @@ TEST(DorvatSolve, ARowWithAnInfiniteRightHandSideOnItsOpenSideIsAlwaysMet) {
   for (const Case& c : cases) {
     NumberEngine engine(9);
     Dorvat d(engine);
-    lptest::load(d, c.problem);
+    test::load(d, c.problem);
     d.dorvatSolve("Linear Solver", 0, false);
     EXPECT_EQ(d.m_Result, code(LpResultCode::Solved)) << c.name;
     EXPECT_NEAR(d.BestSolution[1], c.x, 1e-9) << c.name;

@@ -5,22 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "DorvatProblem_support.h"
 #include "lp/Dorvat.h"
 #include "platform/NumberText.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatProblem_support.h"
 
 namespace vantorel {
 namespace {
 
-using lptest::Problem;
-using lptest::Row;
+using test::Problem;
+using test::Row;
 constexpr double kInf = 1125899906842624.0;
 
 // n structural columns in a slack basis of m rows, every cell 0, ranges 10 and 2^50.
 void handState(Dorvat& d, int n, int m) {
-  lptest::sizeByHand(d, n, m);
-  lptest::slackBasis(d, std::vector<double>(n, 10.0), std::vector<double>(m, kInf));
+  test::sizeByHand(d, n, m);
+  test::slackBasis(d, std::vector<double>(n, 10.0), std::vector<double>(m, kInf));
   d.NFEAS = 2;
 }
 
@@ -29,7 +29,7 @@ TEST(DorvatWrapup, IsSilentByDefaultAndMeasuresTheOptimum) {
   const Problem p({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, 4}, Row{{3, 1}, 2, 6}});
   NumberEngine engine(3);
   Dorvat d(engine);
-  lptest::solve(d, p);
+  test::solve(d, p);
   ASSERT_EQ(d.NFEAS, 2);
   d.MAXERROR = d.MAXERRORB = 99.0;
   ::testing::internal::CaptureStdout();
@@ -180,7 +180,7 @@ TEST(DorvatWrapup, AnyPrintReportsCountersAndTheObjective) {
   const Problem p({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, 4}, Row{{3, 1}, 2, 6}});
   NumberEngine engine(3);
   Dorvat d(engine);
-  lptest::solve(d, p);
+  test::solve(d, p);
   d.AnyPrint = true;
   ::testing::internal::CaptureStdout();
   d.Wrapup();

@@ -5,22 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 
-#include "DorvatProblem_support.h"
 #include "log/Format.h"
 #include "lp/LpResultCode.h"
 #include "model/CVantorelException.h"
 #include "search/NumberEngine.h"
 #include "search/VantorelDefinition.h"
+#include "support/DorvatProblem_support.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
 
-using lptest::Problem;
+using test::Problem;
 constexpr double kInf = 1125899906842624.0;
 
 // ---------------------------------------------------------------------------------------
@@ -105,7 +108,7 @@ TEST(DorvatSetUp, ConstructionFromADefinitionTakesTheRunsNumberEngine) {
   EXPECT_EQ(d.m_NumberOfVariables, -1);
   EXPECT_EQ(d.LIMPIV, 25000000);
   const std::uint64_t before = definition.numberEngine.getState();
-  lptest::load(d, Problem{{0, 0}, {10, 10}, {1, 1}, {{{1, 2}, 2, 4.0}}});
+  test::load(d, Problem{{0, 0}, {10, 10}, {1, 1}, {{{1, 2}, 2, 4.0}}});
   d.dorvatSolve("Linear Solver", 0, false);
   EXPECT_EQ(d.m_Result, 0);
   EXPECT_NE(definition.numberEngine.getState(), before);
@@ -177,20 +180,25 @@ TEST(DorvatSetUp, BadCountsAndIndicesRaiseTheRangeFailure) {
   NumberEngine engine(1);
   Dorvat d(engine);
   d.SetNumberOfVariables(2);
-  EXPECT_THROW(d.SetLowerBound(3, 1.0), LpRangeError);
-  EXPECT_THROW(d.SetLowerBound(-1, 1.0), LpRangeError);
+  test::expectErrorText<LpRangeError>([&] { d.SetLowerBound(3, 1.0); },
+                                      "Index 3 out of range for m_LowerBounds of 3 elements");
+  test::expectErrorText<LpRangeError>([&] { d.SetLowerBound(-1, 1.0); },
+                                      "Index -1 out of range for m_LowerBounds of 3 elements");
   // A count below -1 is refused and not stored; the previous count and arrays stay.
-  EXPECT_THROW(d.SetNumberOfVariables(-5), LpRangeError);
+  test::expectErrorText<LpRangeError>([&] { d.SetNumberOfVariables(-5); },
+                                      "Negative number of variables: -5");
   EXPECT_EQ(d.m_NumberOfVariables, 2);
   EXPECT_EQ(d.m_LowerBounds.size(), 3);
   // -1 gives arrays without elements.
   d.SetNumberOfVariables(-1);
   EXPECT_EQ(d.m_LowerBounds.size(), 0);
   // A count whose arrays pass the memory cap is refused without allocating.
-  EXPECT_THROW(d.SetNumberOfVariables(2147483647), LpRangeError);
+  test::expectErrorText<LpRangeError>([&] { d.SetNumberOfVariables(2147483647); },
+                                      "Problem too large: 2147483647 variables");
   EXPECT_EQ(d.m_NumberOfVariables, -1);
   d.SetNumberOfVariables(100000);
-  EXPECT_THROW(d.SetNumberOfConstraints(100000), LpRangeError);
+  test::expectErrorText<LpRangeError>([&] { d.SetNumberOfConstraints(100000); },
+                                      "Problem too large: 100000 constraints of 100000 variables");
   EXPECT_EQ(d.m_NumberOfConstraints, -1);
 }
 
@@ -201,7 +209,7 @@ TEST(DorvatSetUp, BadCountsAndIndicesRaiseTheRangeFailure) {
 TEST(DorvatCopies, RightHandSidesAreClampedAndUnknownTypesStayUnset) {
   NumberEngine engine(1);
   Dorvat d(engine);
-  lptest::load(d, Problem{{0}, {1}, {1}, {{{1}, 0, 1.0}}});
+  test::load(d, Problem{{0}, {1}, {1}, {{{1}, 0, 1.0}}});
   d.prepareWorkingProblem(false);
   d.DorvatSetRHS(1, 1e300);
   EXPECT_EQ(d.a(2, 1), kInf);
@@ -226,7 +234,7 @@ TEST(DorvatCopies, PreparationLoadsTheWorkingProblem) {
   Problem p{{-1, 0}, {4, 1e30}, {3, -2}, {{{1, 2}, 2, 4.0}, {{1, 0}, 1, 2.0}}};
   p.integer = {false, true};
   p.minimize = false;
-  lptest::load(d, p);
+  test::load(d, p);
   d.prepareWorkingProblem(false);
   EXPECT_EQ(d.M, 2);
   EXPECT_EQ(d.N, 2);
@@ -370,7 +378,7 @@ TEST(DorvatParameters, SizeDependentDefaultsForSmallAndLargeProblems) {
   }
 }
 
-TEST(DorvatParameters, ClientSettingsSurviveAndWeakIntegralityChangesOnlyTheCheck) {
+TEST(DorvatParameters, ClientSettingsSurviveWeakIntegralityChangesTheCheck) {
   NumberEngine engine(1);
   Dorvat d(engine);
   d.SetNumberOfVariables(1);
@@ -392,7 +400,7 @@ TEST(DorvatParameters, ClientSettingsSurviveAndWeakIntegralityChangesOnlyTheChec
 TEST(DorvatParameters, FirstIntegerFeasibleSetsAnInfiniteGap) {
   NumberEngine engine(1);
   Dorvat d(engine);
-  lptest::load(d, Problem{{0}, {1}, {1}, {}});
+  test::load(d, Problem{{0}, {1}, {1}, {}});
   d.prepareWorkingProblem(true);
   EXPECT_EQ(d.X0GAP, kInf);
   d.prepareWorkingProblem(false);
@@ -474,7 +482,7 @@ TEST(DorvatCheckVariables, NaNBoundsAreNotClamped) {
 void setUpResult(Dorvat& d, int n) {
   d.SetNumberOfVariables(n);
   d.SetNumberOfConstraints(0);
-  lptest::sizeByHand(d, n, 0);
+  test::sizeByHand(d, n, 0);
   d.DoSanityCheck = false;
   for (int j = 1; j <= n; ++j) {
     d.KSIGN[j] = 1;
@@ -575,7 +583,7 @@ TEST(DorvatSetAndCheck, DebugMessagesNameTheCorrection) {
 TEST(DorvatSanityCheck, PrintsUnmetConstraintsOnlyInDebug) {
   NumberEngine engine(1);
   Dorvat d(engine);
-  lptest::load(d, Problem{{0, 0}, {5, 5}, {1, 1}, {{{1, 1}, 0, 1.0}, {{1, 0}, 1, 0.1}, {{0, 1}, 2, 2.0}}});
+  test::load(d, Problem{{0, 0}, {5, 5}, {1, 1}, {{{1, 1}, 0, 1.0}, {{1, 0}, 1, 0.1}, {{0, 1}, 2, 2.0}}});
   d.prepareWorkingProblem(false);
   d.BestSolution[1] = 0.30000000000000004;
   d.BestSolution[2] = 1.25;
@@ -597,7 +605,7 @@ TEST(DorvatSanityCheck, NaNLeftHandSidePrintsNoEqualityLine) {
   // equality test once printed "EQ ... infeasible by NaN" because NaN != rhs holds.
   NumberEngine engine(1);
   Dorvat d(engine);
-  lptest::load(d, Problem{{0, 0}, {5, 5}, {1, 1}, {{{1, 1}, 0, 1.0}, {{1, 0}, 1, 0.1}, {{1, 1}, 2, 2.0}}});
+  test::load(d, Problem{{0, 0}, {5, 5}, {1, 1}, {{{1, 1}, 0, 1.0}, {{1, 0}, 1, 0.1}, {{1, 1}, 2, 2.0}}});
   d.prepareWorkingProblem(false);
   d.BestSolution[1] = std::numeric_limits<double>::quiet_NaN();
   d.BestSolution[2] = 1.25;
@@ -662,12 +670,12 @@ TEST(DorvatSolveEntry, NoFailureEscapesTheSolve) {
   }
 }
 
-TEST(DorvatSolveEntry, NotANumberInARowOrTheObjectiveFailsTheSolveInsteadOfBeingIgnored) {
+TEST(DorvatSolveEntry, NaNInARowOrTheObjectiveFailsTheSolveNotIgnored) {
   // The simplex routines pass over a NaN (every comparison with it is false), so such a row
   // or cost was silently dropped and a point that cannot meet the row was reported solved.
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const lptest::Row good{{1, 2}, 2, 4.0};
-  auto withRow = [&](lptest::Row r, bool integer = false) {
+  const test::Row good{{1, 2}, 2, 4.0};
+  auto withRow = [&](test::Row r, bool integer = false) {
     Problem p({0, 0}, {10, 10}, {1, 1}, {good, r});
     if (integer) p.integer = {true, true};
     return p;
@@ -691,7 +699,7 @@ TEST(DorvatSolveEntry, NotANumberInARowOrTheObjectiveFailsTheSolveInsteadOfBeing
   for (const Case& c : cases) {
     NumberEngine engine(1);
     Dorvat d(engine);
-    lptest::load(d, c.problem);
+    test::load(d, c.problem);
     testing::internal::CaptureStderr();
     d.dorvatSolve("Linear Solver", 0, false);
     const std::string err = testing::internal::GetCapturedStderr();
@@ -704,7 +712,7 @@ TEST(DorvatSolveEntry, DebugBannerNamesTheCallerAndItsObjective) {
   NumberEngine engine(1);
   Dorvat d(engine);
   d.m_from = "SolutionMapper";
-  lptest::load(d, Problem{{0, 0}, {1, 1}, {1.5, -2}, {}});
+  test::load(d, Problem{{0, 0}, {1, 1}, {1.5, -2}, {}});
   d.m_debug = true;
   testing::internal::CaptureStdout();
   d.dorvatSolve("Linear Solver", 0, false);
@@ -719,12 +727,109 @@ TEST(DorvatSolveEntry, DebugBannerNamesTheCallerAndItsObjective) {
 TEST(DorvatSolveEntry, NothingIsPrintedWithoutADebugSwitch) {
   NumberEngine engine(1);
   Dorvat d(engine);
-  lptest::load(d, Problem{{0, 0}, {10, 10}, {1, 1}, {{{1, 2}, 2, 4.0}}});
+  test::load(d, Problem{{0, 0}, {10, 10}, {1, 1}, {{{1, 2}, 2, 4.0}}});
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   d.dorvatSolve("Linear Solver", 0, false);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// ---------------------------------------------------------------------------------------
+// A solver used again
+// ---------------------------------------------------------------------------------------
+
+// A dense LP, MIP or target-value problem of n columns and m rows with data drawn from seed.
+Problem drawnProblem(int n, int m, std::uint64_t seed, bool integer, bool target) {
+  NumberEngine data(seed);
+  Problem p;
+  for (int j = 0; j < n; ++j) {
+    p.lb.push_back(j % 4 == 0 ? -2.0 : 0.0);
+    p.ub.push_back(j % 5 == 0 ? kInf : 3.0 + 10.0 * data.getNextDouble());
+    p.c.push_back(data.getNextDouble() * 10.0 - 4.0);
+    p.integer.push_back(integer && j % 3 != 0);
+    if (target) p.target.push_back(1.0 + 2.0 * data.getNextDouble());
+  }
+  if (!target) p.target.clear();
+  for (int i = 0; i < m; ++i) {
+    test::Row r{{}, i % 5 == 0 ? 1 : (i % 3 == 0 ? 2 : 0), 0.0};
+    double sum = 0.0;
+    for (int j = 0; j < n; ++j) {
+      r.coef.push_back(data.getNextDouble() * 6.0 - 1.0);
+      sum += r.coef.back();
+    }
+    r.rhs = r.type == 0 ? 0.6 * sum + 3.0 : 0.2 * sum;
+    p.rows.push_back(r);
+  }
+  p.minimize = seed % 2 == 0;
+  return p;
+}
+
+std::uint64_t bitsOf(double x) {
+  std::uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+// Everything a solve leaves that a client or the next step reads: counts, point, tableaux.
+// (SOLVETRY is not compared: it counts the attempts of the last re-inversion call, which on a
+// solver used again may belong to an earlier solve.)
+void expectSameSolve(const Dorvat& reused, const Dorvat& fresh, const std::string& what) {
+  EXPECT_EQ(reused.m_Result, fresh.m_Result) << what;
+  EXPECT_EQ(reused.NFEAS, fresh.NFEAS) << what;
+  EXPECT_EQ(reused.IPIV, fresh.IPIV) << what;
+  EXPECT_EQ(reused.INCPIV, fresh.INCPIV) << what;
+  EXPECT_EQ(reused.rand.getState(), fresh.rand.getState()) << what;
+  for (const auto& [mine, theirs] : {std::pair{&reused.BestSolution, &fresh.BestSolution},
+                                     std::pair{&reused.T, &fresh.T}, std::pair{&reused.A2, &fresh.A2}}) {
+    ASSERT_EQ(mine->size(), theirs->size()) << what << " " << mine->name();
+    int differing = 0;
+    for (std::int64_t i = 0; i < mine->size(); ++i)
+      if (bitsOf((*mine)[i]) != bitsOf((*theirs)[i])) ++differing;
+    EXPECT_EQ(differing, 0) << what << " " << mine->name();
+  }
+}
+
+TEST(DorvatReuse, ASolverSolvingAgainGivesTheBitsOfAFreshSolver) {
+  // The solver keeps its work arrays between solves; every array must still start as a fresh
+  // solver's does, whether the problem before was larger, smaller, a MIP or refused.
+  struct Case {
+    const char* name;
+    int n, m;
+    bool integer, target;
+    bool refusedBefore;  // an oversized problem is refused just before this one
+  } cases[] = {
+      {"large LP", 40, 35, false, false, false},
+      {"small LP after a large one", 6, 4, false, false, false},
+      {"box LP", 9, 0, false, false, false},
+      {"MIP", 12, 8, true, false, false},
+      {"LP after a MIP", 12, 8, false, false, false},
+      {"target values", 10, 6, false, true, false},
+      {"LP after a refused size", 20, 15, false, false, true},
+      {"larger LP than all before", 60, 50, false, false, false},
+  };
+  NumberEngine reusedEngine(1);
+  Dorvat reused(reusedEngine);
+  std::uint64_t seed = 100;
+  for (const Case& c : cases) {
+    const Problem p = drawnProblem(c.n, c.m, ++seed, c.integer, c.target);
+    if (c.refusedBefore) {
+      reused.m_NumberOfVariables = 20000;
+      reused.m_NumberOfConstraints = 20000;
+      testing::internal::CaptureStderr();
+      reused.dorvatSolve("Linear Solver", 0, false);
+      EXPECT_NE(testing::internal::GetCapturedStderr().find("Problem too large"), std::string::npos);
+      EXPECT_EQ(reused.m_Result, 1);
+    }
+    reusedEngine.setState(seed);
+    test::load(reused, p);
+    reused.dorvatSolve("Linear Solver", 0, false);
+    NumberEngine freshEngine(seed);
+    Dorvat fresh(freshEngine);
+    test::load(fresh, p);
+    fresh.dorvatSolve("Linear Solver", 0, false);
+    expectSameSolve(reused, fresh, c.name);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "support/EngineError_support.h"
+
 namespace vantorel {
 namespace {
 
@@ -31,7 +33,8 @@ TEST(LpArray, AccessOutsideTheArrayRaisesTheRangeFailure) {
     }
   }
   const LpArray<double>& constant = x;
-  EXPECT_THROW((void)constant[5], LpRangeError);
+  test::expectErrorText<LpRangeError>([&] { (void)constant[5]; },
+                                      "Index 5 out of range for TLB of 3 elements");
 }
 
 TEST(LpArray, RefusedSizesLeaveTheArrayAsItWas) {
@@ -44,7 +47,8 @@ TEST(LpArray, RefusedSizesLeaveTheArrayAsItWas) {
   } catch (const LpRangeError& e) {
     EXPECT_EQ(std::string(e.what()), "Size -2 not allowed for ILIST");
   }
-  EXPECT_THROW(x.allocate(std::int64_t{1} << 31), LpRangeError);
+  test::expectErrorText<LpRangeError>([&] { x.allocate(std::int64_t{1} << 31); },
+                                      "Size 2147483648 not allowed for ILIST");
   EXPECT_EQ(x.size(), 2);
   EXPECT_EQ(x[1], 7);
   x.allocate(0);
@@ -56,8 +60,10 @@ TEST(LpArray, CheckedRangeTestsBothEndsOnce) {
   x.allocate(10);
   EXPECT_NE(x.checkedRange(1, 9), nullptr);
   EXPECT_NO_THROW(x.checkedRange(5, 4));  // an empty range
-  EXPECT_THROW(x.checkedRange(1, 10), LpRangeError);
-  EXPECT_THROW(x.checkedRange(-1, 3), LpRangeError);
+  test::expectErrorText<LpRangeError>([&] { x.checkedRange(1, 10); },
+                                      "Index 10 out of range for T of 10 elements");
+  test::expectErrorText<LpRangeError>([&] { x.checkedRange(-1, 3); },
+                                      "Index -1 out of range for T of 10 elements");
 }
 
 TEST(LpArray, CloneAndFillCopyEveryElement) {
@@ -69,6 +75,33 @@ TEST(LpArray, CloneAndFillCopyEveryElement) {
   EXPECT_EQ(y.size(), 4);
   EXPECT_EQ(y[3], 2.5);
   EXPECT_EQ(std::string(y.name()), "A");
+}
+
+TEST(LpArray, ReusedStorageIsZeroFilledAndCheckedAtTheNewSize) {
+  LpArray<double> x("T");
+  x.allocateReusing(6);
+  x.fill(3.5);
+  const double* storage = x.checkedRange(0, 5);
+  x.allocateReusing(4);  // smaller: the storage stays, the size and the checks follow
+  EXPECT_EQ(x.checkedRange(0, 3), storage);
+  EXPECT_EQ(x.size(), 4);
+  for (std::int64_t i = 0; i < 4; ++i) EXPECT_EQ(x[i], 0.0) << i;
+  try {
+    (void)x[4];
+    ADD_FAILURE();
+  } catch (const LpRangeError& e) {
+    EXPECT_EQ(std::string(e.what()), "Index 4 out of range for T of 4 elements");
+  }
+  x.fill(1.0);
+  x.allocateReusing(6);  // back within the storage: zero-filled up to the new size
+  for (std::int64_t i = 0; i < 6; ++i) EXPECT_EQ(x[i], 0.0) << i;
+  x.allocateReusing(9);  // larger: new storage
+  EXPECT_EQ(x.size(), 9);
+  EXPECT_EQ(x[8], 0.0);
+  test::expectErrorText<LpRangeError>([&] { x.allocateReusing(-1); }, "Size -1 not allowed for T");
+  EXPECT_EQ(x.size(), 9);
+  x.allocateReusing(0);
+  EXPECT_TRUE(x.empty());
 }
 
 }  // namespace

@@ -10,20 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "lp/LpCorpus_support.h"
+#include "support/LpCorpus_support.h"
 
-namespace vantorel::testing {
+namespace vantorel::test {
 namespace {
-
-const LpCorpus& lpCorpus() {
-  static const LpCorpus corpus = loadLpDataCorpus("lp_corpus.txt");
-  return corpus;
-}
-
-const LpCorpus& mipCorpus() {
-  static const LpCorpus corpus = loadLpDataCorpus("mip_corpus.txt");
-  return corpus;
-}
 
 std::string errorOf(const std::string& text) {
   try {
@@ -224,7 +214,7 @@ void checkInstance(const LpCorpusInstance& inst, const char* first, const char* 
 }
 
 TEST(LpCorpus, HasTheFamiliesAndSizes) {
-  const LpCorpus& corpus = lpCorpus();
+  const LpCorpus& corpus = lpDataCorpus("lp_corpus.txt");
   EXPECT_EQ(corpus.name, "lp");
   std::map<std::string, int> families;
   std::set<std::string> names;
@@ -253,14 +243,14 @@ TEST(LpCorpus, HasTheFamiliesAndSizes) {
 }
 
 TEST(LpCorpus, ReferencesAgreeAndPointsAreFeasible) {
-  for (const auto& inst : lpCorpus().instances) checkInstance(inst, "glpsol", "highs");
+  for (const auto& inst : lpDataCorpus("lp_corpus.txt").instances) checkInstance(inst, "glpsol", "highs");
 }
 
 // With no rows the optimum puts every column at the bound its cost favours: a third answer that
 // needs no solver.
 TEST(LpCorpus, BoxOptimaMatchTheClosedForm) {
   int checked = 0;
-  for (const auto& inst : lpCorpus().instances) {
+  for (const auto& inst : lpDataCorpus("lp_corpus.txt").instances) {
     if (inst.family != "box") continue;
     SCOPED_TRACE(inst.name);
     double z = 0.0;
@@ -275,7 +265,7 @@ TEST(LpCorpus, BoxOptimaMatchTheClosedForm) {
 }
 
 TEST(MipCorpus, HasTheFamiliesAndSizes) {
-  const LpCorpus& corpus = mipCorpus();
+  const LpCorpus& corpus = lpDataCorpus("mip_corpus.txt");
   EXPECT_EQ(corpus.name, "mip");
   std::map<std::string, int> families;
   std::set<std::string> names;
@@ -316,7 +306,7 @@ TEST(MipCorpus, HasTheFamiliesAndSizes) {
 }
 
 TEST(MipCorpus, ReferencesAgreeAndPointsAreIntegralAndFeasible) {
-  for (const auto& inst : mipCorpus().instances) {
+  for (const auto& inst : lpDataCorpus("mip_corpus.txt").instances) {
     checkInstance(inst, "cbc", "highs");
     SCOPED_TRACE(inst.name);
     const CorpusReference* cbc = inst.reference("cbc");
@@ -355,7 +345,7 @@ TEST(LpNarrowedSet, BranchesOfTheMipRelaxations) {
   const LpCorpus corpus = loadLpDataCorpus("lp_narrowed.txt");
   EXPECT_EQ(corpus.name, "lp_narrowed");
   std::map<std::string, const LpCorpusInstance*> mips;
-  for (const auto& inst : mipCorpus().instances) mips[inst.name] = &inst;
+  for (const auto& inst : lpDataCorpus("mip_corpus.txt").instances) mips[inst.name] = &inst;
   std::map<std::string, int> families;
   const LpCorpusInstance* relax = nullptr;
   int infeasibleBranches = 0;
@@ -423,4 +413,4 @@ TEST(LpNarrowedSet, BranchesOfTheMipRelaxations) {
 }
 
 }  // namespace
-}  // namespace vantorel::testing
+}  // namespace vantorel::test

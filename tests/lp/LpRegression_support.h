@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "DorvatProblem_support.h"
 #include "lp/Dorvat.h"
 #include "platform/NumberText.h"
+#include "support/DorvatProblem_support.h"
 
-namespace vantorel::testing {
+namespace vantorel::test {
 
 struct RegressionRow {
   int type = 0;  // 0 LE, 1 EQ, 2 GE
@@ -111,14 +111,14 @@ inline RegressionProblem loadRegressionProblem(const std::string& fileName) {
 
 // Loads the problem into a solver through the set-up protocol, with its pivot limit and gap.
 inline void loadRegressionProblem(Dorvat& d, const RegressionProblem& p) {
-  lptest::Problem problem(p.lower, p.upper, p.objective, {});
+  test::Problem problem(p.lower, p.upper, p.objective, {});
   for (const RegressionRow& row : p.rows)
-    problem.rows.push_back(lptest::Row{row.coefficients, row.type, row.rhs});
+    problem.rows.push_back(test::Row{row.coefficients, row.type, row.rhs});
   problem.integer = p.integer;
   problem.minimize = p.minimize;
-  lptest::load(d, problem);
+  test::load(d, problem);
   if (p.maxPivots != -1) d.SetMaximumPivots(p.maxPivots);
   if (p.gap >= 0.0) d.SetIPPercentageGap(p.gap);
 }
 
-}  // namespace vantorel::testing
+}  // namespace vantorel::test

@@ -8,10 +8,12 @@
 #include <limits>
 #include <vector>
 
-#include "model/ModelTestSupport.h"
 #include "numeric/CVantorelNormalDistribution.h"
 #include "numeric/CVantorelPoissonDistribution.h"
 #include "numeric/CVantorelUniformDistribution.h"
+#include "platform/NumberText.h"
+#include "support/CaseName_support.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
@@ -77,7 +79,12 @@ INSTANTIATE_TEST_SUITE_P(Values, HistogramAdd,
                              AddCase{{1.0, kNaN}, 2.0, 1}, AddCase{{1.0, kNaN}, kNaN, 2},
                              // Repeated edges: the bin after the equal edge the search meets first.
                              AddCase{{1.0, 1.0, 1.0}, 1.0, 2}, AddCase{{0.0, 1.0, 1.0, 1.0}, 1.0, 2},
-                             AddCase{{1.0, 1.0}, 1.0, 1}));
+                             AddCase{{1.0, 1.0}, 1.0, 1}),
+                         // e.g. 7_MinusInfinityInBin0: the value and the bin it belongs to.
+                         [](const ::testing::TestParamInfo<AddCase>& info) {
+                           return test::caseName(info.index, formatDouble(info.param.value) + "InBin" +
+                                                                 std::to_string(info.param.bin));
+                         });
 
 TEST(CVantorelRDSHistogram, FractionsAreNaNBeforeCountingAndSharesAfter) {
   CVantorelRDSHistogram histogram({0.0});
@@ -91,8 +98,8 @@ TEST(CVantorelRDSHistogram, FractionsAreNaNBeforeCountingAndSharesAfter) {
 TEST(CVantorelRDSHistogram, BinCountsOutsideTheLimitsAreRefused) {
   const CVantorelUniformDistribution uniform(0.0, 1.0);
   for (std::int32_t nbins : {0, -1, -2147483647 - 1, CVantorelRDSHistogram::kMaxBins + 1, 2147483647}) {
-    testing::expectEngineError([&] { CVantorelRDSHistogram::makeBins(uniform, nbins); }, -10000,
-                               "Internal Vantorel Error. (Number of bins must be between 1 and 10000000)");
+    test::expectEngineError([&] { CVantorelRDSHistogram::makeBins(uniform, nbins); }, -10000,
+                            "Internal Vantorel Error. (Number of bins must be between 1 and 10000000)");
   }
 }
 

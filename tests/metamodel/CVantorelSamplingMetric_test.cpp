@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "model/CVantorelUserControlledObjective.h"
-#include "model/ModelTestSupport.h"
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
@@ -55,8 +55,7 @@ TEST(CVantorelSamplingMetric, PairsSitAtEvenAndOddPositions) {
   EXPECT_EQ(metric.GetObjectiveAt(1), a.error);
   EXPECT_EQ(metric.GetObjectiveAt(2), b.response);
   EXPECT_EQ(metric.GetObjectiveAt(3), b.error);
-  testing::expectEngineError([&] { metric.GetObjectiveAt(4); }, -11045,
-                             CVantorelException(-11045).getMessage());
+  test::expectEngineError([&] { metric.GetObjectiveAt(4); }, -11045, CVantorelException(-11045).getMessage());
 }
 
 TEST(CVantorelSamplingMetric, OnlyResponsesCarryFlagsAndEdges) {
@@ -97,8 +96,8 @@ TEST(CVantorelSamplingMetric, ExcludedResponsesAndMissingEdges) {
 TEST(CVantorelSamplingMetric, AMissingObjectiveIsRefusedBeforeAnythingChanges) {
   CVantorelSamplingMetric metric;
   metric.isChanged = false;
-  testing::expectEngineError([&] { metric.AddObjective(objective("r"), nullptr, true, std::nullopt); },
-                             -10000, "Internal Vantorel Error. (Sampling metric objective is missing)");
+  test::expectEngineError([&] { metric.AddObjective(objective("r"), nullptr, true, std::nullopt); }, -10000,
+                          "Internal Vantorel Error. (Sampling metric objective is missing)");
   EXPECT_TRUE(metric.objectives.empty());
   EXPECT_FALSE(metric.isChanged);
 }
@@ -110,7 +109,9 @@ TEST(CVantorelSamplingMetric, WritesNoXmlAndComputesNothing) {
   VantorelDefinition definition;
   Solution solution(definition);
   metric.calculateObjective(solution);
-  EXPECT_TRUE(solution.objectiveValues.empty());
+  // The one slot a solution holds for the definition's absent objective keeps its value.
+  ASSERT_EQ(solution.objectiveValues.size(), 1u);
+  EXPECT_EQ(solution.objectiveValues[0].values.solutionValue, 0.0);
 }
 
 }  // namespace

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "metamodel/EmbeddedResources.h"
-#include "model/ModelTestSupport.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::expectEngineError;
+using test::expectEngineError;
 using Generator = HugeSobolSequence::SobolSequenceGenerator;
 
 constexpr std::int32_t kInternal = -10000;
@@ -105,7 +105,7 @@ class TruncatedTable : public ::testing::TestWithParam<TruncatedCase> {};
 
 // Every malformed or missing line ends the reading without an error; the dimensions after it
 // keep zero direction numbers and their coordinates stay 0.
-TEST_P(TruncatedTable, LaterDimensionsStayZeroWithoutAnError) {
+TEST_P(TruncatedTable, LaterDimensionsStayZero) {
   const TruncatedCase& c = GetParam();
   HugeSobolSequence sequence(4, c.text);
   for (int i = 0; i < 20; ++i) {

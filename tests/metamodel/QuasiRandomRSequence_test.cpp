@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/ModelTestSupport.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
@@ -55,8 +55,8 @@ TEST(QuasiRandomRSequence, ZeroDimensionsGiveEmptyPoints) {
 }
 
 TEST(QuasiRandomRSequence, NegativeDimensionCountIsRefused) {
-  testing::expectEngineError([] { QuasiRandomRSequence sequence(-1); }, -10000,
-                             "Internal Vantorel Error. (Number of dimensions must not be negative)");
+  test::expectEngineError([] { QuasiRandomRSequence sequence(-1); }, -10000,
+                          "Internal Vantorel Error. (Number of dimensions must not be negative)");
 }
 
 TEST(QuasiRandomRSequence, ReturnedPointsAreCopies) {

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/ModelTestSupport.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::expectEngineError;
+using test::expectEngineError;
 
 constexpr std::int32_t kInternal = -10000;
 

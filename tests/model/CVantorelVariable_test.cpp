@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "model/CVantorelException.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
@@ -167,10 +168,14 @@ TEST(CVantorelVariable, MakeValidClampsAndReports) {
   EXPECT_EQ(crossed.upperBound, 2.0);
 
   PlainVariable infinite("i", 5, std::numeric_limits<double>::infinity());
-  EXPECT_THROW(infinite.makeValid(), CVantorelException);
+  test::expectEngineError(
+      [&] { infinite.makeValid(); }, -11089,
+      "Warning: one or more bounds were modified because they were too large Error Token = i");
   EXPECT_EQ(infinite.upperBound, 1125899906842624.0);
   PlainVariable high("h", 2e15, 3e15);
-  EXPECT_THROW(high.makeValid(), CVantorelException);
+  test::expectEngineError(
+      [&] { high.makeValid(); }, -11089,
+      "Warning: one or more bounds were modified because they were too large Error Token = h");
   EXPECT_EQ(high.lowerBound, 1125899906842624.0);
   EXPECT_EQ(high.upperBound, 1125899906842624.0);
 

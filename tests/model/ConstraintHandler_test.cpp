@@ -17,11 +17,12 @@
 #include "model/CVantorelLEConstraint.h"
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::addTo;
+using test::addTo;
 using List = ConstraintHandler::ConstraintList;
 
 struct Term {
@@ -279,8 +280,8 @@ TEST_F(ConstraintHandlerTest, DefinitionReplacesItsConstraints) {
   ASSERT_EQ(definition.calculatedConstraints.size(), 1u);
   EXPECT_EQ(definition.getCalculatedConstraint(0), sum);
   EXPECT_EQ(definition.getConstraint(0)->rhs, -2.0);
-  testing::expectEngineError([&] { definition.getCalculatedConstraint(1); }, -10000,
-                             "Internal Vantorel Error. (Constraint index 1 out of bounds for length 1)");
+  test::expectEngineError([&] { definition.getCalculatedConstraint(1); }, -10000,
+                          "Internal Vantorel Error. (Constraint index 1 out of bounds for length 1)");
   // A constraint added afterwards voids the elimination.
   definition.addConstraint(make<CVantorelGEConstraint>({{y, 1.0}}, 1.0));
   EXPECT_TRUE(definition.calculatedConstraints.empty());

@@ -8,11 +8,12 @@
 
 #include "ModelTestSupport.h"
 #include "model/CVantorelEnumerationVariable.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::expectEngineError;
+using test::expectEngineError;
 
 TEST(EnumerationVariable, SortsItsValuesIntoBoundsAndExclusiveRanges) {
   CVantorelEnumerationVariable e("e", {7.0, 1.0, 2.5});

@@ -11,17 +11,16 @@
 #include "ExpressionTestModel.h"
 #include "model/CVantorelException.h"
 #include "model/EquationSolver.h"
+#include "support/CaseName_support.h"
+#include "support/EngineError_support.h"
+#include "support/FloatBits_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::ExpressionTestModel;
+using test::ExpressionTestModel;
 
-std::uint64_t bitsOf(double d) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &d, sizeof bits);
-  return bits;
-}
+using test::bitsOf;
 
 // Values of x and y in the value tables.
 constexpr double kX = 3.0;
@@ -34,7 +33,7 @@ struct ValueCase {
 
 class CompiledValue : public ::testing::TestWithParam<ValueCase> {};
 
-TEST_P(CompiledValue, EvaluatesToTheStatedDouble) {
+TEST_P(CompiledValue, Value) {
   ExpressionTestModel model{{"x"}, {"y"}};
   EquationSolver solver(&model.definition);
   ASSERT_TRUE(solver.evaluateEquation(GetParam().text))
@@ -47,36 +46,39 @@ TEST_P(CompiledValue, EvaluatesToTheStatedDouble) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    PrecedenceAndGrouping, CompiledValue,
+    Precedence, CompiledValue,
     ::testing::Values(ValueCase{"2+3*4", 14}, ValueCase{"2*3+4", 10}, ValueCase{"2-3-4", -5},
                       ValueCase{"2/4*2", 1}, ValueCase{"2^3^2", 512}, ValueCase{"2**3**2", 512},
                       ValueCase{"2*3^2", 18}, ValueCase{"2^3*2", 16}, ValueCase{"-2^2", -4},
                       ValueCase{"2^-1", 0.5}, ValueCase{"2*-3", -6}, ValueCase{"3 - -2", 5},
                       ValueCase{"--2", 2}, ValueCase{"-x*y", -12}, ValueCase{"1 + 2*3*4*5 - 6/3", 119},
-                      ValueCase{"(1+2)*3", 9}, ValueCase{"2+(1)*3", 5}, ValueCase{"-x^2 + max(1, -y)", -8}));
+                      ValueCase{"(1+2)*3", 9}, ValueCase{"2+(1)*3", 5}, ValueCase{"-x^2 + max(1, -y)", -8}),
+    test::CaseNamedBy<&ValueCase::text>{});
 
 INSTANTIATE_TEST_SUITE_P(
-    PercentAndImplicitProducts, CompiledValue,
+    Percent, CompiledValue,
     ::testing::Values(ValueCase{"50%", 0.5}, ValueCase{"2+50%", 0.52}, ValueCase{"2+(50%)", 2.5},
                       ValueCase{"2x", 6}, ValueCase{"3(4)", 12}, ValueCase{"2pi", 6.28318530717958},
                       ValueCase{"2.x", 6}, ValueCase{"2[x]", 6}, ValueCase{"PI*2", 6.28318530717958},
-                      ValueCase{"E", 2.71828182845905}, ValueCase{"1e+3", 5.71828182845905}));
+                      ValueCase{"E", 2.71828182845905}, ValueCase{"1e+3", 5.71828182845905}),
+    test::CaseNamedBy<&ValueCase::text>{});
 
-INSTANTIATE_TEST_SUITE_P(ListsAndStrayParentheses, CompiledValue,
+INSTANTIATE_TEST_SUITE_P(Lists, CompiledValue,
                          ::testing::Values(ValueCase{"(2)(3)", 3}, ValueCase{"1 2", 2}, ValueCase{"1,2,3", 3},
                                            ValueCase{"1,-2", -1}, ValueCase{"2)", 2}, ValueCase{"2)+3", 5},
                                            ValueCase{"max(1 2)", 2}, ValueCase{"sqrt x(4)", 2},
                                            ValueCase{"sum()", 0}, ValueCase{"sum(array(1, 2), 3)", 6},
-                                           ValueCase{"average(1, 2, 3, 4)", 2.5},
-                                           ValueCase{"max(1, -2)", 1}));
+                                           ValueCase{"average(1, 2, 3, 4)", 2.5}, ValueCase{"max(1, -2)", 1}),
+                         test::CaseNamedBy<&ValueCase::text>{});
 
-INSTANTIATE_TEST_SUITE_P(NumbersAndNames, CompiledValue,
+INSTANTIATE_TEST_SUITE_P(Numbers, CompiledValue,
                          ::testing::Values(ValueCase{"1.5.2", 1.5}, ValueCase{".5", 0.5},
                                            ValueCase{"1e-3", 0.001}, ValueCase{"1E3", 1000},
                                            ValueCase{"2e5", 200000}, ValueCase{"[x]+1", 4},
                                            ValueCase{"{x}", 3}, ValueCase{"'x'", 3}, ValueCase{"[x}", 3},
                                            ValueCase{"X + Y", 7}, ValueCase{"\t x \n", 3},
-                                           ValueCase{"sinh(0) + log10(100)", 2}));
+                                           ValueCase{"sinh(0) + log10(100)", 2}),
+                         test::CaseNamedBy<&ValueCase::text>{});
 
 struct FailureCase {
   const char* text;
@@ -94,20 +96,22 @@ TEST_P(CompileFailure, LeavesReasonAndToken) {
   EXPECT_EQ(solver.m_errToken, GetParam().token) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reasons, CompileFailure,
-    ::testing::Values(FailureCase{"+3", 2, ""}, FailureCase{"x y", 2, ""}, FailureCase{"(x)(2)", 2, ""},
-                      FailureCase{"x,y", 2, ""}, FailureCase{"2+", 7, ""}, FailureCase{"2*(", 7, ""},
-                      FailureCase{"2+3*", 7, ""}, FailureCase{"(2+3", 15, ""},
-                      FailureCase{"max(1)", 2, "max"}, FailureCase{"max(1,2,3)", 2, "max"},
-                      FailureCase{"sqrt", 10, "sqrt"}, FailureCase{"sqrt 4", 4, "sqrt"},
-                      FailureCase{"max(1,2", 5, "max"}, FailureCase{"z+1", 6, "z+1"},
-                      FailureCase{"2 # 3", 0, "# 3"}, FailureCase{"[x+1", 8, "[x+1"},
-                      FailureCase{"[x", 6, "[x"}, FailureCase{"", 1, ""}, FailureCase{" \t ", 1, ""},
-                      FailureCase{",", 7, ""}, FailureCase{"()", 7, ""},
-                      FailureCase{"max(sqrt(4), 1", 5, "max"}));
+INSTANTIATE_TEST_SUITE_P(Reasons, CompileFailure,
+                         ::testing::Values(FailureCase{"+3", 2, ""}, FailureCase{"x y", 2, ""},
+                                           FailureCase{"(x)(2)", 2, ""}, FailureCase{"x,y", 2, ""},
+                                           FailureCase{"2+", 7, ""}, FailureCase{"2*(", 7, ""},
+                                           FailureCase{"2+3*", 7, ""}, FailureCase{"(2+3", 15, ""},
+                                           FailureCase{"max(1)", 2, "max"},
+                                           FailureCase{"max(1,2,3)", 2, "max"},
+                                           FailureCase{"sqrt", 10, "sqrt"}, FailureCase{"sqrt 4", 4, "sqrt"},
+                                           FailureCase{"max(1,2", 5, "max"}, FailureCase{"z+1", 6, "z+1"},
+                                           FailureCase{"2 # 3", 0, "# 3"}, FailureCase{"[x+1", 8, "[x+1"},
+                                           FailureCase{"[x", 6, "[x"}, FailureCase{"", 1, ""},
+                                           FailureCase{" \t ", 1, ""}, FailureCase{",", 7, ""},
+                                           FailureCase{"()", 7, ""}, FailureCase{"max(sqrt(4), 1", 5, "max"}),
+                         test::CaseNamedBy<&FailureCase::text>{});
 
-TEST(EquationSolverCompiler, NameThatOnlyStartsAVariableNameFailsWithTheOperatorReason) {
+TEST(EquationSolverCompiler, PrefixOfAVariableNameFailsWithTheOperatorReason) {
   ExpressionTestModel model{{"x"}};
   EquationSolver solver(&model.definition);
   EXPECT_FALSE(solver.evaluateEquation("x1"));
@@ -156,7 +160,10 @@ TEST(EquationSolverCompiler, NumberConversionReadsTheLeadingNumber) {
     EXPECT_EQ(solver.betterParseDouble(r.text), r.value) << r.text;
   }
   for (const char* text : {"-", "", "e5", ".", "x1", ",5"}) {
-    EXPECT_THROW(solver.betterParseDouble(text), CVantorelException) << text;
+    SCOPED_TRACE(text);
+    test::expectEngineError(
+        [&] { solver.betterParseDouble(text); }, -11001, 17,
+        "A stack error has occurred in the solving of an equation. Reason: Number expected but not found.");
   }
 }
 
@@ -358,7 +365,7 @@ TEST(EquationSolverCompiler, SolverWithoutDefinitionResolvesOnlyItsOwnVariables)
   EquationSolver solver;
   EXPECT_FALSE(solver.evaluateEquation("a+1"));
   EXPECT_EQ(solver.m_errReason, 6);
-  auto a = std::make_shared<testing::FakeVariable>("a", 0, 1, "CVantorelContinuousVariable");
+  auto a = std::make_shared<test::FakeVariable>("a", 0, 1, "CVantorelContinuousVariable");
   a->id = 0;
   solver.variables().push_back(a);
   EXPECT_TRUE(solver.evaluateEquation("a+1"));
@@ -425,7 +432,7 @@ std::string nested(std::size_t depth, const std::string& open, const std::string
   return text;
 }
 
-TEST(EquationSolverNesting, DeepNestingFailsWithTheStackErrorInsteadOfOverflowing) {
+TEST(EquationSolverNesting, DeepNestingFailsWithTheStackErrorNotOverflow) {
   struct Deep {
     std::string text;
     bool tokenMode;

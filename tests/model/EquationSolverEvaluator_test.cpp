@@ -27,17 +27,15 @@
 #include "numeric/CVantorelWeibullDistribution.h"
 #include "platform/Numbers.h"
 #include "search/NumberEngine.h"
+#include "support/CaseName_support.h"
+#include "support/FloatBits_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::ExpressionTestModel;
+using test::ExpressionTestModel;
 
-std::uint64_t bitsOf(double d) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &d, sizeof bits);
-  return bits;
-}
+using test::bitsOf;
 
 double evaluate(const std::string& text) {
   EquationSolver solver;
@@ -59,7 +57,7 @@ void PrintTo(const FunctionCase& c, std::ostream* os) {
 
 class BuiltInFunction : public ::testing::TestWithParam<FunctionCase> {};
 
-TEST_P(BuiltInFunction, GivesTheStatedDouble) {
+TEST_P(BuiltInFunction, Value) {
   const double expected = GetParam().expected();
   const double actual = evaluate(GetParam().text);
   if (std::isnan(expected)) {
@@ -100,10 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"tan(0.5)", [] { return std::tan(0.5); }},
         FunctionCase{"dtor(180)", [] { return 3.14159265358979; }},
         FunctionCase{"rtod(3.141592653589793)", [] { return 180.00000000000017; }},
-        FunctionCase{"1/0", [] { return INFINITY; }}));
+        FunctionCase{"1/0", [] { return INFINITY; }}),
+    test::CaseNamedBy<&FunctionCase::text>{});
 
 INSTANTIATE_TEST_SUITE_P(
-    ComparisonsAndChoices, BuiltInFunction,
+    Choices, BuiltInFunction,
     ::testing::Values(
         FunctionCase{"clamp(5, 0, 3)", [] { return 3.0; }},
         FunctionCase{"clamp(-1, 0, 3)", [] { return 0.0; }},
@@ -121,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"if(0, 1, 2)", [] { return 2.0; }},
         FunctionCase{"if(1/(-1/0), 1, 2)", [] { return 2.0; }}, FunctionCase{"finite(1)", [] { return 1.0; }},
         FunctionCase{"finite(1/0)", [] { return 0.0; }},
-        FunctionCase{"finite(sqrt(-1))", [] { return 0.0; }}));
+        FunctionCase{"finite(sqrt(-1))", [] { return 0.0; }}),
+    test::CaseNamedBy<&FunctionCase::text>{});
 
 INSTANTIATE_TEST_SUITE_P(
     Aggregates, BuiltInFunction,
@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FunctionCase{"sumproduct(array(1, 2), array(3, 4), array(5, 6))", [] { return 63.0; }},
                       FunctionCase{"sumproduct()", [] { return 0.0; }},
                       // A top-level array leaves its values on the stack; the result is the bottom one.
-                      FunctionCase{"array(1, 2)", [] { return 1.0; }}));
+                      FunctionCase{"array(1, 2)", [] { return 1.0; }}),
+    test::CaseNamedBy<&FunctionCase::text>{});
 
 INSTANTIATE_TEST_SUITE_P(
     Quantiles, BuiltInFunction,
@@ -162,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"uniformppf(2, 0, 10)", [] { return 9.99999; }},
         FunctionCase{"uniformppf(0.25, 2, 6)", [] { return 3.0; }},
         FunctionCase{"uniformppf(0.5, 2, 1)", [] { return kNaN; }},
-        FunctionCase{"weibullppf(0.5, 2, 3)", [] { return CVantorelWeibullDistribution::PPF(0.5, 2, 3); }}));
+        FunctionCase{"weibullppf(0.5, 2, 3)", [] { return CVantorelWeibullDistribution::PPF(0.5, 2, 3); }}),
+    test::CaseNamedBy<&FunctionCase::text>{});
 
 // Where e^a overflows, the quotient of the defining formula would be infinity over infinity.
 TEST(EquationSolverEvaluator, TanhOfALargeArgumentIsPlusOrMinusOne) {

@@ -7,11 +7,12 @@
 
 #include "ExpressionTestModel.h"
 #include "model/EquationSolver.h"
+#include "support/CaseName_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::ExpressionTestModel;
+using test::ExpressionTestModel;
 
 // x and y continuous on [0, 10], z continuous on [-5000, 5000].
 ExpressionTestModel standardModel() {
@@ -67,7 +68,8 @@ TEST_P(NonLinearExpression, IsRefused) {
 INSTANTIATE_TEST_SUITE_P(Expressions, NonLinearExpression,
                          ::testing::Values(NotLinear{"x*y"}, NotLinear{"x^2"}, NotLinear{"sin(x)"},
                                            NotLinear{"abs(x)"}, NotLinear{"x/y"}, NotLinear{"1/0 * x"},
-                                           NotLinear{"x +"}));
+                                           NotLinear{"x +"}),
+                         test::CaseNamedBy<&NotLinear::text>{});
 
 TEST(EquationSolverLinear, ProductIsRefusedAtThePassThatSeesIt) {
   ExpressionTestModel model = standardModel();

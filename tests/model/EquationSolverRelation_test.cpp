@@ -6,6 +6,7 @@
 
 #include "model/CVantorelException.h"
 #include "model/EquationSolver.h"
+#include "support/CaseName_support.h"
 
 namespace vantorel {
 namespace {
@@ -28,7 +29,7 @@ void PrintTo(const SplitCase& c, std::ostream* os) {
 
 class RelationSplit : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(RelationSplit, FindsExpressionKindAndBounds) {
+TEST_P(RelationSplit, Parts) {
   const SplitCase& c = GetParam();
   EquationSolver solver;
   EXPECT_EQ(solver.EquationSplit(c.relation), c.expression);
@@ -55,14 +56,16 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"X + Y <= 1E5", "x + y ", 0, kNoLower, 100000, 1},
         SplitCase{"x <= 1 000", "x ", 0, kNoLower, 1000, 1},
         SplitCase{"x <= (10, 20, 30)", "x ", 0, kNoLower, 10, 3},
-        SplitCase{"(1, 2) >= x", " x", 0, kNoLower, 1, 2}));
+        SplitCase{"(1, 2) >= x", " x", 0, kNoLower, 1, 2}),
+    test::CaseNamedBy<&SplitCase::relation>{});
 
 INSTANTIATE_TEST_SUITE_P(DoubleSided, RelationSplit,
                          ::testing::Values(SplitCase{"0 <= x <= 10", " x ", 3, 0, 10, 1},
                                            SplitCase{"10 >= x >= 0", " x ", 4, 0, 10, 1},
                                            SplitCase{"1e-3 <= x <= 2e3", " x ", 3, 0.001, 2000, 1},
                                            SplitCase{"-5 < x + y < (1, 2, 3, 4)", " x + y ", 3, -5, 1, 4},
-                                           SplitCase{"(1, 2) <= x <= (3, 4, 5)", " x ", 3, 1, 3, 3}));
+                                           SplitCase{"(1, 2) <= x <= (3, 4, 5)", " x ", 3, 1, 3, 3}),
+                         test::CaseNamedBy<&SplitCase::relation>{});
 
 struct SplitFailure {
   const char* relation;
@@ -71,7 +74,7 @@ struct SplitFailure {
 
 class RelationSplitFailure : public ::testing::TestWithParam<SplitFailure> {};
 
-TEST_P(RelationSplitFailure, ReturnsEmptyWithTheReason) {
+TEST_P(RelationSplitFailure, Reason) {
   EquationSolver solver;
   EXPECT_EQ(solver.EquationSplit(GetParam().relation), "");
   EXPECT_EQ(solver.m_errReason, GetParam().reason) << GetParam().relation;
@@ -82,13 +85,15 @@ INSTANTIATE_TEST_SUITE_P(Reasons, RelationSplitFailure,
                                            SplitFailure{"x + y", 11}, SplitFailure{"", 11},
                                            SplitFailure{"a <= x <= 10", 17}, SplitFailure{"0 <= x <= b", 17},
                                            SplitFailure{"(1, 2) <= (3, 4)", 16}, SplitFailure{"x <= (,)", 16},
-                                           SplitFailure{"1 = x = 2", 0}));
+                                           SplitFailure{"1 = x = 2", 0}),
+                         test::CaseNamedBy<&SplitFailure::relation>{});
 
 // A double-sided equality is refused without a reason only once both outer parts are numeric;
 // a part that is not numeric gives the same reason as in the other double-sided relations.
-INSTANTIATE_TEST_SUITE_P(NonNumericSideOfDoubleSidedEquality, RelationSplitFailure,
+INSTANTIATE_TEST_SUITE_P(NonNumericEquality, RelationSplitFailure,
                          ::testing::Values(SplitFailure{"a = x = 2", 17}, SplitFailure{"1 = x = b", 17},
-                                           SplitFailure{"a == x == b", 17}));
+                                           SplitFailure{"a == x == b", 17}),
+                         test::CaseNamedBy<&SplitFailure::relation>{});
 
 TEST(EquationSolverRelation, DoubleSidedEqualitySetsNothing) {
   EquationSolver solver;

@@ -13,7 +13,7 @@
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
 
-namespace vantorel::testing {
+namespace vantorel::test {
 
 class FakeVariable : public CVantorelVariable {
  public:
@@ -57,4 +57,4 @@ class ExpressionTestModel {
   VantorelDefinition definition;
 };
 
-}  // namespace vantorel::testing
+}  // namespace vantorel::test

@@ -25,12 +25,13 @@
 #include "model/CVantorelUserControlledVariable.h"
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::addTo;
-using testing::expectEngineError;
+using test::addTo;
+using test::expectEngineError;
 
 class LinearConstraintTest : public ::testing::Test {
  protected:
@@ -194,7 +195,7 @@ TEST(LinearConstraint, RefusesKindsThatCannotEnterALinearRow) {
       EXPECT_EQ(c.variables.size(), 1u);
       EXPECT_TRUE(c.isChanged);
     } else {
-      EXPECT_THROW(c.addVariableForExclusive(k.variable, 1.0), CVantorelException);
+      expectEngineError([&] { c.addVariableForExclusive(k.variable, 1.0); }, k.code, k.message);
     }
   }
   CVantorelLEConstraint c;

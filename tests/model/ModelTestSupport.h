@@ -1,5 +1,5 @@
-// Helpers shared by the model tests: asserting an engine exception's code and message, and
-// building a problem definition from variables.
+// Helpers shared by the model tests: building a problem definition from variables (and the
+// shared engine-error assertion, which every model test uses).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,20 +12,9 @@
 #include "model/CVantorelException.h"
 #include "model/CVantorelVariable.h"
 #include "search/VantorelDefinition.h"
+#include "support/EngineError_support.h"
 
-namespace vantorel::testing {
-
-// Runs the action and checks that it raises CVantorelException with that code and message.
-inline void expectEngineError(const std::function<void()>& action, std::int32_t code,
-                              const std::string& message) {
-  try {
-    action();
-    ADD_FAILURE() << "expected CVantorelException " << code;
-  } catch (const CVantorelException& e) {
-    EXPECT_EQ(e.errorCode, code);
-    EXPECT_EQ(e.getMessage(), message);
-  }
-}
+namespace vantorel::test {
 
 // Appends the variable to the definition's variable list and gives it its position as id.
 template <typename T>
@@ -35,4 +24,4 @@ std::shared_ptr<T> addTo(VantorelDefinition& definition, std::shared_ptr<T> vari
   return variable;
 }
 
-}  // namespace vantorel::testing
+}  // namespace vantorel::test

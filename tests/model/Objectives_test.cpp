@@ -12,11 +12,12 @@
 #include "model/CVantorelMultiObjective.h"
 #include "model/CVantorelStringObjective.h"
 #include "model/CVantorelUserControlledObjective.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::TextModel;
+using test::TextModel;
 
 // A multi-objective kind for the tests of the base class.
 class TestMultiObjective : public CVantorelMultiObjective {
@@ -26,15 +27,7 @@ class TestMultiObjective : public CVantorelMultiObjective {
   std::string toXML() const override { return std::string(); }
 };
 
-void expectEngineError(const std::function<void()>& action, std::int32_t code, const std::string& message) {
-  try {
-    action();
-    ADD_FAILURE() << "expected error " << code;
-  } catch (const CVantorelException& e) {
-    EXPECT_EQ(e.errorCode, code);
-    EXPECT_EQ(e.getMessage(), message);
-  }
-}
+using test::expectEngineError;
 
 std::shared_ptr<CVantorelStringObjective> objectiveOf(TextModel& model, const std::string& text,
                                                       bool minimize) {
@@ -72,7 +65,7 @@ TEST(Objectives, ObjectiveWithoutACompiledSolverStoresTheFailureValue) {
   auto solution = model.solution(1.0, 2.0);
   objective->expression = "x +";
   objective->isChanged = true;
-  expectEngineError([&] { objective->recalculateObjective(*solution); }, -11063,
+  expectEngineError([&] { objective->recalculateObjective(*solution); }, -11063, 7,
                     "Error in objective function equation. Reason: Incomplete equation.");
   EXPECT_EQ(objective->equationSolver, nullptr);
   objective->calculateObjective(*solution);
@@ -88,7 +81,7 @@ TEST(Objectives, CheckExpressionRefusesMissingDefinitionEmptyAndBadText) {
                     "Error defining objective equation. Equation string is empty.");
   CVantorelStringObjective bad("b", "z + 1", true);
   expectEngineError(
-      [&] { bad.checkExpression(&model.definition); }, -11063,
+      [&] { bad.checkExpression(&model.definition); }, -11063, 6,
       "Error in objective function equation. Reason: The variable was not found. Error Token = z + 1");
 }
 
@@ -207,16 +200,17 @@ TEST(ConfidenceSettings, ChecksTypeLevelAndFractionInOrder) {
     std::int32_t level;
     double fraction;
     std::int32_t code;
+    const char* message;
   };
-  for (const Check& c : {Check{3, 0, 0.0, -15000}, Check{1, 0, 0.5, -15001}, Check{2, 7, 0.5, -15001},
-                         Check{1, 3, 0.0, -15002}, Check{1, 3, 1.0, -15002}, Check{1, 3, -0.2, -15002}}) {
+  constexpr const char* kType = "Bad value for replication confidence type.";
+  constexpr const char* kLevel = "Bad value for replication confidence level.";
+  constexpr const char* kPercent = "Bad value for the replication confidence error percent.";
+  for (const Check& c : {Check{3, 0, 0.0, -15000, kType}, Check{1, 0, 0.5, -15001, kLevel},
+                         Check{2, 7, 0.5, -15001, kLevel}, Check{1, 3, 0.0, -15002, kPercent},
+                         Check{1, 3, 1.0, -15002, kPercent}, Check{1, 3, -0.2, -15002, kPercent}}) {
     ConfidenceSettings settings(c.type, c.level, c.fraction);
-    try {
-      settings.checkConfidenceSettings();
-      ADD_FAILURE() << "expected " << c.code;
-    } catch (const CVantorelException& e) {
-      EXPECT_EQ(e.errorCode, c.code);
-    }
+    SCOPED_TRACE(c.code);
+    expectEngineError([&] { settings.checkConfidenceSettings(); }, c.code, c.message);
   }
   EXPECT_NO_THROW(
       ConfidenceSettings(2, 6, std::numeric_limits<double>::quiet_NaN()).checkConfidenceSettings());

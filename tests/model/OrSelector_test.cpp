@@ -24,12 +24,13 @@
 #include "model/VariablesByType.h"
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::addTo;
-using testing::expectEngineError;
+using test::addTo;
+using test::expectEngineError;
 
 std::shared_ptr<CVantorelConstraint> le(const std::shared_ptr<CVantorelVariable>& v, double rhs) {
   auto c = std::make_shared<CVantorelLEConstraint>(rhs);

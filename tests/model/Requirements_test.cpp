@@ -9,11 +9,12 @@
 #include "model/CVantorelDualRequirement.h"
 #include "model/CVantorelException.h"
 #include "model/CVantorelOrRequirement.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::TextModel;
+using test::TextModel;
 
 std::shared_ptr<CVantorelDualRequirement> requirement(double lower, double upper, double tolerance) {
   auto r = std::make_shared<CVantorelDualRequirement>();
@@ -78,14 +79,12 @@ TEST(Requirements, ReplicationStatisticIsValidated) {
   EXPECT_EQ(r.replicationStatistic.statistic, 16);
   EXPECT_FALSE(r.isChanged);
   for (const std::int32_t code : {17, -1}) {
-    try {
-      r.SetReplicationStatistic(code, 0);
-      ADD_FAILURE();
-    } catch (const CVantorelException& e) {
-      EXPECT_EQ(e.errorCode, -13102);
-    }
+    SCOPED_TRACE(code);
+    test::expectEngineError([&] { r.SetReplicationStatistic(code, 0); }, -13102,
+                            "Bad statistic or statistic value.");
   }
-  EXPECT_THROW(r.SetReplicationStatistic(3, -0.1), CVantorelException);
+  test::expectEngineError([&] { r.SetReplicationStatistic(3, -0.1); }, -15011,
+                          "The percentile must be a value between 0.0 and 1.0.");
   EXPECT_EQ(r.replicationStatistic.statistic, 16);
 }
 
@@ -122,7 +121,9 @@ TEST(OrRequirements, HoldWhenOneMemberIsMet) {
   solution->setRequirementValue(*second, 5);
   EXPECT_TRUE(either->isFeasible(*solution));
   EXPECT_EQ(either->GetRequirementAt(1), second);
-  EXPECT_THROW(either->GetRequirementAt(2), CVantorelException);
+  test::expectEngineError(
+      [&] { either->GetRequirementAt(2); }, -10000,
+      "Internal Vantorel Error. (Or-requirement member index 2 out of bounds for length 2)");
 }
 
 TEST(OrRequirements, SoftMembersDoNotMakeTheOrRequirementHold) {

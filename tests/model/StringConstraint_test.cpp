@@ -13,21 +13,14 @@
 #include "model/CVantorelPermutationVariable.h"
 #include "model/CVantorelTupleVariable.h"
 #include "model/CVantorelUserControlledVariable.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::TextModel;
+using test::TextModel;
 
-void expectEngineError(const std::function<void()>& action, std::int32_t code, const std::string& message) {
-  try {
-    action();
-    ADD_FAILURE() << "expected error " << code;
-  } catch (const CVantorelException& e) {
-    EXPECT_EQ(e.errorCode, code);
-    EXPECT_EQ(e.getMessage(), message);
-  }
-}
+using test::expectEngineError;
 
 // The terms of a linear constraint as (name, coefficient) text, e.g. "1*x 1*y".
 std::string termsOf(const CVantorelConstraint& c) {
@@ -188,20 +181,22 @@ TEST(StringConstraintGeneration, UserVariablesAreRecordedOnTheRequirement) {
 TEST(StringConstraintCheck, BadTextsAreRefused) {
   struct Bad {
     const char* text;
+    std::int32_t reason;
     const char* message;
   };
   for (const Bad& b : {
-           Bad{"x <= 1 or 0 <= y <= 2",
+           Bad{"x <= 1 or 0 <= y <= 2", 0,
                "Error in constraint equation. (All or clauses must have only one operator.)"},
-           Bad{"x <= (1, 2) or y >= 3",
+           Bad{"x <= (1, 2) or y >= 3", 0,
                "Error in constraint equation. (All or clauses must be non-variable)"},
-           Bad{"x + y", "Error in constraint equation. Reason: Cannot find the comparison operator."},
-           Bad{"x + <= 3", "Error in constraint equation. Reason: Incomplete equation."},
-           Bad{"q <= 3", "Error in constraint equation. Reason: The variable was not found. Error Token = q"},
+           Bad{"x + y", 11, "Error in constraint equation. Reason: Cannot find the comparison operator."},
+           Bad{"x + <= 3", 7, "Error in constraint equation. Reason: Incomplete equation."},
+           Bad{"q <= 3", 6,
+               "Error in constraint equation. Reason: The variable was not found. Error Token = q"},
        }) {
     TextModel model;
     auto c = model.constraint(b.text, false, false);
-    expectEngineError([&] { c->optimizeInit(); }, -11064, b.message);
+    expectEngineError([&] { c->optimizeInit(); }, -11064, b.reason, b.message);
     EXPECT_TRUE(c->constraints.empty());
     EXPECT_TRUE(c->requirements.empty());
   }
@@ -214,12 +209,12 @@ TEST(StringConstraintCheck, BlankClauseFailsWithoutAComparisonOperator) {
   for (const char* text : {"x <= 5 or ", "x <= 5 or", "x <= 5 or  or y >= 1"}) {
     TextModel model;
     auto c = model.constraint(text, false, false);
-    expectEngineError([&] { c->CheckExpression(); }, -11064,
+    expectEngineError([&] { c->CheckExpression(); }, -11064, 11,
                       "Error in constraint equation. Reason: Cannot find the comparison operator.");
   }
 }
 
-TEST(StringConstraintCheck, TextNamingARestrictedKindIsRefusedOnEitherSideInAnyCase) {
+TEST(StringConstraintCheck, RestrictedKindIsRefusedOnEitherSideInAnyCase) {
   struct Kind {
     std::function<std::shared_ptr<CVantorelVariable>()> make;
     std::int32_t code;
@@ -275,7 +270,9 @@ TEST(StringConstraintCheck, ResetOfALinearTextUpdatesTheRegisteredConstraint) {
   EXPECT_EQ(c->constraints[0], registered);
 
   c->equation = "x <= 1 or y <= 2";
-  EXPECT_THROW(c->resetForNewEquation(), CVantorelException);
+  test::expectEngineError(
+      [&] { c->resetForNewEquation(); }, -11066,
+      "The linearity of a constraint cannot be changed (i.e. linear to non-linear) (x <= 1 or y <= 2)");
 }
 
 TEST(StringConstraintCheck, ResetOfARequirementCopiesTheNewBounds) {
@@ -338,7 +335,7 @@ TEST(StringConstraintEvaluation, ClauseSides) {
   EXPECT_EQ(between->solveRHS(*solution, 1), 7.0);
   EXPECT_EQ(between->solveLHS(*solution, 2), 7.0);
   EXPECT_EQ(between->solveRHS(*solution, 2), 10.0);
-  expectEngineError([&] { between->solveRHS(*solution, 3); }, -11064,
+  expectEngineError([&] { between->solveRHS(*solution, 3); }, -11064, 11,
                     "Error in constraint equation. Reason: Cannot find the comparison operator.");
   expectEngineError([&] { EXPECT_EQ(single->getConstraint(1), nullptr); }, -10000,
                     "Internal Vantorel Error. (Constraint index 1 out of bounds for length 1)");

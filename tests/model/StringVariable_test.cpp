@@ -9,12 +9,13 @@
 #include "model/CVantorelStringVariable.h"
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::addTo;
-using testing::expectEngineError;
+using test::addTo;
+using test::expectEngineError;
 
 TEST(StringVariable, CalculatesItsValueFromTheSolution) {
   VantorelDefinition definition;

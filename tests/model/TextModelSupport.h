@@ -12,7 +12,7 @@
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
 
-namespace vantorel::testing {
+namespace vantorel::test {
 
 class TextModel {
  public:
@@ -32,7 +32,7 @@ class TextModel {
     auto c = std::make_shared<CVantorelStringConstraint>("", std::move(text), goal);
     c->vantorelDef = &definition;
     c->id = nextId++;
-    definition.stringConstraints.push_back(c);
+    definition.constraintStrings.push_back(c);
     if (initialize) definition.initializeStringConstraint(*c);
     return c;
   }
@@ -49,4 +49,4 @@ class TextModel {
   std::int32_t nextId = 1;
 };
 
-}  // namespace vantorel::testing
+}  // namespace vantorel::test

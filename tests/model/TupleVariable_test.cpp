@@ -13,11 +13,12 @@
 #include "model/CVantorelPermutationGroup.h"
 #include "model/CVantorelSelectionGroup.h"
 #include "model/CVantorelTupleVariable.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::expectEngineError;
+using test::expectEngineError;
 using Tuples = std::vector<std::vector<double>>;
 
 const char* const kUnequal = "Variable definitions are of unequal length.";

@@ -15,11 +15,12 @@
 #include "model/CVantorelPermutationVariable.h"
 #include "model/CVantorelStringVariable.h"
 #include "model/CVantorelUserControlledVariable.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
 
-using testing::expectEngineError;
+using test::expectEngineError;
 
 const std::string kBoundsCannotChange = "Variable bounds cannot be changed.";
 
@@ -143,7 +144,7 @@ TEST(DiscreteVariable, GridBeyondTwoToTheThirtyOneKeepsEveryPoint) {
   EXPECT_EQ(v.upperBound, 1e10);
 }
 
-TEST(DiscreteVariable, GridIndexZeroBelowANegativeZeroLowerBoundGivesPositiveZero) {
+TEST(DiscreteVariable, GridIndexZeroBelowANegativeZeroBoundGivesPlusZero) {
   // The grid index is a whole number, so index 0 is +0 and 0 * s + (-0.0) is +0.0; an index
   // that kept the sign of a small negative quotient gave -0.0 instead.
   const CVantorelDiscreteVariable v("d", -0.0, 9.0, 3.0);
@@ -255,7 +256,9 @@ TEST(UserControlledVariable, AcceptsOnlyKnownStatistics) {
   for (std::int32_t code : {0, 1, 4, 6, 8, 14, 15, 16})
     EXPECT_NO_THROW(out.SetReplicationStatistic(code, 7.0));
   for (std::int32_t code : {-1, 5, 7, 9, 13, 17}) {
-    EXPECT_THROW(out.SetReplicationStatistic(code, 0.0), CVantorelException) << code;
+    SCOPED_TRACE(code);
+    test::expectEngineError([&] { out.SetReplicationStatistic(code, 0.0); }, -13102,
+                            "Bad statistic or statistic value.");
   }
 }
 

@@ -15,10 +15,10 @@
 namespace vantorel {
 namespace {
 
-using testing::expectValues;
-using testing::kInf;
-using testing::kNaN;
-using testing::ValueCase;
+using test::expectValues;
+using test::kInf;
+using test::kNaN;
+using test::ValueCase;
 using Beta = CVantorelBetaDistribution;
 using T = CVantorelTDistribution;
 
@@ -91,7 +91,7 @@ TEST(BetaAndTDistributions, BetaQuantileInvertsTheIncompleteBeta) {
   }
 }
 
-TEST(BetaAndTDistributions, IncompleteBetaCopiesTakeDifferentBranchesAtTheThreshold) {
+TEST(BetaAndTDistributions, IncompleteBetaCopiesBranchApartAtTheThreshold) {
   const double a = 2.0;
   const double b = 3.0;
   const double x = (a + 1.0) / (a + b + 2.0);

@@ -19,10 +19,10 @@
 namespace vantorel {
 namespace {
 
-using testing::expectValues;
-using testing::kInf;
-using testing::kNaN;
-using testing::ValueCase;
+using test::expectValues;
+using test::kInf;
+using test::kNaN;
+using test::ValueCase;
 using Normal = CVantorelNormalDistribution;
 using LogNormal = CVantorelLogNormalDistribution;
 using Exponential = CVantorelExponentialDistribution;

@@ -10,6 +10,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "support/EngineError_support.h"
+
 namespace vantorel {
 namespace {
 
@@ -131,6 +133,8 @@ TEST(DecisionTree, GrowsUntilNodesCannotSplitAndRoutesQueries) {
   // A value equal to a threshold goes right.
   EXPECT_EQ(DecisionTree::evaluate(root, {3.0}).id, DecisionTree::evaluate(root, {3.5}).id);
   EXPECT_EQ(DecisionTree::evaluate(root, {2.999}).id, DecisionTree::evaluate(root, {2.0}).id);
+  // A query without features fails in the standard library's own range check, whose text is
+  // the library's.
   EXPECT_THROW(DecisionTree::evaluate(root, {}), std::out_of_range);
 }
 
@@ -151,8 +155,16 @@ TEST(DecisionTree, SmallOrDegenerateTrainingSetsGiveASingleLeaf) {
 }
 
 TEST(DecisionTree, ShortRowsOrMissingResponsesAreIndexErrors) {
-  EXPECT_THROW(DecisionTree(Rows{{1, 2}, {3}}, {1, 2}, 0), std::out_of_range);
-  EXPECT_THROW(DecisionTree(Rows{{1}, {2}, {3}}, {1, 2}, 0), std::out_of_range);
+  test::expectErrorText<std::out_of_range>(
+      [&] {
+        DecisionTree(Rows{{1, 2}, {3}}, {1, 2}, 0);
+      },
+      "A training row has fewer features than the first.");
+  test::expectErrorText<std::out_of_range>(
+      [&] {
+        DecisionTree(Rows{{1}, {2}, {3}}, {1, 2}, 0);
+      },
+      "Fewer responses than training rows.");
 }
 
 void expectSameTree(const DecisionTree::Node& a, const DecisionTree::Node& b) {

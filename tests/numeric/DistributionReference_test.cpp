@@ -151,7 +151,7 @@ const std::map<std::string, Method>& methods() {
   return table;
 }
 
-TEST(DistributionReference, QuantilesAgreeWithTheReferenceWithinEachMethodsAccuracy) {
+TEST(DistributionReference, QuantilesAgreeWithTheReferenceWithinEachAccuracy) {
   const std::vector<ReferencePoint> points = readReferencePoints();
   std::map<std::string, int> counts;
   for (const ReferencePoint& point : points) {

@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
 #include <limits>
 
-namespace vantorel::testing {
+#include "support/FloatBits_support.h"
+
+namespace vantorel::test {
 
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -29,7 +30,7 @@ inline void expectValue(const ValueCase& c) {
   if (std::isnan(c.expected)) {
     EXPECT_TRUE(std::isnan(c.actual)) << std::setprecision(17) << "got " << c.actual;
   } else if (c.tolerance == 0.0) {
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(c.actual), std::bit_cast<std::uint64_t>(c.expected))
+    EXPECT_EQ(bitsOf(c.actual), bitsOf(c.expected))
         << std::setprecision(17) << "got " << c.actual << ", expected " << c.expected;
   } else {
     EXPECT_NEAR(c.actual, c.expected, c.tolerance);
@@ -41,4 +42,4 @@ void expectValues(const Table& table) {
   for (const ValueCase& c : table) expectValue(c);
 }
 
-}  // namespace vantorel::testing
+}  // namespace vantorel::test

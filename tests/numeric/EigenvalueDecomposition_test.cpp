@@ -14,6 +14,7 @@
 #include "model/CVantorelException.h"
 #include "numeric/Matrix.h"
 #include "numeric/NumericTestSupport.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
@@ -134,9 +135,9 @@ TEST(EigenvalueDecomposition, GeneralMatricesSatisfyAVEqualsVD) {
 }
 
 TEST(EigenvalueDecomposition, MatchesLapackOnRandomSymmetricMatrices) {
-  const std::vector<testing::FixtureCase> cases = testing::readFixture("numeric/linalg/eigen_reference.txt");
+  const std::vector<test::FixtureCase> cases = test::readFixture("numeric/linalg/eigen_reference.txt");
   ASSERT_EQ(cases.size(), 30u);
-  for (const testing::FixtureCase& c : cases) {
+  for (const test::FixtureCase& c : cases) {
     SCOPED_TRACE("case " + c.header[1]);
     const std::size_t n = static_cast<std::size_t>(std::stoi(c.header[2]));
     Rows a(n, std::vector<double>(n));
@@ -173,7 +174,11 @@ TEST(EigenvalueDecomposition, InputIsNotChangedAndExtraRowsAreIgnored) {
   const EigenvalueDecomposition eig(m);
   EXPECT_EQ(eig.getRealEigenvalues(), (std::vector<double>{1.0000000000000002, 3.0}));
   EXPECT_EQ(m.getArray(), a);
-  EXPECT_THROW(EigenvalueDecomposition(Matrix(Rows{{1, 2}})), std::out_of_range);
+  test::expectErrorText<std::out_of_range>(
+      [&] {
+        EigenvalueDecomposition(Matrix(Rows{{1, 2}}));
+      },
+      "The eigenvalue decomposition needs as many rows as columns.");
 }
 
 TEST(EigenvalueDecomposition, NonFiniteInputFailsWithinBoundedTime) {
@@ -183,8 +188,7 @@ TEST(EigenvalueDecomposition, NonFiniteInputFailsWithinBoundedTime) {
   // the iterations are written; they must be refused.
   for (const Rows& rows : {Rows{{1, 2, 3}, {4, nan, 6}, {7, 8, 10}}, Rows{{nan}}, Rows{{1, inf}, {inf, 1}},
                            Rows{{inf, 0, 0}, {0, 1, 0}, {0, 0, -inf}}}) {
-    const std::exception_ptr error =
-        testing::runWithin(5.0, [&] { EigenvalueDecomposition eig{Matrix(rows)}; });
+    const std::exception_ptr error = test::runWithin(5.0, [&] { EigenvalueDecomposition eig{Matrix(rows)}; });
     ASSERT_TRUE(error);
     try {
       std::rethrow_exception(error);
@@ -208,8 +212,7 @@ TEST(EigenvalueDecomposition, OverflowingFiniteInputFailsWithinBoundedTime) {
              "Internal Vantorel Error. (The symmetric eigenvalue decomposition did not converge.)"},
         Case{{{big, -big, 0}, {big, big, -big}, {0, big, big}},
              "Internal Vantorel Error. (The eigenvalue decomposition did not converge.)"}}) {
-    const std::exception_ptr error =
-        testing::runWithin(5.0, [&] { EigenvalueDecomposition eig{Matrix(c.a)}; });
+    const std::exception_ptr error = test::runWithin(5.0, [&] { EigenvalueDecomposition eig{Matrix(c.a)}; });
     ASSERT_TRUE(error);
     try {
       std::rethrow_exception(error);
@@ -220,14 +223,13 @@ TEST(EigenvalueDecomposition, OverflowingFiniteInputFailsWithinBoundedTime) {
   }
 }
 
-TEST(EigenvalueDecomposition, SmallMatrixOnWhichTheZeroShiftSweepCyclesFailsWithinBoundedTime) {
+TEST(EigenvalueDecomposition, ZeroShiftSweepThatCyclesFailsInBoundedTime) {
   // After the Hessenberg reduction of these matrices the shift H[n][n] keeps coming back as
   // exactly 0, so every double-QR sweep ends at once; the exceptional shifts do not break the
   // cycle. The capped iteration reports the failure instead of looping for ever.
   for (const Rows& rows :
        {Rows{{0, -1, 0}, {1, 0, 1}, {0, -1, 0}}, Rows{{-1, -1, 0}, {1, -1, 1}, {0, -1, -1}}}) {
-    const std::exception_ptr error =
-        testing::runWithin(5.0, [&] { EigenvalueDecomposition eig{Matrix(rows)}; });
+    const std::exception_ptr error = test::runWithin(5.0, [&] { EigenvalueDecomposition eig{Matrix(rows)}; });
     ASSERT_TRUE(error);
     try {
       std::rethrow_exception(error);

@@ -18,10 +18,10 @@
 namespace vantorel {
 namespace {
 
-using testing::expectValues;
-using testing::kInf;
-using testing::kNaN;
-using testing::ValueCase;
+using test::expectValues;
+using test::kInf;
+using test::kNaN;
+using test::ValueCase;
 using Gamma = CVantorelGammaDistribution;
 using ChiSquare = CVantorelChiSquareDistribution;
 using Poisson = CVantorelPoissonDistribution;
@@ -221,7 +221,7 @@ TEST(GammaFamilyDistributions, SpotQuantiles) {
   EXPECT_EQ(Poisson::PPF(0.01, 100.0), 77);
 }
 
-TEST(GammaFamilyDistributions, PoissonDistributionFunctionSwitchesToTheIncompleteGammaAtTwenty) {
+TEST(GammaFamilyDistributions, PoissonCdfSwitchesToTheIncompleteGammaAtTwenty) {
   const double lambda = 17.5;
   double sum = 0.0;
   for (std::int32_t k = 0; k <= 19; ++k) sum += Poisson::PDF(k, lambda);
@@ -257,7 +257,7 @@ TEST(GammaFamilyDistributions, ObjectQuantileUsesTheFields) {
   EXPECT_EQ(CVantorelPoissonDistribution(4.5).ppf(0.3), static_cast<double>(Poisson::PPF(0.3, 4.5)));
 }
 
-TEST(GammaFamilyDistributions, GammaQuantileForLargeShapesIsNotCutShortByTheTermLimit) {
+TEST(GammaFamilyDistributions, GammaQuantileOfLargeShapesNotCutByTheTermLimit) {
   // From a shape of about 300 on, 100 series or fraction terms do not reach the tolerance near
   // the mean; the term limit grows with the shape so that these quantiles converge.
   EXPECT_NEAR(Gamma::PPF(0.5, 500.0, 1.0), 499.6667062016905, 1e-6 * 499.6667062016905);
@@ -270,7 +270,7 @@ TEST(GammaFamilyDistributions, GammaQuantileForLargeShapesIsNotCutShortByTheTerm
   EXPECT_EQ(Gamma::incompleteGammaTermLimit(1e-300), 100);
 }
 
-TEST(GammaFamilyDistributions, GammaQuantileIsNaNWhereTheIncompleteGammaCannotConverge) {
+TEST(GammaFamilyDistributions, GammaQuantileIsNaNWhereIncompleteGammaDiverges) {
   // Beyond the largest term limit the incomplete gamma is NaN near the mean, and so is the
   // quantile, rather than a finite value near 0.
   EXPECT_TRUE(std::isnan(Gamma::regularizedIncompleteGamma(1e13, 1e13)));
@@ -280,7 +280,7 @@ TEST(GammaFamilyDistributions, GammaQuantileIsNaNWhereTheIncompleteGammaCannotCo
   EXPECT_TRUE(std::isnan(ChiSquare::bisectionMethod(0.5, 2e13)));
 }
 
-TEST(GammaFamilyDistributions, IncompleteGammaKeepsItsValuesWhereOneHundredTermsSuffice) {
+TEST(GammaFamilyDistributions, IncompleteGammaKeepsValuesWhere100TermsSuffice) {
   // Values with 100 terms converge are those of a fixed 100-term limit, to the bit.
   struct Point {
     double a, x, expected;
@@ -303,7 +303,7 @@ TEST(GammaFamilyDistributions, IncompleteGammaKeepsItsValuesWhereOneHundredTerms
   EXPECT_EQ(ChiSquare::PPF(0.99, 1000.0), 0x1.14be03fccc7ap+10);
 }
 
-TEST(GammaFamilyDistributions, PoissonQuantileForLargeMeansIsNotCutShortByTheTermLimit) {
+TEST(GammaFamilyDistributions, PoissonQuantileOfLargeMeansNotCutByTheTermLimit) {
   // With 100 terms the series for P(k + 1, lambda) near the mean stops far short of its sum for
   // means of about 10^4 and more, F(k) comes out too large there, and the quantiles came out
   // as 9999, 100666 and 1001619. The Poisson copy uses the gamma distribution's growing limit.
@@ -324,7 +324,7 @@ TEST(GammaFamilyDistributions, GammaBisectionWithAnUnderflowedUpperEndEnds) {
   EXPECT_TRUE(std::isfinite(Gamma::PPF(0.5, 1e-4, 5e-324)));
 }
 
-TEST(GammaFamilyDistributions, GammaQuantileWithAnOverflowedStartingValueFallsBackToBisection) {
+TEST(GammaFamilyDistributions, GammaQuantileWithAnOverflowedStartBisects) {
   // For a shape between 1 and 15 and a scale near 1e200 the starting value overflows
   // (sqrt(mean * scale) z is -inf for p < 0.5, and -inf + inf is NaN); the Newton steps then
   // change nothing and the bisection, whose distribution function is finite there, finds the
@@ -335,7 +335,7 @@ TEST(GammaFamilyDistributions, GammaQuantileWithAnOverflowedStartingValueFallsBa
   EXPECT_TRUE(std::isnan(Gamma::PPF(kNaN, 2.0, 1e200)));
 }
 
-TEST(GammaFamilyDistributions, IncompleteGammaContinuedFractionStartsItsLentzDenominatorAt1e30) {
+TEST(GammaFamilyDistributions, IncompleteGammaLentzDenominatorStartsAt1e30) {
   // The modified Lentz evaluation starts c at 1e30 itself, not at 1 / 1e-30 (which rounds to
   // 9.999999999999999e29). With b = 0 after the first step (x = a - 3) c = an / c decides the
   // last bits; the expected values are those of the loop started at 1e30.
@@ -354,7 +354,7 @@ TEST(GammaFamilyDistributions, BisectionWithAProbabilityAboveOneEnds) {
   // end is infinite (distribution function 1) instead of doubling +inf for ever.
   double gamma = 0.0;
   double chiSquare = 0.0;
-  const std::exception_ptr error = testing::runWithin(5.0, [&] {
+  const std::exception_ptr error = test::runWithin(5.0, [&] {
     gamma = Gamma::gammaBisectionMethod(2.0, 2.0, 1.0);
     chiSquare = ChiSquare::bisectionMethod(2.0, 3.0);
   });

@@ -10,6 +10,7 @@
 
 #include "model/CVantorelException.h"
 #include "numeric/VTFMA.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
@@ -78,7 +79,11 @@ TEST(LUDecomposition, WrongSizedRightHandSideIsRejectedAndLeftUnchanged) {
 TEST(LUDecomposition, UsesOnlyTheLeadingSquareAndRefusesShortRows) {
   const LUDecomposition lu(Rows{{2, 0, 99}, {0, 4, 99}});
   EXPECT_EQ(lu.vecSolve({2, 8}), (std::vector<double>{1, 2}));
-  EXPECT_THROW(LUDecomposition(Rows{{1, 2}, {3}}), std::out_of_range);
+  test::expectErrorText<std::out_of_range>(
+      [&] {
+        LUDecomposition(Rows{{1, 2}, {3}});
+      },
+      "Row of matA shorter than its number of rows.");
 }
 
 // Records every multiply-add of the solve and computes it the plain way.

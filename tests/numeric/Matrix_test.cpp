@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/EngineError_support.h"
+
 namespace vantorel {
 namespace {
 
@@ -27,7 +29,8 @@ TEST(Matrix, RowsOfUnequalLengthAreRejected) {
             }),
             "All rows must have the same length.");
   EXPECT_EQ(invalidArgumentMessage([] { Matrix({{1}, {2, 3}}); }), "All rows must have the same length.");
-  EXPECT_THROW(Matrix(Matrix::Rows{}), std::out_of_range);
+  test::expectErrorText<std::out_of_range>([&] { Matrix(Matrix::Rows{}); },
+                                           "A matrix needs at least one row.");
 }
 
 TEST(Matrix, RowsOfLengthZeroGiveNoColumns) {

@@ -20,27 +20,30 @@
 #include "platform/AsciiText.h"
 #include "platform/NumberText.h"
 
-namespace vantorel::testing {
+namespace vantorel::test {
 
 // Runs work on its own thread and waits at most `seconds`. Returns the exception the work
 // raised (empty when it returned). A computation that does not end in time cannot be stopped,
 // so the whole test program ends at once with a failure message instead of hanging the suite.
+// A computation that ends is joined before its result is read: the thread is done with the
+// exception it hands over (and with everything it captured) before the caller looks at it.
 inline std::exception_ptr runWithin(double seconds, std::function<void()> work) {
   auto done = std::make_shared<std::promise<std::exception_ptr>>();
   std::future<std::exception_ptr> result = done->get_future();
-  std::thread([done, work = std::move(work)] {
+  std::thread worker([done, work = std::move(work)] {
     try {
       work();
       done->set_value(nullptr);
     } catch (...) {
       done->set_value(std::current_exception());
     }
-  }).detach();
+  });
   if (result.wait_for(std::chrono::duration<double>(seconds)) != std::future_status::ready) {
     std::fprintf(stderr, "computation did not end within %g seconds\n", seconds);
     std::fflush(stderr);
     std::_Exit(1);
   }
+  worker.join();
   return result.get();
 }
 
@@ -80,4 +83,4 @@ inline std::vector<FixtureCase> readFixture(const std::string& relativePath) {
   return cases;
 }
 
-}  // namespace vantorel::testing
+}  // namespace vantorel::test

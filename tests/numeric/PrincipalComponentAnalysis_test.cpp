@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/CVantorelException.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
@@ -50,8 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PcaCase>& info) { return std::string(info.param.name); });
 
 TEST(PrincipalComponentAnalysis, ShortOrMissingRowsAreIndexErrors) {
-  EXPECT_THROW(PrincipalComponentAnalysis(Rows{{1, 2, 3}, {3, 4}}), std::out_of_range);
-  EXPECT_THROW(PrincipalComponentAnalysis(Rows{}), std::out_of_range);
+  test::expectErrorText<std::out_of_range>(
+      [&] {
+        PrincipalComponentAnalysis(Rows{{1, 2, 3}, {3, 4}});
+      },
+      "A variable has fewer observations than the first.");
+  test::expectErrorText<std::out_of_range>([&] { PrincipalComponentAnalysis(Rows{}); },
+                                           "Principal components need at least one variable.");
 }
 
 TEST(PrincipalComponentAnalysis, NonFiniteCovarianceIsRefused) {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "support/EngineError_support.h"
+
 namespace vantorel {
 namespace {
 
@@ -82,7 +84,8 @@ TEST(RandomForest, TrivialTrainingSetsGiveProximityOne) {
 TEST(RandomForest, NoTreesGiveNanAndNegativeCountsFail) {
   const RandomForest empty(Rows{{1}, {2}}, {1, 2}, 0);
   EXPECT_TRUE(std::isnan(empty.getCovariance({1}, {1})));
-  EXPECT_THROW(RandomForest(Rows{{1}}, {1}, -1), std::length_error);
+  test::expectErrorText<std::length_error>([&] { RandomForest(Rows{{1}}, {1}, -1); },
+                                           "Negative number of trees: -1");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "model/CVantorelException.h"
 #include "numeric/Matrix.h"
 #include "numeric/NumericTestSupport.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
@@ -51,7 +52,7 @@ Matrix reconstruct(const SingularValueDecomposition& svd) {
   return svd.getU().times(svd.getS()).times(svd.getV().transpose());
 }
 
-TEST(SingularValueDecomposition, DiagonalMatrixGivesOrderedValuesAndSignedVectors) {
+TEST(SingularValueDecomposition, DiagonalMatrixGivesOrderedValuesSignedVectors) {
   const Matrix a(Rows{{3, 0}, {0, 4}});
   const SingularValueDecomposition svd(a);
   EXPECT_EQ(svd.getSingularValues(), (std::vector<double>{4, 3}));
@@ -130,7 +131,11 @@ TEST(SingularValueDecomposition, WideMatrixGivesTheMinimumNormSolution) {
 }
 
 TEST(SingularValueDecomposition, NoColumnsIsAnIndexError) {
-  EXPECT_THROW(SingularValueDecomposition(Matrix(Rows{{}, {}})), std::out_of_range);
+  test::expectErrorText<std::out_of_range>(
+      [&] {
+        SingularValueDecomposition(Matrix(Rows{{}, {}}));
+      },
+      "The singular-value decomposition needs at least one column.");
 }
 
 TEST(SingularValueDecomposition, NonFiniteInputFailsWithinBoundedTime) {
@@ -139,7 +144,7 @@ TEST(SingularValueDecomposition, NonFiniteInputFailsWithinBoundedTime) {
   for (const Rows& rows :
        {Rows{{1, 2, 3}, {4, nan, 6}, {7, 8, 10}}, Rows{{inf, 1}, {1, 1}, {2, 2}}, Rows{{1, -inf, 2}}}) {
     const std::exception_ptr error =
-        testing::runWithin(5.0, [&] { SingularValueDecomposition svd{Matrix(rows)}; });
+        test::runWithin(5.0, [&] { SingularValueDecomposition svd{Matrix(rows)}; });
     ASSERT_TRUE(error);
     try {
       std::rethrow_exception(error);
@@ -154,7 +159,7 @@ TEST(SingularValueDecomposition, HugeFiniteInputEndsWithinBoundedTime) {
   const double big = std::numeric_limits<double>::max();
   const Rows rows{{big, big, -big}, {big, -big, big}, {-big, big, big}};
   const std::exception_ptr error =
-      testing::runWithin(5.0, [&] { SingularValueDecomposition svd{Matrix(rows)}; });
+      test::runWithin(5.0, [&] { SingularValueDecomposition svd{Matrix(rows)}; });
   if (error) {
     try {
       std::rethrow_exception(error);
@@ -164,7 +169,7 @@ TEST(SingularValueDecomposition, HugeFiniteInputEndsWithinBoundedTime) {
   }
 }
 
-TEST(SingularValueDecomposition, SplitStepOfAWideMatrixStaysInsideUAndOverflowEndsWithTheCapError) {
+TEST(SingularValueDecomposition, WideSplitStaysInUAndOverflowGivesTheCapError) {
   // The 2 x 3 bidiagonal has order 3 while U has 2 columns; the split at a negligible s[k-1]
   // rotated the missing column 2 of U (read past its rows). The norms of this finite matrix
   // overflow, so the decomposition ends with the error of the iteration cap, directly and
@@ -190,9 +195,9 @@ TEST(SingularValueDecomposition, SplitStepOfAWideMatrixStaysInsideUAndOverflowEn
 }
 
 TEST(SingularValueDecomposition, MatchesLapackOnRandomMatrices) {
-  const std::vector<testing::FixtureCase> cases = testing::readFixture("numeric/linalg/svd_reference.txt");
+  const std::vector<test::FixtureCase> cases = test::readFixture("numeric/linalg/svd_reference.txt");
   ASSERT_EQ(cases.size(), 30u);
-  for (const testing::FixtureCase& c : cases) {
+  for (const test::FixtureCase& c : cases) {
     SCOPED_TRACE(c.header[1] + " " + c.header[2]);
     const std::int32_t m = std::stoi(c.header[3]);
     const std::int32_t n = std::stoi(c.header[4]);

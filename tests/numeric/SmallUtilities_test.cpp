@@ -10,6 +10,7 @@
 #include "numeric/ArrayUtils.h"
 #include "numeric/MathUtil.h"
 #include "numeric/Sort.h"
+#include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
@@ -32,7 +33,8 @@ TEST(MathUtil, ClampFollowsMinThenMax) {
 TEST(ArrayUtils, GetMaximum) {
   EXPECT_EQ(ArrayUtils::getMaximum({-5, -2, -9}), -2);
   EXPECT_EQ(ArrayUtils::getMaximum({7}), 7);
-  EXPECT_THROW(ArrayUtils::getMaximum({}), CVantorelException);
+  test::expectEngineError([&] { ArrayUtils::getMaximum({}); }, -10000,
+                          "Internal Vantorel Error. (Index 0 out of bounds for length 0)");
 }
 
 std::vector<std::int32_t> sortedIdentity(const std::vector<double>& values) {
@@ -69,9 +71,13 @@ TEST(Sort, IndexDescendingTouchesOnlyItsRange) {
 TEST(Sort, IndexDescendingRefusesARangeOutsideTheArrays) {
   std::vector<std::int32_t> index = {0, 1, 2};
   const std::vector<double> values = {1, 2};
-  EXPECT_THROW(Sort::indexDescending(0, 3, index, values), CVantorelException);
-  EXPECT_THROW(Sort::indexDescending(0, 2, index, values), CVantorelException);  // entry 2 has no value
-  EXPECT_THROW(Sort::indexDescending(-1, 1, index, values), CVantorelException);
+  test::expectEngineError([&] { Sort::indexDescending(0, 3, index, values); }, -10000,
+                          "Internal Vantorel Error. (Index range 0..3 out of bounds for length 3)");
+  // entry 2 has no value
+  test::expectEngineError([&] { Sort::indexDescending(0, 2, index, values); }, -10000,
+                          "Internal Vantorel Error. (Index 2 out of bounds for length 2)");
+  test::expectEngineError([&] { Sort::indexDescending(-1, 1, index, values); }, -10000,
+                          "Internal Vantorel Error. (Index range -1..1 out of bounds for length 3)");
 }
 
 }  // namespace

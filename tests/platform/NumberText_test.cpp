@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "support/FloatBits_support.h"
+
 namespace vantorel {
 namespace {
 
@@ -65,7 +67,7 @@ TEST(NumberText, EveryFiniteDoubleReadsBackExactly) {
     const std::string text = formatDouble(v);
     const auto back = parseDouble(text);
     ASSERT_TRUE(back.has_value()) << text;
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(*back), z) << text;
+    ASSERT_EQ(test::bitsOf(*back), z) << text;
     ++checked;
   }
   EXPECT_GT(checked, 1'900'000);

@@ -21,19 +21,19 @@
 #define VANTOREL_TEST_DATA_DIR "tests/data"
 #endif
 
-#include "DorvatCorpus_support.h"
-#include "LpCorpus_support.h"
 #include "lp/Dorvat.h"
 #include "search/NumberEngine.h"
+#include "support/DorvatCorpus_support.h"
+#include "support/LpCorpus_support.h"
 
 namespace {
 
 using vantorel::Dorvat;
 using vantorel::LpArray;
 using vantorel::NumberEngine;
-using vantorel::testing::CorpusRow;
-using vantorel::testing::CorpusRowKind;
-using vantorel::testing::LpCorpusInstance;
+using vantorel::test::CorpusRow;
+using vantorel::test::CorpusRowKind;
+using vantorel::test::LpCorpusInstance;
 
 std::uint64_t bitsOf(double v) {
   std::uint64_t b;
@@ -173,12 +173,11 @@ LpCorpusInstance randomInstance(SplitMix64& g, SolveSettings& s, int index) {
   return in;
 }
 
-void solveAndPrint(const LpCorpusInstance& in, const SolveSettings& s) {
-  NumberEngine engine(s.seed);
-  Dorvat d(engine);
+// Loads the instance into d, whose random engine is `engine`, solves it and prints its line.
+void solveAndPrintWith(Dorvat& d, NumberEngine& engine, const LpCorpusInstance& in, const SolveSettings& s) {
   std::string setup;
   try {
-    vantorel::testing::loadCorpusInstance(d, in);
+    vantorel::test::loadCorpusInstance(d, in);
     if (s.targets)
       for (int j = 1; j <= in.n; ++j) d.SetTargetValue(j, s.target[static_cast<std::size_t>(j - 1)]);
     if (s.gap >= 0.0) d.SetIPPercentageGap(s.gap);
@@ -225,6 +224,23 @@ void solveAndPrint(const LpCorpusInstance& in, const SolveSettings& s) {
   std::fflush(stdout);
 }
 
+void solveAndPrint(const LpCorpusInstance& in, const SolveSettings& s) {
+  NumberEngine engine(s.seed);
+  Dorvat d(engine);
+  solveAndPrintWith(d, engine, in, s);
+}
+
+// The same solves on one solver object used for every problem in turn (the solver keeps its
+// work arrays and client settings between solves); its engine restarts at each seed.
+void solveAndPrintReused(const LpCorpusInstance& in, const SolveSettings& s) {
+  static NumberEngine engine(1);
+  static Dorvat d(engine);
+  engine.setState(s.seed);
+  LpCorpusInstance reused = in;
+  reused.name += ".reused";
+  solveAndPrintWith(d, engine, reused, s);
+}
+
 }  // namespace
 
 // Solves the instance and, for every 25th solve, solves it once more with every trace switch
@@ -249,7 +265,7 @@ int main(int argc, char** argv) {
   const std::string dir = std::string(argv[1]) + "/lp/";
   try {
     for (const char* file : {"lp_corpus.txt", "lp_narrowed.txt", "lp_bench.txt", "mip_corpus.txt"}) {
-      const auto corpus = vantorel::testing::loadLpCorpus(dir + file);
+      const auto corpus = vantorel::test::loadLpCorpus(dir + file);
       for (const LpCorpusInstance& in : corpus.instances) {
         SolveSettings s;
         s.seed = 20261222;
@@ -277,6 +293,22 @@ int main(int argc, char** argv) {
     SolveSettings s;
     const LpCorpusInstance in = randomInstance(g, s, k);
     solveAndPrintSome(in, s);
+    // Every fifth problem once more on the solver used again, so that what it keeps between
+    // solves is compared too.
+    if (k % 5 == 0) solveAndPrintReused(in, s);
+  }
+  try {
+    for (const char* file : {"lp_corpus.txt", "lp_bench.txt", "mip_corpus.txt"}) {
+      const auto corpus = vantorel::test::loadLpCorpus(dir + file);
+      for (const LpCorpusInstance& in : corpus.instances) {
+        SolveSettings s;
+        s.seed = 20261222;
+        solveAndPrintReused(in, s);
+      }
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lp_dump: %s\n", e.what());
+    return 1;
   }
   return 0;
 }

@@ -10,7 +10,7 @@
 #include "lp/Dorvat.h"
 #include "search/NumberEngine.h"
 
-namespace vantorel::lptest {
+namespace vantorel::test {
 
 struct Row {
   std::vector<double> coef;
@@ -162,4 +162,4 @@ inline void writeTableau(Dorvat& d, const std::vector<std::vector<double>>& rows
       d.t(static_cast<int>(r) + 1, static_cast<int>(c) + 1) = rows[r][c];
 }
 
-}  // namespace vantorel::lptest
+}  // namespace vantorel::test

@@ -2,10 +2,10 @@
 // the order a client makes them. Shared by the corpus tests and the solver benchmarks.
 #pragma once
 
-#include "LpCorpus_support.h"
 #include "lp/Dorvat.h"
+#include "support/LpCorpus_support.h"
 
-namespace vantorel::testing {
+namespace vantorel::test {
 
 inline void loadCorpusInstance(Dorvat& d, const LpCorpusInstance& in) {
   d.SetNumberOfVariables(in.n);
@@ -25,4 +25,4 @@ inline void loadCorpusInstance(Dorvat& d, const LpCorpusInstance& in) {
   }
 }
 
-}  // namespace vantorel::testing
+}  // namespace vantorel::test

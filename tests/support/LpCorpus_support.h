@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -22,7 +23,7 @@
 #include "platform/AsciiText.h"
 #include "platform/NumberText.h"
 
-namespace vantorel::testing {
+namespace vantorel::test {
 
 // Row kinds carry the solver's constraint type codes.
 enum class CorpusRowKind : int { LE = 0, EQ = 1, GE = 2 };
@@ -131,9 +132,9 @@ class Reader {
   }
 
   void expectKeyword(const std::vector<std::string>& tokens, const char* keyword, std::size_t count) {
-    if (tokens[0] != keyword) fail("expected '" + std::string(keyword) + "', found '" + tokens[0] + "'");
+    if (tokens[0] != keyword) fail(std::string("expected '") + keyword + "', found '" + tokens[0] + "'");
     if (tokens.size() != count) {
-      fail("'" + std::string(keyword) + "' needs " + std::to_string(count - 1) + " value(s), found " +
+      fail(std::string("'") + keyword + "' needs " + std::to_string(count - 1) + " value(s), found " +
            std::to_string(tokens.size() - 1));
     }
   }
@@ -153,7 +154,7 @@ class Reader {
   std::vector<double> readVector(const std::vector<std::string>& tokens, std::size_t from, int n,
                                  const char* keyword) {
     if (tokens.size() - from != static_cast<std::size_t>(n)) {
-      fail("'" + std::string(keyword) + "' needs " + std::to_string(n) + " value(s), found " +
+      fail(std::string("'") + keyword + "' needs " + std::to_string(n) + " value(s), found " +
            std::to_string(tokens.size() - from));
     }
     std::vector<double> v;
@@ -164,7 +165,7 @@ class Reader {
 
   std::vector<double> readLine(const char* keyword, int n) {
     auto tokens = next(keyword);
-    if (tokens[0] != keyword) fail("expected '" + std::string(keyword) + "', found '" + tokens[0] + "'");
+    if (tokens[0] != keyword) fail(std::string("expected '") + keyword + "', found '" + tokens[0] + "'");
     return readVector(tokens, 1, n, keyword);
   }
 
@@ -320,6 +321,15 @@ inline LpCorpus loadLpDataCorpus(const std::string& fileName) {
   return loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/" + fileName);
 }
 
+// The corpus of the test data directory's lp/ folder by its file name, read once per process
+// and kept for every later call (the tests read it from one thread).
+inline const LpCorpus& lpDataCorpus(const std::string& fileName) {
+  static std::map<std::string, LpCorpus> corpora;
+  auto found = corpora.find(fileName);
+  if (found == corpora.end()) found = corpora.emplace(fileName, loadLpDataCorpus(fileName)).first;
+  return found->second;
+}
+
 // Objective sum c_j x_j of a point, summed in column order.
 inline double corpusObjectiveValue(const LpCorpusInstance& inst, const std::vector<double>& x) {
   double z = 0.0;
@@ -363,4 +373,4 @@ inline double corpusMaxFractionality(const LpCorpusInstance& inst, const std::ve
   return worst;
 }
 
-}  // namespace vantorel::testing
+}  // namespace vantorel::test

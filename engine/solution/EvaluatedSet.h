@@ -1,0 +1,49 @@
+// The solution factory's own list of the evaluated solutions it has processed: kept in the
+// solution order (best first) at insertion time, with an index by iteration number.
+//
+// Threads: one recursive mutex guards both containers; every operation holds it for its
+// whole duration, and getAllSolutions returns a copy taken under it (the background search
+// walks it while the driver adds to it).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace vantorel {
+
+class Solution;
+
+class EvaluatedSet {
+ public:
+  EvaluatedSet() = default;
+  EvaluatedSet(const EvaluatedSet&) = delete;
+  EvaluatedSet& operator=(const EvaluatedSet&) = delete;
+
+  // Inserts the solution at its place in the solution order, found by binary search (in front
+  // of an element that compares equal), and indexes it under its iteration, replacing the
+  // solution indexed there before.
+  void addSolution(const std::shared_ptr<Solution>& solution);
+  // The solution at that position (0 the best), or none outside the list.
+  std::shared_ptr<Solution> getSolutionAt(std::int32_t index) const;
+  // The solution indexed under that iteration, or none.
+  std::shared_ptr<Solution> getSolutionAtIteration(std::int32_t iteration) const;
+  // A copy of the list, best first, taken under the lock.
+  std::vector<std::shared_ptr<Solution>> getAllSolutions() const;
+  std::int32_t size() const;
+  // Sorts the whole list again by the solution order, stably (after objective values were
+  // recomputed).
+  void sort();
+
+ private:
+  mutable std::recursive_mutex mutex;
+
+ public:
+  // Guarded by the set's lock.
+  std::vector<std::shared_ptr<Solution>> allSolutions;
+  std::map<std::int32_t, std::shared_ptr<Solution>> solutionsByIteration;
+};
+
+}  // namespace vantorel

@@ -1,0 +1,131 @@
+// The evaluated-solution store: filing, counts, overall positions and n-th-best places.
+#include "solution/EvaluatedSolutionManager.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "model/CVantorelException.h"
+#include "solution/Solution.h"
+
+namespace vantorel {
+
+namespace {
+
+using Lock = std::scoped_lock<std::recursive_mutex>;
+
+std::int32_t sizeOf(const SolutionArray& array) {
+  return static_cast<std::int32_t>(array.size());
+}
+
+// A place counted from a later array's start: n minus the sizes before it, in 64 bits and
+// clamped to the int32 range (a place below 1 answers none all the same).
+std::int32_t shiftedPlace(std::int32_t n, std::int64_t before) {
+  const std::int64_t place = static_cast<std::int64_t>(n) - before;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(place, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+EvaluatedSolutionManager::EvaluatedSolutionManager(VantorelDefinition& definition)
+    : vantorelDef(&definition) {
+  initialize();
+}
+
+void EvaluatedSolutionManager::initialize() {
+  Lock lock(mutex);
+  feasibleSolutions = std::make_unique<SolutionArray>(*vantorelDef, "FeasibleSolutions");
+  infeasibleSolutions = std::make_unique<SolutionArray>(*vantorelDef, "InfeasibleSolutions");
+  rejectedSolutions = std::make_unique<SolutionArray>(*vantorelDef, "RejectedSolutions");
+}
+
+void EvaluatedSolutionManager::addSolution(const std::shared_ptr<Solution>& solution) {
+  Lock lock(mutex);
+  solution->isLocked = true;
+  if (solution->isUserRejected) {
+    rejectedSolutions->add(solution);
+  } else if (solution->isFeasible()) {
+    feasibleSolutions->add(solution);
+  } else {
+    infeasibleSolutions->add(solution);
+  }
+}
+
+void EvaluatedSolutionManager::addRejectedSolution(const std::shared_ptr<Solution>& solution) {
+  Lock lock(mutex);
+  solution->isLocked = true;
+  rejectedSolutions->add(solution);
+}
+
+std::shared_ptr<Solution> EvaluatedSolutionManager::getDuplicateSolution(Solution& candidate,
+                                                                         double tolerance) {
+  Lock lock(mutex);
+  for (SolutionArray* array : {feasibleSolutions.get(), infeasibleSolutions.get(), rejectedSolutions.get()}) {
+    if (auto duplicate = array->getDuplicateSolution(candidate, tolerance)) return duplicate;
+  }
+  return nullptr;
+}
+
+bool EvaluatedSolutionManager::isDuplicateSolution(Solution& candidate, double tolerance) {
+  return getDuplicateSolution(candidate, tolerance) != nullptr;
+}
+
+std::int32_t EvaluatedSolutionManager::getEvaluatedSolutionCount() const {
+  Lock lock(mutex);
+  return sizeOf(*feasibleSolutions) + sizeOf(*infeasibleSolutions) + sizeOf(*rejectedSolutions);
+}
+
+std::int32_t EvaluatedSolutionManager::getNumberOfSolutions() const {
+  Lock lock(mutex);
+  return sizeOf(*feasibleSolutions) + sizeOf(*infeasibleSolutions);
+}
+
+std::int32_t EvaluatedSolutionManager::getNumberOfFeasibleSolutions() const {
+  Lock lock(mutex);
+  return sizeOf(*feasibleSolutions);
+}
+
+std::int32_t EvaluatedSolutionManager::getNumberOfInfeasibleSolutions() const {
+  Lock lock(mutex);
+  return sizeOf(*infeasibleSolutions);
+}
+
+std::shared_ptr<Solution> EvaluatedSolutionManager::getBestSolution() const {
+  Lock lock(mutex);
+  if (feasibleSolutions->bestSolution) return feasibleSolutions->bestSolution;
+  return infeasibleSolutions->bestSolution;
+}
+
+std::shared_ptr<Solution> EvaluatedSolutionManager::getNthBestSolution(std::int32_t n) {
+  Lock lock(mutex);
+  const std::int64_t feasible = sizeOf(*feasibleSolutions);
+  const std::int64_t infeasible = sizeOf(*infeasibleSolutions);
+  if (auto best = feasibleSolutions->getNthBestSolution(n)) return best;
+  if (auto best = infeasibleSolutions->getNthBestSolution(shiftedPlace(n, feasible))) return best;
+  return rejectedSolutions->getNthBestSolution(shiftedPlace(n, feasible + infeasible));
+}
+
+std::shared_ptr<Solution> EvaluatedSolutionManager::getSolutionAt(std::int32_t index) const {
+  Lock lock(mutex);
+  std::int64_t position = index;
+  if (position >= 0) {
+    for (const SolutionArray* array :
+         {feasibleSolutions.get(), infeasibleSolutions.get(), rejectedSolutions.get()}) {
+      const std::int64_t size = sizeOf(*array);
+      if (position < size) return array->getSolutionAt(static_cast<std::int32_t>(position));
+      position -= size;
+    }
+  }
+  throw CVantorelException(-10000, "EvaluatedSolutionManager.GetSolutionAt() solution not found.");
+}
+
+std::shared_ptr<Solution> EvaluatedSolutionManager::getSolutionAtIteration(std::int32_t iteration) const {
+  Lock lock(mutex);
+  for (const SolutionArray* array :
+       {feasibleSolutions.get(), infeasibleSolutions.get(), rejectedSolutions.get()}) {
+    if (auto found = array->getSolutionAtIteration(iteration)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace vantorel

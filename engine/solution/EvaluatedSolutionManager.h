@@ -1,0 +1,72 @@
+// The run's store of evaluated solutions in three solution arrays: feasible, infeasible and
+// rejected (by the client, or invalid after a model change). Positions and n-th-best places
+// over the whole store run across the arrays in that order: position i is in the feasible
+// array while i < F, in the infeasible array at i - F while i < F + I, and in the rejected
+// array at i - F - I after that, each array in its current order.
+//
+// Threads: one recursive mutex guards the three arrays; every public operation holds it for
+// its whole duration, and the arrays are reached by no other path. The background search
+// reaches the store through its duplicate queries from its own thread and relies on this
+// lock. The store never calls into the reference set or a factory while holding it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "solution/SolutionArray.h"
+
+namespace vantorel {
+
+class Solution;
+class VantorelDefinition;
+
+class EvaluatedSolutionManager {
+ public:
+  explicit EvaluatedSolutionManager(VantorelDefinition& definition);
+
+  EvaluatedSolutionManager(const EvaluatedSolutionManager&) = delete;
+  EvaluatedSolutionManager& operator=(const EvaluatedSolutionManager&) = delete;
+
+  // Makes the three empty arrays, "FeasibleSolutions", "InfeasibleSolutions" and
+  // "RejectedSolutions". The constructor makes them too, so a store is never without them.
+  void initialize();
+
+  // Sets the lock flag, then files the solution: rejected when the client rejected it, else
+  // feasible or infeasible by its feasibility test. A solution not yet evaluated raises that
+  // test's failure and is filed nowhere (it stays locked).
+  void addSolution(const std::shared_ptr<Solution>& solution);
+  // Sets the lock flag and files the solution as rejected.
+  void addRejectedSolution(const std::shared_ptr<Solution>& solution);
+  // The first duplicate the feasible, infeasible and rejected arrays answer, in that order.
+  std::shared_ptr<Solution> getDuplicateSolution(Solution& candidate, double tolerance);
+  bool isDuplicateSolution(Solution& candidate, double tolerance);
+  // F + I + R.
+  std::int32_t getEvaluatedSolutionCount() const;
+  // F + I: rejected solutions are not counted.
+  std::int32_t getNumberOfSolutions() const;
+  std::int32_t getNumberOfFeasibleSolutions() const;
+  std::int32_t getNumberOfInfeasibleSolutions() const;
+  // The feasible array's best by objective value, else the infeasible array's, else none.
+  std::shared_ptr<Solution> getBestSolution() const;
+  // The n-th best (from 1) across the arrays: feasible, then infeasible, then rejected.
+  std::shared_ptr<Solution> getNthBestSolution(std::int32_t n);
+  // The solution at overall position i (from 0); a position outside the store raises
+  // CVantorelException -10000 "EvaluatedSolutionManager.GetSolutionAt() solution not found.".
+  std::shared_ptr<Solution> getSolutionAt(std::int32_t index) const;
+  // The first answer of the feasible, infeasible and rejected arrays.
+  std::shared_ptr<Solution> getSolutionAtIteration(std::int32_t iteration) const;
+
+  VantorelDefinition* vantorelDef;
+
+ private:
+  mutable std::recursive_mutex mutex;
+
+ public:
+  // Guarded by the store's lock.
+  std::unique_ptr<SolutionArray> feasibleSolutions;
+  std::unique_ptr<SolutionArray> infeasibleSolutions;
+  std::unique_ptr<SolutionArray> rejectedSolutions;
+};
+
+}  // namespace vantorel

@@ -1,0 +1,94 @@
+// The solution array of the evaluated store: hash buckets, best solution and lazy sort.
+#include "solution/SolutionArray.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "model/CVantorelException.h"
+#include "model/CVantorelObjective.h"
+#include "search/CVantorelSearchParameters.h"
+#include "search/VantorelDefinition.h"
+#include "solution/Solution.h"
+
+namespace vantorel {
+
+namespace {
+
+// Removes the first element equal to the solution; nothing happens when there is none.
+void eraseFirst(std::vector<std::shared_ptr<Solution>>& list, const Solution& solution) {
+  const auto it = std::find_if(list.begin(), list.end(),
+                               [&](const std::shared_ptr<Solution>& s) { return s->equals(solution); });
+  if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+SolutionArray::SolutionArray(VantorelDefinition& definition, std::string name)
+    : vantorelDef(&definition), mgrName(std::move(name)) {}
+
+void SolutionArray::add(const std::shared_ptr<Solution>& solution) {
+  solutions.push_back(solution);
+  hash[solution->hashValue].m_solutions.push_back(solution);
+  isSorted = false;
+  verifyBestSolution(solution);
+}
+
+std::shared_ptr<Solution> SolutionArray::getDuplicateSolution(Solution& candidate, double tolerance) {
+  candidate.calculateHashValue();
+  if (!vantorelDef->searchParams->bDUPLICATESALLOWED) return nullptr;
+  if (solutions.empty()) return nullptr;
+  const auto bucket = hash.find(candidate.hashValue);
+  if (bucket == hash.end()) return nullptr;
+  for (const auto& stored : bucket->second.m_solutions) {
+    if (candidate.isEqual(*stored, tolerance)) return stored;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Solution> SolutionArray::getNthBestSolution(std::int32_t n) {
+  if (!isSorted) {
+    Solution::sortBestFirst(solutions);
+    isSorted = true;
+  }
+  if (n < 1 || static_cast<std::size_t>(n) > solutions.size()) return nullptr;
+  return solutions[static_cast<std::size_t>(n) - 1];
+}
+
+std::shared_ptr<Solution> SolutionArray::getSolutionAt(std::int32_t index) const {
+  if (index < 0) {
+    throw CVantorelException(
+        -10000, "SolutionArray.getSolutionAt() index " + std::to_string(index) + " is negative.");
+  }
+  if (static_cast<std::size_t>(index) >= solutions.size()) return nullptr;
+  return solutions[static_cast<std::size_t>(index)];
+}
+
+std::shared_ptr<Solution> SolutionArray::getSolutionAtIteration(std::int32_t iteration) const {
+  for (const auto& solution : solutions) {
+    if (solution->iteration == iteration) return solution;
+  }
+  if (bestSolution && bestSolution->iteration == iteration) return bestSolution;
+  return nullptr;
+}
+
+void SolutionArray::removeSolution(const Solution& solution) {
+  eraseFirst(solutions, solution);
+  const auto bucket = hash.find(solution.hashValue);
+  if (bucket != hash.end()) eraseFirst(bucket->second.m_solutions, solution);
+}
+
+void SolutionArray::verifyBestSolution(const std::shared_ptr<Solution>& solution) {
+  if (!bestSolution) {
+    bestSolution = solution;
+    return;
+  }
+  const double value = solution->getObjectiveValue();
+  const double best = bestSolution->getObjectiveValue();
+  const CVantorelObjective* objective = vantorelDef->objective.get();
+  const bool minimize = objective == nullptr || objective->isMinimize;
+  // Plain comparisons: a NaN on either side never replaces the best.
+  if (minimize ? value < best : value > best) bestSolution = solution;
+}
+
+}  // namespace vantorel

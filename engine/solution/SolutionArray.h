@@ -1,0 +1,58 @@
+// One named, unbounded list of evaluated solutions with three aids beside it: hash buckets for
+// duplicate queries, the best solution added so far by objective value, and a sort by the
+// solution order made lazily for n-th-best queries. The evaluated store owns three of them.
+//
+// Threads: no lock of its own; every operation is called with the owning store's lock held.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "solution/HashToSolutions.h"
+
+namespace vantorel {
+
+class Solution;
+class VantorelDefinition;
+
+class SolutionArray {
+ public:
+  SolutionArray(VantorelDefinition& definition, std::string name);
+
+  // Appends the solution, files it under its current hashValue (not recomputed), clears
+  // isSorted and updates the best solution.
+  void add(const std::shared_ptr<Solution>& solution);
+  // Recomputes the candidate's hash first; then, when the duplicate search is on
+  // (bDUPLICATESALLOWED), the first solution of its bucket that isEqual within the tolerance.
+  std::shared_ptr<Solution> getDuplicateSolution(Solution& candidate, double tolerance);
+  // Sorts the whole list best first (stable) when something was added since the last sort,
+  // also when n is out of range; then the n-th solution (from 1), or none.
+  std::shared_ptr<Solution> getNthBestSolution(std::int32_t n);
+  // The solution at that position (from 0) of the current order, or none past the end. A
+  // negative index raises CVantorelException -10000 naming the index.
+  std::shared_ptr<Solution> getSolutionAt(std::int32_t index) const;
+  // The first solution with that iteration, else the best solution when it has it (it may have
+  // been removed from the list), else none.
+  std::shared_ptr<Solution> getSolutionAtIteration(std::int32_t iteration) const;
+  // Takes the first equal solution out of the list and out of the bucket of its current hash;
+  // the order, isSorted and the best solution stay.
+  void removeSolution(const Solution& solution);
+  // The solution becomes the best when there is none, or when its objective value is strictly
+  // better for the objective's direction (ties and NaN keep the earlier best).
+  void verifyBestSolution(const std::shared_ptr<Solution>& solution);
+
+  std::size_t size() const { return solutions.size(); }
+
+  bool isSorted = false;
+  VantorelDefinition* vantorelDef;
+  std::string mgrName;
+  std::vector<std::shared_ptr<Solution>> solutions;
+  std::shared_ptr<Solution> bestSolution;
+  // Buckets are made on first use and never removed; the map's order is never read.
+  std::unordered_map<std::int32_t, HashToSolutions> hash;
+};
+
+}  // namespace vantorel

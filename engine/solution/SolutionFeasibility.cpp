@@ -1,0 +1,177 @@
+// The evaluation outcome of a solution: completion of an evaluation, the evaluation timer,
+// rejection, the validity tests of values and constraints, the test of requirements on the
+// model inputs, the feasibility test, the deviations of a requirement and the comparison of
+// objective values.
+#include <cmath>
+#include <limits>
+
+#include "model/CVantorelConstraint.h"
+#include "model/CVantorelException.h"
+#include "model/CVantorelObjective.h"
+#include "model/CVantorelOrConstraint.h"
+#include "model/CVantorelOrRequirement.h"
+#include "model/CVantorelRequirement.h"
+#include "model/CVantorelSingleObjective.h"
+#include "model/CVantorelStringConstraint.h"
+#include "model/CVantorelStringVariable.h"
+#include "model/CVantorelUserControlledVariable.h"
+#include "model/CVantorelVariable.h"
+#include "platform/Numbers.h"
+#include "search/VantorelDefinition.h"
+#include "solution/Solution.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr double kLargestDouble = 1.7976931348623157e308;
+
+}  // namespace
+
+void Solution::completeEvaluation() {
+  for (const auto& constraint : vantorelDef->constraintStrings) {
+    if (!constraint->requirements.empty()) constraint->solveEquation(*this);
+  }
+  for (const auto& variable : vantorelDef->outputStringVars) variable->calculateVariable(*this);
+  // Members of a multi-objective come before it, so it combines their fresh values. The key of
+  // the slot made for an absent objective has nothing to compute.
+  for (std::size_t i = 0; i < objectiveValues.size(); ++i) {
+    const std::shared_ptr<CVantorelObjective> objective = objectiveValues[i].element;
+    if (objective) objective->calculateObjective(*this);
+  }
+  setBeingEvaluated(false);
+}
+
+void Solution::setBeingEvaluated(bool starting) {
+  if (starting) {
+    evaluationTimer.start();
+  } else {
+    evaluationTimer.stop();
+  }
+}
+
+void Solution::rejectSolution() {
+  if (isEvaluated) return;
+  for (auto& entry : objectiveValues) entry.values.solutionValue = std::numeric_limits<double>::quiet_NaN();
+  isUserRejected = true;
+}
+
+bool Solution::areVariablesValid(double tolerance) const {
+  for (const auto& variable : vantorelDef->allVariables) {
+    if (dynamic_cast<const CVantorelUserControlledVariable*>(variable.get()) != nullptr) continue;
+    const double value = varValues[checkIndex("Variable", variable->id, varValues.size())];
+    if (!variable->isValidValue(value, tolerance)) return false;
+  }
+  return true;
+}
+
+bool Solution::areConstraintsValid(bool zeroTolerance) {
+  for (const auto& constraint : vantorelDef->currentConstraints) {
+    if (!constraint->isFeasible(constraint->rhs, *this, zeroTolerance)) return false;
+  }
+  for (const auto& constraint : vantorelDef->calculatedConstraints) {
+    if (!constraint->isFeasible(constraint->rhs, *this, zeroTolerance)) return false;
+  }
+  for (const auto& orConstraint : vantorelDef->orConstraints) {
+    if (!orConstraint->isFeasible(*this, zeroTolerance)) return false;
+  }
+  return !hasInvalidNonlinearInputRequirements();
+}
+
+bool Solution::isValidSolution() {
+  return areVariablesValid(1e-05) && areConstraintsValid(false);
+}
+
+bool Solution::hasInvalidNonlinearInputRequirements() {
+  if (!vantorelDef->hasNonlinearInputRequirements()) return false;
+  for (const auto& constraint : vantorelDef->constraintStrings) {
+    if (!constraint->requirements.empty()) constraint->solveEquation(*this);
+  }
+  for (const auto& requirement : vantorelDef->requirements) {
+    if (requirement->hasUserVariables || requirement->isSoft || !requirement->isPenalized) continue;
+    if (getAbsoluteDeviation(*requirement, requirement->lowerBound, requirement->upperBound) > 0.0)
+      return true;
+  }
+  for (const auto& orRequirement : vantorelDef->orRequirements) {
+    if (orRequirement->hasUserVariables()) continue;
+    // The smallest member deviation; a NaN one makes it NaN, which does not count as violated.
+    double least = kLargestDouble;
+    for (const auto& member : orRequirement->requirements) {
+      least = nanMin(least, getAbsoluteDeviation(*member, member->lowerBound, member->upperBound));
+    }
+    if (least > 0.0) return true;
+  }
+  return false;
+}
+
+bool Solution::isFeasible() {
+  if (!isEvaluated) throw CVantorelException(-10000, "IsFeasible() - solution has not been evaluated.");
+  if (isUserRejected) return false;
+  if (!isValidSolution()) return false;
+  for (const auto& objective : vantorelDef->singleObjs) {
+    if (std::isnan(getObjectiveValue(*objective))) return false;
+  }
+  if (vantorelDef->requirements.empty() && vantorelDef->orRequirements.empty()) return true;
+  for (const auto& requirement : vantorelDef->requirements) {
+    if (requirement->isInOrRequirement || requirement->isSoft) continue;
+    if (!requirement->valueMeetsBounds(getRequirementValue(*requirement), requirement->lowerBound,
+                                       requirement->upperBound)) {
+      return false;
+    }
+  }
+  for (const auto& constraint : vantorelDef->constraintStrings) {
+    if (!constraint->isFeasible(*this, false)) return false;
+  }
+  for (const auto& orRequirement : vantorelDef->orRequirements) {
+    bool met = false;
+    for (const auto& member : orRequirement->requirements) {
+      if (member->isSoft ||
+          member->valueMeetsBounds(getRequirementValue(*member), member->lowerBound, member->upperBound)) {
+        met = true;
+        break;
+      }
+    }
+    if (!met) return false;
+  }
+  return true;
+}
+
+double Solution::getAbsoluteDeviation(const CVantorelRequirement& requirement, double lower,
+                                      double upper) const {
+  const double value = getRequirementValue(requirement);
+  const double t = requirement.boundTolerance;
+  if (value > upper + t) return std::fabs(value - upper);
+  if (value < lower - t) return std::fabs(value - lower);
+  return 0.0;
+}
+
+double Solution::getPercentDeviation(const CVantorelRequirement& requirement, double lower,
+                                     double upper) const {
+  const double value = getRequirementValue(requirement);
+  const double t = requirement.boundTolerance;
+  double range;
+  if (requirement.minValue == kLargestDouble) {
+    range = 100.0;  // no value seen yet
+  } else if (requirement.maxValue == requirement.minValue) {
+    range = 2.0 * std::fabs(requirement.maxValue) + 100.0;
+  } else {
+    range = requirement.maxValue - requirement.minValue;
+  }
+  double p = 0.0;
+  if (value > upper + t) {
+    p = std::fabs(value - upper) / range;
+  } else if (value < lower - t) {
+    p = std::fabs(value - lower) / range;
+  }
+  if (!std::isnan(p) && p > 0.99) p = 0.99;
+  return p;
+}
+
+bool Solution::isBetterObjectiveValue(const Solution& other) const {
+  const int c = totalCompare(getObjectiveValue(), other.getObjectiveValue());
+  const CVantorelObjective* objective = vantorelDef->objective.get();
+  const bool minimize = objective == nullptr || objective->isMinimize;
+  return minimize ? c == -1 : c == 1;
+}
+
+}  // namespace vantorel

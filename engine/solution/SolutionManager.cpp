@@ -1,0 +1,235 @@
+// The ordered solution list: placement by sort type, the bound, the batch clean-up, the
+// duplicate query and the removals.
+#include "solution/SolutionManager.h"
+
+#include <any>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "model/CVantorelException.h"
+#include "model/CVantorelObjective.h"
+#include "search/CVantorelSearchParameters.h"
+#include "search/VantorelDefinition.h"
+#include "solution/Solution.h"
+#include "solution/SolutionInfo.h"
+#include "solution/UnevaluatedSolutionManager.h"
+
+namespace vantorel {
+
+namespace {
+
+using Lock = std::scoped_lock<std::recursive_mutex>;
+
+// The value a penalized-order list places a solution by.
+double penalizedValue(const Solution& solution) {
+  return solution.isEvaluated ? solution.penObjValue : 0.0;
+}
+
+// The solution's combination batch number, when its metadata holds one.
+std::optional<std::int32_t> combinationBatch(const Solution& solution) {
+  const auto entry = solution.metadata.find(SolutionManager::kCombinationBatchKey);
+  if (entry == solution.metadata.end()) return std::nullopt;
+  if (const auto* batch = std::any_cast<std::int32_t>(&entry->second)) return *batch;
+  return std::nullopt;
+}
+
+// The list length as an int32 (lists never approach 2^31 solutions).
+std::int32_t lengthOf(const std::vector<std::shared_ptr<Solution>>& list) {
+  return static_cast<std::int32_t>(list.size());
+}
+
+}  // namespace
+
+SolutionManager::SolutionManager(VantorelDefinition& definition, std::string name, SortType type)
+    : vantorelDef(&definition), mgrName(std::move(name)), sortType(type) {}
+
+void SolutionManager::add(const std::shared_ptr<Solution>& solution) {
+  Lock lock(mutex);
+  solution->isLocked = true;
+  if (sortType == SortType::SORT_TAIL) {
+    solutions.push_back(solution);
+    addNewSolution(*solution);
+    return;
+  }
+  addByPenalizedObjectiveValue(solution);
+  if (lengthOf(solutions) <= getMaximumSolutions()) return;
+  const std::shared_ptr<Solution> dropped = discardWorstPenalizedObjective();
+  if (!dropped || dropped == solution || !vantorelDef->searchParams->REFSET_TRACK_BATCH) return;
+  removeBatchFromQueue(*solution);
+}
+
+void SolutionManager::removeBatchFromQueue(const Solution& solution) {
+  const std::optional<std::int32_t> batch = combinationBatch(solution);
+  if (!batch) return;
+  const std::shared_ptr<UnevaluatedSolutionManager> queue = vantorelDef->queueUnevaluated;
+  if (!queue) return;
+  // Both queue locks stay held from the count to the removal.
+  std::scoped_lock queueLock(queue->getLock(), queue->getReadyForEvaluation().getLock());
+  const std::int32_t n = queue->getNumberOfSolutions();
+  std::vector<std::int32_t> members;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::shared_ptr<Solution> queued = queue->getSolutionAt(i);
+    if (queued && queued->iteration == -1 && combinationBatch(*queued) == batch) members.push_back(i);
+  }
+  if (!members.empty()) queue->getReadyForEvaluation().removeSolutionsAt(members);
+}
+
+void SolutionManager::addByPenalizedObjectiveValue(const std::shared_ptr<Solution>& solution) {
+  const double value = penalizedValue(*solution);
+  const CVantorelObjective* objective = vantorelDef->objective.get();
+  const bool minimize = objective == nullptr || objective->isMinimize;
+  std::size_t position = 0;
+  while (position < solutions.size()) {
+    const double listed = penalizedValue(*solutions[position]);
+    // Comparisons with NaN are false: such a place never qualifies.
+    if (minimize ? value <= listed : listed <= value) break;
+    ++position;
+  }
+  if (static_cast<std::int64_t>(position) < getMaximumSolutions()) insertSolution(solution, position);
+}
+
+void SolutionManager::insertSolution(const std::shared_ptr<Solution>& solution, std::size_t position) {
+  if (solution->solutionInfo)
+    solution->solutionInfo->referenceSetPosition = static_cast<std::int32_t>(position);
+  solutions.insert(solutions.begin() + static_cast<std::ptrdiff_t>(position), solution);
+  addNewSolution(*solution);
+}
+
+std::shared_ptr<Solution> SolutionManager::discardWorstPenalizedObjective() {
+  if (sortType != SortType::SORT_PENALIZEDOBJ)
+    throw CVantorelException(-10000, "SolutionManager.DiscardWorstPenalizedObjective() - Not implemented.");
+  if (solutions.empty()) return nullptr;
+  std::shared_ptr<Solution> worst = std::move(solutions.back());
+  solutions.pop_back();
+  return worst;
+}
+
+void SolutionManager::addHead(const std::shared_ptr<Solution>& solution) {
+  Lock lock(mutex);
+  solution->isLocked = true;
+  solutions.insert(solutions.begin(), solution);
+  addNewSolution(*solution);
+}
+
+void SolutionManager::addNewSolution(const Solution& solution) {
+  Lock lock(mutex);
+  if (isTrackNewSolutions) newSolutions.insert(solution.iteration);
+}
+
+bool SolutionManager::isNew(const Solution& solution) const {
+  Lock lock(mutex);
+  return newSolutions.count(solution.iteration) != 0;
+}
+
+void SolutionManager::resetNewSolutions() {
+  Lock lock(mutex);
+  newSolutions.clear();
+}
+
+void SolutionManager::setTrackNewSolutions(bool track) {
+  Lock lock(mutex);
+  if (!isTrackNewSolutions) newSolutions.clear();
+  isTrackNewSolutions = track;
+}
+
+std::int32_t SolutionManager::getNumberOfSolutions() const {
+  Lock lock(mutex);
+  return lengthOf(solutions);
+}
+
+std::vector<std::shared_ptr<Solution>> SolutionManager::getSolutions() const {
+  Lock lock(mutex);
+  return solutions;
+}
+
+std::shared_ptr<Solution> SolutionManager::getSolutionAt(std::int32_t index) const {
+  Lock lock(mutex);
+  if (index < 0 || index >= lengthOf(solutions)) return nullptr;
+  return solutions[static_cast<std::size_t>(index)];
+}
+
+std::shared_ptr<Solution> SolutionManager::getDuplicateSolution(Solution& candidate, double tolerance) const {
+  Lock lock(mutex);
+  if (!vantorelDef->searchParams->bDUPLICATESALLOWED) return nullptr;
+  candidate.calculateHashValue();
+  for (const auto& listed : solutions) {
+    if (vantorelDef->isSameSolution(*listed, candidate, tolerance)) return listed;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Solution> SolutionManager::getReplicationSolution() {
+  Lock lock(mutex);
+  for (std::int32_t i = 0; i < lengthOf(solutions); ++i) {
+    if (solutions[static_cast<std::size_t>(i)]->iteration > 0) return removeSolutionAt(i);
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Solution> SolutionManager::removeSolutionAt(std::int32_t index) {
+  Lock lock(mutex);
+  if (index < 0 || index >= lengthOf(solutions))
+    throw CVantorelException(-10000, "RemoveSolutionAt() index out of range.");
+  const auto at = solutions.begin() + index;
+  std::shared_ptr<Solution> removed = std::move(*at);
+  solutions.erase(at);
+  removed->isLocked = false;
+  return removed;
+}
+
+std::shared_ptr<Solution> SolutionManager::removeSolutionFromHead() {
+  Lock lock(mutex);
+  if (solutions.empty()) throw CVantorelException(-10000, "RemoveSolutionFromHead() list is empty.");
+  return removeSolutionAt(0);
+}
+
+void SolutionManager::removeSolutionsAt(const std::vector<std::int32_t>& positions) {
+  Lock lock(mutex);
+  std::vector<bool> drop(solutions.size(), false);
+  for (const std::int32_t position : positions) {
+    if (position >= 0 && position < lengthOf(solutions)) drop[static_cast<std::size_t>(position)] = true;
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < solutions.size(); ++i) {
+    if (drop[i]) continue;
+    if (kept != i) solutions[kept] = std::move(solutions[i]);
+    ++kept;
+  }
+  solutions.resize(kept);
+}
+
+void SolutionManager::clearList(std::int32_t count) {
+  Lock lock(mutex);
+  const std::size_t keep = count > 0 ? static_cast<std::size_t>(count) : 0;
+  if (keep < solutions.size()) solutions.resize(keep);
+}
+
+std::int32_t SolutionManager::getMaximumSolutions() const {
+  Lock lock(mutex);
+  return maxSolutions;
+}
+
+void SolutionManager::setMaximumSolutions(std::int32_t maximum) {
+  Lock lock(mutex);
+  maxSolutions = maximum;
+}
+
+void SolutionManager::setSortType(SortType type) {
+  Lock lock(mutex);
+  sortType = type;
+}
+
+SolutionManager::SortType SolutionManager::getSortType() const {
+  Lock lock(mutex);
+  return sortType;
+}
+
+std::string SolutionManager::toString() const {
+  Lock lock(mutex);
+  std::string text = "-";
+  for (const auto& listed : solutions) text += "S" + std::to_string(listed->iteration) + " ";
+  return text;
+}
+
+}  // namespace vantorel

@@ -1,0 +1,116 @@
+// An ordered list of solutions: in arrival order and unbounded (SORT_TAIL, the lists of the
+// two unevaluated queues), or best first by penalized objective value and bounded by
+// maxSolutions (SORT_PENALIZEDOBJ, the reference set). Adding a solution sets its lock flag;
+// taking it out by position or from the head clears it. When a new solution pushes the worst
+// one out of a bounded list, the rest of the new solution's combination batch still waiting,
+// never handed out, in the "UnevaluatedSolutions" queue is dropped.
+//
+// Threads: one recursive mutex guards every field; every public operation holds it for its
+// whole duration, and getSolutions returns a copy taken under it. Lock order: the
+// reference-set list, then the "UnevaluatedSolutions" queue, then that queue's list. The batch
+// clean-up of a bounded list holds the list's lock, the queue's lock and the queue's list's
+// lock together from reading the queue's count to the removal, so no concurrent change of
+// the queue shifts the positions it collected.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vantorel {
+
+class Solution;
+class VantorelDefinition;
+
+class SolutionManager {
+ public:
+  enum class SortType : std::int32_t { SORT_TAIL = 0, SORT_PENALIZEDOBJ = 1 };
+
+  // The metadata key under which the combination generators number the solutions they make
+  // together (an int32).
+  static constexpr const char* kCombinationBatchKey = "__VT__COMBINATION_BATCH__";
+
+  SolutionManager(VantorelDefinition& definition, std::string name, SortType sortType = SortType::SORT_TAIL);
+
+  SolutionManager(const SolutionManager&) = delete;
+  SolutionManager& operator=(const SolutionManager&) = delete;
+
+  // Sets the lock flag (also when a bounded list refuses the solution), then appends it
+  // (SORT_TAIL) or places it by penalized value, drops the tail past maxSolutions and, when a
+  // solution other than the new one was dropped, the new one's batch from the queue.
+  void add(const std::shared_ptr<Solution>& solution);
+  // Sets the lock flag and inserts at the head, whatever the bound.
+  void addHead(const std::shared_ptr<Solution>& solution);
+  // While tracking is on, records the solution's iteration as new.
+  void addNewSolution(const Solution& solution);
+  bool isNew(const Solution& solution) const;
+  void resetNewSolutions();
+  // Switching tracking on from off first forgets the recorded iterations.
+  void setTrackNewSolutions(bool track);
+
+  std::int32_t getNumberOfSolutions() const;
+  // A copy of the list, head first, taken under the lock.
+  std::vector<std::shared_ptr<Solution>> getSolutions() const;
+  // The solution at that position, or none outside the list.
+  std::shared_ptr<Solution> getSolutionAt(std::int32_t index) const;
+  // None while the duplicate search is off (bDUPLICATESALLOWED false, the candidate's hash
+  // left as it is); otherwise recomputes the candidate's hash and answers the first listed
+  // solution the definition's sameness test finds equal to it, or none.
+  std::shared_ptr<Solution> getDuplicateSolution(Solution& candidate, double tolerance) const;
+  // Takes out (lock flag cleared) and returns the first solution handed out before
+  // (iteration above 0), or none.
+  std::shared_ptr<Solution> getReplicationSolution();
+  // Takes out the solution at that position and clears its lock flag; a position outside the
+  // list raises CVantorelException -10000 "RemoveSolutionAt() index out of range.".
+  std::shared_ptr<Solution> removeSolutionAt(std::int32_t index);
+  // Takes out the head and clears its lock flag; an empty list raises -10000
+  // "RemoveSolutionFromHead() list is empty.".
+  std::shared_ptr<Solution> removeSolutionFromHead();
+  // Takes out every given position in one compacting pass, the kept solutions in their
+  // order; lock flags stay. Positions outside the list are ignored, a repeated one counts once.
+  void removeSolutionsAt(const std::vector<std::int32_t>& positions);
+  // Keeps the first count solutions (none for a count of 0 or below); lock flags stay.
+  void clearList(std::int32_t count);
+  std::int32_t getMaximumSolutions() const;
+  void setMaximumSolutions(std::int32_t maximum);
+  void setSortType(SortType type);
+  SortType getSortType() const;
+  // "-" and then "S<iteration> " per listed solution, e.g. "-S3 S7 ".
+  std::string toString() const;
+
+  // The list's lock, for a caller that must hold it across several operations (the queue,
+  // and the batch clean-up of a bounded list).
+  std::recursive_mutex& getLock() const { return mutex; }
+
+ private:
+  // Best first by penalized value (0.0 for an unevaluated solution): in front of the first
+  // listed solution that is not better; not inserted at or past maxSolutions.
+  void addByPenalizedObjectiveValue(const std::shared_ptr<Solution>& solution);
+  // Records the position as the solution's reference-set position, inserts it there and
+  // records it as new.
+  void insertSolution(const std::shared_ptr<Solution>& solution, std::size_t position);
+  // Removes and returns the tail of a SORT_PENALIZEDOBJ list (none when empty); any other
+  // sort type raises -10000 "SolutionManager.DiscardWorstPenalizedObjective() - Not
+  // implemented.".
+  std::shared_ptr<Solution> discardWorstPenalizedObjective();
+  // Drops from the "UnevaluatedSolutions" queue the never handed out members of the
+  // solution's combination batch.
+  void removeBatchFromQueue(const Solution& solution);
+
+  mutable std::recursive_mutex mutex;
+
+ public:
+  // ---- fields, in declaration order (guarded by the lock)
+  std::int32_t maxSolutions = -1;
+  bool isTrackNewSolutions = false;
+  VantorelDefinition* vantorelDef;
+  std::string mgrName;
+  std::vector<std::shared_ptr<Solution>> solutions;
+  std::set<std::int32_t> newSolutions;
+  SortType sortType;
+};
+
+}  // namespace vantorel

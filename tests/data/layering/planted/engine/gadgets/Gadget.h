@@ -1,0 +1,3 @@
+// A folder the level table does not know.
+#pragma once
+#include "platform/Numbers.h"

@@ -1,0 +1,3 @@
+// The lowest level includes the numeric library.
+#pragma once
+#include "numeric/Matrix.h"

@@ -1,0 +1,103 @@
+// The row kernel of the tableau update: every variant gives the bits of the plain scalar loop.
+#include "lp/LpRowUpdate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "search/NumberEngine.h"
+
+namespace vantorel {
+namespace {
+
+using lprowupdate::RowUpdate;
+
+std::uint64_t bitsOf(double x) {
+  std::uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+// A tableau of `rows` x `stride` cells drawn from seed, with special values (zeros of both
+// signs, infinities, NaN, subnormal and huge numbers) sprinkled in.
+std::vector<double> drawnCells(std::size_t count, std::uint64_t seed) {
+  const double specials[] = {0.0,
+                             -0.0,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::denorm_min(),
+                             -4.9e-310,
+                             1e300,
+                             -1e-300};
+  NumberEngine data(seed);
+  std::vector<double> cells(count);
+  for (double& x : cells) {
+    const double u = data.getNextDouble();
+    x = u < 0.05 ? specials[data.discreteUniform(0, 8)]
+                 : (data.getNextDouble() - 0.3) * std::pow(10.0, 8 * u - 4);
+  }
+  return cells;
+}
+
+// The plain loop the kernel replaces: T(i, j) = T(i, j) - q[j] * T(i, s), cell by cell.
+void scalarReference(const RowUpdate& u) {
+  for (int k = 0; k < u.rowCount; ++k) {
+    double* row = u.tableau + u.rows[k] * u.stride;
+    for (int r = 0; r < u.runCount; ++r)
+      for (int j = u.runs[2 * r]; j <= u.runs[2 * r + 1]; ++j) row[j] = row[j] - u.q[j] * row[u.s];
+  }
+}
+
+TEST(LpRowUpdate, EveryVariantGivesTheBitsOfTheScalarLoop) {
+  struct Case {
+    const char* name;
+    int stride, s;
+    std::vector<int> rows;
+    std::vector<int> runs;  // first and last column of each run
+  } cases[] = {
+      {"one long run", 40, 7, {1, 2, 3, 4, 5}, {1, 6, 8, 39}},
+      {"runs of every length up to 9",
+       60,
+       1,
+       {2, 5, 9},
+       {2, 2, 4, 5, 7, 9, 11, 14, 16, 20, 22, 27, 29, 35, 37, 44, 46, 54}},
+      {"sparse rows", 24, 23, {9, 3, 11}, {1, 22}},
+      {"no run", 10, 3, {1, 2}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> start = drawnCells(static_cast<std::size_t>(12 * c.stride), 7);
+    const std::vector<double> q = drawnCells(static_cast<std::size_t>(c.stride), 11);
+    auto run = [&](void (*variant)(const RowUpdate&)) {
+      std::vector<double> cells = start;
+      const RowUpdate u{cells.data(),
+                        c.stride,
+                        c.s,
+                        c.rows.data(),
+                        static_cast<int>(c.rows.size()),
+                        q.data(),
+                        c.runs.data(),
+                        static_cast<int>(c.runs.size() / 2)};
+      variant(u);
+      return cells;
+    };
+    const std::vector<double> expected = run(scalarReference);
+    std::vector<void (*)(const RowUpdate&)> variants = {lprowupdate::updateRowsBaseline,
+                                                        lprowupdate::updateRows};
+    if (lprowupdate::avx2Supported()) variants.push_back(lprowupdate::updateRowsAvx2);
+    for (auto* variant : variants) {
+      const std::vector<double> got = run(variant);
+      int differing = 0;
+      for (std::size_t i = 0; i < got.size(); ++i)
+        if (bitsOf(got[i]) != bitsOf(expected[i])) ++differing;
+      EXPECT_EQ(differing, 0) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantorel

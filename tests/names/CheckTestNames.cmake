@@ -1,0 +1,28 @@
+# Keeps every line of ctest's progress output within 120 characters: ctest pads each line to
+# the longest test name, so one long name widens them all. A line is the name plus 44
+# characters for a three-digit test count ("  1/731 Test   #1: ", dots, "   Passed    0.04 sec")
+# and two more for every further digit of the count.
+# Arguments: -DCTEST=<ctest> -DBUILD_DIR=<build folder>
+execute_process(COMMAND ${CTEST} -N --test-dir ${BUILD_DIR} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ctest -N failed in ${BUILD_DIR}")
+endif()
+string(REGEX MATCHALL "Test +#[0-9]+: [^\n]+" entries "${listing}")
+list(LENGTH entries count)
+string(LENGTH "${count}" digits)
+if(digits LESS 3)
+  set(digits 3)
+endif()
+math(EXPR limit "120 - 44 - 2 * (${digits} - 3)")
+set(too_long "")
+foreach(entry IN LISTS entries)
+  string(REGEX REPLACE "^Test +#[0-9]+: " "" name "${entry}")
+  string(LENGTH "${name}" length)
+  if(length GREATER limit)
+    string(APPEND too_long "\n  ${name} (${length})")
+  endif()
+endforeach()
+if(too_long)
+  message(FATAL_ERROR "test names longer than ${limit} characters widen every ctest line past 120:${too_long}")
+endif()
+message(STATUS "${count} test names, none longer than ${limit} characters")

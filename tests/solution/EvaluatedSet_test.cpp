@@ -1,0 +1,76 @@
+// The factory's evaluated set: ordered insertion, the index by iteration, positional reads,
+// the copy of the list and the re-sort.
+#include "solution/EvaluatedSet.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "solution/SolutionListModel.h"
+
+namespace vantorel {
+namespace {
+
+using Solutions = std::vector<std::shared_ptr<Solution>>;
+
+class EvaluatedSetTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<Solution> evaluated(double objective, std::int32_t iteration) {
+    auto s = model.solution(1.0, iteration);
+    s->setObjectiveValue(*model.cost, objective);
+    s->isEvaluated = true;
+    return s;
+  }
+
+  testing::SolutionListModel model;
+  EvaluatedSet set;
+};
+
+TEST_F(EvaluatedSetTest, InsertionKeepsTheSolutionOrder) {
+  auto a = evaluated(3.0, 1), b = evaluated(1.0, 2), c = evaluated(2.0, 3), d = evaluated(2.0, 0),
+       e = evaluated(9.0, 4);
+  for (const auto& s : {a, b, c, d, e}) set.addSolution(s);
+  EXPECT_EQ(set.getAllSolutions(), (Solutions{b, d, c, a, e}));
+  EXPECT_EQ(set.size(), 5);
+  EXPECT_EQ(set.getSolutionAt(0), b);
+  EXPECT_EQ(set.getSolutionAt(4), e);
+  EXPECT_EQ(set.getSolutionAt(5), nullptr);
+  EXPECT_EQ(set.getSolutionAt(-1), nullptr);
+  EXPECT_EQ(set.getSolutionAtIteration(3), c);
+  EXPECT_EQ(set.getSolutionAtIteration(8), nullptr);
+}
+
+TEST_F(EvaluatedSetTest, OfTwoEqualSolutionsTheLaterGoesInFront) {
+  auto first = evaluated(2.0, 5), second = evaluated(2.0, 5);
+  set.addSolution(evaluated(1.0, 1));
+  set.addSolution(first);
+  set.addSolution(second);
+  set.addSolution(evaluated(3.0, 7));
+  EXPECT_EQ(set.getSolutionAt(1), second);
+  EXPECT_EQ(set.getSolutionAt(2), first);
+}
+
+TEST_F(EvaluatedSetTest, OfTwoWithOneIterationOnlyTheLaterIsIndexed) {
+  auto earlier = evaluated(4.0, 6), later = evaluated(1.0, 6);
+  set.addSolution(earlier);
+  set.addSolution(later);
+  EXPECT_EQ(set.getAllSolutions(), (Solutions{later, earlier}));
+  EXPECT_EQ(set.getSolutionAtIteration(6), later);
+}
+
+TEST_F(EvaluatedSetTest, CopyOfTheListStaysAsTakenAndSortFollowsNewValues) {
+  auto a = evaluated(1.0, 1), b = evaluated(2.0, 2);
+  set.addSolution(a);
+  set.addSolution(b);
+  const Solutions view = set.getAllSolutions();
+  a->setObjectiveValue(*model.cost, 5.0);
+  set.addSolution(evaluated(3.0, 3));
+  EXPECT_EQ(view, (Solutions{a, b}));
+  set.sort();
+  EXPECT_EQ(set.getSolutionAt(0), b);
+  EXPECT_EQ(set.getSolutionAt(2), a);
+}
+
+}  // namespace
+}  // namespace vantorel

@@ -1,0 +1,288 @@
+// The evaluation outcome of a solution: completion, the timer, rejection, validity of values
+// and constraints, requirements on inputs, feasibility, deviations and objective comparison.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "model/CVantorelContinuousVariable.h"
+#include "model/CVantorelDualRequirement.h"
+#include "model/CVantorelLEConstraint.h"
+#include "model/CVantorelOrRequirement.h"
+#include "model/CVantorelStringConstraint.h"
+#include "model/CVantorelStringObjective.h"
+#include "model/CVantorelStringVariable.h"
+#include "model/CVantorelUserControlledObjective.h"
+#include "model/CVantorelUserControlledVariable.h"
+#include "model/ModelTestSupport.h"
+#include "search/VantorelDefinition.h"
+#include "solution/Solution.h"
+#include "support/EngineError_support.h"
+
+namespace vantorel {
+namespace {
+
+using test::addTo;
+using test::expectEngineError;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::shared_ptr<CVantorelDualRequirement> requirementOn(double lower, double upper, double tolerance,
+                                                        bool onOutputs = true) {
+  auto r = std::make_shared<CVantorelDualRequirement>();
+  r->lowerBound = lower;
+  r->upperBound = upper;
+  r->boundTolerance = tolerance;
+  r->hasUserVariables = onOutputs;
+  r->isPenalized = true;
+  return r;
+}
+
+// x in [0, 10] and an output; the caller's objective "cost"; a requirement [0, 8] with
+// tolerance 0.5 on an evaluated value.
+class FeasibilityTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    addTo(def, std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+    addTo(def, std::make_shared<CVantorelUserControlledVariable>("out"));
+    cost = std::make_shared<CVantorelUserControlledObjective>("cost", true);
+    def.objective = cost;
+    def.singleObjs = {cost};
+    bounded = requirementOn(0.0, 8.0, 0.5);
+    def.addRequirement(bounded);
+    def.buildVariableLists();
+  }
+
+  std::unique_ptr<Solution> evaluated(double requirementValue, double objective = 1.0) {
+    auto s = std::make_unique<Solution>(def);
+    s->setVariableValue(0, 2.0);
+    s->setObjectiveValue(*cost, objective);
+    s->setRequirementValue(*bounded, requirementValue);
+    s->isEvaluated = true;
+    return s;
+  }
+
+  VantorelDefinition def;
+  std::shared_ptr<CVantorelUserControlledObjective> cost;
+  std::shared_ptr<CVantorelDualRequirement> bounded;
+};
+
+TEST_F(FeasibilityTest, ToleranceWidensTheBoundsButDeviationIsFromTheBound) {
+  struct Case {
+    double value;
+    bool feasible;
+    double deviation;
+  };
+  const Case cases[] = {{8.25, true, 0.0},  {8.75, false, 0.75}, {-0.5, true, 0.0},
+                        {-1.0, false, 1.0}, {4.0, true, 0.0},    {kNaN, false, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    auto s = evaluated(c.value);
+    EXPECT_EQ(s->isFeasible(), c.feasible);
+    EXPECT_EQ(s->getAbsoluteDeviation(*bounded, 0.0, 8.0), c.deviation);
+  }
+}
+
+TEST_F(FeasibilityTest, PercentDeviationScalesByTheRangeSeen) {
+  auto s = evaluated(30.0);
+  // No value seen yet: range 100.
+  EXPECT_EQ(s->getPercentDeviation(*bounded, 0.0, 10.0), 0.2);
+  s->setRequirementValue(*bounded, 1000.0);
+  EXPECT_EQ(s->getPercentDeviation(*bounded, 0.0, 10.0), 0.99);
+  // Smallest and largest seen both 5: range 2 * 5 + 100.
+  bounded->minValue = 5.0;
+  bounded->maxValue = 5.0;
+  s->setRequirementValue(*bounded, 21.0);
+  EXPECT_EQ(s->getPercentDeviation(*bounded, 0.0, 10.0), 11.0 / 110.0);
+  bounded->minValue = -20.0;
+  bounded->maxValue = 30.0;
+  s->setRequirementValue(*bounded, -5.0);
+  EXPECT_EQ(s->getPercentDeviation(*bounded, 0.0, 10.0), 0.1);
+  s->setRequirementValue(*bounded, 10.4);  // within the tolerance
+  EXPECT_EQ(s->getPercentDeviation(*bounded, 0.0, 10.0), 0.0);
+  s->setRequirementValue(*bounded, kNaN);
+  EXPECT_EQ(s->getPercentDeviation(*bounded, 0.0, 10.0), 0.0);
+}
+
+TEST_F(FeasibilityTest, OrRequirementNeedsOneMember) {
+  auto low = requirementOn(0.0, 1.0, 0.0);
+  auto high = requirementOn(5.0, 6.0, 0.0);
+  low->isInOrRequirement = high->isInOrRequirement = true;
+  auto either = std::make_shared<CVantorelOrRequirement>();
+  either->requirements = {low, high};
+  def.orRequirements.push_back(either);
+  def.addRequirement(low);
+  def.addRequirement(high);
+  struct Case {
+    double value;
+    bool feasible;
+  };
+  for (const Case c : {Case{5.5, true}, Case{3.0, false}, Case{0.5, true}, Case{kNaN, false}}) {
+    SCOPED_TRACE(c.value);
+    auto s = evaluated(4.0);
+    s->setRequirementValue(*low, c.value);
+    s->setRequirementValue(*high, c.value);
+    EXPECT_EQ(s->isFeasible(), c.feasible);
+  }
+  // A soft member meets the or-requirement.
+  high->isSoft = true;
+  auto s = evaluated(4.0);
+  s->setRequirementValue(*low, 3.0);
+  s->setRequirementValue(*high, 3.0);
+  EXPECT_TRUE(s->isFeasible());
+}
+
+TEST_F(FeasibilityTest, SoftRequirementsAndNoRequirements) {
+  bounded->isSoft = true;
+  EXPECT_TRUE(evaluated(100.0)->isFeasible());
+  def.requirements.clear();
+  EXPECT_TRUE(evaluated(100.0)->isFeasible());
+}
+
+TEST_F(FeasibilityTest, NaNSingleObjectiveIsInfeasible) {
+  EXPECT_FALSE(evaluated(4.0, kNaN)->isFeasible());
+  EXPECT_TRUE(evaluated(4.0, 1.0)->isFeasible());
+}
+
+TEST_F(FeasibilityTest, InvalidValuesAreInfeasible) {
+  auto s = evaluated(4.0);
+  s->setVariableValue(0, 10.5);
+  EXPECT_FALSE(s->areVariablesValid(1e-05));
+  EXPECT_FALSE(s->isFeasible());
+  s->setVariableValue(1, 1e9);  // outputs are not tested
+  s->setVariableValue(0, 10.0);
+  EXPECT_TRUE(s->isFeasible());
+}
+
+TEST_F(FeasibilityTest, IsFeasibleBeforeEvaluationRaises) {
+  Solution s(def);
+  expectEngineError([&] { s.isFeasible(); }, -10000,
+                    "Internal Vantorel Error. (IsFeasible() - solution has not been evaluated.)");
+}
+
+TEST_F(FeasibilityTest, RejectionMakesObjectivesNaN) {
+  auto s = evaluated(4.0, 3.0);
+  s->isEvaluated = false;
+  s->rejectSolution();
+  EXPECT_TRUE(s->isUserRejected);
+  EXPECT_TRUE(std::isnan(s->getObjectiveValue()));
+  EXPECT_EQ(s->getRequirementValue(*bounded), 4.0);
+  EXPECT_EQ(s->varValues[0], 2.0);
+  s->isEvaluated = true;
+  EXPECT_FALSE(s->isFeasible());
+}
+
+TEST_F(FeasibilityTest, RejectingAnEvaluatedSolutionLeavesItUnchanged) {
+  // Filed as feasible with its objective, it would otherwise break the stores' order.
+  auto s = evaluated(4.0, 3.0);
+  s->rejectSolution();
+  EXPECT_FALSE(s->isUserRejected);
+  EXPECT_EQ(s->getObjectiveValue(), 3.0);
+  EXPECT_TRUE(s->isFeasible());
+}
+
+TEST_F(FeasibilityTest, ZeroToleranceDropsTheConstraintTolerance) {
+  auto c = std::make_shared<CVantorelLEConstraint>(5.0);
+  c->AddVariable(def.allVariables[0], 1.0);
+  def.addConstraint(c);
+  auto s = evaluated(4.0);
+  s->setVariableValue(0, 5.000005);
+  EXPECT_TRUE(s->areConstraintsValid(false));
+  EXPECT_FALSE(s->areConstraintsValid(true));
+  EXPECT_TRUE(s->isValidSolution());
+  s->setVariableValue(0, 5.1);
+  EXPECT_FALSE(s->isValidSolution());
+  EXPECT_FALSE(s->isFeasible());
+}
+
+TEST_F(FeasibilityTest, RequirementsOnInputsAloneAreTestedBeforeEvaluation) {
+  auto input = requirementOn(0.0, 1.0, 0.0, false);
+  def.addRequirement(input);
+  Solution s(def);
+  s.setRequirementValue(*input, 0.5);
+  EXPECT_FALSE(s.hasInvalidNonlinearInputRequirements());
+  s.setRequirementValue(*input, 2.0);
+  EXPECT_TRUE(s.hasInvalidNonlinearInputRequirements());
+  EXPECT_FALSE(s.areConstraintsValid(false));
+  input->isPenalized = false;
+  EXPECT_FALSE(s.hasInvalidNonlinearInputRequirements());
+  input->isPenalized = true;
+  input->isSoft = true;
+  EXPECT_FALSE(s.hasInvalidNonlinearInputRequirements());
+}
+
+TEST_F(FeasibilityTest, OrRequirementOnInputsNeedsOneMemberWithoutDeviation) {
+  def.addRequirement(requirementOn(0.0, 1.0, 0.0, false));  // makes the test run
+  def.requirements.back()->isSoft = true;
+  auto low = requirementOn(0.0, 1.0, 0.0, false);
+  auto high = requirementOn(5.0, 6.0, 0.0, false);
+  auto either = std::make_shared<CVantorelOrRequirement>();
+  either->requirements = {low, high};
+  def.orRequirements.push_back(either);
+  Solution s(def);
+  s.setRequirementValue(*low, 3.0);
+  s.setRequirementValue(*high, 3.0);
+  EXPECT_TRUE(s.hasInvalidNonlinearInputRequirements());
+  s.setRequirementValue(*high, 5.5);
+  EXPECT_FALSE(s.hasInvalidNonlinearInputRequirements());
+  s.setRequirementValue(*high, kNaN);  // a NaN smallest deviation does not count as violated
+  EXPECT_FALSE(s.hasInvalidNonlinearInputRequirements());
+}
+
+TEST_F(FeasibilityTest, BetterObjectiveValue) {
+  auto a = evaluated(4.0, 2.0);
+  auto b = evaluated(4.0, 2.0);
+  EXPECT_FALSE(a->isBetterObjectiveValue(*b));
+  EXPECT_FALSE(b->isBetterObjectiveValue(*a));
+  b->setObjectiveValue(*cost, 3.0);
+  EXPECT_TRUE(a->isBetterObjectiveValue(*b));
+  cost->isMinimize = false;
+  EXPECT_TRUE(b->isBetterObjectiveValue(*a));
+  a->setObjectiveValue(*cost, kNaN);
+  EXPECT_TRUE(a->isBetterObjectiveValue(*b));
+}
+
+TEST_F(FeasibilityTest, TimerRunsWhileBeingEvaluated) {
+  Solution s(def);
+  s.setBeingEvaluated(true);
+  EXPECT_EQ(s.evaluationTimer.m_EndTimeMillis, 0);
+  s.setBeingEvaluated(false);
+  EXPECT_GE(s.evaluationTimer.m_EndTimeMillis, s.evaluationTimer.m_BeginTimeMillis);
+}
+
+TEST(SolutionCompletion, RecomputesRequirementsExpressionOutputsAndObjective) {
+  VantorelDefinition def;
+  addTo(def, std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+  addTo(def, std::make_shared<CVantorelUserControlledVariable>("out"));
+  auto twice = addTo(def, std::make_shared<CVantorelStringVariable>("twice", "out * 2"));
+  def.outputStringVars = {twice};
+  auto objective = std::make_shared<CVantorelStringObjective>("total", "x + twice", true);
+  objective->checkExpression(&def);
+  def.objective = objective;
+  def.singleObjs = {objective};
+  auto text = std::make_shared<CVantorelStringConstraint>("", "out * x <= 5");
+  text->vantorelDef = &def;
+  def.constraintStrings.push_back(text);
+  def.initializeStringConstraint(*text);
+  ASSERT_EQ(text->requirements.size(), 1u);
+  def.buildVariableLists();
+
+  Solution s(def);
+  s.setVariableValue(0, 3.0);
+  s.setVariableValue(1, 4.0);
+  s.completeEvaluation();
+  EXPECT_EQ(s.varValues[2], 8.0);
+  EXPECT_EQ(s.getObjectiveValue(), 11.0);
+  EXPECT_EQ(s.getRequirementValue(*text->requirements[0]), 12.0);
+  EXPECT_GT(s.evaluationTimer.m_EndTimeMillis, 0);
+  s.isEvaluated = true;
+  EXPECT_FALSE(s.isFeasible());  // 12 > 5
+  s.setVariableValue(1, 1.0);
+  s.completeEvaluation();
+  EXPECT_TRUE(s.isFeasible());
+}
+
+}  // namespace
+}  // namespace vantorel

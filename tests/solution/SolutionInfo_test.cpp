@@ -1,0 +1,97 @@
+// Provenance records: constructors, parents, voting codes and the one-line description.
+#include "solution/SolutionInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "search/VantorelDefinition.h"
+#include "solution/Solution.h"
+
+namespace vantorel {
+namespace {
+
+TEST(SolutionInfo, FirstConstructorDescribesWithoutParentsOrReferenceSet) {
+  const SolutionInfo info(6);
+  EXPECT_EQ(info.permutationAlgorithm, -1);
+  EXPECT_EQ(info.referenceIndex, -1);
+  EXPECT_EQ(info.referenceSetPosition, -1);
+  EXPECT_EQ(info.referenceSolution, (std::vector<std::int32_t>{0, 0}));
+  EXPECT_FALSE(info.referenceSet.has_value());
+  EXPECT_EQ(info.description(), "Populate,0,-1,,");
+}
+
+TEST(SolutionInfo, DescribesGeneratorVotingParentsAndReferenceSet) {
+  VantorelDefinition definition;
+  std::vector<std::shared_ptr<Solution>> referenceSet;
+  for (const std::int32_t it : {3, 12, 15}) {
+    referenceSet.push_back(std::make_shared<Solution>(definition));
+    referenceSet.back()->iteration = it;
+  }
+  SolutionInfo info(10, 57, referenceSet);
+  info.setPermutationAlgorithmVoting(true, true);
+  info.referenceSetPosition = 2;
+  info.addReferenceSolution(12);
+  info.addReferenceSolution(15);
+  EXPECT_EQ(info.description(), "Comb 1/2 b=3 d=1/Vote LtR/Pos,57,2,S12/S15,S3/S12/S15");
+}
+
+TEST(SolutionInfo, AnEmptyReferenceListIsPresentAndDescribesAsNothing) {
+  const SolutionInfo info(27, 4, {});
+  ASSERT_TRUE(info.referenceSet.has_value());
+  EXPECT_TRUE(info.referenceSet->empty());
+  EXPECT_EQ(info.description(), "User Suggested,4,-1,,");
+}
+
+TEST(SolutionInfo, ParentArrayGrowsByTwoSlotsWhenFull) {
+  SolutionInfo info(14);
+  info.addReferenceSolution(7);
+  info.addReferenceSolution(8);
+  EXPECT_EQ(info.referenceSolution.size(), 2u);
+  info.addReferenceSolution(9);
+  EXPECT_EQ(info.referenceSolution, (std::vector<std::int32_t>{7, 8, 9, 0}));
+  EXPECT_EQ(info.referenceIndex, 2);
+  EXPECT_EQ(info.description(), "Crossover,0,-1,S7/S8/S9,");
+}
+
+TEST(SolutionInfo, VotingCodes) {
+  struct Case {
+    bool a, b;
+    std::int32_t code;
+    const char* suffix;
+  };
+  const Case cases[] = {{true, true, 1010, "/Vote LtR/Pos"},
+                        {true, false, 1011, "/Vote Nxt/Una"},
+                        {false, true, 1012, "/Vote LtR/Una"},
+                        {false, false, 1013, "/Vote Next/Pos"}};
+  for (const Case& c : cases) {
+    SolutionInfo info(57);
+    info.setPermutationAlgorithmVoting(c.a, c.b);
+    EXPECT_EQ(info.permutationAlgorithm, c.code);
+    EXPECT_EQ(info.description(), std::string("Binary CM3") + c.suffix + ",0,-1,,");
+  }
+}
+
+TEST(SolutionInfo, GeneratorTextsAndSuffixes) {
+  struct Case {
+    std::int32_t id;
+    const char* text;
+  };
+  const Case generators[] = {
+      {0, "UNKNOWN"},          {1, "High"},     {29, "UNKNOWN"},      {30, "DOE"},
+      {48, "Nelder And Mead"}, {49, "UNKNOWN"}, {50, "LP Generated"}, {69, "Frontier Combination"},
+      {70, "UNKNOWN"},         {-1, "UNKNOWN"}};
+  for (const Case& c : generators) EXPECT_EQ(SolutionInfo::generatorText(c.id), c.text) << c.id;
+  const Case suffixes[] = {
+      {1000, ""}, {1001, "/N..1"}, {1003, "/1/N.2/N-1..."}, {1014, "/GA Cross Order1"}, {1021, "/POSITION"},
+      {1022, ""}, {-1, ""}};
+  for (const Case& c : suffixes) EXPECT_EQ(SolutionInfo::permutationSuffix(c.id), c.text) << c.id;
+  SolutionInfo unknown(70);
+  unknown.permutationAlgorithm = 1022;
+  EXPECT_EQ(unknown.description(), "UNKNOWN,0,-1,,");
+}
+
+}  // namespace
+}  // namespace vantorel
