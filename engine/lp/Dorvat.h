@@ -484,10 +484,8 @@ class Dorvat {
   void allocateSearchArrays();
 
   // State of one call of NewIPsub (reset on entry).
-  int LOOPSTATE = 0;  // 1 start tableau, 2 post-optimisation, 3 re-optimisation
-  int IFEAS = 0;      // 1 the node can still beat the target, 0 backtrack
-  int CHECKPIV = 0;   // pivot count at which the gap is next widened
-  double firstCheckInterval = 0.0;
+  int LOOPSTATE = 0;             // 1 start tableau, 2 post-optimisation, 3 re-optimisation
+  int IFEAS = 0;                 // 1 the node can still beat the target, 0 backtrack
   int restartMode = 0;           // copy of NEWSTART: 0 solves state 3 as state 1
   double nodeBoundMax = 0.0;     // best bound cut off so far (2^50 before an incumbent)
   double baseGap = 0.0;          // the gap X0GAP returns to at each incumbent
@@ -504,19 +502,19 @@ class Dorvat {
   int lookAheadMismatches = 0;
   // Bound changes forced in the whole search (reduced costs and penalties).
   int forcedFixings = 0;
+  // A penalty tightening at the current node cut its LP point off: the node is solved again
+  // before it is branched on. A tightening that keeps the point keeps the LP optimal.
+  bool tighteningCutsPoint = false;
 
  private:
   // ---- Steps of NewIPsub (DorvatIntegerSearch.cpp) ----
   // Resets the search state, builds the start tableau and sets the search's risk limits:
-  // the counters and the gap schedule; the start tableau (linear or target-value build); the
+  // the counters; the start tableau (linear or target-value build); the
   // risk limits and the loop state of the first pass.
   void startIntegerSearch();
   void resetSearchCounters();
   void buildSearchStartTableau();
   void resetSearchLoopState();
-  // Widens the gap X0GAP (and moves X0TARG, X0MEET) once IPIV has passed CHECKPIV with an
-  // incumbent, and schedules the next widening.
-  void widenGapOnSchedule();
   // Clears RISKFLAG and, after the first pass, applies the search's risk limits.
   void useSearchRiskLimits();
   // Solves the node's LP from the start tableau (rebuilt after the first pass) by the route
@@ -661,7 +659,6 @@ class Dorvat {
   void traceSearch(const char* text, bool alsoUnderDualPrint = false) const;
   void traceSearchState(const char* text) const;
   void traceDebug1(const char* text) const;
-  void traceGapWidened() const;
   void traceRootLp() const;
   void traceRootBound() const;
   void traceSearchEnd() const;

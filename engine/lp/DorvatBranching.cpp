@@ -75,6 +75,7 @@ Dorvat::NodeStep Dorvat::branchAtNode() {
   if ((IPIV < BUGPIV1 || IPIV > BUGPIV2) && IPIV >= BUGPIVLIM) return NodeStep::Stop;
   // Penalty tightening: before the candidates, the integral basic integer columns (they are
   // only tightened, never branched on).
+  tighteningCutsPoint = false;
   bool nodeClosed = DO_PENLIM && tightenIntegralColumns(scan.integral);
   // 4.-6. Penalties, look-ahead and score of each candidate.
   BranchChoice choice;
@@ -84,7 +85,7 @@ Dorvat::NodeStep Dorvat::branchAtNode() {
     nodeClosed = evaluateCandidate(k, evaluated, choice);
   }
   if (nodeClosed) return NodeStep::Backtrack;
-  if (NUMFORCE >= 1) return NodeStep::Resolve;
+  if (tighteningCutsPoint) return NodeStep::Resolve;
   if (choice.chosen == 0) return NodeStep::Backtrack;
   // 7. Branch on the chosen column.
   return branchOn(choice);
@@ -231,6 +232,7 @@ bool Dorvat::tightenByPenalties(int v, double upRatio, double downRatio) {
   NOFORCE = false;
   CURSOL[v] = 1.0;
   nodeBoundMax = nanMax(nodeBoundMax, cutBound);
+  if (x < low - TOLINT || x > high + TOLINT) tighteningCutsPoint = true;
   narrowTableauRange(v, low, high);
   return false;
 }
@@ -239,9 +241,9 @@ bool Dorvat::evaluateCandidate(int k, int& evaluated, BranchChoice& choice) {
   const int v = ID[k];
   ++evaluated;
   const int r = LOCI[v];
-  const double x = t(r, 1);
-  const double q = static_cast<double>(toInt32(x + TOLINT));
-  const double f = x - q;
+  double x = t(r, 1);
+  double q = static_cast<double>(toInt32(x + TOLINT));
+  double f = x - q;
   if (MASK < 4) CURSOL[v] = KSIGN[v] < 0 ? TLB[v] + TUB[v] - x : TLB[v] + x;
   double upRatio, downRatio;
   unitPenalties(v, upRatio, downRatio);
@@ -252,7 +254,12 @@ bool Dorvat::evaluateCandidate(int k, int& evaluated, BranchChoice& choice) {
   double up = upRatio >= kNoColumn ? lptol::INF : (1.0 - f) * upRatio;
   double down = downRatio >= kNoColumn ? lptol::INF : f * downRatio;
   if (tightenByPenalties(v, upRatio, downRatio)) return true;
-  if (NUMFORCE >= 1) return false;  // the node is re-solved before any branch: no look-ahead
+  if (tighteningCutsPoint) return false;  // the node is re-solved before any branch: no look-ahead
+  // A tightening that keeps the point moves the origin of the column's tableau coordinate by
+  // a whole number.
+  x = t(r, 1);
+  q = static_cast<double>(toInt32(x + TOLINT));
+  f = x - q;
   double upLook = up, downLook = down;
   if (DODEEP && f > TOLINT) {
     LEVEL0 = evaluated <= DEEPLEV0 ? 20 : (evaluated <= DEEPLEV1 ? LEVEL : 3);
@@ -261,6 +268,9 @@ bool Dorvat::evaluateCandidate(int k, int& evaluated, BranchChoice& choice) {
     down = lookAheadChild(v, r, q, depth, false, downLook);
   }
   if (f <= TOLINT) return false;  // an integral column is only tightened
+  // Both children proven empty (no column moves the value either way, or no integer point
+  // beyond either side): no integer point lies in the node, which is closed.
+  if (up >= lptol::HALF_INF && down >= lptol::HALF_INF) return true;
   const double score = branchRuleScore(up, down, upLook, downLook, x);
   if (choice.chosen == 0 || score > choice.bestScore) {
     choice.chosen = v;

@@ -129,14 +129,6 @@ void Dorvat::traceDebug1(const char* text) const {
   if (DebugPrint1) std::cout << text << '\n';
 }
 
-void Dorvat::traceGapWidened() const {
-  if (SafePrint || AnyPrint)
-    std::cout << '\n'
-              << " *** WITHIN NEWIPSUB: X0GAP= " << formatDouble(X0GAP) << "   IPURE = " << IPURE
-              << "   IPIV = " << IPIV << '\n'
-              << "   CHECKPIV = " << CHECKPIV << '\n';
-}
-
 void Dorvat::traceRootLp() const {
   if (MipPrint)
     std::cout << '\n'

@@ -87,8 +87,18 @@ bool Dorvat::recordIncumbent() {
               << " %%%% ROUNDING ERROR %%%%  " << label << " = " << formatDouble(value) << '\n';
   };
   for (int j = 1; j <= ORIG_N; ++j) {
-    double x = tableauValue(j) + (INTEG == 1 ? TLB[j] : PLB[j]);
     const int kind = std::abs(KSIGN[j]);
+    // An implied integer is whole in its tableau coordinate, measured from a lower bound that
+    // need not be whole (x + y = 4.8 with x integer, y in [-2.8, -2.7]): its value is rounded
+    // there, before the bound is added.
+    if (kind == 3 && MATE[j] < 1) {
+      const double y = tableauValue(j);
+      const double r = roundRecorded(y, TOLROUND, NZERO);
+      if (std::fabs(r - y) > TOLINTCHECK) traceRounding(r, y, "XX");
+      BSTSOL[j] = TESTSOL[j] = r + (INTEG == 1 ? TLB[j] : PLB[j]);
+      continue;
+    }
+    double x = tableauValue(j) + (INTEG == 1 ? TLB[j] : PLB[j]);
     const bool integral = kind == 2 || kind == 3;
     if (integral) {
       const double r = roundRecorded(x, TOLROUND, NZERO);

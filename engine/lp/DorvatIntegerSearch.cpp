@@ -12,8 +12,9 @@
 //
 // Objective values are those of the internal maximisation; they are rounded to whole numbers
 // as doubles, never through a 32-bit integer (the internal objective is 128 times the
-// client's and leaves the 32-bit range early). The gap X0GAP is widened every
-// 6000 pivots once an incumbent exists, so that a long search cuts off more nodes as it goes.
+// client's and leaves the 32-bit range early). The gap X0GAP stays at the client's gap (with
+// its floor) for the whole search: a long search is not allowed to cut off nodes that could
+// beat the incumbent by more than that gap, so a finished search is optimal within it.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -53,8 +54,12 @@ void Dorvat::NewIPsub() {
       endIntegerSearch(nodeBoundMax);
       return;
     }
-    if (LOOP > m_maxPivots) return;
-    widenGapOnSchedule();
+    // At the pass limit the search ends like one stopped by the pivot limit: its end state
+    // says whether an incumbent exists, never the state of the last node's LP.
+    if (LOOP > m_maxPivots) {
+      endIntegerSearch(openNodeBound());
+      return;
+    }
     useSearchRiskLimits();
     // 3. to 5. The node's LP.
     int state = LOOPSTATE;
@@ -86,6 +91,12 @@ void Dorvat::NewIPsub() {
         case NodeStep::Stop:
           return;
         case NodeStep::Integral:
+          // Only the point of an LP solved to its optimum is known to satisfy the rows; a
+          // stopped LP's integral point is no incumbent.
+          if (NFEAS != 2) {
+            IFEAS = 0;
+            break;
+          }
           if (recordIncumbent()) {
             endIntegerSearch(nodeBoundMax);
             return;
@@ -143,9 +154,6 @@ void Dorvat::resetSearchCounters() {
   LIFEND = NUMLP = NUMIP = 0;
   DO_PENLIM = false;
   IPIV = IRSAVE = IR = IS = 0;
-  const int checkInterval = IMAP == 1 ? lptol::SEARCH_GAP_CHECK_TARGET : lptol::SEARCH_GAP_CHECK_LINEAR;
-  firstCheckInterval = static_cast<double>(checkInterval);
-  CHECKPIV = checkInterval;
 }
 
 void Dorvat::buildSearchStartTableau() {
@@ -155,6 +163,10 @@ void Dorvat::buildSearchStartTableau() {
     NewPremap();
   else
     Preset();
+  // The build leaves the threshold of its own objective cut in X0MEET; the search starts
+  // from -2^49 whatever the build left, so that every feasible node passes the node test and
+  // an open alternative already proven empty (bound estimate X0_LP - 2^50) is never restored.
+  X0MEET = -lptol::HALF_INF;
   clearTabuAndBasisCounts();
   STORELP = true;
   SCRATCHOPT = true;
@@ -186,21 +198,6 @@ void Dorvat::resetSearchLoopState() {
   postOptReference = 0;
   lookAheadMismatches = 0;
   forcedFixings = 0;
-}
-
-void Dorvat::widenGapOnSchedule() {
-  if (!(IPIV > CHECKPIV && NUMIP >= 1)) return;
-  const double f = static_cast<double>(IPIV) / firstCheckInterval;
-  X0GAP += nanMax(0.02 * f * std::fabs(X0BEST), 0.005 * f);
-  X0GAP = IPURE == 1 ? nanMax(X0GAP, PtbMult - PtbMultSubtract) : nanMax(X0GAP, PtbMult / 2.0);
-  traceGapWidened();
-  X0TARG = X0BEST + X0GAP;
-  if (IPURE == 1) {
-    const double sign = X0TARG < 0.0 ? -1.0 : 1.0;
-    X0TARG = sign * std::trunc(std::fabs(X0TARG) + 0.99999);
-  }
-  X0MEET = X0TARG;
-  CHECKPIV = wrapAdd(CHECKPIV, lptol::SEARCH_GAP_CHECK_TARGET);
 }
 
 void Dorvat::useSearchRiskLimits() {
@@ -289,7 +286,10 @@ void Dorvat::solveNodeByDualThenPrimal() {
   IS = 0;
   DualB();
   if (reinvertNodeAtRisk(" *** Trace (7ab) NEWINVERT2 ***")) return;
-  if (NFEAS != 0 && RISKFLAG != 2) {
+  // The primal simplex needs the primal feasible basis of a dual simplex B that ended
+  // optimal; one stopped at a limit leaves rows violated, and the primal simplex would take
+  // that point for an optimum.
+  if (NFEAS == 2 && RISKFLAG != 2) {
     traceSearch(" TRACE (7b) solve by Primal0C");
     Primal0C();
     reinvertNodeAtRisk(" *** Trace (7bb) NEWINVERT2 ***");

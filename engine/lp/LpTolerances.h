@@ -62,11 +62,6 @@ inline constexpr double MAXFRACERR1 = 0.55;
 inline constexpr double MAXERRORLIM = 1e-11;
 
 // Values the integer search sets at its start, in place of the defaults above.
-// Pivots between widenings of the search's gap: the first widening comes after
-// SEARCH_GAP_CHECK_TARGET pivots with a target-value objective, after SEARCH_GAP_CHECK_LINEAR
-// with a linear one; later widenings follow every SEARCH_GAP_CHECK_TARGET pivots.
-inline constexpr std::int32_t SEARCH_GAP_CHECK_TARGET = 6000;
-inline constexpr std::int32_t SEARCH_GAP_CHECK_LINEAR = 200000;
 // Risk limits of the node LPs from the second pass on: they replace the defaults of BIGRISK1,
 // SMALLRISK1 and MAXFRACERR1 for the whole search.
 inline constexpr std::int32_t SEARCH_BIGRISK1 = 200;

@@ -423,22 +423,19 @@ TEST(DorvatBranching, PenaltiesTightenTheRangeToWhatTheNodeCanAfford) {
     PenaltyTableau h(sign);
     Dorvat& d = h.d;
     // Up to w = 5 costs at least 2.5, w = 6 3.5; down to w = 1 costs 3, w = 0 5: the tableau
-    // coordinate keeps [1, 5].
-    EXPECT_EQ(d.branchAtNode(), Dorvat::NodeStep::Resolve) << sign;
+    // coordinate keeps [1, 5]. The LP point w = 2.5 stays inside, so the LP stays optimal and
+    // the node is branched on in the same pass, on the narrowed range.
+    EXPECT_EQ(d.branchAtNode(), Dorvat::NodeStep::Branched) << sign;
     EXPECT_EQ(d.NUMFORCE, 1);
-    EXPECT_EQ(d.LIFEND, 1);
+    EXPECT_EQ(d.LIFEND, 2);
     EXPECT_EQ(d.IPLIST[1], -3);
     EXPECT_EQ(d.OLDTLB[1], 0);
     EXPECT_EQ(d.OLDTUB[1], 10);
-    EXPECT_EQ(d.TUB[3], 4.0);
-    EXPECT_EQ(d.t(2, 1), 1.5);
-    // In the client's coordinate: x = w uncomplemented, x = 10 - w complemented.
-    EXPECT_EQ(d.TLB[3], sign > 0 ? 1.0 : 5.0);
-    // The re-solved node (same LP, narrowed range) is branched on, not tightened again.
-    d.NUMFORCE = 0;
-    EXPECT_EQ(d.branchAtNode(), Dorvat::NodeStep::Branched) << sign;
-    EXPECT_EQ(d.LIFEND, 2);
+    // The branch records the narrowed range, in the client's coordinate: x = w
+    // uncomplemented, x = 10 - w complemented.
     EXPECT_EQ(d.IPLIST[2], 3);
+    EXPECT_EQ(d.OLDTLB[2], sign > 0 ? 1 : 5);
+    EXPECT_EQ(d.OLDTUB[2], 4);
     // Backtracking past both entries restores the root range.
     d.X0MEET = 1e9;
     EXPECT_FALSE(d.backtrack());

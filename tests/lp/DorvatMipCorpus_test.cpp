@@ -29,20 +29,6 @@ namespace {
 using test::CorpusStatus;
 using test::LpCorpusInstance;
 
-bool pureInteger(const LpCorpusInstance& in) {
-  for (bool b : in.integer)
-    if (!b) return false;
-  for (double c : in.objective)
-    if (c != std::trunc(c)) return false;
-  return true;
-}
-
-double perturbationBound(const LpCorpusInstance& in) {
-  double width = 0.0;
-  for (int j = 0; j < in.n; ++j) width += in.upper[j] - in.lower[j];
-  return 2.0 / (128.0 * 128.0) * width;
-}
-
 TEST(DorvatMipCorpus, EveryInstanceMatchesBothReferences) {
   int optimal = 0, infeasible = 0, pure = 0, exact = 0;
   long long passes = 0;
@@ -79,10 +65,10 @@ TEST(DorvatMipCorpus, EveryInstanceMatchesBothReferences) {
     EXPECT_LE(test::corpusMaxViolation(in, x), 1e-6) << in.name;
     EXPECT_EQ(test::corpusMaxFractionality(in, x), 0.0) << in.name;
     const double z = test::corpusObjectiveValue(in, x);
-    const bool isPure = pureInteger(in);
+    const bool isPure = test::corpusPureInteger(in);
     for (const test::CorpusReference& ref : in.references) {
       const double tolerance =
-          isPure ? 1e-6 : 0.5 + perturbationBound(in) + 1e-6 * (1.0 + std::fabs(ref.objective));
+          isPure ? 1e-6 : 0.5 + test::corpusPerturbationBound(in) + 1e-6 * (1.0 + std::fabs(ref.objective));
       EXPECT_NEAR(z, ref.objective, tolerance) << in.name << " against " << ref.solver;
     }
     const double difference = std::fabs(z - in.references[0].objective);

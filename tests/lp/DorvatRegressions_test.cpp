@@ -158,16 +158,12 @@ TEST(DorvatRegressions, AnInfiniteCoefficientIsRefusedLikeANaNOne) {
 
 TEST(DorvatRegressions, AMipStoppedAtItsPivotLimitIsNeverReportedSolved) {
   // Integer x in [0, 16], max 7x s.t. -5x = -95 (x = 19 lies outside the range), pivot limit
-  // 1: x = 16, which breaks the row by 15, was reported solved. Whatever the search makes of
-  // it, the result is no success; a point reported as one fails the end check.
+  // 1: x = 16, which breaks the row by 15, was reported solved. The search no longer takes
+  // the stopped LP's point for an incumbent, so the solve ends with no integer solution (1)
+  // before the end check sees a point.
   const Outcome o = solveFile("lp_pivotlimit1_mip.txt").solves[0];
-  EXPECT_NE(o.result, code(LpResultCode::Solved));
-  EXPECT_NE(o.result, code(LpResultCode::SolvedPastLimit));
-  if (o.result == code(LpResultCode::Failed)) {
-    EXPECT_EQ(o.err,
-              "Dorvat solve for Linear Solver failed: numerical failure: the point found breaks constraint 1 "
-              "by 15.0\n");
-  }
+  EXPECT_EQ(o.result, code(LpResultCode::Failed));
+  EXPECT_EQ(o.err, "");
 }
 
 TEST(DorvatRegressions, EndCheckScalesTheFeasibilityToleranceByTheRightHandSide) {

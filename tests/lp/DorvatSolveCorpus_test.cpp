@@ -31,12 +31,6 @@ std::vector<double> solution(const Dorvat& d, int n) {
   return x;
 }
 
-double perturbationBound(const LpCorpusInstance& in) {
-  double width = 0.0;
-  for (int j = 0; j < in.n; ++j) width += in.upper[j] - in.lower[j];
-  return 2.0 / (128.0 * 128.0) * width;
-}
-
 TEST(DorvatSolveCorpus, EveryInstanceMatchesBothReferences) {
   int optimal = 0, infeasible = 0, reinverted = 0;
   double worstObjective = 0.0, worstViolation = 0.0;
@@ -64,7 +58,7 @@ TEST(DorvatSolveCorpus, EveryInstanceMatchesBothReferences) {
     const std::vector<double> x = solution(d, in.n);
     const double z = test::corpusObjectiveValue(in, x);
     for (const test::CorpusReference& ref : in.references) {
-      const double tolerance = 1e-7 * (1.0 + std::fabs(ref.objective)) + perturbationBound(in);
+      const double tolerance = 1e-7 * (1.0 + std::fabs(ref.objective)) + test::corpusPerturbationBound(in);
       EXPECT_NEAR(z, ref.objective, tolerance) << in.name << " against " << ref.solver;
     }
     EXPECT_LE(test::corpusMaxViolation(in, x), 1e-6) << in.name;

@@ -79,9 +79,9 @@ class Tokens {
 
 }  // namespace regression_detail
 
-// Loads a regression instance of the test data directory's lp/regressions/ folder.
-inline RegressionProblem loadRegressionProblem(const std::string& fileName) {
-  const std::string path = std::string(VANTOREL_TEST_DATA_DIR) + "/lp/regressions/" + fileName;
+// Reads a problem file in the regression format from any path (the public benchmark writes
+// its instances in this format too).
+inline RegressionProblem readRegressionProblemFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error(path + ": cannot open");
   std::ostringstream text;
@@ -109,6 +109,11 @@ inline RegressionProblem loadRegressionProblem(const std::string& fileName) {
   return p;
 }
 
+// Loads a regression instance of the test data directory's lp/regressions/ folder.
+inline RegressionProblem loadRegressionProblem(const std::string& fileName) {
+  return readRegressionProblemFile(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/regressions/" + fileName);
+}
+
 // Loads the problem into a solver through the set-up protocol, with its pivot limit and gap.
 inline void loadRegressionProblem(Dorvat& d, const RegressionProblem& p) {
   test::Problem problem(p.lower, p.upper, p.objective, {});
@@ -119,6 +124,36 @@ inline void loadRegressionProblem(Dorvat& d, const RegressionProblem& p) {
   test::load(d, problem);
   if (p.maxPivots != -1) d.SetMaximumPivots(p.maxPivots);
   if (p.gap >= 0.0) d.SetIPPercentageGap(p.gap);
+}
+
+// The returned point of a solve: BestSolution[1..n].
+inline std::vector<double> regressionPoint(const Dorvat& d, const RegressionProblem& p) {
+  std::vector<double> x;
+  for (int j = 1; j <= p.n; ++j) x.push_back(d.GetVariableValue(j));
+  return x;
+}
+
+inline double regressionObjective(const RegressionProblem& p, const std::vector<double>& x) {
+  double z = 0.0;
+  for (int j = 0; j < p.n; ++j) z += p.objective[j] * x[j];
+  return z;
+}
+
+// Largest violation of a row or bound, and largest distance of an integer column from a whole
+// number.
+inline double regressionMaxViolation(const RegressionProblem& p, const std::vector<double>& x) {
+  double worst = 0.0;
+  for (int j = 0; j < p.n; ++j) {
+    worst = std::fmax(worst, std::fmax(p.lower[j] - x[j], x[j] - p.upper[j]));
+    if (p.integer[j]) worst = std::fmax(worst, std::fabs(x[j] - std::round(x[j])));
+  }
+  for (const RegressionRow& row : p.rows) {
+    double s = 0.0;
+    for (int j = 0; j < p.n; ++j) s += row.coefficients[j] * x[j];
+    const double v = row.type == 0 ? s - row.rhs : row.type == 2 ? row.rhs - s : std::fabs(s - row.rhs);
+    worst = std::fmax(worst, v);
+  }
+  return worst;
 }
 
 }  // namespace vantorel::test

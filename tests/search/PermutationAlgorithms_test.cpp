@@ -17,8 +17,8 @@
 namespace vantorel {
 namespace {
 
-using testing::PermutationModel;
-using testing::valuesOf;
+using test::PermutationModel;
+using test::valuesOf;
 using Values = std::vector<double>;
 
 TEST(PermutationAlgorithmsTest, FixedOrdersForEveryGroup) {
@@ -41,7 +41,7 @@ TEST(PermutationAlgorithmsTest, FixedOrdersForEveryGroup) {
 
 TEST(PermutationAlgorithmsTest, NothingChangesWithoutPermutationVariables) {
   VantorelDefinition def;
-  testing::addTo(def, std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+  test::addTo(def, std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
   def.buildVariableLists();
   Solution s(def);
   s.setVariableValue(0, 7.5);
@@ -94,7 +94,7 @@ TEST(PermutationAlgorithmsTest, GroupOfOneAlwaysHoldsOne) {
   }
 }
 
-TEST(PermutationAlgorithmsTest, TwoVariablesSwapAndInvertExchangeScrambleLeavesRandomGivesInOrder) {
+TEST(PermutationAlgorithmsTest, TwoVariablesSwapInvertExchangeScrambleKeeps) {
   struct Case {
     void (*op)(VantorelDefinition&, Solution&);
     Values expected;
@@ -177,7 +177,7 @@ TEST(PermutationAlgorithmsTest, TwoPositionMoves) {
   }
 }
 
-TEST(PermutationAlgorithmsTest, ScrambleShufflesOnlyWithinThePositionsAndMovesTheSeed) {
+TEST(PermutationAlgorithmsTest, ScrambleShufflesInPlaceAndMovesTheSeed) {
   PermutationModel model{6};
   auto s = model.solution({1, 2, 3, 4, 5, 6});
   PermutationAlgorithms::ScrambleWithinTwoValues(model.def, model.group(0), *s, 4, 1);
@@ -219,7 +219,7 @@ TEST(PermutationAlgorithmsTest, NumberOfSolutionsStopsPastTheIterationLimit) {
   }
 }
 
-TEST(PermutationAlgorithmsTest, NumberOfSolutionsSaturatesInsteadOfWrappingItsFactorial) {
+TEST(PermutationAlgorithmsTest, NumberOfSolutionsSaturatesInsteadOfWrapping) {
   // 13! is 6227020800: in 32 bits it would wrap to 1932053504, and with more groups negative.
   for (const auto sizes :
        {std::initializer_list<std::int32_t>{13}, std::initializer_list<std::int32_t>{12, 13}}) {

@@ -14,7 +14,7 @@
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
 
-namespace vantorel::testing {
+namespace vantorel::test {
 
 class PermutationModel {
  public:
@@ -55,4 +55,4 @@ inline std::vector<double> valuesOf(const Solution& s) {
   return s.varValues;
 }
 
-}  // namespace vantorel::testing
+}  // namespace vantorel::test

@@ -13,8 +13,8 @@
 namespace vantorel {
 namespace {
 
-using testing::PermutationModel;
-using testing::valuesOf;
+using test::PermutationModel;
+using test::valuesOf;
 using Values = std::vector<double>;
 
 TEST(PermutationVotingTest, IteratorWalksThePositionsOnceThenStops) {
@@ -65,7 +65,7 @@ TEST(PermutationVotingTest, VoteWinnerTiesGoToTheEarliestVoterThenTheSmallerItem
   EXPECT_EQ(selection.getVoteWinner(), 2);
 }
 
-TEST(PermutationVotingTest, FirstNonSelectedPositionWrapsAndPositionAfterFollowsTheLastOccurrence) {
+TEST(PermutationVotingTest, FirstNonSelectedWrapsAndPositionAfterFollowsLast) {
   PermutationModel model{4};
   auto s = model.solution({3, 1, 4, 2});
   PermutationSelection selection(model.group(0));

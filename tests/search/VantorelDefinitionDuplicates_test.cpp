@@ -16,7 +16,7 @@
 namespace vantorel {
 namespace {
 
-using testing::addTo;
+using test::addTo;
 
 // x with range 8, an output, a selector, and y with range 2.
 class IsSameSolutionTest : public ::testing::Test {

@@ -23,7 +23,7 @@ class EvaluatedSetTest : public ::testing::Test {
     return s;
   }
 
-  testing::SolutionListModel model;
+  test::SolutionListModel model;
   EvaluatedSet set;
 };
 

@@ -15,7 +15,7 @@
 namespace vantorel {
 namespace {
 
-using testing::expectEngineError;
+using test::expectEngineError;
 const char* const kNotFound =
     "Internal Vantorel Error. (EvaluatedSolutionManager.GetSolutionAt() solution not found.)";
 
@@ -46,7 +46,7 @@ class EvaluatedSolutionManagerTest : public ::testing::Test {
     return s;
   }
 
-  testing::SolutionListModel model;
+  test::SolutionListModel model;
   std::shared_ptr<CVantorelDualRequirement> requirement;
   EvaluatedSolutionManager store{model.def};
 };
@@ -98,7 +98,7 @@ TEST_F(EvaluatedSolutionManagerTest, SixthBestIsNoneWithoutRejectedSolutions) {
   EXPECT_EQ(store.getNthBestSolution(6), nullptr);
 }
 
-TEST_F(EvaluatedSolutionManagerTest, BestIsTheInfeasibleArraysUntilAFeasibleSolutionIsFiled) {
+TEST_F(EvaluatedSolutionManagerTest, BestIsTheInfeasibleArraysUntilAFeasibleOne) {
   file(Kind::Infeasible, 5.0, 1);
   auto betterInfeasible = file(Kind::Infeasible, 1.0, 2);
   file(Kind::Rejected, -9.0, 3);
@@ -109,7 +109,7 @@ TEST_F(EvaluatedSolutionManagerTest, BestIsTheInfeasibleArraysUntilAFeasibleSolu
   EXPECT_EQ(store.getBestSolution(), betterFeasible);
 }
 
-TEST_F(EvaluatedSolutionManagerTest, ClientRejectedSolutionIsFiledAsRejectedAndLocked) {
+TEST_F(EvaluatedSolutionManagerTest, ClientRejectedIsFiledAsRejectedAndLocked) {
   auto rejected = evaluated(Kind::Rejected, 1.0, 1);
   ASSERT_FALSE(rejected->isLocked);
   store.addSolution(rejected);

@@ -13,7 +13,7 @@
 #include "solution/Solution.h"
 #include "solution/UnevaluatedSolutionManager.h"
 
-namespace vantorel::testing {
+namespace vantorel::test {
 
 class SolutionListModel {
  public:
@@ -48,4 +48,4 @@ class SolutionListModel {
   std::shared_ptr<CVantorelUserControlledObjective> cost;
 };
 
-}  // namespace vantorel::testing
+}  // namespace vantorel::test

@@ -36,8 +36,8 @@ std::int32_t batchOf(const Solution& s) {
   return entry == s.metadata.end() ? -1 : std::any_cast<std::int32_t>(entry->second);
 }
 
-TEST(SolutionListsStressTest, ConcurrentHeadQueueingDoesNotShiftTheBatchCleanUpsPositions) {
-  testing::SolutionListModel model;
+TEST(SolutionListsStressTest, HeadQueueingDoesNotShiftTheBatchCleanUp) {
+  test::SolutionListModel model;
   UnevaluatedSolutionManager& queue = *model.def.queueUnevaluated;
   SolutionManager refSet(model.def, "ReferenceSet", SolutionManager::SortType::SORT_PENALIZEDOBJ);
   refSet.setMaximumSolutions(4);
@@ -127,8 +127,8 @@ TEST(SolutionListsStressTest, ConcurrentHeadQueueingDoesNotShiftTheBatchCleanUps
 
 // The driver files evaluated solutions while a background search walks copies of the
 // factory's set and asks the store for duplicates and places.
-TEST(SolutionListsStressTest, EvaluatedSetAndStoreServeWalksWhileSolutionsAreFiled) {
-  testing::SolutionListModel model;
+TEST(SolutionListsStressTest, SetAndStoreServeWalksWhileFiling) {
+  test::SolutionListModel model;
   EvaluatedSet set;
   EvaluatedSolutionManager store(model.def);
   Solutions filed;

@@ -17,7 +17,7 @@
 namespace vantorel {
 namespace {
 
-using testing::expectEngineError;
+using test::expectEngineError;
 using SortType = SolutionManager::SortType;
 using Solutions = std::vector<std::shared_ptr<Solution>>;
 
@@ -32,7 +32,7 @@ class SolutionManagerTest : public ::testing::Test {
     return refSet;
   }
 
-  testing::SolutionListModel model;
+  test::SolutionListModel model;
   SolutionManager refSet{model.def, "ReferenceSet"};
   SolutionManager tail{model.def, "SuggestedSolutions"};
   std::int32_t iteration = 0;
@@ -222,7 +222,7 @@ class BatchCleanUpTest : public SolutionManagerTest {
   Solutions queued;
 };
 
-TEST_F(BatchCleanUpTest, PushingOutTheWorstDropsOnlyNeverHandedOutMembersOfTheSameBatch) {
+TEST_F(BatchCleanUpTest, DropsOnlyNeverHandedOutMembersOfTheBatch) {
   auto newcomer = model.penalized(0.5, 20);
   newcomer->metadata[SolutionManager::kCombinationBatchKey] = std::int32_t{7};
   refSet.add(newcomer);

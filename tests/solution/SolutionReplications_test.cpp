@@ -22,8 +22,8 @@
 namespace vantorel {
 namespace {
 
-using testing::addTo;
-using testing::expectEngineError;
+using test::addTo;
+using test::expectEngineError;
 
 // x in [0, 10], the output "out" and the caller's minimised objective "cost", with a
 // requirement the caller reports; replications on.
@@ -134,7 +134,7 @@ TEST_F(SolutionReplicationsTest, OutputVariableFollowsItsStatistic) {
   EXPECT_EQ(mean->varValues[1], 6.0);
 }
 
-TEST_F(SolutionReplicationsTest, RequirementWithoutStatisticKeepsItsValueAndWithOneTakesIt) {
+TEST_F(SolutionReplicationsTest, RequirementTakesItsStatisticOnlyWithOne) {
   auto kept = folded({1.0, 1.0, 1.0}, {}, {2.0, 4.0, 9.0});
   EXPECT_EQ(kept->getRequirementValue(*requirement), 2.0);
   requirement->replicationStatistic = ReplicationStatistic(1, 0.0);

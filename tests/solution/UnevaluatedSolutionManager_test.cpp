@@ -12,7 +12,7 @@
 namespace vantorel {
 namespace {
 
-using testing::expectEngineError;
+using test::expectEngineError;
 using Solutions = std::vector<std::shared_ptr<Solution>>;
 
 class UnevaluatedSolutionManagerTest : public ::testing::Test {
@@ -20,7 +20,7 @@ class UnevaluatedSolutionManagerTest : public ::testing::Test {
   UnevaluatedSolutionManager& queue() { return *model.def.queueUnevaluated; }
   Solutions queued() { return queue().getReadyForEvaluation().getSolutions(); }
 
-  testing::SolutionListModel model;
+  test::SolutionListModel model;
 };
 
 TEST_F(UnevaluatedSolutionManagerTest, QueueAndItsListShareTheName) {
@@ -34,7 +34,7 @@ TEST_F(UnevaluatedSolutionManagerTest, QueueAndItsListShareTheName) {
                     "Internal Vantorel Error. (RemoveSolutionFromHead() list is empty.)");
 }
 
-TEST_F(UnevaluatedSolutionManagerTest, PositionalReadUnlocksAndLeavesTheSolutionQueued) {
+TEST_F(UnevaluatedSolutionManagerTest, PositionalReadUnlocksAndLeavesItQueued) {
   auto a = model.solution(1.0, 3), b = model.solution(2.0, 7);
   queue().add(a);
   queue().addHead(b);
@@ -71,7 +71,7 @@ TEST_F(UnevaluatedSolutionManagerTest, HeadAndReplicationSolutionsAndClear) {
   EXPECT_TRUE(last->isLocked);
 }
 
-TEST_F(UnevaluatedSolutionManagerTest, SolutionIsQueuedComparesIterationAndReplication) {
+TEST_F(UnevaluatedSolutionManagerTest, IsQueuedComparesIterationAndReplication) {
   auto never = model.solution(1.0, -1);
   auto replication = model.solution(2.0, 4);
   replication->replicationId = 2;
@@ -86,7 +86,7 @@ TEST_F(UnevaluatedSolutionManagerTest, SolutionIsQueuedComparesIterationAndRepli
   EXPECT_FALSE(queue().solutionIsQueued(*model.solution(2.0, 5)));
 }
 
-TEST_F(UnevaluatedSolutionManagerTest, CountReplicatingSolutionsCountsExactMatchesItselfIncluded) {
+TEST_F(UnevaluatedSolutionManagerTest, CountReplicatingCountsExactMatches) {
   auto a = model.solution(4.0), b = model.solution(4.0), near = model.solution(4.01),
        other = model.solution(6.0);
   for (const auto& s : {a, near, b, other}) queue().add(s);
@@ -108,7 +108,7 @@ TEST_F(UnevaluatedSolutionManagerTest, DuplicateQueries) {
   EXPECT_FALSE(queue().isDuplicateSolution(*model.solution(4.5), 0.0));
 }
 
-TEST_F(UnevaluatedSolutionManagerTest, RecheckDropsInvalidSolutionsAndUnlocksTheRest) {
+TEST_F(UnevaluatedSolutionManagerTest, RecheckDropsInvalidAndUnlocksTheRest) {
   auto a = model.solution(1.0), b = model.solution(2.0), c = model.solution(3.0);
   for (const auto& s : {a, b, c}) queue().add(s);
   queue().recheckSolutions();
