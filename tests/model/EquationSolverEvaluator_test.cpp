@@ -346,7 +346,7 @@ TEST(EquationSolverEvaluator, SolutionWithoutAProgramVariableFailsAtItsRead) {
 // and for pow, min and max: the value is the operator's on the operands as written, and the
 // checked run (no solution: variables read 0) agrees bit for bit with the unchecked run on a
 // solution of zeros.
-TEST(EquationSolverEvaluator, FusedOperatorStepsComputeTheOperatorOnTheirOperands) {
+TEST(EquationSolverEvaluator, FusedOperatorStepsApplyTheOperatorToTheirOperands) {
   using Binary = double (*)(double, double);
   struct Operator {
     const char* infix;     // "+", or null for a function
@@ -400,7 +400,7 @@ TEST(EquationSolverEvaluator, FusedOperatorStepsComputeTheOperatorOnTheirOperand
 }
 
 // The inline one-argument functions and a function fused with the push of its variable.
-TEST(EquationSolverEvaluator, FusedFunctionStepsComputeTheFunctionOfTheirArgument) {
+TEST(EquationSolverEvaluator, FusedFunctionStepsApplyTheFunctionToTheArgument) {
   ExpressionTestModel model{{"x"}, {"y"}};
   EquationSolver solver(&model.definition);
   const double x = -2.25;
