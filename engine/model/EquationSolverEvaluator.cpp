@@ -357,11 +357,12 @@ void EquationSolver::ReplaceOnStack(double value) {
   Op, Op##Constant, Op##Variable, PushConstant##Op##Variable, PushVariable##Op##Constant, \
       PushVariable##Op##Variable, Op##ConstantTimesVariable, Op##VariableTimesVariable,
 
+// clang-format off
 enum class EquationSolver::StepKind : std::uint8_t {
   PushConstant,
   PushVariable,
   VANTOREL_STEP_OPERATORS(VANTOREL_OPERATOR_KINDS)
-      PopTwo,  // an operator entry whose payload is not an operator: pops two, pushes nothing
+  PopTwo,             // an operator entry whose payload is not an operator: pops two, pushes nothing
   Abs,
   Sqrt,
   Unary,              // a one-argument function through its pointer
@@ -371,10 +372,11 @@ enum class EquationSolver::StepKind : std::uint8_t {
   Quantile,
   Rand,
   Aggregate,
-  BadConstant,  // a constant entry outside the constant table: the stack error
-  Nothing,      // an entry without a kind flag, or a function id outside 1-50
-  End,          // after the program's last step
+  BadConstant,        // a constant entry outside the constant table: the stack error
+  Nothing,            // an entry without a kind flag, or a function id outside 1-50
+  End,                // after the program's last step
 };
+// clang-format on
 
 #undef VANTOREL_OPERATOR_KINDS
 
