@@ -94,6 +94,18 @@ class LogSolutionTest : public test::LogFileTest {
   std::string path() const { return (dir / "solutions.csv").string(); }
   std::vector<std::string> lines() const { return linesOf(readAll(dir / "solutions.csv")); }
 
+  // Writes the solution as evaluated under that iteration as the log's first line; the file's
+  // lines: version, the three header lines and the data line.
+  std::vector<std::string> writeFirst(LogSolution& log, Solution& s, std::int32_t iteration) {
+    s.iteration = iteration;
+    s.isEvaluated = true;
+    log.write(s);
+    auto l = lines();
+    EXPECT_EQ(l.size(), 5U);
+    l.resize(5);
+    return l;
+  }
+
   VantorelDefinition def;
   std::shared_ptr<CVantorelDualRequirement> requirement;
   std::shared_ptr<CVantorelContinuousVariable> x;
@@ -198,11 +210,7 @@ TEST_F(LogSolutionTest, AMultiObjectiveKnownAtCreationReservesItsMembers) {
   s.setObjectiveValue(*multi->objectives[0], 1.0);
   s.setObjectiveValue(*multi->objectives[1], 2.0);
   s.setVariableValue(xs->id, 0.5);
-  s.iteration = 1;
-  s.isEvaluated = true;
-  log.write(s);
-  const auto l = lines();
-  ASSERT_EQ(l.size(), 5U);
+  const auto l = writeFirst(log, s, 1);
   EXPECT_EQ(l[2], "#New best, Iteration, Feasible, Objective,a,Obj1,x,");
   EXPECT_EQ(l[3], "#, , ,,,,continuous (0.0 1.0), ");
   EXPECT_EQ(l[4], ",1,,9.0,1.0,2.0,0.5,");
@@ -216,9 +224,8 @@ TEST_F(LogSolutionTest, UnnamedRequirementsAreCountedApart) {
   }
   def.objective = std::make_shared<CVantorelUserControlledObjective>("cost", true);
   LogSolution log(def, path());
-  log.write(*std::make_shared<Solution>(def));
-  const auto l = lines();
-  ASSERT_EQ(l.size(), 5U);
+  Solution s(def);
+  const auto l = writeFirst(log, s, 0);
   EXPECT_EQ(l[2], "#New best, Iteration, Feasible, Objective,Req 1,mid,Req 2,");
   EXPECT_EQ(l[3], "#, , ,,,,,");
 }
@@ -244,11 +251,7 @@ TEST_F(LogSolutionTest, VariableColumnsAndKinds) {
   // Each value is its column's id, which makes several values invalid: the solution is infeasible.
   for (std::size_t i = 0; i < s.varValues.size(); ++i) s.varValues[i] = static_cast<double>(i);
   s.setObjectiveValue(*def.objective, 0.5);
-  s.iteration = 2;
-  s.isEvaluated = true;
-  log.write(s);
-  const auto l = lines();
-  ASSERT_EQ(l.size(), 5U);
+  const auto l = writeFirst(log, s, 2);
   EXPECT_EQ(l[2], "#New best, Iteration, Feasible, Objective,u,User 1,c,b,d,g,e,p,Var 1,");
   EXPECT_EQ(l[3],
             "#, , ,,,,continuous (0.0 2.0), binary (0.0 1.0), discrete (0.0 3.0 0.5), "
