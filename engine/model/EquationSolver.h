@@ -320,10 +320,20 @@ class EquationSolver {
     double (*unary)(double);           // a one-argument function
     double (*binary)(double, double);  // a two-argument function
   };
+  // Fuses an operator with the pushes of its operands at the end of m_steps; false when it
+  // takes both from the stack and needs a step of its own.
+  bool fuseOperator(StepKind op);
   // Decodes the program into m_steps and sizes the value stack for any run of it.
   void decodeProgram();
+  // Whether the decoded program runs on the solution without bounds checks.
+  bool takesUncheckedRun(const Solution* solution) const;
+  // The evaluation apart from the unchecked run of a decoded program: the decoding after a
+  // compilation and the checked run. Kept out of EquationSolve, so that the unchecked run has
+  // the registers of its function to itself.
+  [[gnu::noinline]] double decodeAndRunChecked(const Solution* solution);
+  // Runs the decoded program and returns the value at the bottom of the stack.
   template <bool kChecked>
-  void runSteps(const Solution* solution);
+  double runSteps(const Solution* solution);
 
   std::size_t m_equationStart = 0;
   std::int32_t m_nestingDepth = 0;
@@ -334,7 +344,7 @@ class EquationSolver {
   SolverRandom m_rand;
   VariableList m_ownVariables;
   VariableList* m_vAllVariables;
-  // The decoded program; m_stepsCurrent is cleared by every compilation.
+  // The decoded program, ending in an End step; m_stepsCurrent is cleared by every compilation.
   std::vector<Step> m_steps;
   bool m_stepsCurrent = false;
   // The stack depth before every step is known and suffices for its pops.

@@ -337,59 +337,67 @@ void EquationSolver::ReplaceOnStack(double value) {
 // the stack operations do. Either run computes the same operations in the program's order on
 // the same value stack, so results and errors do not depend on which one ran.
 
+// The operators of the steps, with the function that computes each: the five arithmetic
+// operators and the functions pow, min and max, which take their two arguments as an operator
+// does. Every operator has the eight step kinds of OperandForm, in that order.
+#define VANTOREL_STEP_OPERATORS(X) \
+  X(Add, add)                      \
+  X(Multiply, multiply)            \
+  X(Subtract, subtract)            \
+  X(Divide, divide)                \
+  X(Power, power)                  \
+  X(Minimum, minimum)              \
+  X(Maximum, maximum)
+
+// For each operator: both operands from the stack; the right operand a constant or a variable
+// (the push before the operator fused in); both operands pushed by the two steps before it
+// (fused, pushing the result); the right operand a product of a constant or a variable times a
+// variable that the three entries before the operator push and multiply.
+#define VANTOREL_OPERATOR_KINDS(Op, function)                                             \
+  Op, Op##Constant, Op##Variable, PushConstant##Op##Variable, PushVariable##Op##Constant, \
+      PushVariable##Op##Variable, Op##ConstantTimesVariable, Op##VariableTimesVariable,
+
+// clang-format off
 enum class EquationSolver::StepKind : std::uint8_t {
   PushConstant,
   PushVariable,
-  Add,
-  Multiply,
-  Subtract,
-  Divide,
-  Power,
-  PopTwo,  // an operator entry whose payload is not an operator: pops two, pushes nothing
-  // A constant or variable push fused with the operator right after it: the operator's right
-  // operand comes from the step instead of the stack.
-  AddConstant,
-  MultiplyConstant,
-  SubtractConstant,
-  DivideConstant,
-  PowerConstant,
-  AddVariable,
-  MultiplyVariable,
-  SubtractVariable,
-  DivideVariable,
-  PowerVariable,
-  // Two pushes and the product of the two values: a constant or variable times a variable.
-  PushConstantTimesVariable,
-  PushVariableTimesVariable,
-  Unary,
+  VANTOREL_STEP_OPERATORS(VANTOREL_OPERATOR_KINDS)
+  PopTwo,             // an operator entry whose payload is not an operator: pops two, pushes nothing
+  Abs,
+  Sqrt,
+  Unary,              // a one-argument function through its pointer
+  PushVariableUnary,  // a variable push and the one-argument function after it
   Binary,
   Ternary,
   Quantile,
   Rand,
   Aggregate,
-  BadConstant,  // a constant entry outside the constant table: the stack error
-  Nothing,      // an entry without a kind flag, or a function id outside 1-50
+  BadConstant,        // a constant entry outside the constant table: the stack error
+  Nothing,            // an entry without a kind flag, or a function id outside 1-50
+  End,                // after the program's last step
 };
+// clang-format on
+
+#undef VANTOREL_OPERATOR_KINDS
 
 namespace {
 
 using StepKind = EquationSolver::StepKind;
 
-// The fused kind of an operator whose right operand a constant or variable push supplies.
-StepKind withOperand(StepKind op, StepKind push) {
-  const bool constant = push == StepKind::PushConstant;
-  switch (op) {
-    case StepKind::Add:
-      return constant ? StepKind::AddConstant : StepKind::AddVariable;
-    case StepKind::Multiply:
-      return constant ? StepKind::MultiplyConstant : StepKind::MultiplyVariable;
-    case StepKind::Subtract:
-      return constant ? StepKind::SubtractConstant : StepKind::SubtractVariable;
-    case StepKind::Divide:
-      return constant ? StepKind::DivideConstant : StepKind::DivideVariable;
-    default:
-      return constant ? StepKind::PowerConstant : StepKind::PowerVariable;
-  }
+// Where an operator step takes its operands from; added to the operator's first kind.
+enum class OperandForm : std::uint8_t {
+  Stack,                  // a op b, both popped
+  Constant,               // top op c
+  Variable,               // top op v
+  ConstantVariable,       // push c op v
+  VariableConstant,       // push v op c
+  VariableVariable,       // push v op w
+  ConstantTimesVariable,  // top op (c * v)
+  VariableTimesVariable,  // top op (v * w)
+};
+
+StepKind withForm(StepKind op, OperandForm form) {
+  return static_cast<StepKind>(static_cast<std::uint8_t>(op) + static_cast<std::uint8_t>(form));
 }
 
 // When both operands are NaN, x86's scalar arithmetic returns the NaN of its first
@@ -397,7 +405,7 @@ StepKind withOperand(StepKind op, StepKind push) {
 // place, so the result carries a's NaN, sign included; for these two commutative operations
 // the compiler may otherwise pick either operand as the destination, so the instruction is
 // written out. Other targets use the operators.
-double add(double a, double b) {
+[[gnu::always_inline]] inline double add(double a, double b) {
 #if defined(__x86_64__) && defined(__GNUC__)
   asm("addsd %1, %0" : "+x"(a) : "xm"(b));
   return a;
@@ -405,7 +413,7 @@ double add(double a, double b) {
   return a + b;
 #endif
 }
-double multiply(double a, double b) {
+[[gnu::always_inline]] inline double multiply(double a, double b) {
 #if defined(__x86_64__) && defined(__GNUC__)
   asm("mulsd %1, %0" : "+x"(a) : "xm"(b));
   return a;
@@ -413,17 +421,58 @@ double multiply(double a, double b) {
   return a * b;
 #endif
 }
-double subtract(double a, double b) {
+[[gnu::always_inline]] inline double subtract(double a, double b) {
   return a - b;
 }
-double divide(double a, double b) {
+[[gnu::always_inline]] inline double divide(double a, double b) {
   return a / b;
 }
-double power(double a, double b) {
+[[gnu::always_inline]] inline double power(double a, double b) {
   return std::pow(a, b);
+}
+[[gnu::always_inline]] inline double minimum(double a, double b) {
+  return nanMin(a, b);
+}
+[[gnu::always_inline]] inline double maximum(double a, double b) {
+  return nanMax(a, b);
 }
 
 }  // namespace
+
+bool EquationSolver::fuseOperator(StepKind op) {
+  if (m_steps.empty()) return false;
+  Step& last = m_steps.back();
+  Step* const before = m_steps.size() >= 2 ? &m_steps[m_steps.size() - 2] : nullptr;
+  if (last.kind == StepKind::PushConstant || last.kind == StepKind::PushVariable) {
+    const bool constant = last.kind == StepKind::PushConstant;
+    if (!constant) last.secondIndex = last.index;
+    if (before != nullptr && before->kind == StepKind::PushVariable) {
+      before->kind = withForm(op, constant ? OperandForm::VariableConstant : OperandForm::VariableVariable);
+    } else if (before != nullptr && before->kind == StepKind::PushConstant && !constant) {
+      before->kind = withForm(op, OperandForm::ConstantVariable);
+    } else {
+      last.kind = withForm(op, constant ? OperandForm::Constant : OperandForm::Variable);
+      return true;
+    }
+    // The two pushes and the operator in the earlier push's step.
+    if (constant) {
+      before->value = last.value;
+    } else {
+      before->secondIndex = last.secondIndex;
+    }
+    m_steps.pop_back();
+    return true;
+  }
+  // A product pushed by one step: the operator takes it as its right operand.
+  if (last.kind == StepKind::PushConstantMultiplyVariable ||
+      last.kind == StepKind::PushVariableMultiplyVariable) {
+    last.kind = withForm(op, last.kind == StepKind::PushConstantMultiplyVariable
+                                 ? OperandForm::ConstantTimesVariable
+                                 : OperandForm::VariableTimesVariable);
+    return true;
+  }
+  return false;
+}
 
 void EquationSolver::decodeProgram() {
   m_steps.clear();
@@ -463,14 +512,31 @@ void EquationSolver::decodeProgram() {
       step.function = static_cast<EquationFunction>(entry & ~kFunctionEntry);
       switch (shapeOf(step.function)) {
         case FunctionShape::Unary:
-          step.kind = StepKind::Unary;
-          step.unary = kUnaryFunctions[static_cast<std::size_t>(step.function)];
           takes(1, 1);
+          if (step.function == F::Abs || step.function == F::Sqrt) {
+            step.kind = step.function == F::Abs ? StepKind::Abs : StepKind::Sqrt;
+            break;
+          }
+          step.unary = kUnaryFunctions[static_cast<std::size_t>(step.function)];
+          if (!m_steps.empty() && m_steps.back().kind == StepKind::PushVariable) {
+            m_steps.back().kind = StepKind::PushVariableUnary;
+            m_steps.back().unary = step.unary;
+            continue;
+          }
+          step.kind = StepKind::Unary;
           break;
         case FunctionShape::Binary:
+          takes(2, 1);
+          if (step.function == F::Pow || step.function == F::Min || step.function == F::Max) {
+            const StepKind op = step.function == F::Pow   ? StepKind::Power
+                                : step.function == F::Min ? StepKind::Minimum
+                                                          : StepKind::Maximum;
+            if (fuseOperator(op)) continue;
+            step.kind = op;
+            break;
+          }
           step.kind = StepKind::Binary;
           step.binary = kBinaryFunctions[static_cast<std::size_t>(step.function)];
-          takes(2, 1);
           break;
         case FunctionShape::Ternary:
           step.kind = StepKind::Ternary;
@@ -516,25 +582,13 @@ void EquationSolver::decodeProgram() {
           break;
       }
       takes(2, step.kind == StepKind::PopTwo ? 0 : 1);
-      if (step.kind != StepKind::PopTwo && !m_steps.empty() &&
-          (m_steps.back().kind == StepKind::PushConstant || m_steps.back().kind == StepKind::PushVariable)) {
-        const std::size_t last = m_steps.size() - 1;
-        m_steps[last].kind = withOperand(step.kind, m_steps[last].kind);
-        // A coefficient or a variable times a variable: both pushes and the product in one step.
-        if (m_steps[last].kind == StepKind::MultiplyVariable && last > 0 &&
-            (m_steps[last - 1].kind == StepKind::PushConstant ||
-             m_steps[last - 1].kind == StepKind::PushVariable)) {
-          Step& first = m_steps[last - 1];
-          first.kind = first.kind == StepKind::PushConstant ? StepKind::PushConstantTimesVariable
-                                                            : StepKind::PushVariableTimesVariable;
-          first.secondIndex = m_steps[last].index;
-          m_steps.pop_back();
-        }
-        continue;
-      }
+      if (step.kind != StepKind::PopTwo && fuseOperator(step.kind)) continue;
     }
     m_steps.push_back(step);
   }
+  Step end{};
+  end.kind = StepKind::End;
+  m_steps.push_back(end);
   // No step adds more than one value (an aggregate takes at least its count and pushes at most
   // one), so the pushes bound the depth of any run: the stack never grows during a run.
   const std::int64_t capacity = pushes + 2;  // and the spill slot of the unchecked run
@@ -552,7 +606,7 @@ void EquationSolver::decodeProgram() {
 // end it stores the bottom value in slot 0, where the checked run has it too. The slots above
 // the bottom are never read before a run writes them, so only slot 0 has to agree.
 template <bool kChecked>
-[[gnu::always_inline]] inline void EquationSolver::runSteps(const Solution* solution) {
+[[gnu::always_inline]] inline double EquationSolver::runSteps(const Solution* solution) {
   double* const base = kChecked ? m_pStack.data() : m_pStack.data() + 1;
   // Checked: the slot above the top. Otherwise: the slot the top would be spilled to.
   double* next = kChecked ? base : base - 1;
@@ -581,6 +635,16 @@ template <bool kChecked>
     return v;
   };
   const auto peek = [&]() -> double& { return kChecked ? next[-1] : top; };
+  // Pushes what compute returns. The other run moves the top value to memory before the call,
+  // so that no value of the run lives in a register across a call.
+  const auto pushResult = [&](auto compute) {
+    if (kChecked) {
+      *next++ = compute();
+    } else {
+      *next++ = top;
+      top = compute();
+    }
+  };
   const auto variable = [&](std::int32_t id) {
     if (!kChecked) return values[id];
     return values == nullptr ? 0.0 : values[checkIndex("Variable", id, solution->varValues.size())];
@@ -601,78 +665,92 @@ template <bool kChecked>
       top = op(top, b);
     }
   };
+  // The right operand a product, as the checked run pushes and multiplies it.
+  const auto operateWithProduct = [&](const Step& s, bool constantFactor, double (*op)(double, double)) {
+    if (kChecked) {
+      push(constantFactor ? s.value : variable(s.index));
+      push(variable(s.secondIndex));
+      operate(multiply);
+      operate(op);
+    } else {
+      top = op(top, multiply(constantFactor ? s.value : values[s.index], values[s.secondIndex]));
+    }
+  };
   // The stack index of the value on top.
-  const auto topIndex = [&]() { return static_cast<std::int32_t>(next - base - (kChecked ? 1 : 0)); };
+  // (Both runs have the top value's slot just below next; the stack is read afresh, so that the
+  // unchecked run keeps no register for it.)
+  const auto topIndex = [&]() { return static_cast<std::int32_t>(next - m_pStack.data() - 1); };
+  // The bottom value at the end; the checked run has it in slot 0 already.
+  const auto finish = [&]() {
+    m_lStackIndex = topIndex();
+    if constexpr (kChecked) return m_pStack[0];
+    double* const stack = m_pStack.data();
+    const double result = next == stack + 1 ? top : stack[1];
+    stack[0] = result;
+    return result;
+  };
   try {
-    for (const Step& step : m_steps) {
+    // The last step is the End step, which returns.
+    for (const Step* current = m_steps.data();; ++current) {
+      const Step& step = *current;
       switch (step.kind) {
+        case StepKind::End:
+          return finish();
         case StepKind::PushConstant:
           push(step.value);
           break;
         case StepKind::PushVariable:
           push(variable(step.index));
           break;
-        case StepKind::Add:
-          operate(add);
-          break;
-        case StepKind::Multiply:
-          operate(multiply);
-          break;
-        case StepKind::Subtract:
-          operate(subtract);
-          break;
-        case StepKind::Divide:
-          operate(divide);
-          break;
-        case StepKind::Power:
-          operate(power);
-          break;
+#define VANTOREL_OPERATOR_CASES(Op, function)          \
+  case StepKind::Op:                                   \
+    operate(function);                                 \
+    break;                                             \
+  case StepKind::Op##Constant:                         \
+    operateWith(step.value, function);                 \
+    break;                                             \
+  case StepKind::Op##Variable:                         \
+    operateWith(variable(step.secondIndex), function); \
+    break;                                             \
+  case StepKind::PushConstant##Op##Variable:           \
+    push(step.value);                                  \
+    operateWith(variable(step.secondIndex), function); \
+    break;                                             \
+  case StepKind::PushVariable##Op##Constant:           \
+    push(variable(step.index));                        \
+    operateWith(step.value, function);                 \
+    break;                                             \
+  case StepKind::PushVariable##Op##Variable:           \
+    push(variable(step.index));                        \
+    operateWith(variable(step.secondIndex), function); \
+    break;                                             \
+  case StepKind::Op##ConstantTimesVariable:            \
+    operateWithProduct(step, true, function);          \
+    break;                                             \
+  case StepKind::Op##VariableTimesVariable:            \
+    operateWithProduct(step, false, function);         \
+    break;
+          VANTOREL_STEP_OPERATORS(VANTOREL_OPERATOR_CASES)
+#undef VANTOREL_OPERATOR_CASES
         case StepKind::PopTwo:
           need(2);
           pop();
           pop();
           break;
-        case StepKind::AddConstant:
-          operateWith(step.value, add);
+        case StepKind::Abs:
+          need(1);
+          peek() = std::fabs(peek());
           break;
-        case StepKind::MultiplyConstant:
-          operateWith(step.value, multiply);
-          break;
-        case StepKind::SubtractConstant:
-          operateWith(step.value, subtract);
-          break;
-        case StepKind::DivideConstant:
-          operateWith(step.value, divide);
-          break;
-        case StepKind::PowerConstant:
-          operateWith(step.value, power);
-          break;
-        case StepKind::AddVariable:
-          operateWith(variable(step.index), add);
-          break;
-        case StepKind::MultiplyVariable:
-          operateWith(variable(step.index), multiply);
-          break;
-        case StepKind::SubtractVariable:
-          operateWith(variable(step.index), subtract);
-          break;
-        case StepKind::DivideVariable:
-          operateWith(variable(step.index), divide);
-          break;
-        case StepKind::PowerVariable:
-          operateWith(variable(step.index), power);
-          break;
-        case StepKind::PushConstantTimesVariable:
-          push(step.value);
-          operateWith(variable(step.secondIndex), multiply);
-          break;
-        case StepKind::PushVariableTimesVariable:
-          push(variable(step.index));
-          operateWith(variable(step.secondIndex), multiply);
+        case StepKind::Sqrt:
+          need(1);
+          peek() = std::sqrt(peek());
           break;
         case StepKind::Unary:
           need(1);
           peek() = step.unary(peek());
+          break;
+        case StepKind::PushVariableUnary:
+          pushResult([&] { return step.unary(variable(step.index)); });
           break;
         case StepKind::Binary: {
           // The last argument is on top.
@@ -691,37 +769,61 @@ template <bool kChecked>
         case StepKind::Quantile: {
           need(step.index);
           double args[4] = {0.0, 0.0, 0.0, 0.0};
-          for (std::int32_t k = step.index - 1; k >= 0; --k) args[k] = pop();
-          push(quantileValue(step.function, args));
+          for (std::int32_t k = step.index - 1; k > 0; --k) args[k] = pop();
+          // The first argument's slot takes the result.
+          args[0] = peek();
+          peek() = quantileValue(step.function, args);
           break;
         }
         case StepKind::Rand:
-          push(m_Definition != nullptr ? m_Definition->numberEngine.getNextDouble() : m_rand.nextDouble());
+          pushResult([this] {
+            return m_Definition != nullptr ? m_Definition->numberEngine.getNextDouble() : m_rand.nextDouble();
+          });
           break;
         case StepKind::Aggregate:
           // Counted arguments and array records: the checked stack operations do the work
           // (a program with aggregates always takes the checked run).
-          m_lStackIndex = topIndex();
-          executeAggregate(step.function);
-          next = m_pStack.data() + m_lStackIndex + 1;
+          if constexpr (kChecked) {
+            m_lStackIndex = topIndex();
+            executeAggregate(step.function);
+            next = m_pStack.data() + m_lStackIndex + 1;
+          }
           break;
         case StepKind::BadConstant:
-          stackError();
+          if constexpr (kChecked) stackError();
+          break;
         case StepKind::Nothing:
           break;
+#if defined(__GNUC__)
+        default:
+          __builtin_unreachable();  // the decoding writes no other kind
+#endif
       }
     }
   } catch (...) {
     m_lStackIndex = topIndex();
     throw;
   }
-  m_lStackIndex = topIndex();
-  if (!kChecked) m_pStack[0] = next == base ? top : base[0];
 }
 
 double EquationSolver::EquationSolve(const Solution* solution) {
   std::scoped_lock lock(m_lock);
-  // Array records never outlive one evaluation, so an earlier failure cannot leave any.
+  if (m_stepsCurrent && takesUncheckedRun(solution)) return runSteps<false>(solution);
+  return decodeAndRunChecked(solution);
+}
+
+bool EquationSolver::takesUncheckedRun(const Solution* solution) const {
+  return m_stepsDepthKnown && solution != nullptr &&
+         m_stepsMaxVariable < static_cast<std::int64_t>(solution->varValues.size());
+}
+
+double EquationSolver::decodeAndRunChecked(const Solution* solution) {
+  if (!m_stepsCurrent) {
+    decodeProgram();
+    if (takesUncheckedRun(solution)) return runSteps<false>(solution);
+  }
+  // Array records never outlive one evaluation, so an earlier failure cannot leave any. Only
+  // aggregates read them, and a program with aggregates always takes the checked run.
   m_lArrayIndex = -1;
   if (m_lMaxArrayIndex < 0) {
     m_pArrayStack.clear();
@@ -731,14 +833,7 @@ double EquationSolver::EquationSolve(const Solution* solution) {
     m_pArrayStack.assign(slots, 0.0);
     m_arrayEnd.assign(slots, 0);
   }
-  if (!m_stepsCurrent) decodeProgram();
-  if (m_stepsDepthKnown && solution != nullptr &&
-      m_stepsMaxVariable < static_cast<std::int64_t>(solution->varValues.size())) {
-    runSteps<false>(solution);
-  } else {
-    runSteps<true>(solution);
-  }
-  return m_pStack[0];
+  return runSteps<true>(solution);
 }
 
 std::int64_t EquationSolver::consumeOwnArrays(std::int64_t argumentCount) {

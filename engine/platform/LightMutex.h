@@ -30,7 +30,8 @@ class LightMutex {
   void unlock() noexcept { locked_.store(false, std::memory_order_release); }
 
  private:
-  void lockContended() noexcept {
+  // Out of line, so that the uncontended lock stays a few instructions in its caller.
+  [[gnu::noinline]] void lockContended() noexcept {
     for (unsigned attempt = 0;; ++attempt) {
       if (try_lock()) return;
       if (attempt < kSpins) continue;

@@ -7,13 +7,16 @@
 // search's gap floor) plus the largest effect of the tie-breaking perturbation. Every returned
 // point is integral on the integer columns and satisfies rows and bounds to 1e-6.
 //
-// Searches that reach the pass limit are listed on standard output and counted; their answers
-// must still be honest (result 0 with a feasible incumbent no better than the optimum, or
-// result 1 without one), and their number is pinned.
+// Searches that reach the pass limit are listed on standard output; their answers must still be
+// honest (result 0 with a feasible incumbent no better than the optimum, or result 1 without
+// one), and which instances they are is pinned. The corpus is solved in shards (every
+// kShards-th instance) so that ctest runs them side by side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,24 +31,38 @@ namespace {
 
 using test::LpCorpusInstance;
 
-// Searches of the corpus that stop at the pass limit (listed by the test): equal-1643,
-// equal-2000 and equal-2060, each on both solves.
-constexpr int kPassLimitedSearches = 3;
+// Searches of the corpus that stop at the pass limit (listed by the test), each on both solves.
+const std::set<std::string> kPassLimitedSearches = {"equal-1643", "equal-2000", "equal-2060"};
+
+constexpr int kShards = 16;
+
+const test::LpCorpus& mipRandomCorpus() {
+  static const test::LpCorpus corpus =
+      test::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_random_corpus.txt");
+  return corpus;
+}
 
 double tolerance(const LpCorpusInstance& in, double reference) {
   if (test::corpusPureInteger(in)) return 1e-6;
   return 0.5 + test::corpusPerturbationBound(in) + 1e-6 * (1.0 + std::fabs(reference));
 }
 
-TEST(DorvatMipRandomCorpus, EveryInstanceMatchesBothReferencesOnBothSolves) {
-  const test::LpCorpus corpus =
-      test::loadLpCorpus(std::string(VANTOREL_TEST_DATA_DIR) + "/lp/mip_random_corpus.txt");
-  ASSERT_GE(corpus.instances.size(), 2000u);
-  int passLimited = 0, exact = 0;
+TEST(DorvatMipRandomCorpus, HoldsAtLeastTwoThousandInstances) {
+  EXPECT_GE(mipRandomCorpus().instances.size(), 2000u);
+}
+
+class DorvatMipRandomCorpusShard : public ::testing::TestWithParam<int> {};
+
+TEST_P(DorvatMipRandomCorpusShard, MatchesBothReferencesTwice) {
+  const test::LpCorpus& corpus = mipRandomCorpus();
+  std::set<std::string> passLimited, expectedLimited;
+  int exact = 0;
   double worstMixed = 0.0;
   long long passes = 0;
   int mostPasses = 0;
-  for (const LpCorpusInstance& in : corpus.instances) {
+  for (std::size_t k = static_cast<std::size_t>(GetParam()); k < corpus.instances.size(); k += kShards) {
+    const LpCorpusInstance& in = corpus.instances[k];
+    if (kPassLimitedSearches.count(in.name) != 0) expectedLimited.insert(in.name);
     ASSERT_EQ(in.references[0].status, test::CorpusStatus::Optimal) << in.name;
     ASSERT_EQ(in.references[1].status, test::CorpusStatus::Optimal) << in.name;
     const double reference = in.references[1].objective;
@@ -98,16 +115,21 @@ TEST(DorvatMipRandomCorpus, EveryInstanceMatchesBothReferencesOnBothSolves) {
       }
     }
     if (limited) {
-      ++passLimited;
+      passLimited.insert(in.name);
       std::cout << "[ limit    ] " << in.name << ": the search reached its pass limit" << std::endl;
     }
   }
-  EXPECT_EQ(passLimited, kPassLimitedSearches);
-  std::cout << "[ corpus   ] " << corpus.instances.size() << " instances, two solves each; " << exact
+  EXPECT_EQ(passLimited, expectedLimited);
+  std::cout << "[ corpus   ] shard " << GetParam() << ": two solves each; " << exact
             << " pure integer solves at the optimum; largest mixed difference " << worstMixed << "; "
-            << passLimited << " at the pass limit; passes " << passes << " in all, at most " << mostPasses
-            << std::endl;
+            << passLimited.size() << " at the pass limit; passes " << passes << " in all, at most "
+            << mostPasses << std::endl;
 }
+
+INSTANTIATE_TEST_SUITE_P(S, DorvatMipRandomCorpusShard, ::testing::Range(0, kShards),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Shard" + std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace vantorel

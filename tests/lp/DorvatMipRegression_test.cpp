@@ -61,8 +61,11 @@ double gapTolerance(const RegressionProblem& p) {
 // Whatever the pass limit leaves, the answer is honest: never "infeasible" or "unbounded" for
 // these feasible bounded problems, an incumbent that satisfies every row and bound and is no
 // better than the optimum, and the same status and objective from a second solve of the object.
-TEST(DorvatMipRegression, PassLimitNeverGivesAFalseInfeasibleOrUnbounded) {
-  for (const Instance& c : kInstances) {
+class DorvatMipHonesty : public ::testing::TestWithParam<Instance> {};
+
+TEST_P(DorvatMipHonesty, NoFalseInfeasibleOrUnbounded) {
+  {
+    const Instance& c = GetParam();
     const RegressionProblem p = problem(c.file);
     NumberEngine engine(c.seed);
     Dorvat d(engine);
@@ -98,6 +101,16 @@ TEST(DorvatMipRegression, PassLimitNeverGivesAFalseInfeasibleOrUnbounded) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(I, DorvatMipHonesty, ::testing::ValuesIn(kInstances),
+                         [](const ::testing::TestParamInfo<Instance>& info) {
+                           std::string name = info.param.file;
+                           name = name.substr(4, name.find('.') - 4);
+                           std::string id;
+                           for (const char ch : name)
+                             if (ch != '_') id += ch;
+                           return id;
+                         });
 
 // The pure integer problems that missed every integer point now reach the optimum within the
 // default pass limit, and the one whose optimum a widened gap cut off (5 for 8) finishes the

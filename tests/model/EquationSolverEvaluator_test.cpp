@@ -25,6 +25,7 @@
 #include "numeric/CVantorelPoissonDistribution.h"
 #include "numeric/CVantorelTDistribution.h"
 #include "numeric/CVantorelWeibullDistribution.h"
+#include "platform/Numbers.h"
 #include "search/NumberEngine.h"
 #include "support/CaseName_support.h"
 #include "support/FloatBits_support.h"
@@ -339,6 +340,86 @@ TEST(EquationSolverEvaluator, SolutionWithoutAProgramVariableFailsAtItsRead) {
   }
   const auto solution = model.solution({1.0, 2.0, 3.0});
   EXPECT_EQ(solver.EquationSolve(solution.get()), 7.0);
+}
+
+// Every way the decoding fuses an operator with the pushes of its operands, for every operator
+// and for pow, min and max: the value is the operator's on the operands as written, and the
+// checked run (no solution: variables read 0) agrees bit for bit with the unchecked run on a
+// solution of zeros.
+TEST(EquationSolverEvaluator, FusedOperatorStepsApplyTheOperatorToTheirOperands) {
+  using Binary = double (*)(double, double);
+  struct Operator {
+    const char* infix;     // "+", or null for a function
+    const char* function;  // "pow", or null for an operator
+    Binary apply;
+  };
+  const Operator operators[] = {
+      {"+", nullptr, [](double a, double b) { return a + b; }},
+      {"*", nullptr, [](double a, double b) { return a * b; }},
+      {"-", nullptr, [](double a, double b) { return a - b; }},
+      {"/", nullptr, [](double a, double b) { return a / b; }},
+      {"^", nullptr, [](double a, double b) { return std::pow(a, b); }},
+      {nullptr, "pow", [](double a, double b) { return std::pow(a, b); }},
+      {nullptr, "min", [](double a, double b) { return nanMin(a, b); }},
+      {nullptr, "max", [](double a, double b) { return nanMax(a, b); }},
+  };
+  const double x = 1.5;
+  const double y = -2.25;
+  const double z = 0.5;
+  // The operands as written and as the test computes them.
+  struct Operands {
+    const char* left;
+    const char* right;
+    double a;
+    double b;
+  };
+  const Operands operands[] = {
+      {"(x + 0)", "(y + 0)", x + 0, y + 0},  // both from the stack
+      {"(x + 0)", "1.5", x + 0, 1.5},        // top and a constant
+      {"(x + 0)", "y", x + 0, y},            // top and a variable
+      {"1.5", "y", 1.5, y},                  // a constant and a variable pushed
+      {"x", "1.5", x, 1.5},                  // a variable and a constant pushed
+      {"x", "y", x, y},                      // two variables pushed
+      {"z", "(3*y)", z, 3 * y},              // top and a product of a constant and a variable
+      {"z", "(x*y)", z, x * y},              // top and a product of two variables
+  };
+  ExpressionTestModel model{{"x"}, {"y"}, {"z"}};
+  EquationSolver solver(&model.definition);
+  const auto solution = model.solution({x, y, z});
+  const auto zeros = model.solution({0.0, 0.0, 0.0});
+  for (const Operator& op : operators) {
+    for (const Operands& o : operands) {
+      const std::string text = op.infix != nullptr
+                                   ? std::string(o.left) + " " + op.infix + " " + o.right
+                                   : std::string(op.function) + "(" + o.left + ", " + o.right + ")";
+      ASSERT_TRUE(solver.evaluateEquation(text)) << text;
+      EXPECT_EQ(bitsOf(solver.EquationSolve(solution.get())), bitsOf(op.apply(o.a, o.b))) << text;
+      EXPECT_EQ(bitsOf(solver.EquationSolve(nullptr)), bitsOf(solver.EquationSolve(zeros.get()))) << text;
+    }
+  }
+}
+
+// The inline one-argument functions and a function fused with the push of its variable.
+TEST(EquationSolverEvaluator, FusedFunctionStepsApplyTheFunctionToTheArgument) {
+  ExpressionTestModel model{{"x"}, {"y"}};
+  EquationSolver solver(&model.definition);
+  const double x = -2.25;
+  const double y = 0.75;
+  const auto solution = model.solution({x, y});
+  const auto zeros = model.solution({0.0, 0.0});
+  const struct {
+    const char* text;
+    double expected;
+  } cases[] = {
+      {"abs(x)", std::fabs(x)},         {"sqrt(x)", std::sqrt(x)},       {"sqrt(y)", std::sqrt(y)},
+      {"abs(x - y)", std::fabs(x - y)}, {"sin(y)", std::sin(y)},         {"sin(y + 0)", std::sin(y + 0)},
+      {"2 - exp(x)", 2 - std::exp(x)},  {"log(y) * x", std::log(y) * x},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(solver.evaluateEquation(c.text)) << c.text;
+    EXPECT_EQ(bitsOf(solver.EquationSolve(solution.get())), bitsOf(c.expected)) << c.text;
+    EXPECT_EQ(bitsOf(solver.EquationSolve(nullptr)), bitsOf(solver.EquationSolve(zeros.get()))) << c.text;
+  }
 }
 
 #if defined(__x86_64__)
