@@ -33,6 +33,9 @@ class CVantorelObjective {
   virtual void checkExpression(VantorelDefinition* definition);
   virtual void recalculateObjective(Solution& solution) { calculateObjective(solution); }
   virtual std::string toXML() const = 0;
+  // Whether the solution is on the objective's pattern frontier (the undominated solutions a
+  // frontier multi-objective keeps); kinds without a frontier answer false.
+  virtual bool isOnPatternFrontier(const Solution&) const { return false; }
 
   // The Type element.
   std::string typeToXml() const;

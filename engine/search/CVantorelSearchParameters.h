@@ -53,6 +53,8 @@ class CVantorelSearchParameters {
   // The search type: 0 or 1 standard factory, 2 diversity, 8 design of experiments, bit
   // 0x40000000 the sampling mode (its low seven bits select the scorer).
   std::int32_t META_DEFAULT = 0;
+  // The bit of META_DEFAULT that marks the sampling mode.
+  static constexpr std::int32_t kSamplingModeBit = 0x40000000;
   bool generateNewSolutions = true;
   std::int32_t DOE_TYPE = 3;
   bool bREGRESSIONANALYSIS = true;

@@ -25,10 +25,8 @@ namespace {
 // Headers that depend on the standard library and platform/ only, so that every level may
 // include them; a leaf's own source file belongs to the leaf.
 const std::vector<std::string> kLeafHeaders = {
-    "model/CVantorelException.h",
-    "search/NumberEngine.h",
-    "search/AtomicSequence.h",
-    "search/OrderedNumberEngine.h",
+    "model/CVantorelException.h",   "search/NumberEngine.h",    "search/AtomicSequence.h",
+    "search/OrderedNumberEngine.h", "search/VantorelVersion.h",
 };
 
 constexpr int kLeaf = 0;

@@ -1,5 +1,7 @@
 // Log files, XML element lines, the two-decimal field and the list separator.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,30 +13,14 @@
 #include "log/FileHandler.h"
 #include "log/Format.h"
 #include "log/Localization.h"
+#include "log/LogFiles.h"
 #include "log/XmlWriter.h"
 
 namespace vantorel {
 namespace {
 
-std::string readAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class FileHandlerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("vantorel-log-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  std::filesystem::path dir;
-};
+using test::readAll;
+using FileHandlerTest = test::LogFileTest;
 
 TEST_F(FileHandlerTest, TruncatesAnExistingFileAndFlushesEveryWrite) {
   const auto path = dir / "setup.xml";
@@ -62,6 +48,63 @@ TEST_F(FileHandlerTest, AnUnopenableFileIsSilentlyIgnored) {
     EXPECT_NO_THROW(log.close());
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+// A FIFO would block the opening until a reader appears; it is refused at once, as is every
+// file that is neither a regular file nor a character device.
+TEST_F(FileHandlerTest, AFifoIsRefusedWithoutBlocking) {
+  const auto fifo = dir / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::size_t before = test::openDescriptorCount();
+  FileHandler log(fifo.string(), FileHandler::kWrite);
+  log.open();
+  EXPECT_FALSE(log.isOpen());
+  log.write("ignored\n");
+  EXPECT_EQ(test::openDescriptorCount(), before);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+TEST_F(FileHandlerTest, AFifoWithAReaderIsRefusedToo) {
+  const auto fifo = dir / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  FileHandler log(fifo.string(), FileHandler::kWrite);
+  log.open();
+  EXPECT_FALSE(log.isOpen());
+  log.write("ignored\n");
+  char byte = 0;
+  EXPECT_LE(::read(reader, &byte, 1), 0);
+  ::close(reader);
+}
+
+TEST_F(FileHandlerTest, TheNullDeviceIsAccepted) {
+  FileHandler log("/dev/null", FileHandler::kWrite);
+  log.open();
+  EXPECT_TRUE(log.isOpen());
+  log.write("discarded\n");
+  log.close();
+  EXPECT_FALSE(log.isOpen());
+}
+
+TEST_F(FileHandlerTest, TheDescriptorIsCloseOnExecAndGoesWithTheHandler) {
+  const std::size_t before = test::openDescriptorCount();
+  {
+    FileHandler log((dir / "a.txt").string(), FileHandler::kWrite);
+    log.open();
+    ASSERT_TRUE(log.isOpen());
+    EXPECT_EQ(test::openDescriptorCount(), before + 1);
+    log.open();  // opening again replaces the descriptor
+    EXPECT_EQ(test::openDescriptorCount(), before + 1);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+      const int fd = std::stoi(entry.path().filename().string());
+      std::error_code ec;
+      if (std::filesystem::read_symlink(entry.path(), ec) == dir / "a.txt") {
+        EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+      }
+    }
+  }
+  EXPECT_EQ(test::openDescriptorCount(), before);
 }
 
 TEST(XmlWriter, ElementLinesNamesAndEscaping) {
