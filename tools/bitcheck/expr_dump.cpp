@@ -1,7 +1,7 @@
 // Prints the bits of 100,000 evaluations of random expression texts, one line each, so that two
 // builds of the engine can be compared byte for byte: every value must come out identical.
 //
-// The texts are generated deterministically (an inline SplitMix64 with a fixed seed) over the
+// The texts are generated deterministically (the dumpers' own SplitMix64 stream with a fixed seed) over the
 // built-in functions, the operators + - * / ^ ** % and unary minus, number literals, pi, e and
 // four variables; 10,000 texts are each compiled once and evaluated on ten solutions whose
 // values include NaN, both infinities, both zeros, the extreme and subnormal doubles and
@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "SplitMix64Stream.h"
 #include "model/CVantorelContinuousVariable.h"
 #include "model/CVantorelException.h"
 #include "model/EquationSolver.h"
@@ -32,21 +33,7 @@ namespace {
 
 using vantorel::EquationSolver;
 
-class SplitMix64 {
- public:
-  explicit SplitMix64(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  std::uint64_t below(std::uint64_t n) { return next() % n; }
-  double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
-
- private:
-  std::uint64_t state_;
-};
+using bitcheck::SplitMix64;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
