@@ -134,6 +134,25 @@ TEST_F(FeasibilityTest, OrRequirementNeedsOneMember) {
   EXPECT_TRUE(s->isFeasible());
 }
 
+TEST_F(FeasibilityTest, OrMemberWithNaNToleranceDoesNotMeetTheOrRequirement) {
+  // A member meets the or-requirement only when its value lies within both widened bounds; a
+  // comparison with a NaN bound answers no, so such a member never meets it.
+  auto low = requirementOn(0.0, 1.0, kNaN);
+  auto high = requirementOn(5.0, 6.0, 0.0);
+  low->isInOrRequirement = high->isInOrRequirement = true;
+  auto either = std::make_shared<CVantorelOrRequirement>();
+  either->requirements = {low, high};
+  def.orRequirements.push_back(either);
+  def.addRequirement(low);
+  def.addRequirement(high);
+  auto s = evaluated(4.0);
+  s->setRequirementValue(*low, 0.5);
+  s->setRequirementValue(*high, 0.5);
+  EXPECT_FALSE(s->isFeasible());
+  s->setRequirementValue(*high, 5.5);
+  EXPECT_TRUE(s->isFeasible());
+}
+
 TEST_F(FeasibilityTest, SoftRequirementsAndNoRequirements) {
   bounded->isSoft = true;
   EXPECT_TRUE(evaluated(100.0)->isFeasible());
