@@ -88,8 +88,10 @@ void Solution::copyVariables(const Solution& other, bool outputsOnly) {
 
 void Solution::copyValuesFrom(const Solution& other) {
   copyVariables(other, false);
+  // The slot made for an absent objective is copied too: it matches the same slot here.
   for (const auto& entry : other.objectiveValues) {
-    if (entry.element) setObjectiveValue(*entry.element, entry.values.solutionValue);
+    OutputValues* slot = objectiveSlot(entry.element.get());
+    if (slot != nullptr) slot->solutionValue = entry.values.solutionValue;
   }
 }
 

@@ -26,6 +26,21 @@ namespace {
 
 constexpr double kLargestDouble = 1.7976931348623157e308;
 
+// Whether a member of an or-requirement meets it: soft, or a number within both bounds widened
+// by its tolerance. A comparison with a NaN bound or tolerance answers no, so unlike the test
+// of a plain requirement (which only fails on a comparison that holds) such a member never
+// meets it.
+bool meetsOrRequirement(const CVantorelRequirement& member, double value) {
+  if (member.isSoft) return true;
+  if (std::isnan(value)) return false;
+  const double t = member.boundTolerance;
+  const bool upperHolds =
+      member.upperBound == CVantorelRequirement::kNoUpperBound || value <= member.upperBound + t;
+  const bool lowerHolds =
+      member.lowerBound == CVantorelRequirement::kNoLowerBound || value >= member.lowerBound - t;
+  return upperHolds && lowerHolds;
+}
+
 }  // namespace
 
 void Solution::completeEvaluation() {
@@ -125,8 +140,7 @@ bool Solution::isFeasible() {
   for (const auto& orRequirement : vantorelDef->orRequirements) {
     bool met = false;
     for (const auto& member : orRequirement->requirements) {
-      if (member->isSoft ||
-          member->valueMeetsBounds(getRequirementValue(*member), member->lowerBound, member->upperBound)) {
+      if (meetsOrRequirement(*member, getRequirementValue(*member))) {
         met = true;
         break;
       }

@@ -64,6 +64,17 @@ class FeasibilityTest : public ::testing::Test {
     return s;
   }
 
+  // Files the two requirements as the members of one or-requirement of the definition.
+  void addOrRequirement(const std::shared_ptr<CVantorelDualRequirement>& low,
+                        const std::shared_ptr<CVantorelDualRequirement>& high) {
+    low->isInOrRequirement = high->isInOrRequirement = true;
+    auto either = std::make_shared<CVantorelOrRequirement>();
+    either->requirements = {low, high};
+    def.orRequirements.push_back(either);
+    def.addRequirement(low);
+    def.addRequirement(high);
+  }
+
   VantorelDefinition def;
   std::shared_ptr<CVantorelUserControlledObjective> cost;
   std::shared_ptr<CVantorelDualRequirement> bounded;
@@ -109,12 +120,7 @@ TEST_F(FeasibilityTest, PercentDeviationScalesByTheRangeSeen) {
 TEST_F(FeasibilityTest, OrRequirementNeedsOneMember) {
   auto low = requirementOn(0.0, 1.0, 0.0);
   auto high = requirementOn(5.0, 6.0, 0.0);
-  low->isInOrRequirement = high->isInOrRequirement = true;
-  auto either = std::make_shared<CVantorelOrRequirement>();
-  either->requirements = {low, high};
-  def.orRequirements.push_back(either);
-  def.addRequirement(low);
-  def.addRequirement(high);
+  addOrRequirement(low, high);
   struct Case {
     double value;
     bool feasible;
@@ -131,6 +137,20 @@ TEST_F(FeasibilityTest, OrRequirementNeedsOneMember) {
   auto s = evaluated(4.0);
   s->setRequirementValue(*low, 3.0);
   s->setRequirementValue(*high, 3.0);
+  EXPECT_TRUE(s->isFeasible());
+}
+
+TEST_F(FeasibilityTest, OrMemberWithNaNToleranceDoesNotMeetTheOrRequirement) {
+  // A member meets the or-requirement only when its value lies within both widened bounds; a
+  // comparison with a NaN bound answers no, so such a member never meets it.
+  auto low = requirementOn(0.0, 1.0, kNaN);
+  auto high = requirementOn(5.0, 6.0, 0.0);
+  addOrRequirement(low, high);
+  auto s = evaluated(4.0);
+  s->setRequirementValue(*low, 0.5);
+  s->setRequirementValue(*high, 0.5);
+  EXPECT_FALSE(s->isFeasible());
+  s->setRequirementValue(*high, 5.5);
   EXPECT_TRUE(s->isFeasible());
 }
 

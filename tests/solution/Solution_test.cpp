@@ -128,6 +128,17 @@ TEST_F(SolutionTest, ADefinitionWithoutAnObjectiveStillHasOneSlot) {
   EXPECT_EQ(copy.getObjectiveValue(), 0.0);
 }
 
+TEST_F(SolutionTest, CopyTakesTheValueOfTheAbsentObjectivesSlot) {
+  def.objective = nullptr;
+  Solution s(def);
+  s.objectiveValues[0].values.solutionValue = 4.25;
+  Solution copy(def, s);
+  EXPECT_EQ(copy.getObjectiveValue(), 4.25);
+  Solution other(def);
+  other.copyValuesFrom(s);
+  EXPECT_EQ(other.getObjectiveValue(), 4.25);
+}
+
 TEST_F(SolutionTest, CopyTakesValuesHashAndProvenanceOnly) {
   Solution a(def);
   a.setVariableValue(0, 7.0);
