@@ -86,13 +86,14 @@ double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCos
     update.rowCount = count;
   }
   lprowupdate::updateRows(update);
-  for (int run = 0; run < runCount; ++run)
-    for (int j = runs[2 * run]; j <= runs[2 * run + 1]; ++j) tp[rowR + j] = quotient[j];
-  // The large-cost replacement reads the column's updated spare-row entry and writes its cost
-  // cell; its offset sequence advances with every replacement, so it runs in column order.
-  if (replaceLargeCosts) {
-    for (int run = 0; run < runCount; ++run)
-      for (int j = runs[2 * run]; j <= runs[2 * run + 1]; ++j) replaceLargeCost(j);
+  // Row r takes the quotients. The large-cost replacement reads the column's updated spare-row
+  // entry and writes its cost cell; its offset sequence advances with every replacement, so it
+  // runs in column order, each column after its quotient.
+  for (int run = 0; run < runCount; ++run) {
+    for (int j = runs[2 * run]; j <= runs[2 * run + 1]; ++j) {
+      tp[rowR + j] = quotient[j];
+      if (replaceLargeCosts) replaceLargeCost(j);
+    }
   }
   return p;
 }
