@@ -36,7 +36,7 @@ std::optional<std::int64_t> parseInt64(std::string_view text);
 inline bool parseInt64Prefix(std::string_view text, std::size_t& pos, std::int64_t& value) {
   std::size_t start = pos;
   if (start < text.size() && text[start] == '+') ++start;
-  if (start >= text.size() || text[start] == '+') return false;
+  // from_chars refuses an empty text and a second '+'.
   std::int64_t v = 0;
   const auto r = std::from_chars(text.data() + start, text.data() + text.size(), v, 10);
   if (r.ec != std::errc()) return false;
