@@ -40,6 +40,7 @@ class CVantorelStringObjective;
 class CVantorelStringVariable;
 class EfficientFrontier;
 class EvaluatedSolutionManager;
+class FrontierHooks;
 class EvaluationReplicationsManager;
 class LogSolution;
 class MapToFeasibleData;
@@ -238,6 +239,9 @@ class VantorelDefinition {
   std::shared_ptr<EvaluationReplicationsManager> evaluationManager;
   std::shared_ptr<SolutionFactory> solutionFactory;
   std::shared_ptr<EfficientFrontier> efficientFrontier;
+  // The frontier search's calls, installed by it when the objective is the frontier
+  // multi-objective; absent in every other run.
+  std::shared_ptr<FrontierHooks> frontierHooks;
   bool triedLP = false;
   bool succeededLP = false;
   bool stopOnSuccessfulLP = false;

@@ -1,0 +1,108 @@
+// The evaluation manager of a run: one slot per parallel evaluator, the hand-out of queued
+// solutions (numbering each new one with the next iteration and queueing its replication
+// copies), the gathering of returned replications into one parent per iteration, the filing of
+// completed solutions in the evaluated store and the solution log, their hand-over to the
+// solution factory in completion order, the clean-up after a rejected solution, and the
+// answers to the driver and to the generators' duplicate test. The serial-replication and
+// heat-map managers derive from it.
+//
+// Threads: the driver calls every operation under the global command lock, one at a time. The
+// background surrogate search reads the per-slot lists and the parents in progress from its
+// own thread (getDuplicateParallelSolution, countReplicatingSolutions), so one mutex (lock)
+// guards outForEvaluation, returnedFromEvaluation, replicatingSolutions and lastPindex; every
+// operation takes it around each read or change of them. It is never held while a store, the
+// factory, the solution log, monitorStatus or a solution's completion is called, and nothing
+// takes it while holding a queue, list or store lock. Lock order: manager, queue, list.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "search/CVantorelSolution.h"
+#include "search/Optimization.h"
+
+namespace vantorel {
+
+class Solution;
+class UnevaluatedSolutionManager;
+class VantorelDefinition;
+
+class EvaluationReplicationsManager {
+ public:
+  explicit EvaluationReplicationsManager(VantorelDefinition& definition);
+  EvaluationReplicationsManager(const EvaluationReplicationsManager&) = delete;
+  EvaluationReplicationsManager& operator=(const EvaluationReplicationsManager&) = delete;
+  virtual ~EvaluationReplicationsManager();
+
+  // ---- called by the driver, the definition and the generators
+
+  // Takes back one evaluation; the result wraps the solution that now stands for the
+  // iteration (a rejected solution's own wrapper is handed back).
+  virtual CVantorelSolution completeEvaluation(const CVantorelSolution& returned, Optimization& driver);
+  // The next solution for a free evaluator, or none.
+  virtual std::optional<CVantorelSolution> getNewSolution();
+
+  bool needsNewSolutions();
+  bool vantorelCanStop();
+  bool anyEvaluatorsBusy();
+  void forceUpdate();
+  // Grows the slot lists to n evaluators; fewer than there are raises -11103.
+  void updateNumberEvaluators(std::int32_t n);
+  std::shared_ptr<Solution> getDuplicateParallelSolution(Solution& candidate, double tolerance);
+  std::int32_t countReplicatingSolutions(Solution& candidate);
+
+  // The number of evaluator slots (the entries of outForEvaluation).
+  std::int32_t numberOfSlots() const;
+
+  // ---- fields
+
+  bool doRestart = false;
+  VantorelDefinition& vantorelDef;
+  Optimization::SolutionSource solutionSource = Optimization::SolutionSource::NEWSOLUTIONWITHREPL;
+  std::int32_t minIteration = 0;
+  std::int32_t maxIteration = 2147483647;
+  std::int32_t numEvaluators = 1;
+  std::int32_t minReps = 1;
+  std::int32_t maxReps = 1;
+  bool outputDebug = false;
+  bool userParallel = false;
+  bool runRepeatableParallel = false;
+  bool replicationDebug = false;
+
+ protected:
+  // ---- used within the manager family
+  virtual std::shared_ptr<Solution> getSolutionForEvaluation();
+  virtual bool replicationsAreComplete(Solution& solution);
+
+  std::optional<std::int32_t> findAvailableEvaluator();
+  bool stopNewSolutionEvaluation();
+  std::shared_ptr<Solution> createReplicationSolution(const Solution& parent, std::int32_t k);
+  void returnSolutionToQueue(const std::shared_ptr<Solution>& solution);
+  bool minimumReplicationsComplete(const Solution& solution);
+  void addToCompletedList(const std::shared_ptr<Solution>& solution);
+  void addToEvaluatedSolutions(const std::shared_ptr<Solution>& solution);
+  void processEvaluatedSolutions();
+  void clearCompletedSolutions();
+  bool isBeingEvaluated(std::int32_t iteration, std::int32_t replicationId);
+  bool isSolutionInSuggestedQueue(std::int32_t iteration, std::int32_t replicationId);
+  void rejectedSolutionCleanup(const std::shared_ptr<Solution>& solution);
+  void removeRejectedSolution(const std::shared_ptr<Solution>& solution);
+  void removeReplicationSolutionsFromQueue(const std::shared_ptr<Solution>& solution);
+  void removeReplicationSolutionsFromQueue(UnevaluatedSolutionManager& queue, const Solution& solution);
+
+  // Guards the four fields below (see the header comment).
+  mutable std::mutex lock;
+  // The solution each evaluator slot is evaluating; an empty entry is a free evaluator.
+  std::vector<std::shared_ptr<Solution>> outForEvaluation;
+  // Completed solutions waiting to be passed to the solution factory, one entry per slot.
+  std::vector<std::shared_ptr<Solution>> returnedFromEvaluation;
+  // The parents whose replications are still being gathered, by iteration.
+  std::map<std::int32_t, std::shared_ptr<Solution>> replicatingSolutions;
+  std::int32_t lastPindex = 0;
+};
+
+}  // namespace vantorel
