@@ -134,6 +134,13 @@ class VantorelDefinition {
   std::vector<std::shared_ptr<CVantorelConstraint>> calculatedConstraints;
   std::vector<std::shared_ptr<CVantorelOrConstraint>> orConstraints;
 
+  // ---- feasibility mapping (defined in mapping/DefinitionFeasibility.cpp)
+
+  // Tests the linear constraints for a feasible point when checkFeasible is set (an
+  // infeasible model stores code 12 and raises -1201) and tightens the bounds of the decision
+  // variables by LP when the model calls for it.
+  void checkFeasibilityAndTightenBounds(bool checkFeasible);
+
   // ---- duplicates
 
   // Whether two solutions are duplicates: the same duplicate hash, and every variable other
