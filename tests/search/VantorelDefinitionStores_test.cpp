@@ -409,7 +409,7 @@ TEST_F(ResetSolutionManagersTest, KeepingLeavesQueuesAndReferenceSet) {
   EXPECT_EQ(factory->refSet->refSet->getNumberOfSolutions(), 3);
 }
 
-TEST_F(ResetSolutionManagersTest, CannotGenerateForgetsTheGeneratorsAndKeepsTheQueues) {
+TEST_F(ResetSolutionManagersTest, CannotGenerateForgetsGeneratorsAndKeepsTheQueues) {
   def.cannotGenerate();
   expectGenerationStateForgotten();
   EXPECT_EQ(def.queueUnevaluated->getNumberOfSolutions(), 2);

@@ -261,7 +261,7 @@ TEST_F(RecheckSolutionsTest, SolutionsMoveToTheArrayTheirNewStateCallsFor) {
   }
 }
 
-TEST_F(RecheckSolutionsTest, ClientRejectedSolutionStaysRejectedThroughEveryRecheck) {
+TEST_F(RecheckSolutionsTest, ClientRejectedSolutionStaysRejectedInEveryRecheck) {
   auto rejected = fileAt(Kind::Rejected, 1.0, 0.0, 1);
   auto invalid = fileAt(Kind::Feasible, 9.0, 5.0, 2);
   model.x->SetUpperBound(5.0);
