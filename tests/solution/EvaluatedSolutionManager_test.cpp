@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "model/CVantorelDualRequirement.h"
+#include "model/CVantorelStringConstraint.h"
+#include "model/CVantorelUserControlledVariable.h"
+#include "model/ModelTestSupport.h"
 #include "search/FrontierHooks.h"
 #include "solution/SolutionListModel.h"
 
@@ -337,6 +340,35 @@ TEST_F(RecheckSolutionsTest, ChangedObjectivesAreRecalculatedInVisitingOrder) {
   store.recheckSolutions();
   EXPECT_EQ(objective->recalculated, (std::vector<std::int32_t>{1}));
   EXPECT_FALSE(objective->isChanged);
+}
+
+TEST_F(RecheckSolutionsTest, OnlyChangedTextConstraintsAreSolvedAgain) {
+  auto out = test::addTo(model.def, std::make_shared<CVantorelUserControlledVariable>("out"));
+  auto text = std::make_shared<CVantorelStringConstraint>("onOut", "out * 2 <= 10");
+  text->vantorelDef = &model.def;
+  text->id = 1;
+  model.def.constraintStrings.push_back(text);
+  model.def.initializeStringConstraint(*text);
+  ASSERT_EQ(text->requirements.size(), 1U);
+  const CVantorelDualRequirement& onOut = *text->requirements[0];
+  // Filed with a stale value 100 of "out * 2", which breaks the bound 10: infeasible.
+  auto s = made(Kind::Feasible, 1.0, 1.0, 1);
+  s->setVariableValue(out->id, 1.0);
+  s->setRequirementValue(onOut, 100.0);
+  store.addSolution(s);
+  ASSERT_EQ(store.getNumberOfInfeasibleSolutions(), 1);
+
+  text->equationChanged = false;
+  store.recheckSolutions();
+  EXPECT_EQ(s->getRequirementValue(onOut), 100.0);
+  EXPECT_EQ(store.getNumberOfInfeasibleSolutions(), 1);
+
+  text->equationChanged = true;
+  store.recheckSolutions();
+  EXPECT_EQ(s->getRequirementValue(onOut), 2.0);
+  EXPECT_EQ(iterations(*store.feasibleSolutions), std::vector<std::int32_t>{1});
+  EXPECT_EQ(model.def.bestSolution, s);
+  EXPECT_EQ(model.def.worstSolution, s);
 }
 
 TEST_F(RecheckSolutionsTest, FrontierRunRecalculatesThroughTheFrontier) {
