@@ -48,25 +48,15 @@ enum class Kind { None, Feasible, Infeasible };
 // feasibility: a solution's requirement value 0 is feasible, 10 infeasible.
 class DefinitionStoresTest : public ::testing::Test {
  protected:
-  DefinitionStoresTest() {
-    requirement = std::make_shared<CVantorelDualRequirement>();
-    requirement->upperBound = 5.0;
-    requirement->hasUserVariables = true;
-    def.addRequirement(requirement);
-  }
-
   std::shared_ptr<Solution> evaluated(Kind kind, double objective, std::int32_t iteration = 1) {
     if (kind == Kind::None) return nullptr;
-    auto s = model.solution(static_cast<double>(iteration % 10), iteration);
-    s->setObjectiveValue(*model.cost, objective);
-    s->setRequirementValue(*requirement, kind == Kind::Infeasible ? 10.0 : 0.0);
-    s->isEvaluated = true;
-    return s;
+    return model.evaluated(static_cast<double>(iteration % 10), iteration, objective, *requirement,
+                           kind == Kind::Infeasible ? 10.0 : 0.0);
   }
 
   test::SolutionListModel model;
   VantorelDefinition& def = model.def;
-  std::shared_ptr<CVantorelDualRequirement> requirement;
+  std::shared_ptr<CVantorelDualRequirement> requirement = model.requirementAtMost(5.0);
 };
 
 // ---- comparison and new bests

@@ -27,21 +27,14 @@ const char* const kNotFound =
 // A requirement at most 5 decides feasibility: its value 0 is feasible, 10 infeasible.
 class EvaluatedSolutionManagerTest : public ::testing::Test {
  protected:
-  EvaluatedSolutionManagerTest() {
-    requirement = std::make_shared<CVantorelDualRequirement>();
-    requirement->upperBound = 5.0;
-    requirement->hasUserVariables = true;
-    model.def.addRequirement(requirement);
-  }
+  EvaluatedSolutionManagerTest() { requirement = model.requirementAtMost(5.0); }
 
   enum class Kind { Feasible, Infeasible, Rejected };
 
   std::shared_ptr<Solution> evaluated(Kind kind, double objective, std::int32_t iteration) {
-    auto s = model.solution(static_cast<double>(iteration % 10), iteration);
-    s->setObjectiveValue(*model.cost, objective);
-    s->setRequirementValue(*requirement, kind == Kind::Infeasible ? 10.0 : 0.0);
+    auto s = model.evaluated(static_cast<double>(iteration % 10), iteration, objective, *requirement,
+                             kind == Kind::Infeasible ? 10.0 : 0.0);
     s->isUserRejected = kind == Kind::Rejected;
-    s->isEvaluated = true;
     return s;
   }
 
@@ -183,23 +176,18 @@ class RecordingFrontier : public FrontierHooks {
 
 // The solutions are filed with their own value of x; the model then changes: x may lose part
 // of its range and the requirement at most 5 may move (value 0 feasible, 10 infeasible).
+// The recording objective is the definition's before any solution is made.
 struct RecheckScene {
   enum class Kind { Feasible, Infeasible, Rejected };
 
   RecheckScene() {
-    requirement->upperBound = 5.0;
-    requirement->hasUserVariables = true;
-    model.def.addRequirement(requirement);
     model.cost = objective;
     model.def.objective = objective;
   }
 
   std::shared_ptr<Solution> made(Kind kind, double x, double cost, std::int32_t iteration) {
-    auto s = model.solution(x, iteration);
-    s->setObjectiveValue(*model.cost, cost);
-    s->setRequirementValue(*requirement, kind == Kind::Infeasible ? 10.0 : 0.0);
+    auto s = model.evaluated(x, iteration, cost, *requirement, kind == Kind::Infeasible ? 10.0 : 0.0);
     s->isUserRejected = kind == Kind::Rejected;
-    s->isEvaluated = true;
     return s;
   }
 
@@ -216,7 +204,7 @@ struct RecheckScene {
   }
 
   test::SolutionListModel model;
-  std::shared_ptr<CVantorelDualRequirement> requirement = std::make_shared<CVantorelDualRequirement>();
+  std::shared_ptr<CVantorelDualRequirement> requirement = model.requirementAtMost(5.0);
   std::shared_ptr<RecordingObjective> objective = std::make_shared<RecordingObjective>();
   EvaluatedSolutionManager store{model.def};
 };
