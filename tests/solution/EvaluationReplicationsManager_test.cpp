@@ -6,8 +6,11 @@
 #include "solution/EvaluationReplicationsManager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <any>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <memory>
@@ -17,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "log/run/LogSolution.h"
 #include "search/CVantorelSearchParameters.h"
 #include "solution/ConfidenceSettings.h"
 #include "solution/EvaluationManagerModel.h"
@@ -559,6 +563,33 @@ TEST_F(EvaluationManagerTest, RemovalOfQueuedCopiesLeavesTheirLockFlag) {
   EXPECT_TRUE(unevaluated().empty());
   EXPECT_TRUE(copies[0]->isLocked);
   EXPECT_TRUE(copies[1]->isLocked);
+}
+
+TEST_F(EvaluationManagerTest, SolutionLogTakesRejectedOnlyWhileIterationIsNew) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("vantorel-evm-" + std::to_string(::getpid()) + "-solutions.csv");
+  model.start(3, 3);
+  model.def.logSolution = std::make_shared<LogSolution>(model.def, path.string());
+  model.queue(4.0);
+  std::vector<CVantorelSolution> handed;
+  for (int i = 0; i < 3; ++i) handed.push_back(model.handOut());
+  model.reject(handed[0]);
+  // The marked siblings are rejected too, but the store already holds their iteration.
+  model.complete(handed[1]);
+  model.complete(handed[2]);
+  model.queue(5.0);
+  for (int i = 0; i < 3; ++i) model.complete(model.handOut(), 2.0);
+  model.def.logSolution = nullptr;
+
+  std::ifstream in(path);
+  std::vector<std::string> data;
+  std::string line;
+  for (int n = 0; std::getline(in, line); ++n) {
+    if (n >= 4) data.push_back(line.substr(0, line.find(',', line.find(',') + 1)));
+  }
+  std::filesystem::remove(path);
+  EXPECT_EQ(data, (std::vector<std::string>{"R,1", ",2"}));
+  EXPECT_EQ(model.def.queueEvaluated->getEvaluatedSolutionCount(), 4);
 }
 
 // ---- answers to the driver
