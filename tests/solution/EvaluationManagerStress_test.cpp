@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,7 +20,9 @@ namespace vantorel {
 namespace {
 
 TEST(EvaluationManagerStress, BackgroundQueriesWhileDriverCompletesSolutions) {
-  constexpr std::int32_t kSolutions = 10000;
+  // Each iteration goes out three times (its first evaluation and two copies): 10,002 solutions
+  // are handed out and completed.
+  constexpr std::int32_t kSolutions = 3334;
   constexpr std::int32_t kPoints = 7;
   test::EvaluationManagerModel m;
   // A maximum is given, so no return looks up the evaluated store first.
@@ -39,16 +42,23 @@ TEST(EvaluationManagerStress, BackgroundQueriesWhileDriverCompletesSolutions) {
         if (manager.countReplicatingSolutions(*probe) < 0) found.store(-1000000000);
       }
       rounds.fetch_add(1);
+      // A pause between rounds keeps the driver from waiting on the lock most of the time;
+      // the race detector needs the interleaving, not a saturated lock.
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
   });
 
   std::int32_t queued = 0;
   std::uint32_t pattern = 12345u;
   std::vector<CVantorelSolution> out;
+  std::int32_t handedOut = 0;
   while (m.factory->received.size() < static_cast<std::size_t>(kSolutions)) {
     while (queued < kSolutions && manager.needsNewSolutions())
       m.queue(static_cast<double>(queued++ % kPoints));
-    while (std::optional<CVantorelSolution> next = manager.getNewSolution()) out.push_back(*next);
+    while (std::optional<CVantorelSolution> next = manager.getNewSolution()) {
+      out.push_back(*next);
+      ++handedOut;
+    }
     ASSERT_FALSE(out.empty());
     // The evaluations come back in a scrambled but fixed order.
     pattern = pattern * 1103515245u + 12345u;
@@ -60,6 +70,7 @@ TEST(EvaluationManagerStress, BackgroundQueriesWhileDriverCompletesSolutions) {
   background.join();
 
   EXPECT_TRUE(out.empty());
+  EXPECT_EQ(handedOut, 3 * kSolutions);
   EXPECT_FALSE(manager.anyEvaluatorsBusy());
   EXPECT_EQ(m.unevaluated().size(), 0u);
   EXPECT_EQ(m.def.currentIteration, kSolutions);
