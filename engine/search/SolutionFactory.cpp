@@ -15,6 +15,7 @@
 #include "search/BinaryGeneratorData.h"
 #include "search/CVantorelSearchParameters.h"
 #include "search/CombinationGeneratorData.h"
+#include "search/EfficientFrontier.h"
 #include "search/EnumerationGeneratorData.h"
 #include "search/FrontierHooks.h"
 #include "search/KrigGeneratorData.h"
@@ -105,7 +106,11 @@ void SolutionFactory::processEvaluatedSolution(const std::shared_ptr<Solution>& 
 }
 
 void SolutionFactory::checkForNewBest(const std::shared_ptr<Solution>& solution) {
-  updateInternalStats(*solution, false);
+  const bool isNew = vantorelDef->isNewBestSolution(solution);
+  if (isNew) vantorelDef->addToNewBests(*solution);
+  updateInternalStats(*solution, isNew);
+  if (vantorelDef->efficientFrontier != nullptr)
+    vantorelDef->efficientFrontier->EfficientFrontierCheck(solution);
 }
 
 void SolutionFactory::updateInternalStats(const Solution& solution, bool isNewBest) {
