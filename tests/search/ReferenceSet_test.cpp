@@ -39,9 +39,9 @@ struct SizeCase {
   bool canPopulate;
 };
 
-class ReferenceSetSizeTest : public ::testing::TestWithParam<SizeCase> {};
+class RefSetSizes : public ::testing::TestWithParam<SizeCase> {};
 
-TEST_P(ReferenceSetSizeTest, SizesFollowTheEvaluatorsAndTheBinaryRules) {
+TEST_P(RefSetSizes, FollowEvaluatorsAndBinaryRules) {
   const SizeCase& c = GetParam();
   test::SearchRunModel model;
   model.def.isPureBinary = c.pureBinary;
@@ -68,19 +68,19 @@ TEST_P(ReferenceSetSizeTest, SizesFollowTheEvaluatorsAndTheBinaryRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ReferenceSetSizeTest,
-    ::testing::Values(
-        SizeCase{"Defaults", 1, false, true, false, false, false, 3, 3, 1, true},
-        SizeCase{"NinetyNineEvaluators", 99, false, true, false, false, false, 3, 3, 1, true},
-        SizeCase{"HundredEvaluators", 100, false, true, false, false, false, 10, 15, 3, false},
-        SizeCase{"HundredFiftyEvaluators", 150, false, true, false, false, false, 10, 15, 3, false},
-        SizeCase{"AllBinary", 1, true, true, false, false, false, 6, 6, 1, true},
-        SizeCase{"AllBinaryWithoutDoubling", 1, true, false, false, false, false, 3, 3, 1, true},
-        SizeCase{"BinaryWithEqualities", 1, false, false, true, true, false, 6, 6, 1, true},
-        SizeCase{"BinaryWithRequirement", 1, false, false, true, false, true, 6, 6, 1, true},
-        SizeCase{"BinaryAlone", 1, false, true, true, false, false, 3, 3, 1, true},
-        SizeCase{"RequirementWithoutBinary", 1, false, true, false, true, true, 3, 3, 1, true},
-        SizeCase{"AllBinaryHundredEvaluators", 100, true, true, false, false, false, 20, 30, 3, false}),
+    Cases, RefSetSizes,
+    ::testing::Values(SizeCase{"Defaults", 1, false, true, false, false, false, 3, 3, 1, true},
+                      SizeCase{"Evaluators99", 99, false, true, false, false, false, 3, 3, 1, true},
+                      SizeCase{"Evaluators100", 100, false, true, false, false, false, 10, 15, 3, false},
+                      SizeCase{"Evaluators150", 150, false, true, false, false, false, 10, 15, 3, false},
+                      SizeCase{"AllBinary", 1, true, true, false, false, false, 6, 6, 1, true},
+                      SizeCase{"AllBinaryNoDoubling", 1, true, false, false, false, false, 3, 3, 1, true},
+                      SizeCase{"BinaryWithEqualities", 1, false, false, true, true, false, 6, 6, 1, true},
+                      SizeCase{"BinaryWithRequirement", 1, false, false, true, false, true, 6, 6, 1, true},
+                      SizeCase{"BinaryAlone", 1, false, true, true, false, false, 3, 3, 1, true},
+                      SizeCase{"RequirementNoBinary", 1, false, true, false, true, true, 3, 3, 1, true},
+                      SizeCase{"AllBinary100Evaluators", 100, true, true, false, false, false, 20, 30, 3,
+                               false}),
     [](const ::testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
 
 TEST(ReferenceSetTest, LargeParallelThresholdIsTheSearchParameter) {
@@ -111,9 +111,9 @@ struct GrowthCase {
   std::vector<std::int32_t> sizes;  // after restarts 1, 2, ...
 };
 
-class ReferenceSetGrowthTest : public ::testing::TestWithParam<GrowthCase> {};
+class RefSetGrowth : public ::testing::TestWithParam<GrowthCase> {};
 
-TEST_P(ReferenceSetGrowthTest, CurrentSizeGrowsAtEverySecondRestart) {
+TEST_P(RefSetGrowth, GrowsAtEverySecondRestart) {
   const GrowthCase& c = GetParam();
   test::SearchRunModel model;
   model.params().REFSET_STARTING_SIZE = c.starting;
@@ -133,7 +133,7 @@ TEST_P(ReferenceSetGrowthTest, CurrentSizeGrowsAtEverySecondRestart) {
   EXPECT_EQ(refSet.startingRefSize, c.starting);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReferenceSetGrowthTest,
+INSTANTIATE_TEST_SUITE_P(Cases, RefSetGrowth,
                          ::testing::Values(GrowthCase{"ThreeToFive", 3, 5, {3, 4, 4, 5, 5, 5}},
                                            GrowthCase{"DefaultsNeverGrow", 3, 3, {3, 3, 3, 3, 3, 3}},
                                            GrowthCase{"TwoToSix", 2, 6, {2, 3, 3, 4, 4, 5, 5, 6, 6, 6}}),
@@ -236,9 +236,9 @@ struct RangeCase {
   double range;
 };
 
-class ReferenceSetRangeTest : public ::testing::TestWithParam<RangeCase> {};
+class RefSetRange : public ::testing::TestWithParam<RangeCase> {};
 
-TEST_P(ReferenceSetRangeTest, ObjectiveRangeFollowsTheValuesSeen) {
+TEST_P(RefSetRange, FollowsTheValuesSeen) {
   const RangeCase& c = GetParam();
   test::SearchRunModel model;
   model.prepare();
@@ -252,7 +252,7 @@ TEST_P(ReferenceSetRangeTest, ObjectiveRangeFollowsTheValuesSeen) {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReferenceSetRangeTest,
+INSTANTIATE_TEST_SUITE_P(Cases, RefSetRange,
                          ::testing::Values(RangeCase{"NothingSeen", {}, kLargest, -kLargest, 100.0},
                                            RangeCase{"OnlyNaN", {kNaN}, kLargest, -kLargest, 100.0},
                                            RangeCase{"FirstValue", {-7.0}, -7.0, -7.0, 114.0},
@@ -291,10 +291,10 @@ struct PenaltyCase {
   double expected;
 };
 
-class ReferenceSetPenaltyTest : public ::testing::TestWithParam<PenaltyCase> {};
+class RefSetPenalty : public ::testing::TestWithParam<PenaltyCase> {};
 
 // The objective range is 100 (nothing seen yet); the deviation is (value - 5) / 100.
-TEST_P(ReferenceSetPenaltyTest, PenalizedValueChargesTheDeviationAgainstTheBest) {
+TEST_P(RefSetPenalty, ChargesDeviationAgainstBest) {
   const PenaltyCase& c = GetParam();
   test::SearchRunModel model;
   model.cost->isMinimize = c.minimize;
@@ -308,15 +308,14 @@ TEST_P(ReferenceSetPenaltyTest, PenalizedValueChargesTheDeviationAgainstTheBest)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ReferenceSetPenaltyTest,
+    Cases, RefSetPenalty,
     ::testing::Values(PenaltyCase{"InfeasibleMinimising", true, false, 25.0, 50.0, 30.0, 70.0},
                       PenaltyCase{"FeasibleAheadOfTheBest", true, true, 5.05, 40.0, 50.0, 50.09},
                       PenaltyCase{"InfeasibleMaximising", false, false, 25.0, 50.0, 70.0, 30.0},
                       PenaltyCase{"FeasibleAheadMaximising", false, true, 5.05, 60.0, 50.0, 49.91},
-                      PenaltyCase{"FarAheadSparesAtMostNinetyFivePercent", true, true, 5.05, -100.0, 50.0,
-                                  50.005},
+                      PenaltyCase{"FarAheadCappedRebate", true, true, 5.05, -100.0, 50.0, 50.005},
                       PenaltyCase{"FeasibleBehindTheBest", true, true, 5.05, 60.0, 50.0, 60.1},
-                      PenaltyCase{"InfeasibleAheadGetsNoRebate", true, false, 25.0, 10.0, 50.0, 30.0},
+                      PenaltyCase{"InfeasibleAheadNoRebate", true, false, 25.0, 10.0, 50.0, 30.0},
                       PenaltyCase{"DeviationCappedBelowOne", true, false, 500.0, 50.0, 30.0, 149.0},
                       PenaltyCase{"RequirementMet", true, false, 3.0, 40.0, 50.0, 40.0}),
     [](const ::testing::TestParamInfo<PenaltyCase>& info) { return info.param.name; });
@@ -353,10 +352,10 @@ struct DeviationCase {
   double expected;
 };
 
-class ReferenceSetDeviationTest : public ::testing::TestWithParam<DeviationCase> {};
+class RefSetDeviation : public ::testing::TestWithParam<DeviationCase> {};
 
 // Every requirement's range is 100: a value v above the bound 5 deviates by (v - 5) / 100.
-TEST_P(ReferenceSetDeviationTest, MaxPercentDeviationOverRequirementsAndOrGroups) {
+TEST_P(RefSetDeviation, OverRequirementsAndOrGroups) {
   const DeviationCase& c = GetParam();
   test::SearchRunModel model;
   auto plain = model.requirement(5.0);
@@ -378,14 +377,14 @@ TEST_P(ReferenceSetDeviationTest, MaxPercentDeviationOverRequirementsAndOrGroups
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ReferenceSetDeviationTest,
+    Cases, RefSetDeviation,
     ::testing::Values(DeviationCase{"MetMemberInTheMiddle", 0.0, true, {25.0, 5.0, 95.0}, 0.0},
                       DeviationCase{"NoMemberMet", 0.0, true, {25.0, 95.0}, 0.9},
                       DeviationCase{"TinyDeviationCountsAsMet", 0.0, true, {95.0, 5.0009}, 0.0},
-                      DeviationCase{"JustAboveTheBandIsNotMet", 0.0, true, {5.001}, 1.000000000000334e-05},
+                      DeviationCase{"JustAboveTheBandNotMet", 0.0, true, {5.001}, 1.000000000000334e-05},
                       DeviationCase{"PlainRequirementLarger", 55.0, true, {25.0, 15.0}, 0.5},
                       DeviationCase{"GroupLarger", 15.0, true, {25.0, 35.0}, 0.3},
-                      DeviationCase{"UnpenalizedRequirementIgnored", 55.0, false, {15.0}, 0.1},
+                      DeviationCase{"UnpenalizedIgnored", 55.0, false, {15.0}, 0.1},
                       DeviationCase{"EverythingMet", 5.0, true, {5.0}, 0.0}),
     [](const ::testing::TestParamInfo<DeviationCase>& info) { return info.param.name; });
 
@@ -474,7 +473,7 @@ class RecordingFrontier : public FrontierHooks {
   double rangeAtSwitch = 0.0;
 };
 
-TEST(ReferenceSetTest, FrontierRestartSwitchesPhaseAndRebuildsTheRangeFromTheStore) {
+TEST(ReferenceSetTest, FrontierRestartSwitchesPhaseAndRebuildsRangeFromStore) {
   test::SearchRunModel model;
   auto r = model.requirement(5.0);
   model.params().REFSET_ENDING_SIZE = 4;

@@ -58,8 +58,8 @@ class SearchRunModel {
     def.internalStats.CreateGeneratorInfo();
   }
 
-  // An evaluated solution with that objective value and iteration and the given requirement
-  // values (the others stay 0).
+  // An evaluated solution with that value of the run's objective, that iteration and the given
+  // requirement values (the others stay 0).
   std::shared_ptr<Solution> evaluated(
       double objective, std::int32_t iteration,
       std::initializer_list<std::pair<const CVantorelRequirement*, double>> values = {}) {
@@ -67,7 +67,7 @@ class SearchRunModel {
     s->setVariableValue(0, static_cast<double>(iteration % 10));
     s->iteration = iteration;
     s->calculateHashValue();
-    s->setObjectiveValue(*cost, objective);
+    s->setObjectiveValue(*def.objective, objective);
     for (const auto& [r, value] : values) s->setRequirementValue(*r, value);
     s->isEvaluated = true;
     return s;
