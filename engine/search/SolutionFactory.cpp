@@ -155,6 +155,7 @@ void SolutionFactory::analyzeSolution(const std::shared_ptr<Solution>& solution)
 
 void SolutionFactory::checkForImprovement(const std::shared_ptr<Solution>& solution) {
   const std::shared_ptr<Solution> best = refSet->getBestSolution();
+  if (best == nullptr) return;  // nothing to improve on yet
   const double threshold = refSet->objectiveRange() * objPrecision;
   const double v = solution->getObjectiveValue();
   const double w = best->getObjectiveValue();

@@ -20,6 +20,7 @@
 #include "model/CVantorelUserControlledVariable.h"
 #include "search/BinaryGeneratorData.h"
 #include "search/CombinationGeneratorData.h"
+#include "search/EfficientFrontier.h"
 #include "search/EnumerationGeneratorData.h"
 #include "search/FrontierHooks.h"
 #include "search/KrigGeneratorData.h"
@@ -403,6 +404,18 @@ TEST_F(SolutionFactoryIntakeTest, FrontierCallsBetweenNewBestAndInfeasibleHook) 
                             "ranges S2", "undominated S2", "ranges S3", "undominated S3"}));
 }
 
+TEST_F(SolutionFactoryIntakeTest, IntakeOffersEverySolutionToTheEfficientFrontier) {
+  model.def.efficientFrontier = std::make_shared<EfficientFrontier>(model.def);
+  auto start = solution(20.0, false);
+  model.def.efficientFrontier->AddPoint(start);
+  auto s1 = process(30.0, true);  // a feasible solution replaces an infeasible one
+  EXPECT_EQ(model.def.efficientFrontier->m_Points[0]->m_Solution, s1);
+  process(40.0, true);  // worse: the point keeps s1
+  EXPECT_EQ(model.def.efficientFrontier->m_Points[0]->m_Solution, s1);
+  auto s3 = process(25.0, true);
+  EXPECT_EQ(model.def.efficientFrontier->m_Points[0]->m_Solution, s3);
+}
+
 struct NewBestHookCase {
   std::string name;
   bool generateNewSolutions;
@@ -478,6 +491,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, FactoryImprovement,
                          [](const ::testing::TestParamInfo<ImprovementCase>& info) {
                            return info.param.name;
                          });
+
+TEST(SolutionFactoryTest, ImprovementTestWithoutABestChangesNothing) {
+  test::SearchRunModel model;
+  model.prepare();
+  PlainFactory factory(model.def);
+  factory.noChange = 3;
+  factory.checkForImprovement(model.evaluated(1.0, 1));
+  EXPECT_EQ(factory.noChange, 3);
+}
 
 TEST(SolutionFactoryTest, CountAbovePrecisionIterationsChangesPrecisionAndResets) {
   test::SearchRunModel model;
