@@ -61,8 +61,8 @@ void ReferenceSet::createRefSet(const CVantorelSearchParameters& sp) {
                                  vantorelDef.varsByType->hasBinaryVariables &&
                                  (vantorelDef.hasEqualConstraints || !vantorelDef.requirements.empty());
   if (pureBinary || constrainedBinary) {
-    startingRefSize *= 2;
-    endingRefSize *= 2;
+    startingRefSize = wrapMul(startingRefSize, 2);
+    endingRefSize = wrapMul(endingRefSize, 2);
   }
   currentRefSize = startingRefSize;
   refSet = std::make_unique<SolutionManager>(vantorelDef, "ReferenceSet",
@@ -152,7 +152,7 @@ std::vector<std::shared_ptr<Solution>> ReferenceSet::getRefSetSolutions() const 
 }
 
 void ReferenceSet::restart() {
-  numRestarts += 1;
+  numRestarts = wrapAdd(numRestarts, 1);
   if (vantorelDef.frontierHooks != nullptr) {
     // The frontier search moves to its next phase and re-seeds the list; the objective range
     // is rebuilt from the evaluated store's extremes under the new phase's objective.

@@ -149,7 +149,7 @@ void SolutionFactory::analyzeSolution(const std::shared_ptr<Solution>& solution)
   } else if (solutionFeasible) {
     noChange = 0;
   } else {
-    noChange += 1;  // the precision test waits for the next comparable solution
+    noChange = wrapAdd(noChange, 1);  // the precision test waits for the next comparable solution
   }
 }
 
@@ -165,7 +165,7 @@ void SolutionFactory::checkForImprovement(const std::shared_ptr<Solution>& solut
   if (improved) {
     noChange = 0;
   } else {
-    noChange += 1;
+    noChange = wrapAdd(noChange, 1);
   }
   if (noChange > precisionIterations) {
     changePrecision();
@@ -186,7 +186,7 @@ void SolutionFactory::changePrecision() {
     numAtPrecision = 0;
     // Only a single objective's cycles count towards the cycle stop rule.
     if (dynamic_cast<const CVantorelSingleObjective*>(vantorelDef->objective.get()) != nullptr) {
-      autoStopCount += 1;
+      autoStopCount = wrapAdd(autoStopCount, 1);
     }
   }
 }

@@ -104,6 +104,18 @@ TEST(ReferenceSetTest, WithoutAnEvaluationManagerTheRunCountsAsSerial) {
   EXPECT_FALSE(refSet.canPopulate());
 }
 
+TEST(ReferenceSetTest, DoublingHugeSizesWrapsInThirtyTwoBits) {
+  test::SearchRunModel model;
+  model.def.isPureBinary = true;
+  model.params().REFSET_LG_PRLL_STARTING_SIZE = 1073741825;
+  model.params().REFSET_LG_PRLL_ENDING_SIZE = 2147483647;
+  model.prepare(100);
+  ReferenceSet refSet(model.def);
+  EXPECT_EQ(refSet.startingRefSize, -2147483646);
+  EXPECT_EQ(refSet.endingRefSize, -2);
+  EXPECT_EQ(refSet.currentRefSize, -2147483646);
+}
+
 struct GrowthCase {
   std::string name;
   std::int32_t starting;
