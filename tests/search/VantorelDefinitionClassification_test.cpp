@@ -470,6 +470,21 @@ TEST(ModelQueries, DecisionVariablesAndTheNonUserNonSelectorPositions) {
   EXPECT_EQ(model.def.variablesByKind(), model.def.varsByType);
 }
 
+TEST(ModelQueries, VariableListsGiveTheDecisionVariablesTheirHashMultipliers) {
+  SetUpModel model;
+  auto out = model.add(std::make_shared<CVantorelUserControlledVariable>("out"));
+  auto b = model.add(std::make_shared<CVantorelBinaryVariable>("b"));
+  auto i = model.add(std::make_shared<CVantorelIntegerVariable>("i", 0.0, 10.0));
+  auto x = model.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 1.0));
+  auto selector = model.add(std::make_shared<OrVariable>());
+  model.def.buildVariableLists();
+  EXPECT_EQ(out->hashMultiplier, 1);
+  EXPECT_EQ(b->hashMultiplier, 2);
+  EXPECT_EQ(i->hashMultiplier, 10);
+  EXPECT_EQ(x->hashMultiplier, 100);
+  EXPECT_EQ(selector->hashMultiplier, 1);
+}
+
 TEST(ModelQueries, VariablesByKindBeforeTheListsAreBuilt) {
   SetUpModel model;
   model.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 1.0));
