@@ -219,7 +219,7 @@ TEST(ConstraintClassification, TextConstraintOnOutputsLeadsToResourceAndGreedy) 
   }
 }
 
-TEST(ConstraintClassification, EnumerationVariableInAConstraintClearsMixedInteger) {
+TEST(ConstraintClassification, EnumerationVariableInAConstraintClearsTheMip) {
   // Enumeration and binary variables are all discrete: the tabu step is taken.
   SetUpModel model;
   model.add(std::make_shared<CVantorelEnumerationVariable>("e", std::vector<double>{1.0, 3.0, 5.0}));

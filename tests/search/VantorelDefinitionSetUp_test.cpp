@@ -526,7 +526,7 @@ TEST(SetUpRetryDoubledListsAndSpurious11300, RunResetAndRunAgainEqualOneRun) {
   EXPECT_EQ(describe(mended.def), oneRun);
 }
 
-TEST(SetUpRetryDoubledListsAndSpurious11300, ResetKeepsWhatTheClientChangedOrAdded) {
+TEST(SetUpRetryDoubledListsAndSpurious11300, ResetKeepsClientChanges) {
   SetUpModel model;
   buildRetryModel(model, "2 * x");
   test::runSetUpSteps(model.def);
