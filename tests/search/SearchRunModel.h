@@ -32,12 +32,9 @@ class SearchRunModel : public SolutionListModel {
   // A penalized requirement value <= upper over the outputs; a soft one (a goal) never makes a
   // solution infeasible.
   std::shared_ptr<CVantorelDualRequirement> requirement(double upper, bool soft = false) {
-    auto r = std::make_shared<CVantorelDualRequirement>();
-    r->upperBound = upper;
-    r->hasUserVariables = true;
+    auto r = requirementAtMost(upper);
     r->isPenalized = true;
     r->isSoft = soft;
-    def.addRequirement(r);
     return r;
   }
 
@@ -50,6 +47,7 @@ class SearchRunModel : public SolutionListModel {
     def.internalStats.CreateGeneratorInfo();
   }
 
+  using SolutionListModel::evaluated;
   // An evaluated solution with that value of the run's objective, that iteration and the given
   // requirement values (the others stay 0).
   std::shared_ptr<Solution> evaluated(
