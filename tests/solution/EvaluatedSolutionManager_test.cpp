@@ -29,20 +29,12 @@ const char* const kNotFound =
 struct StoreScene {
   enum class Kind { Feasible, Infeasible, Rejected };
 
-  StoreScene() {
-    requirement->upperBound = 5.0;
-    requirement->hasUserVariables = true;
-    model.def.addRequirement(requirement);
-  }
-
   // An evaluated solution with that value of x, by default the iteration's last digit.
   std::shared_ptr<Solution> evaluated(Kind kind, double objective, std::int32_t iteration,
                                       std::optional<double> x = std::nullopt) {
-    auto s = model.solution(x.value_or(static_cast<double>(iteration % 10)), iteration);
-    s->setObjectiveValue(*model.cost, objective);
-    s->setRequirementValue(*requirement, kind == Kind::Infeasible ? 10.0 : 0.0);
+    auto s = model.evaluated(x.value_or(static_cast<double>(iteration % 10)), iteration, objective,
+                             *requirement, kind == Kind::Infeasible ? 10.0 : 0.0);
     s->isUserRejected = kind == Kind::Rejected;
-    s->isEvaluated = true;
     return s;
   }
 
@@ -53,7 +45,7 @@ struct StoreScene {
   }
 
   test::SolutionListModel model;
-  std::shared_ptr<CVantorelDualRequirement> requirement = std::make_shared<CVantorelDualRequirement>();
+  std::shared_ptr<CVantorelDualRequirement> requirement = model.requirementAtMost(5.0);
   EvaluatedSolutionManager store{model.def};
 };
 
