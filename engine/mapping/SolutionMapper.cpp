@@ -35,11 +35,6 @@ const VariablesByType& builtLists(const VantorelDefinition& definition) {
   return *definition.varsByType;
 }
 
-bool solved(std::int32_t result) {
-  return result == static_cast<std::int32_t>(LpResultCode::Solved) ||
-         result == static_cast<std::int32_t>(LpResultCode::SolvedPastLimit);
-}
-
 }  // namespace
 
 SolutionMapper::SolutionMapper(VantorelDefinition& definition, std::string mapperName)
@@ -49,6 +44,11 @@ SolutionMapper::SolutionMapper(VantorelDefinition& definition, std::string mappe
       m_MapperName(std::move(mapperName)) {
   m_from = "SolutionMapper";
   if (!definition.orConstraints.empty()) orVars = builtLists(definition).getVarsByType(VariablesByType::Or);
+}
+
+bool SolutionMapper::lastSolveSucceeded() const {
+  return m_Result == static_cast<int>(LpResultCode::Solved) ||
+         m_Result == static_cast<int>(LpResultCode::SolvedPastLimit);
 }
 
 bool SolutionMapper::isDiscreteKind(const CVantorelVariable& variable) {
@@ -185,7 +185,7 @@ bool SolutionMapper::buildSolution(Solution& s) {
   DebugDorvatSetup();
   SetMaxPivotsLow();
   dorvatSolve("Solution Mapper", 0, false);
-  if (!solved(m_Result)) return false;
+  if (!lastSolveSucceeded()) return false;
   for (const auto& variable : varList)
     s.setVariableValue(variable->id, columnToValue(*variable, BestSolution[variable->dorvatID]));
   for (const auto& constraint : vantorelDef.calculatedConstraints) {

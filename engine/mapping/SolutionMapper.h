@@ -81,6 +81,8 @@ class SolutionMapper : public Dorvat {
   // The value a column's solver value x stands for: for a discrete kind the nearest whole
   // step (halves up) from the lower bound, else x itself.
   static double columnToValue(const CVantorelVariable& variable, double x);
+  // Whether the last solve gave a usable point: m_Result 0, or 10 (solved, pivot limit passed).
+  bool lastSolveSucceeded() const;
   // Whether the variable enters the LP in steps (the discrete kinds).
   static bool isDiscreteKind(const CVantorelVariable& variable);
   // The top step N of a discrete kind's column: ceil(r) when r = varRange / stepSize lies
