@@ -316,7 +316,7 @@ TEST(BinarySolutionMapper, DiscreteColumnsAreHeldAtAnEndOfTheirRange) {
   EXPECT_EQ(mapper.m_UpperBounds[3], 10.0);
 }
 
-TEST(BinarySolutionMapper, LowStartingSolutionHoldsDiscreteVariablesAtTheirLowerBounds) {
+TEST(BinarySolutionMapper, StartingSolutionsHoldDiscreteVariablesAtAnEnd) {
   MappingModel m;
   auto x = m.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
   auto d = m.add(std::make_shared<CVantorelIntegerVariable>("d", 2.0, 6.0));

@@ -75,7 +75,7 @@ TEST(VantorelDefinitionLinearity, OrRowsStartAtOneWithoutLinearConstraints) {
   EXPECT_EQ(o->constraints[1]->dorvatID, 1);
 }
 
-TEST(VantorelDefinitionLinearity, LinearityNeedsALinearObjectiveAndNoRequirements) {
+TEST(VantorelDefinitionLinearity, LinearityNeedsALinearObjectiveAndNoRequirement) {
   struct Case {
     const char* name;
     const char* expression;
