@@ -18,6 +18,9 @@
 #include "model/CVantorelDiscreteVariable.h"
 #include "model/CVantorelEnumerationVariable.h"
 #include "model/CVantorelIntegerVariable.h"
+#include "model/CVantorelStringConstraint.h"
+#include "model/CVantorelStringObjective.h"
+#include "search/CVantorelSearchParameters.h"
 #include "support/EngineError_support.h"
 
 namespace vantorel {
@@ -219,6 +222,43 @@ TEST(BoundTightening, RepeatedTighteningsStartFromTheOriginalBounds) {
   expectBounds(m, {{0.5, 6.0}, {0.0, 5.0}}, "loosened");
   EXPECT_EQ(x->originalUpperBound, 10.0);
   EXPECT_EQ(y->originalUpperBound, 10.0);
+}
+
+TEST(BoundTightening, WholeLinearRunThatStopsOnItsLpIsNotTightened) {
+  // A linear model whose run stops on its LP keeps its bounds unless a text constraint
+  // involves outputs; its LP takes the client's gap instead of 0.01 per variable.
+  struct Case {
+    bool stopOnLp, outputConstraint;
+    Bounds x;
+    double gap;
+  } cases[] = {
+      {false, false, {0.0, 3.0}, 0.01 * 2 * 100.0},
+      {true, false, {0.0, 10.0}, 0.25 * 2 * 100.0},
+      {true, true, {0.0, 3.0}, 0.25 * 2 * 100.0},
+  };
+  for (const Case& c : cases) {
+    MappingModel m;
+    auto x = m.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+    auto y = m.add(std::make_shared<CVantorelContinuousVariable>("y", 0.0, 10.0));
+    m.constraint(0, {{x, 1.0}}, 3.0);
+    auto objective = std::make_shared<CVantorelStringObjective>("cost", "x + y", true);
+    objective->checkExpression(&m.definition);
+    m.definition.objective = objective;
+    m.definition.stopOnSuccessfulLP = c.stopOnLp;
+    m.definition.searchParams->IP_GAP = 0.25;
+    if (c.outputConstraint) {
+      auto text = std::make_shared<CVantorelStringConstraint>("", "out <= 1", false);
+      text->isVariable = true;
+      m.definition.constraintStrings.push_back(text);
+    }
+    m.prepare();
+    ASSERT_TRUE(m.definition.isProblemLinear());
+    m.definition.checkFeasibilityAndTightenBounds(true);
+    expectBounds(m, {c.x, {0.0, 10.0}}, c.stopOnLp ? "stops on its LP" : "searches");
+    DorvatInit init(m.definition, "tempMapper");
+    init.Init();
+    EXPECT_EQ(init.m_gap, c.gap);
+  }
 }
 
 TEST(BoundTightening, ConstraintFreeModelIsFeasibleWithoutASolve) {
