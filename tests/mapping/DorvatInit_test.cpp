@@ -30,27 +30,6 @@ using test::expectEngineError;
 using test::MappingModel;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr int kSolved = static_cast<int>(LpResultCode::Solved);
-
-// A tightening mapper that counts its solves and, when the real solve succeeded, ends it with
-// a given result code.
-class CountingInit : public DorvatInit {
- public:
-  CountingInit(VantorelDefinition& def, int code = kSolved) : DorvatInit(def, "tempMapper"), code_(code) {}
-
-  int solves = 0;
-
- protected:
-  void solveLoaded(const std::string& label, bool firstIntegerFeasible) override {
-    ++solves;
-    DorvatInit::solveLoaded(label, firstIntegerFeasible);
-    if (m_Result == kSolved) m_Result = code_;
-  }
-
- private:
-  int code_;
-};
-
 struct Bounds {
   double lower, upper;
 };
@@ -265,36 +244,26 @@ TEST(BoundTightening, ConstraintFreeModelIsFeasibleWithoutASolve) {
   MappingModel m;
   m.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
   m.prepare();
-  CountingInit init(m.definition);
+  test::ResultCodeMapper<DorvatInit> init(m.definition, "tempMapper");
   init.Init();
   EXPECT_TRUE(init.IsConstraintFeasible());
   EXPECT_EQ(init.solves, 0);
 }
 
 TEST(BoundTightening, OnlyTheSolvedResultCodesCount) {
-  struct Case {
-    LpResultCode code;
-    bool feasible;
-    Bounds x;
-  } cases[] = {
-      {LpResultCode::Solved, true, {1.0, 3.0}},
-      {LpResultCode::SolvedPastLimit, true, {1.0, 3.0}},
-      {LpResultCode::Failed, false, {0.0, 10.0}},
-      {LpResultCode::Infeasible, false, {0.0, 10.0}},
-      {LpResultCode::UnboundedOrStopped, false, {0.0, 10.0}},
-      {LpResultCode::UnboundedOrStoppedPastLimit, false, {0.0, 10.0}},
-  };
-  for (const Case& c : cases) {
+  // A solve that is not taken keeps the bound.
+  for (const test::ResultCodeCase& c : test::kResultCodeCases) {
+    const Bounds expected = c.solved ? Bounds{1.0, 3.0} : Bounds{0.0, 10.0};
     MappingModel m;
     auto x = m.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
     m.constraint(0, {{x, 1.0}}, 3.0);
     m.constraint(2, {{x, 1.0}}, 1.0);
     m.prepare();
-    CountingInit init(m.definition, static_cast<int>(c.code));
+    test::ResultCodeMapper<DorvatInit> init(m.definition, "tempMapper", c.code);
     init.Init();
-    EXPECT_EQ(init.IsConstraintFeasible(), c.feasible) << toString(c.code);
+    EXPECT_EQ(init.IsConstraintFeasible(), c.solved) << toString(c.code);
     init.tightenVariableBounds();
-    expectBounds(m, {c.x}, std::string(toString(c.code)));
+    expectBounds(m, {expected}, std::string(toString(c.code)));
   }
 }
 
@@ -310,7 +279,7 @@ TEST(BoundTightening, BoundsReachedByAnEarlierSolveAreNotSolvedAgain) {
   m.constraint(0, {{x, 1.0}, {y, 1.0}}, 10.0);
   m.constraint(0, {{e, 1.0}}, 5.0);
   m.prepare();
-  CountingInit init(m.definition);
+  test::ResultCodeMapper<DorvatInit> init(m.definition, "tempMapper");
   init.Init();
   init.tightenVariableBounds();
   EXPECT_EQ(init.solves, 2);

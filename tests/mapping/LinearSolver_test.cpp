@@ -21,23 +21,6 @@ namespace {
 using test::expectEngineError;
 using test::MappingModel;
 
-constexpr int kSolved = static_cast<int>(LpResultCode::Solved);
-
-// A linear solver whose successful solves end with a given result code.
-class ResultSolver : public LinearSolver {
- public:
-  ResultSolver(VantorelDefinition& def, int code) : LinearSolver(def, "LinearSolver"), code_(code) {}
-
- protected:
-  void solveLoaded(const std::string& label, bool firstIntegerFeasible) override {
-    LinearSolver::solveLoaded(label, firstIntegerFeasible);
-    if (m_Result == kSolved) m_Result = code_;
-  }
-
- private:
-  int code_;
-};
-
 // x continuous in [0, 10], y in steps of 0.5 from 1 to 5, x + y <= limit, and an objective.
 class LinearModel {
  public:
@@ -65,49 +48,40 @@ class LinearModel {
   std::shared_ptr<CVantorelDiscreteVariable> y;
 };
 
-TEST(LinearSolver, MaximisingLoadsTheSenseAndTheCoefficientsInSteps) {
-  LinearModel model(4.0);
-  auto objective = model.expression("x + 2*y", false);
-  LinearSolver solver(model.m.definition, "LinearSolver");
-  solver.Init();
-  EXPECT_FALSE(solver.m_Minimize);
-  EXPECT_FALSE(solver.m_TargetValueSet);
-  EXPECT_EQ(solver.m_ConstraintCoefficient[0][1], 1.0);
-  EXPECT_EQ(solver.m_ConstraintCoefficient[0][2], 1.0);
-  EXPECT_EQ(solver.LIMPIV, 25000000);
-  auto s = model.m.solution({});
-  solver.SolveLinearProblem(*s);
-  ASSERT_TRUE(solver.m_bFeasible);
-  EXPECT_NEAR(s->varValues[0], 0.0, 1e-9);
-  EXPECT_EQ(s->varValues[1], 4.0);
-  EXPECT_NEAR(s->getObjectiveValue(*objective), 8.0, 1e-9);
-}
-
-TEST(LinearSolver, ColumnThreeFromLowerBoundOneInHalfStepsIsTwoAndAHalf) {
-  LinearModel model(2.7);
-  model.expression("y", false);
-  LinearSolver solver(model.m.definition, "LinearSolver");
-  solver.Init();
-  EXPECT_EQ(solver.m_ConstraintCoefficient[0][2], 0.5);
-  auto s = model.m.solution({});
-  solver.SolveLinearProblem(*s);
-  ASSERT_TRUE(solver.m_bFeasible);
-  EXPECT_NEAR(solver.BestSolution[2], 3.0, 1e-9);
-  EXPECT_EQ(s->varValues[1], 2.5);
-}
-
-TEST(LinearSolver, MinimisingAnExpressionKeepsTheMinimizeSense) {
-  LinearModel model(4.0);
-  auto objective = model.expression("3*x + y", true);
-  LinearSolver solver(model.m.definition, "LinearSolver");
-  solver.Init();
-  EXPECT_TRUE(solver.m_Minimize);
-  auto s = model.m.solution({});
-  solver.SolveLinearProblem(*s);
-  ASSERT_TRUE(solver.m_bFeasible);
-  EXPECT_NEAR(s->varValues[0], 0.0, 1e-9);
-  EXPECT_EQ(s->varValues[1], 1.0);
-  EXPECT_NEAR(s->getObjectiveValue(*objective), 1.0, 1e-9);
+TEST(LinearSolver, ExpressionObjectivesLoadTheSenseAndCoefficientsInSteps) {
+  // Maximising sets m_Minimize false; y's coefficient is taken per step of 0.5; the optimum
+  // of "y" is column 3 from the lower bound 1, written as 2.5.
+  struct Case {
+    const char* expression;
+    bool minimize;
+    double limit;
+    double coefficientX, coefficientY;
+    double column, y, objective;
+  } cases[] = {
+      {"x + 2*y", false, 4.0, 1.0, 1.0, 6.0, 4.0, 8.0},
+      {"y", false, 2.7, 0.0, 0.5, 3.0, 2.5, 2.5},
+      {"3*x + y", true, 4.0, 3.0, 0.5, 0.0, 1.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    LinearModel model(c.limit);
+    auto objective = model.expression(c.expression, c.minimize);
+    LinearSolver solver(model.m.definition, "LinearSolver");
+    solver.Init();
+    EXPECT_EQ(solver.m_Minimize, c.minimize) << c.expression;
+    EXPECT_FALSE(solver.m_TargetValueSet) << c.expression;
+    EXPECT_EQ(solver.m_ConstraintCoefficient[0][1], c.coefficientX) << c.expression;
+    EXPECT_EQ(solver.m_ConstraintCoefficient[0][2], c.coefficientY) << c.expression;
+    auto s = model.m.solution({});
+    solver.SolveLinearProblem(*s);
+    ASSERT_TRUE(solver.m_bFeasible) << c.expression;
+    EXPECT_EQ(solver.LIMPIV, 25000000);
+    EXPECT_NEAR(solver.BestSolution[2], c.column, 1e-9) << c.expression;
+    EXPECT_EQ(s->varValues[1], c.y) << c.expression;
+    if (c.coefficientX != 0.0) {
+      EXPECT_NEAR(s->varValues[0], 0.0, 1e-9) << c.expression;
+    }
+    EXPECT_NEAR(s->getObjectiveValue(*objective), c.objective, 1e-9) << c.expression;
+  }
 }
 
 TEST(LinearSolver, OtherSingleObjectivesTakeTheSolversObjectiveValue) {
@@ -127,25 +101,15 @@ TEST(LinearSolver, OtherSingleObjectivesTakeTheSolversObjectiveValue) {
 }
 
 TEST(LinearSolver, OnlyTheSolvedResultCodesMakeItFeasible) {
-  struct Case {
-    LpResultCode code;
-    bool feasible;
-  } cases[] = {
-      {LpResultCode::Solved, true},
-      {LpResultCode::SolvedPastLimit, true},
-      {LpResultCode::Failed, false},
-      {LpResultCode::Infeasible, false},
-      {LpResultCode::UnboundedOrStopped, false},
-  };
-  for (const Case& c : cases) {
+  for (const test::ResultCodeCase& c : test::kResultCodeCases) {
     LinearModel model(4.0);
     model.expression("x + 2*y", false);
-    ResultSolver solver(model.m.definition, static_cast<int>(c.code));
+    test::ResultCodeMapper<LinearSolver> solver(model.m.definition, "LinearSolver", c.code);
     solver.Init();
     auto s = model.m.solution({7.0, 2.0});
     solver.SolveLinearProblem(*s);
-    EXPECT_EQ(solver.m_bFeasible, c.feasible) << toString(c.code);
-    EXPECT_EQ(s->varValues[1], c.feasible ? 4.0 : 2.0) << toString(c.code);
+    EXPECT_EQ(solver.m_bFeasible, c.solved) << toString(c.code);
+    EXPECT_EQ(s->varValues[1], c.solved ? 4.0 : 2.0) << toString(c.code);
   }
 }
 

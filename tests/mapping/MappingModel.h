@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "lp/LpResultCode.h"
 #include "model/CVantorelConstraint.h"
 #include "model/CVantorelEQConstraint.h"
 #include "model/CVantorelGEConstraint.h"
@@ -39,6 +40,43 @@ inline std::shared_ptr<CVantorelConstraint> linearConstraint(std::int32_t type,
   for (const Term& t : terms) c->AddVariable(t.variable, t.coefficient);
   return c;
 }
+
+// A mapper that counts its solves and, when a real solve succeeded, ends it with the given
+// result code instead, as a solve that passes its pivot limit ends (a code real solves of
+// small models do not give).
+template <typename Mapper>
+class ResultCodeMapper : public Mapper {
+ public:
+  ResultCodeMapper(VantorelDefinition& definition, std::string name, LpResultCode code = LpResultCode::Solved)
+      : Mapper(definition, std::move(name)), code_(code) {}
+
+  int solves = 0;
+
+ protected:
+  void solveLoaded(const std::string& label, bool firstIntegerFeasible) override {
+    ++solves;
+    Mapper::solveLoaded(label, firstIntegerFeasible);
+    if (this->m_Result == static_cast<int>(LpResultCode::Solved)) this->m_Result = static_cast<int>(code_);
+  }
+
+ private:
+  LpResultCode code_;
+};
+
+// Every result code of a solve, and whether the mappers take it as solved.
+struct ResultCodeCase {
+  LpResultCode code;
+  bool solved;
+};
+inline constexpr ResultCodeCase kResultCodeCases[] = {
+    {LpResultCode::Solved, true},
+    {LpResultCode::SolvedPastLimit, true},
+    {LpResultCode::Failed, false},
+    {LpResultCode::Infeasible, false},
+    {LpResultCode::UnboundedOrStopped, false},
+    {LpResultCode::InfeasiblePastLimit, false},
+    {LpResultCode::UnboundedOrStoppedPastLimit, false},
+};
 
 class MappingModel {
  public:

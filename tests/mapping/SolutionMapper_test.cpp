@@ -25,25 +25,6 @@ namespace {
 using test::expectEngineError;
 using test::MappingModel;
 
-constexpr int kSolved = static_cast<int>(LpResultCode::Solved);
-
-// A mapper whose solves end with a given result code when the real solve succeeded, as a
-// solve that passes its pivot limit ends.
-template <typename Mapper>
-class ResultMapper : public Mapper {
- public:
-  ResultMapper(VantorelDefinition& def, int code) : Mapper(def, "SolutionMapper"), code_(code) {}
-
- protected:
-  void solveLoaded(const std::string& label, bool firstIntegerFeasible) override {
-    Mapper::solveLoaded(label, firstIntegerFeasible);
-    if (this->m_Result == kSolved) this->m_Result = code_;
-  }
-
- private:
-  int code_;
-};
-
 TEST(SolutionMapper, DiscreteColumnsCountTheWholeStepsOfTheRange) {
   struct Case {
     double lower, upper, step;
@@ -198,29 +179,17 @@ TEST(SolutionMapper, UnnumberedColumnsAreRefusedAtInit) {
 }
 
 TEST(SolutionMapper, AcceptsOnlyTheSolvedResultCodes) {
-  struct Case {
-    LpResultCode code;
-    bool accepted;
-  } cases[] = {
-      {LpResultCode::Solved, true},
-      {LpResultCode::SolvedPastLimit, true},
-      {LpResultCode::Failed, false},
-      {LpResultCode::Infeasible, false},
-      {LpResultCode::UnboundedOrStopped, false},
-      {LpResultCode::InfeasiblePastLimit, false},
-      {LpResultCode::UnboundedOrStoppedPastLimit, false},
-  };
-  for (const Case& c : cases) {
+  for (const test::ResultCodeCase& c : test::kResultCodeCases) {
     MappingModel m;
     auto x = m.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
     m.constraint(0, {{x, 1.0}}, 4.0);
     m.prepare();
-    ResultMapper<SolutionMapper> mapper(m.definition, static_cast<int>(c.code));
+    test::ResultCodeMapper<SolutionMapper> mapper(m.definition, "SolutionMapper", c.code);
     mapper.Init();
     auto s = m.solution({7.0});
-    EXPECT_EQ(mapper.mapSolution(*s), c.accepted) << toString(c.code);
+    EXPECT_EQ(mapper.mapSolution(*s), c.solved) << toString(c.code);
     EXPECT_EQ(mapper.m_Result, static_cast<int>(c.code));
-    EXPECT_NEAR(s->varValues[0], c.accepted ? 4.0 : 7.0, 1e-9) << toString(c.code);
+    EXPECT_NEAR(s->varValues[0], c.solved ? 4.0 : 7.0, 1e-9) << toString(c.code);
   }
 }
 
