@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -190,6 +191,35 @@ TEST(SolutionMapper, AcceptsOnlyTheSolvedResultCodes) {
     EXPECT_EQ(mapper.mapSolution(*s), c.solved) << toString(c.code);
     EXPECT_EQ(mapper.m_Result, static_cast<int>(c.code));
     EXPECT_NEAR(s->varValues[0], c.solved ? 4.0 : 7.0, 1e-9) << toString(c.code);
+  }
+}
+
+TEST(SolutionMapper, CalculatedConstraintsComputeTheirVariableAfterTheSolve) {
+  // x <= 4 stays in force; x + c y = 5 computes y. With c = 0 the computed value is not a
+  // number that meets the row: the mapping fails after writing x and y.
+  struct Case {
+    double coefficient;
+    bool mapped;
+  } cases[] = {{1.0, true}, {0.0, false}};
+  for (const Case& c : cases) {
+    MappingModel m;
+    auto x = m.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+    auto y = m.add(std::make_shared<CVantorelContinuousVariable>("y", -10.0, 10.0));
+    m.constraint(0, {{x, 1.0}}, 4.0);
+    auto computed = test::linearConstraint(1, {{x, 1.0}, {y, c.coefficient}}, 5.0);
+    computed->calculatedVariable = y;
+    m.prepare();
+    m.definition.calculatedConstraints = {computed};
+    SolutionMapper mapper(m.definition, "SolutionMapper");
+    mapper.Init();
+    auto s = m.solution({9.0, 0.0});
+    EXPECT_EQ(mapper.mapSolution(*s), c.mapped) << c.coefficient;
+    EXPECT_NEAR(s->varValues[0], 4.0, 1e-9) << c.coefficient;
+    if (c.mapped) {
+      EXPECT_NEAR(s->varValues[1], 1.0, 1e-9);
+    } else {
+      EXPECT_FALSE(std::isfinite(s->varValues[1]));
+    }
   }
 }
 
