@@ -141,6 +141,9 @@ class VantorelDefinition {
   // infeasible model stores code 12 and raises -1201) and tightens the bounds of the decision
   // variables by LP when the model calls for it. Holds mappingLock for its whole duration.
   void checkFeasibilityAndTightenBounds(bool checkFeasible);
+  // Makes the run's LP projection (solutionMapper, named "SolutionMapper") over the definition
+  // and loads the variables and constraints into it.
+  void buildSolutionMapper();
 
   // ---- duplicates
 
