@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mapping/MappingSupport.h"
+#include "mapping/SolutionMapper.h"
 #include "model/CVantorelConstraint.h"
 #include "model/CVantorelDiscreteVariable.h"
 #include "model/CVantorelDualRequirement.h"
@@ -174,7 +175,7 @@ bool Solution::mapToFeasibleWithMIP(double /*precision*/) {
 
 bool Solution::projectOntoConstraints() {
   if (!vantorelDef->solutionMapper) return false;
-  return false;
+  return vantorelDef->solutionMapper->mapSolution(*this);
 }
 
 bool Solution::mapToConstraints(std::int32_t variableIndex) {

@@ -15,12 +15,12 @@
 
 namespace vantorel::test {
 
-using Term = std::pair<std::shared_ptr<CVantorelVariable>, double>;
+using RowTerm = std::pair<std::shared_ptr<CVantorelVariable>, double>;
 
 // A row of the given kind over the terms, appended to the definition's linear constraints;
 // every term's variable is marked as occurring in a constraint.
 template <typename Row>
-std::shared_ptr<Row> addRow(VantorelDefinition& definition, std::initializer_list<Term> terms, double rhs) {
+std::shared_ptr<Row> addRow(VantorelDefinition& definition, std::initializer_list<RowTerm> terms, double rhs) {
   auto row = std::make_shared<Row>(rhs);
   for (const auto& [variable, coefficient] : terms) {
     row->AddVariable(variable, coefficient);
