@@ -1,5 +1,5 @@
 // Helpers of the feasibility-mapping tests: linear rows built from (variable, coefficient)
-// terms, and the values of a solution read by variable.
+// terms, the values of a solution set by variable, and the run's LP mapper installed.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "mapping/SolutionMapper.h"
 #include "model/CVantorelConstraint.h"
 #include "model/CVantorelVariable.h"
 #include "search/VantorelDefinition.h"
@@ -20,7 +21,8 @@ using RowTerm = std::pair<std::shared_ptr<CVantorelVariable>, double>;
 // A row of the given kind over the terms, appended to the definition's linear constraints;
 // every term's variable is marked as occurring in a constraint.
 template <typename Row>
-std::shared_ptr<Row> addRow(VantorelDefinition& definition, std::initializer_list<RowTerm> terms, double rhs) {
+std::shared_ptr<Row> addRow(VantorelDefinition& definition, std::initializer_list<RowTerm> terms,
+                            double rhs) {
   auto row = std::make_shared<Row>(rhs);
   for (const auto& [variable, coefficient] : terms) {
     row->AddVariable(variable, coefficient);
@@ -34,6 +36,16 @@ std::shared_ptr<Row> addRow(VantorelDefinition& definition, std::initializer_lis
 inline void setValues(Solution& solution, std::initializer_list<double> values) {
   std::int32_t id = 0;
   for (double v : values) solution.setVariableValue(id++, v);
+}
+
+// The set-up a run makes before mapping: the or-selectors, the variable lists, the LP ids and
+// the run's LP mapper, loaded.
+inline void installMapper(VantorelDefinition& definition) {
+  definition.initializeOrConstraintVariables();
+  definition.buildVariableLists();
+  definition.SetDorvatIDs();
+  definition.solutionMapper = std::make_shared<SolutionMapper>(definition, "SolutionMapper");
+  definition.solutionMapper->Init();
 }
 
 }  // namespace vantorel::test
