@@ -254,5 +254,35 @@ TEST(MapToFeasibleWithMIP, WithoutMapperLeavesStepUnitsAndFails) {
   EXPECT_EQ(solution.varValues[0], 4.0);  // 3.0 is (3.0 - 1.0) / 0.5 steps
 }
 
+TEST(MapToFeasibleWithMIP, ProjectsOntoTheRowsWithTheRunsMapper) {
+  VantorelDefinition definition;
+  auto d = addTo(definition, std::make_shared<CVantorelDiscreteVariable>("d", 1.0, 5.0, 0.5));
+  auto c = addTo(definition, std::make_shared<CVantorelContinuousVariable>("c", 0.0, 10.0));
+  addRow<CVantorelLEConstraint>(definition, {{d, 1.0}, {c, 1.0}}, 4.0);
+  test::installMapper(definition);
+  Solution solution(definition);
+  setValues(solution, {3.2, 2.5});
+  ASSERT_TRUE(solution.mapToFeasibleWithMIP(0.01));
+  EXPECT_TRUE(solution.isValidSolution());
+  EXPECT_LE(solution.varValues[0] + solution.varValues[1], 4.0 + 1e-5);
+  // d back in natural units on its grid.
+  const double steps = (solution.varValues[0] - 1.0) / 0.5;
+  EXPECT_EQ(steps, std::floor(steps));
+}
+
+TEST(MapToFeasibleWithMIP, ValidAfterRoundingNeedsNoProjection) {
+  VantorelDefinition definition;
+  auto c = addTo(definition, std::make_shared<CVantorelContinuousVariable>("c", 0.0, 10.0));
+  addRow<CVantorelLEConstraint>(definition, {{c, 1.0}}, 4.0);
+  test::installMapper(definition);
+  const auto state = definition.numberEngine.getState();
+  Solution solution(definition);
+  solution.setVariableValue(0, 12.0);
+  definition.currentConstraints.front()->rhs = 10.0;
+  ASSERT_TRUE(solution.mapToFeasibleWithMIP(0.01));
+  EXPECT_EQ(solution.varValues[0], 10.0);
+  EXPECT_EQ(definition.numberEngine.getState(), state);
+}
+
 }  // namespace
 }  // namespace vantorel
