@@ -50,6 +50,7 @@ bool Solution::mapToFeasibleWithResources(double precision) {
 }
 
 void Solution::scaleToRHSByCurrentValue(const CVantorelConstraint& constraint) {
+  std::scoped_lock lock(vantorelDef->mappingLock);
   const std::int32_t kind = constraint.getConstraintType();
   const double d = constraint.getLHSValue(*this) - constraint.rhs;
   std::vector<double> weight(varValues.size(), 0.0);
@@ -87,6 +88,7 @@ void Solution::scaleToRHSByCurrentValue(const CVantorelConstraint& constraint) {
 }
 
 void Solution::scaleToDiscrete(const CVantorelConstraint& constraint) {
+  std::scoped_lock lock(vantorelDef->mappingLock);
   const auto m = static_cast<std::int32_t>(constraint.variables.size());
   if (m == 0) return;
   OrderedNumberEngine engine = mapping::orderEngine(vantorelDef->currentIteration, 3489);

@@ -10,6 +10,7 @@
 #include "model/CVantorelTupleVariable.h"
 #include "model/CVantorelUserControlledObjective.h"
 #include "model/ModelTestSupport.h"
+#include "search/CVantorelSearchParameters.h"
 #include "search/VantorelDefinition.h"
 #include "solution/EvaluatedSolutionManager.h"
 #include "solution/Solution.h"
@@ -126,6 +127,24 @@ TEST_F(BisectionTest, TupleLeftInStepUnitsByAFailedProjectionRefuses) {
   // names no tuple: the third step refuses instead of reading before the first tuple.
   EXPECT_FALSE(candidate.mapNonlinearFast(0.01));
   EXPECT_EQ(candidate.varValues, (std::vector<double>{3.0, 1.0, 1.0}));
+}
+
+TEST(MapToFeasible, CountsInputRequirementsOnlyWithNonlinearHandling) {
+  struct Case {
+    bool handle;
+    double x;
+    bool mapped;
+  };
+  // Without an evaluated solution the bisection cannot repair x = 3 (x * x <= 4 violated).
+  const Case cases[] = {{true, 3.0, false}, {false, 3.0, true}, {true, 1.5, true}, {false, 1.5, true}};
+  for (const Case& c : cases) {
+    BisectionModel model(false);
+    model.definition.searchParams->bHANDLE_NONLINEAR = c.handle;
+    Solution candidate(model.definition);
+    setValues(candidate, {c.x, 1.0});
+    EXPECT_EQ(candidate.mapToFeasible(0.01), c.mapped) << c.handle << " " << c.x;
+    EXPECT_EQ(candidate.varValues[0], c.x);
+  }
 }
 
 }  // namespace
