@@ -131,6 +131,7 @@ void Solution::mapToFeasibleWithoutMIP(bool floorToGrid) {
 void Solution::mapSelectionGroup() {
   std::scoped_lock lock(vantorelDef->mappingLock);
   for (const auto& group : vantorelDef->selectionGroup) {
+    if (!group->m_SelectionVariable) continue;
     const double v = varValues[static_cast<std::size_t>(group->m_SelectionVariable->id)];
     const double off = group->valueIndicatingSelectionIsOff;
     if (off - kMapTolerance < v && v < off + kMapTolerance) {

@@ -114,6 +114,15 @@ class PickNTest : public ::testing::Test {
     c = addTo(definition, std::make_shared<CVantorelContinuousVariable>("c", 0.0, 1.0));
   }
 
+  // The candidate's values after the repair, which must succeed.
+  std::vector<double> repaired(const std::vector<double>& values, bool (Solution::*repair)()) {
+    Solution solution(definition);
+    for (std::size_t i = 0; i < values.size(); ++i)
+      solution.setVariableValue(static_cast<std::int32_t>(i), values[i]);
+    EXPECT_TRUE((solution.*repair)());
+    return solution.varValues;
+  }
+
   VantorelDefinition definition;
   std::vector<std::shared_ptr<CVantorelVariable>> b;
   std::shared_ptr<CVantorelVariable> c;
@@ -128,12 +137,7 @@ TEST_F(PickNTest, SumOfTwoTakesTheFirstTwoOfTheValueOrder) {
   const Case cases[] = {{{0.2, 0.9, 0.4, 0.7, 0.25}, {0, 1, 0, 1, 0.25}},
                         {{1.0, 0.0, 0.6, 0.3, 0.5}, {1, 0, 1, 0, 0.5}},
                         {{0.1, 0.2, 0.3, 0.4, 0.0}, {0, 0, 1, 1, 0.0}}};
-  for (const Case& k : cases) {
-    Solution solution(definition);
-    for (int i = 0; i < 5; ++i) solution.setVariableValue(i, k.values[static_cast<std::size_t>(i)]);
-    ASSERT_TRUE(solution.mapToFeasibleWithMpickN());
-    EXPECT_EQ(solution.varValues, k.expected);
-  }
+  for (const Case& k : cases) EXPECT_EQ(repaired(k.values, &Solution::mapToFeasibleWithMpickN), k.expected);
 }
 
 TEST_F(PickNTest, WithoutAValidPrefixFailsAndLeavesTheCandidate) {
@@ -156,12 +160,8 @@ TEST_F(PickNTest, SelectionKeepsBelowHalfOffAndTriesHalf) {
   const Case cases[] = {{{0.49, 0.5, 0.0, 0.0, 0.3}, {0, 1, 0, 0, 0.3}},
                         {{0.49, 0.2, 0.0, 0.0, 0.3}, {0, 0, 0, 0, 0.3}},
                         {{0.8, 0.6, 0.9, 0.7, 0.3}, {0, 0, 1, 1, 0.3}}};
-  for (const Case& k : cases) {
-    Solution solution(definition);
-    for (int i = 0; i < 5; ++i) solution.setVariableValue(i, k.values[static_cast<std::size_t>(i)]);
-    ASSERT_TRUE(solution.mapToFeasibleWithSelection());
-    EXPECT_EQ(solution.varValues, k.expected);
-  }
+  for (const Case& k : cases)
+    EXPECT_EQ(repaired(k.values, &Solution::mapToFeasibleWithSelection), k.expected);
 }
 
 TEST_F(PickNTest, SelectionAllOffInfeasibleRaisesOnTheFirstCallOnly) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -109,40 +111,55 @@ TEST_F(TabuSearchTest, ZeroOneVariableFlipsAndSucceedsAtOnce) {
   EXPECT_EQ(definition.numberEngine.getState(), state);
 }
 
-TEST_F(TabuSearchTest, GridScanTriesTheLowerBoundFirst) {
-  auto x = addTo(definition, std::make_shared<CVantorelDiscreteVariable>("x", 0.0, 10.0, 2.0));
-  addRow<CVantorelLEConstraint>(definition, {{x, 1.0}}, 5.0);
-  prepare();
-  Solution solution(definition);
-  solution.setVariableValue(0, 6.0);
-  // 0 meets the row at the first try and the scan stops there, before the nearer 2 and 4.
-  ASSERT_TRUE(solution.mapToFeasibleWithTabu(0.01));
-  EXPECT_EQ(solution.varValues[0], 0.0);
-}
-
-TEST_F(TabuSearchTest, EqualityTargetScansOnToTheNearestBest) {
-  auto x = addTo(definition, std::make_shared<CVantorelDiscreteVariable>("x", 0.0, 10.0, 2.0));
-  auto y = addTo(definition, std::make_shared<CVantorelContinuousVariable>("y", 0.0, 10.0));
-  addRow<CVantorelEQConstraint>(definition, {{x, 1.0}, {y, 1.0}}, 5.0);
-  prepare();
-  Solution solution(definition);
-  setValues(solution, {6.0, 1.0});
-  // An equality keeps the scan going: 0, 2 and 4 leave 4, 2 and 0 of violation; 4 succeeds.
-  ASSERT_TRUE(solution.mapToFeasibleWithTabu(0.01));
-  EXPECT_EQ(solution.varValues, (std::vector<double>{4.0, 1.0}));
-}
-
-TEST_F(TabuSearchTest, EnumerationTriesTheNextLowerValueFirst) {
-  auto e = std::make_shared<CVantorelEnumerationVariable>("e", std::vector<double>{1.0, 3.0, 4.0, 9.0});
-  e->id = 0;
-  definition.addVariable(e);  // bounds 1 and 9, the gaps between the values excluded
-  addRow<CVantorelLEConstraint>(definition, {{e, 1.0}}, 3.5);
-  prepare();
-  Solution solution(definition);
-  solution.setVariableValue(0, 9.0);
-  // 4 is tried first; it leaves 0.5 and the scan stops; a sweep later 3 meets the row.
-  ASSERT_TRUE(solution.mapToFeasibleWithTabu(0.01));
-  EXPECT_EQ(solution.varValues[0], 3.0);
+TEST(TabuScan, FirstMoveByKindAndRow) {
+  using Build = std::function<void(VantorelDefinition&)>;
+  struct Case {
+    const char* what;
+    Build build;
+    std::vector<double> values;
+    std::vector<double> expected;
+  };
+  const Case cases[] = {
+      // 0 meets the row at the first try and the scan stops there, before the nearer 2 and 4.
+      {"grid from the lower bound",
+       [](VantorelDefinition& d) {
+         auto x = addTo(d, std::make_shared<CVantorelDiscreteVariable>("x", 0.0, 10.0, 2.0));
+         addRow<CVantorelLEConstraint>(d, {{x, 1.0}}, 5.0);
+       },
+       {6.0},
+       {0.0}},
+      // An equality keeps the scan going: 0, 2 and 4 leave 4, 2 and 0 of violation; 4 succeeds.
+      {"equality scans on",
+       [](VantorelDefinition& d) {
+         auto x = addTo(d, std::make_shared<CVantorelDiscreteVariable>("x", 0.0, 10.0, 2.0));
+         auto y = addTo(d, std::make_shared<CVantorelContinuousVariable>("y", 0.0, 10.0));
+         addRow<CVantorelEQConstraint>(d, {{x, 1.0}, {y, 1.0}}, 5.0);
+       },
+       {6.0, 1.0},
+       {4.0, 1.0}},
+      // 4 is tried first; it leaves 0.5 and the scan stops; a sweep later 3 meets the row.
+      {"enumeration from the next lower value",
+       [](VantorelDefinition& d) {
+         auto e =
+             std::make_shared<CVantorelEnumerationVariable>("e", std::vector<double>{1.0, 3.0, 4.0, 9.0});
+         e->id = 0;
+         d.addVariable(e);  // bounds 1 and 9, the gaps between the values excluded
+         addRow<CVantorelLEConstraint>(d, {{e, 1.0}}, 3.5);
+       },
+       {9.0},
+       {3.0}},
+  };
+  for (const Case& c : cases) {
+    VantorelDefinition definition;
+    definition.isCanMIP = false;
+    c.build(definition);
+    definition.buildVariableLists();
+    Solution solution(definition);
+    for (std::size_t i = 0; i < c.values.size(); ++i)
+      solution.setVariableValue(static_cast<std::int32_t>(i), c.values[i]);
+    ASSERT_TRUE(solution.mapToFeasibleWithTabu(0.01)) << c.what;
+    EXPECT_EQ(solution.varValues, c.expected) << c.what;
+  }
 }
 
 TEST_F(TabuSearchTest, TiesGoToTheNearerValue) {
