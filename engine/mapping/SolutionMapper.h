@@ -95,6 +95,9 @@ class SolutionMapper : public Dorvat {
   std::string m_MapperName;
 
  protected:
+  // Every solve of the mappers goes through here (dorvatSolve with 0 as its int); tests
+  // override it to see the result codes a real solve rarely gives.
+  virtual void solveLoaded(const std::string& label, bool firstIntegerFeasible);
   // Checks that the k-th variable of varList has column k.
   void checkColumns() const;
   std::int32_t columnCount() const { return static_cast<std::int32_t>(varList.size()); }
