@@ -16,6 +16,7 @@
 #include "model/ModelTestSupport.h"
 #include "model/OrVariable.h"
 #include "search/CVantorelSearchParameters.h"
+#include "search/MapToFeasibleData.h"
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
 #include "support/Mapping_support.h"
@@ -229,6 +230,47 @@ TEST(MapLinear, ChosenRepairMovesTheCandidateThenSnapsToBounds) {
   const double excess = (0.000001 + 8.0) - 4.0;
   EXPECT_EQ(solution.varValues[0], 8.0 - (8.0 / room) * excess / 1.0);
   EXPECT_EQ(solution.varValues[1], 0.0);
+}
+
+TEST(MapLinear, RunsTheFirstRepairWhoseFlagIsSet) {
+  enum class Ran { PickN, Selection, Resource, Projection };
+  struct Case {
+    bool pickN, selection, resource, tabu;
+    Ran ran;
+    bool mapped;
+  };
+  // b0 + b1 <= 1 from (0.7, 0.7), rounded to (1, 1). The pick-N and selection repairs make
+  // the value order (the selection repair its dependency table too); the resource repair halves
+  // both and moves them down onto the grid; the tabu repair hands over to the projection, which
+  // has no mapper here.
+  const Case cases[] = {{true, true, true, true, Ran::PickN, true},
+                        {false, true, true, true, Ran::Selection, true},
+                        {false, false, true, true, Ran::Resource, true},
+                        {false, false, false, true, Ran::Projection, false},
+                        {false, false, false, false, Ran::Projection, false}};
+  for (const Case& c : cases) {
+    VantorelDefinition definition;
+    auto b0 = addTo(definition, std::make_shared<CVantorelDiscreteVariable>("b0", 0.0, 1.0, 1.0));
+    auto b1 = addTo(definition, std::make_shared<CVantorelDiscreteVariable>("b1", 0.0, 1.0, 1.0));
+    addRow<CVantorelLEConstraint>(definition, {{b0, 1.0}, {b1, 1.0}}, 1.0);
+    definition.useMPICKNMapping = c.pickN;
+    definition.useSelectionMapping = c.selection;
+    definition.isResourceMappingOK = c.resource;
+    definition.useTabuMapping = c.tabu;
+    Solution solution(definition);
+    setValues(solution, {0.7, 0.7});
+    const int ran = static_cast<int>(c.ran);
+    EXPECT_EQ(solution.mapLinear(0.01), c.mapped) << ran;
+    const auto& data = *definition.solutionMappingData;
+    EXPECT_EQ(data.mapIndices.has_value(), c.ran == Ran::PickN || c.ran == Ran::Selection) << ran;
+    EXPECT_EQ(data.mapDependencies.size(), c.ran == Ran::Selection ? 2u : 0u) << ran;
+    if (c.mapped) {
+      const double expectedSum = c.ran == Ran::Resource ? 0.0 : 1.0;
+      EXPECT_EQ(solution.varValues[0] + solution.varValues[1], expectedSum) << ran;
+    } else {
+      EXPECT_EQ(solution.varValues, (std::vector<double>{1.0, 1.0})) << ran;  // rounded, in steps
+    }
+  }
 }
 
 TEST(MapToFeasible, WithoutNonlinearHandlingGivesTheLinearResult) {
