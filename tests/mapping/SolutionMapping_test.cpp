@@ -11,7 +11,9 @@
 #include "model/CVantorelContinuousVariable.h"
 #include "model/CVantorelDiscreteVariable.h"
 #include "model/CVantorelExchangeableGroup.h"
+#include "model/CVantorelGEConstraint.h"
 #include "model/CVantorelLEConstraint.h"
+#include "model/CVantorelOrConstraint.h"
 #include "model/CVantorelSelectionGroup.h"
 #include "model/ModelTestSupport.h"
 #include "model/OrVariable.h"
@@ -310,6 +312,36 @@ TEST(MapToFeasibleWithMIP, ProjectsOntoTheRowsWithTheRunsMapper) {
   // d back in natural units on its grid.
   const double steps = (solution.varValues[0] - 1.0) / 0.5;
   EXPECT_EQ(steps, std::floor(steps));
+}
+
+TEST(MapToFeasibleWithMIP, ProjectsOntoTheOrMemberNearestToHolding) {
+  struct Case {
+    double x;
+    double expectedX;
+    double expectedSelector;
+  };
+  // x <= 2 or x >= 8: from 4 the first member is nearer, from 7 the second.
+  const Case cases[] = {{4.0, 2.0, 0.0}, {7.0, 8.0, 1.0}, {9.0, 9.0, 0.0}};
+  for (const Case& c : cases) {
+    VantorelDefinition definition;
+    auto x = addTo(definition, std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+    auto low = std::make_shared<CVantorelLEConstraint>(2.0);
+    low->AddVariable(x, 1.0);
+    auto high = std::make_shared<CVantorelGEConstraint>(8.0);
+    high->AddVariable(x, 1.0);
+    auto either = std::make_shared<CVantorelOrConstraint>();
+    either->constraints = {low, high};
+    definition.orConstraints.push_back(either);
+    test::installMapper(definition);
+    ASSERT_EQ(definition.allVariables.size(), 2u);
+    Solution solution(definition);
+    solution.setVariableValue(0, c.x);
+    ASSERT_TRUE(solution.mapLinear(0.01)) << c.x;
+    EXPECT_NEAR(solution.varValues[0], c.expectedX, 1e-9) << c.x;
+    if (c.x != c.expectedX) {
+      EXPECT_EQ(solution.varValues[1], c.expectedSelector) << c.x;
+    }
+  }
 }
 
 TEST(MapToFeasibleWithMIP, ValidAfterRoundingNeedsNoProjection) {
