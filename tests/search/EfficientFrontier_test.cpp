@@ -10,8 +10,8 @@
 
 #include "model/CVantorelDualRequirement.h"
 #include "model/CVantorelLEConstraint.h"
+#include "search/SearchRunModel.h"
 #include "search/VantorelDefinition.h"
-#include "solution/SolutionListModel.h"
 
 namespace vantorel {
 namespace {
@@ -30,27 +30,21 @@ class EfficientFrontierTest : public ::testing::Test {
   }
 
   std::shared_ptr<CVantorelDualRequirement> requirement(double lower, double upper) {
-    auto made = std::make_shared<CVantorelDualRequirement>();
+    auto made = model.requirement(upper);
     made->lowerBound = lower;
-    made->upperBound = upper;
-    made->hasUserVariables = true;
-    def.addRequirement(made);
     return made;
   }
 
   // An evaluated solution with that value of x, objective and requirement values.
   std::shared_ptr<Solution> offer(double x, double cost, double rValue, double qValue = 1.0) {
-    auto s = model.solution(x, ++iteration);
-    s->setObjectiveValue(*model.cost, cost);
-    s->setRequirementValue(*r, rValue);
-    s->setRequirementValue(*q, qValue);
-    s->isEvaluated = true;
+    auto s = model.evaluated(cost, ++iteration, {{r.get(), rValue}, {q.get(), qValue}});
+    s->setVariableValue(0, x);
     return s;
   }
 
   EfficientFrontier::EfficientFrontierPoint& point(std::size_t i = 0) { return *frontier.m_Points.at(i); }
 
-  test::SolutionListModel model;
+  test::SearchRunModel model;
   VantorelDefinition& def = model.def;
   std::shared_ptr<CVantorelLEConstraint> constraint;
   std::shared_ptr<CVantorelDualRequirement> r;

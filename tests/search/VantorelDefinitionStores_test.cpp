@@ -27,11 +27,11 @@
 #include "search/EfficientFrontier.h"
 #include "search/EnumerationGeneratorData.h"
 #include "search/ReferenceSet.h"
+#include "search/SearchRunModel.h"
 #include "search/SolutionFactory.h"
 #include "solution/EvaluatedSolutionManager.h"
 #include "solution/EvaluationReplicationsManager.h"
 #include "solution/ReplicationSettings.h"
-#include "solution/SolutionListModel.h"
 #include "support/ObjectiveFakes_support.h"
 
 namespace vantorel {
@@ -48,15 +48,17 @@ enum class Kind { None, Feasible, Infeasible };
 // feasibility: a solution's requirement value 0 is feasible, 10 infeasible.
 class DefinitionStoresTest : public ::testing::Test {
  protected:
+  DefinitionStoresTest() { def.buildVariableLists(); }
+
   std::shared_ptr<Solution> evaluated(Kind kind, double objective, std::int32_t iteration = 1) {
     if (kind == Kind::None) return nullptr;
-    return model.evaluated(static_cast<double>(iteration % 10), iteration, objective, *requirement,
-                           kind == Kind::Infeasible ? 10.0 : 0.0);
+    return model.evaluated(objective, iteration,
+                           {{requirement.get(), kind == Kind::Infeasible ? 10.0 : 0.0}});
   }
 
-  test::SolutionListModel model;
+  test::SearchRunModel model;
   VantorelDefinition& def = model.def;
-  std::shared_ptr<CVantorelDualRequirement> requirement = model.requirementAtMost(5.0);
+  std::shared_ptr<CVantorelDualRequirement> requirement = model.requirement(5.0);
 };
 
 // ---- comparison and new bests
@@ -354,13 +356,20 @@ class ResetSolutionManagersTest : public DefinitionStoresTest {
     factory->isPopulated = true;
     factory->enumerationData->fullEnumerationInitialized = true;
     factory->enumerationData->selectedVariables = std::vector<std::int32_t>{0, 2};
-    def.queueSuggested->add(model.solution(1.0));
-    def.queueUnevaluated->add(model.solution(2.0));
-    def.queueUnevaluated->add(model.solution(3.0));
-    refSetFirst = model.penalized(1.0, 1);
+    def.queueSuggested->add(model.evaluated(1.0, 1));
+    def.queueUnevaluated->add(model.evaluated(2.0, 2));
+    def.queueUnevaluated->add(model.evaluated(3.0, 3));
+    refSetFirst = ranked(1.0, 4);
     factory->refSet->refSet->add(refSetFirst);
-    factory->refSet->refSet->add(model.penalized(2.0, 2));
-    factory->refSet->refSet->add(model.penalized(3.0, 3));
+    factory->refSet->refSet->add(ranked(2.0, 5));
+    factory->refSet->refSet->add(ranked(3.0, 6));
+  }
+
+  // An evaluated solution placed in the reference set by that penalized value.
+  std::shared_ptr<Solution> ranked(double penalized, std::int32_t iteration) {
+    auto s = model.evaluated(penalized, iteration);
+    s->penObjValue = penalized;
+    return s;
   }
 
   void expectGenerationStateForgotten() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,15 +26,14 @@ const char* const kNotFound =
     "Internal Vantorel Error. (EvaluatedSolutionManager.GetSolutionAt() solution not found.)";
 
 // A requirement at most 5 decides feasibility: its value 0 is feasible, 10 infeasible.
-class EvaluatedSolutionManagerTest : public ::testing::Test {
- protected:
-  EvaluatedSolutionManagerTest() { requirement = model.requirementAtMost(5.0); }
-
+struct StoreScene {
   enum class Kind { Feasible, Infeasible, Rejected };
 
-  std::shared_ptr<Solution> evaluated(Kind kind, double objective, std::int32_t iteration) {
-    auto s = model.evaluated(static_cast<double>(iteration % 10), iteration, objective, *requirement,
-                             kind == Kind::Infeasible ? 10.0 : 0.0);
+  // An evaluated solution with that value of x, by default the iteration's last digit.
+  std::shared_ptr<Solution> evaluated(Kind kind, double objective, std::int32_t iteration,
+                                      std::optional<double> x = std::nullopt) {
+    auto s = model.evaluated(x.value_or(static_cast<double>(iteration % 10)), iteration, objective,
+                             *requirement, kind == Kind::Infeasible ? 10.0 : 0.0);
     s->isUserRejected = kind == Kind::Rejected;
     return s;
   }
@@ -45,9 +45,11 @@ class EvaluatedSolutionManagerTest : public ::testing::Test {
   }
 
   test::SolutionListModel model;
-  std::shared_ptr<CVantorelDualRequirement> requirement;
+  std::shared_ptr<CVantorelDualRequirement> requirement = model.requirementAtMost(5.0);
   EvaluatedSolutionManager store{model.def};
 };
+
+class EvaluatedSolutionManagerTest : public ::testing::Test, public StoreScene {};
 
 TEST_F(EvaluatedSolutionManagerTest, ArraysAreNamedAndEmpty) {
   store.initialize();
@@ -175,24 +177,16 @@ class RecordingFrontier : public FrontierHooks {
 };
 
 // The solutions are filed with their own value of x; the model then changes: x may lose part
-// of its range and the requirement at most 5 may move (value 0 feasible, 10 infeasible).
-// The recording objective is the definition's before any solution is made.
-struct RecheckScene {
-  enum class Kind { Feasible, Infeasible, Rejected };
-
+// of its range and the requirement at most 5 may move. The recording objective is the
+// definition's before any solution is made.
+struct RecheckScene : StoreScene {
   RecheckScene() {
     model.cost = objective;
     model.def.objective = objective;
   }
 
-  std::shared_ptr<Solution> made(Kind kind, double x, double cost, std::int32_t iteration) {
-    auto s = model.evaluated(x, iteration, cost, *requirement, kind == Kind::Infeasible ? 10.0 : 0.0);
-    s->isUserRejected = kind == Kind::Rejected;
-    return s;
-  }
-
   std::shared_ptr<Solution> fileAt(Kind kind, double x, double cost, std::int32_t iteration) {
-    auto s = made(kind, x, cost, iteration);
+    auto s = evaluated(kind, cost, iteration, x);
     store.addSolution(s);
     return s;
   }
@@ -203,14 +197,10 @@ struct RecheckScene {
     return listed;
   }
 
-  test::SolutionListModel model;
-  std::shared_ptr<CVantorelDualRequirement> requirement = model.requirementAtMost(5.0);
   std::shared_ptr<RecordingObjective> objective = std::make_shared<RecordingObjective>();
-  EvaluatedSolutionManager store{model.def};
 };
 
 class RecheckSolutionsTest : public ::testing::Test, public RecheckScene {};
-using Kind = RecheckScene::Kind;
 
 TEST_F(RecheckSolutionsTest, SolutionsMoveToTheArrayTheirNewStateCallsFor) {
   struct Case {
@@ -238,7 +228,7 @@ TEST_F(RecheckSolutionsTest, SolutionsMoveToTheArrayTheirNewStateCallsFor) {
     fresh.fileAt(Kind::Infeasible, 2.0, 0.5, 3);
     fresh.fileAt(Kind::Infeasible, 9.0, 2.0, 4);
     fresh.fileAt(Kind::Rejected, 3.0, 1.0, 5);
-    auto earlier = fresh.made(Kind::Feasible, 2.0, 0.5, 6);
+    auto earlier = fresh.evaluated(Kind::Feasible, 0.5, 6, 2.0);
     fresh.store.addRejectedSolution(earlier);
     fresh.model.x->SetUpperBound(c.upperOfX);
     fresh.requirement->upperBound = c.upperOfRequirement;
@@ -340,7 +330,7 @@ TEST_F(RecheckSolutionsTest, OnlyChangedTextConstraintsAreSolvedAgain) {
   ASSERT_EQ(text->requirements.size(), 1U);
   const CVantorelDualRequirement& onOut = *text->requirements[0];
   // Filed with a stale value 100 of "out * 2", which breaks the bound 10: infeasible.
-  auto s = made(Kind::Feasible, 1.0, 1.0, 1);
+  auto s = evaluated(Kind::Feasible, 1.0, 1, 1.0);
   s->setVariableValue(out->id, 1.0);
   s->setRequirementValue(onOut, 100.0);
   store.addSolution(s);
