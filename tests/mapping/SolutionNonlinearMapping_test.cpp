@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/CVantorelContinuousVariable.h"
+#include "model/CVantorelLEConstraint.h"
 #include "model/CVantorelStringConstraint.h"
 #include "model/CVantorelTupleVariable.h"
 #include "model/CVantorelUserControlledObjective.h"
@@ -145,6 +146,18 @@ TEST(MapToFeasible, CountsInputRequirementsOnlyWithNonlinearHandling) {
     EXPECT_EQ(candidate.mapToFeasible(0.01), c.mapped) << c.handle << " " << c.x;
     EXPECT_EQ(candidate.varValues[0], c.x);
   }
+}
+
+TEST(MapToFeasibleWithMIP, StillInvalidAfterTwoProjectionsFails) {
+  BisectionModel model(false);
+  auto x = model.definition.allVariables[0];
+  test::addRow<CVantorelLEConstraint>(model.definition, {{x, 1.0}}, 5.0);
+  test::installMapper(model.definition);
+  Solution candidate(model.definition);
+  setValues(candidate, {6.0, 1.0});
+  // Both projections meet x <= 5 but not the requirement x * x <= 4.
+  EXPECT_FALSE(candidate.mapToFeasibleWithMIP(0.01));
+  EXPECT_NEAR(candidate.varValues[0], 5.0, 1e-9);
 }
 
 }  // namespace
