@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "search/AsyncSemaphore.h"
@@ -263,6 +264,9 @@ class VantorelDefinition {
   std::int32_t nAsync = 1;
   // Held by the background surrogate search while it runs.
   AsyncSemaphore asyncSemaphore{1};
+  // The thread of the background surrogate search, handed over by the search's starter. The
+  // driver's destructor waits for the permit and joins it before the definition goes.
+  std::thread backgroundSearchThread;
   // Held by every mapping of a candidate and by every change of the constraint lists, the
   // variable bounds or the derived variable lists after set-up (order: after the model lock,
   // before the store and list locks).
