@@ -159,6 +159,10 @@ class Optimization {
   // and raises -1201.
   void setTerminationReason();
   bool isModelConstraintInfeasible();
+  // A code the client reports: 1 is always stored and clears stopSolutionGeneration, so the
+  // next request runs the stop tests again; any other code follows the storing rule and sets
+  // no flag.
+  void setClientTerminationReason(TerminationReason code);
   // Whole seconds since the run's set-up (to its end once the loop has ended), a half going
   // up; 0 without a timer.
   std::int32_t elapsedSeconds() const;

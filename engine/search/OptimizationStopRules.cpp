@@ -108,6 +108,14 @@ void Optimization::setTerminationReason() {
   }
 }
 
+void Optimization::setClientTerminationReason(TerminationReason code) {
+  VantorelDefinition& def = *vantorelDef;
+  if (storeTerminationReason(def.terminationReason, code, TerminationStore::Client) &&
+      code == TerminationReason::Running) {
+    def.stopSolutionGeneration = false;
+  }
+}
+
 bool Optimization::isModelConstraintInfeasible() {
   VantorelDefinition& def = *vantorelDef;
   const std::int32_t evaluated = getEvaluatedSolutionCount();

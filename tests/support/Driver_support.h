@@ -80,7 +80,8 @@ class ScriptedFactory : public SolutionFactory {
 };
 
 // The evaluator of the self-driven tests: the objective is the sum of the squares of the
-// decision variables (or 0 when trivial), stored as the value of the run's objective.
+// variables (or, when trivial, the first variable's value), stored as the value of the run's
+// objective.
 class SphereEvaluator : public CVantorelOptimization {
  public:
   explicit SphereEvaluator(bool trivial = false) : trivial(trivial) {}
@@ -88,7 +89,9 @@ class SphereEvaluator : public CVantorelOptimization {
   void Evaluate(const CVantorelSolution& wrapper) override {
     Solution& solution = *wrapper.solution;
     double sum = 0.0;
-    if (!trivial) {
+    if (trivial) {
+      sum = solution.varValues.front();
+    } else {
       for (double x : solution.varValues) sum += x * x;
     }
     solution.setObjectiveValue(*solution.vantorelDef->objective, sum);
