@@ -1,6 +1,6 @@
 // The driver's set-up of a run: the steps that prepare the definition once, the search
 // parameters it copies and checks, and the process-wide multiply-add it installs.
-#include <typeinfo>
+#include <algorithm>
 
 #include "model/CVantorelDualRequirement.h"
 #include "model/CVantorelException.h"
@@ -56,12 +56,17 @@ void Optimization::runSetUpSteps() {
   def.userStopped = false;
   def.stopSolutionGeneration = false;
   // The members of the or-requirements are filed as requirements of their own. A copy of the
-  // list is walked: addRequirement appends to the definition's lists.
+  // list is walked: addRequirement appends to the definition's lists. The definition's reset
+  // takes the members out of its list before a repeated set-up; the caller-side list keeps
+  // them, so a member already there is not appended again.
   const auto orRequirements = def.orRequirements;
   for (const auto& orRequirement : orRequirements) {
     for (const auto& member : orRequirement->requirements) {
       member->isInOrRequirement = true;
-      addRequirement(member);
+      def.addRequirement(member);
+      auto& callerSide = userModel->requirements;
+      if (std::find(callerSide.begin(), callerSide.end(), member) == callerSide.end())
+        callerSide.push_back(member);
     }
   }
   def.validateVariables();

@@ -31,9 +31,9 @@ constexpr std::int32_t code(TR reason) {
 
 // A bounds-only run set up with the given search parameters and definition settings; its
 // scripted factory is installed after the set-up.
-struct Run {
-  explicit Run(std::int32_t iterations = 250000, std::int32_t evaluators = 1,
-               const std::function<void(CVantorelSearchParameters&)>& tune = {})
+struct StopRun {
+  explicit StopRun(std::int32_t iterations = 250000, std::int32_t evaluators = 1,
+                   const std::function<void(CVantorelSearchParameters&)>& tune = {})
       : opt(&evaluator, makeParameters(tune)) {
     test::addBoundsOnlyModel(opt, 3);
     opt.vantorelDef->numberOfIterations = iterations;
@@ -72,7 +72,7 @@ std::vector<double> point(double x) {
 }
 
 TEST(StopRules, IterationLimitOneCompletesWhatIsOut) {
-  Run run(3, 3);
+  StopRun run(3, 3);
   run.factory->perCall = 3;
   run.factory->points = {point(1.0), point(2.0), point(3.0), point(4.0)};
   run.opt.setClientTerminationReason(TR::Running);
@@ -98,7 +98,7 @@ TEST(StopRules, IterationLimitOneCompletesWhatIsOut) {
 }
 
 TEST(StopRules, IterationLimitOneInTheLoopEvaluatesOnce) {
-  Run run(1);
+  StopRun run(1);
   run.factory->points = {point(1.0), point(2.0)};
   run.opt.optimize();
   EXPECT_EQ(run.def().terminationReason, code(TR::IterationLimit));
@@ -117,7 +117,7 @@ TEST(StopRules, TimeLimitCountsWholeSecondsHalfUp) {
       {2, 1500, true}, {0, 100000, false}, {-1, 100000, false},
   };
   for (const Row& row : rows) {
-    Run run;
+    StopRun run;
     run.opt.setClientTerminationReason(TR::Running);
     run.def().numberOfSeconds = row.numberOfSeconds;
     run.opt.timer->m_BeginTimeMillis = 1000000;
@@ -138,7 +138,7 @@ TEST(StopRules, ElapsedSecondsAreZeroWithoutATimer) {
 }
 
 TEST(StopRules, CycleStopGivesAutoStop) {
-  Run run(250000, 1, [](CVantorelSearchParameters& sp) {
+  StopRun run(250000, 1, [](CVantorelSearchParameters& sp) {
     sp.bAUTOSTOPCYCLES = true;
     sp.AUTOSTOPCYCLES = 2;
   });
@@ -183,7 +183,7 @@ TEST(StopRules, ImprovementRuleStopsAfterTheLookBack) {
       {"flat", {1.0, -1.0, 1.0, -1.0, 1.0, -1.0}, 6, code(TR::IterationLimit), 6},
   };
   for (const Row& row : rows) {
-    Run run(row.iterations, 1, improvementStop);
+    StopRun run(row.iterations, 1, improvementStop);
     for (double x : row.xs) run.factory->points.push_back(point(x));
     run.opt.optimize();
     EXPECT_EQ(run.def().terminationReason, row.expectedCode) << row.what;
@@ -229,8 +229,8 @@ TEST(StopRules, EndOfGenerationDecidesTheCode) {
       {"done, evaluations out", true, true, true, false, code(TR::SearchExhausted)},
   };
   for (const Row& row : rows) {
-    Run run(250000, 1,
-            [&](CVantorelSearchParameters& sp) { sp.generateNewSolutions = row.generateNewSolutions; });
+    StopRun run(250000, 1,
+                [&](CVantorelSearchParameters& sp) { sp.generateNewSolutions = row.generateNewSolutions; });
     if (!row.withFactory) run.def().solutionFactory = nullptr;
     run.factory->done = row.done;
     run.factory->evaluated = row.evaluated;
@@ -243,7 +243,7 @@ TEST(StopRules, EndOfGenerationDecidesTheCode) {
 }
 
 TEST(StopRules, FactoryThatProducesNothingGetsOneRescue) {
-  Run run;
+  StopRun run;
   run.opt.setClientTerminationReason(TR::Running);
   EXPECT_FALSE(run.request().has_value());
   // The first pass, and one more after the definition's rescue.
@@ -259,7 +259,7 @@ TEST(StopRules, FactoryThatProducesNothingGetsOneRescue) {
 }
 
 TEST(StopRules, InternalErrorOfTheFactoryEndsGenerationQuietly) {
-  Run run;
+  StopRun run;
   run.factory->failWith = -10000;
   run.opt.setClientTerminationReason(TR::Running);
   std::optional<CVantorelSolution> s;
@@ -270,7 +270,7 @@ TEST(StopRules, InternalErrorOfTheFactoryEndsGenerationQuietly) {
 }
 
 TEST(StopRules, OtherFactoryErrorsReachTheCaller) {
-  Run run;
+  StopRun run;
   run.factory->failWith = -11051;
   run.opt.setClientTerminationReason(TR::Running);
   test::expectEngineError([&] { run.request(); }, -11051,
@@ -279,7 +279,7 @@ TEST(StopRules, OtherFactoryErrorsReachTheCaller) {
 }
 
 TEST(StopRules, FullEnumerationWithNothingEvaluatedIsInfeasible) {
-  Run run;
+  StopRun run;
   run.def().fullEnumerationHasRun = true;
   run.opt.setClientTerminationReason(TR::Running);
   test::expectEngineError([&] { run.request(); }, -1201, "Constraints are infeasible.");
@@ -290,7 +290,7 @@ TEST(StopRules, FullEnumerationWithNothingEvaluatedIsInfeasible) {
 }
 
 TEST(StopRules, FullEnumerationAfterEvaluationsCompletes) {
-  Run run;
+  StopRun run;
   run.factory->points = {point(1.0)};
   run.opt.setClientTerminationReason(TR::Running);
   auto s = run.request();
@@ -303,19 +303,19 @@ TEST(StopRules, FullEnumerationAfterEvaluationsCompletes) {
 }
 
 TEST(StopRules, EngineRunFailureStoresRunErrorOnlyOverAnOpenCode) {
-  Run run;
+  StopRun run;
   run.factory->failWith = -11051;
   EXPECT_THROW(run.opt.optimize(), CVantorelException);
   EXPECT_EQ(run.def().terminationReason, code(TR::RunError));
 
-  Run infeasible;
+  StopRun infeasible;
   infeasible.def().fullEnumerationHasRun = true;
   EXPECT_THROW(infeasible.opt.optimize(), CVantorelException);
   EXPECT_EQ(infeasible.def().terminationReason, code(TR::Infeasible));
 }
 
 TEST(StopRules, FirstFinalCodeStaysUntilAClientReopens) {
-  Run run(2);
+  StopRun run(2);
   run.factory->points = {point(1.0), point(2.0), point(3.0)};
   run.opt.optimize();
   ASSERT_EQ(run.def().terminationReason, code(TR::IterationLimit));
@@ -334,7 +334,7 @@ TEST(StopRules, FirstFinalCodeStaysUntilAClientReopens) {
 }
 
 TEST(StopRules, ClientsStoppedCodeStaysAndSetsNoFlag) {
-  Run run(2);
+  StopRun run(2);
   run.factory->points = {point(1.0), point(2.0), point(3.0)};
   run.opt.setClientTerminationReason(TR::Running);
   run.opt.setClientTerminationReason(TR::Stopped);
@@ -352,7 +352,7 @@ TEST(StopRules, ClientsStoppedCodeStaysAndSetsNoFlag) {
 }
 
 TEST(StopRules, NonlinearInputRequirementWithNothingEvaluatedIsInfeasible) {
-  Run run;
+  StopRun run;
   EXPECT_FALSE(run.opt.isModelConstraintInfeasible());
   run.def().searchParams->bHANDLE_NONLINEAR = false;
   EXPECT_FALSE(run.opt.isModelConstraintInfeasible());
