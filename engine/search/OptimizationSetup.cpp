@@ -10,6 +10,7 @@
 #include "search/CVantorelSearchParameters.h"
 #include "search/Optimization.h"
 #include "search/TerminationReason.h"
+#include "search/UserModelData.h"
 #include "search/VantorelDefinition.h"
 #include "solution/ReplicationSettings.h"
 #include "solution/Timer.h"

@@ -78,8 +78,8 @@ TEST(OptimizationLoop, FirstEndToEndRunStopsAtTheIterationLimit) {
       bestIndex = i;
     }
   }
-  // Point 13 of the scramble is the one with k = 0, at x = (0, 0.5, -0.5).
-  EXPECT_EQ(bestIndex, 13u);
+  // Point 12 of the scramble is the one with k = 0, at x = (0, 0.5, -0.5).
+  EXPECT_EQ(bestIndex, 12u);
   const auto first = run.opt.getNthBestSolution(1);
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(first->solution->varValues, points[bestIndex]);

@@ -156,7 +156,8 @@ TEST(StopRules, CycleStopGivesAutoStop) {
   EXPECT_EQ(run.def().terminationReason, code(TR::AutoStop));
 }
 
-// Improvement rule with a look-back of three evaluations and a fraction of 1%.
+// Improvement rule with a look-back of three evaluations and a fraction of 1%. The look-back
+// is below what the parameter check admits (50), so it is set after the set-up.
 void improvementStop(CVantorelSearchParameters& sp) {
   sp.bAUTOSTOPPERCENTIMPROVE = true;
   sp.AUTOSTOPNUMSOLUTIONS = 3;
@@ -183,7 +184,8 @@ TEST(StopRules, ImprovementRuleStopsAfterTheLookBack) {
       {"flat", {1.0, -1.0, 1.0, -1.0, 1.0, -1.0}, 6, code(TR::IterationLimit), 6},
   };
   for (const Row& row : rows) {
-    StopRun run(row.iterations, 1, improvementStop);
+    StopRun run(row.iterations);
+    improvementStop(*run.def().searchParams);
     for (double x : row.xs) run.factory->points.push_back(point(x));
     run.opt.optimize();
     EXPECT_EQ(run.def().terminationReason, row.expectedCode) << row.what;
@@ -193,9 +195,7 @@ TEST(StopRules, ImprovementRuleStopsAfterTheLookBack) {
 
 TEST(StopRules, ImprovementRuleIsSilentForAMultiObjective) {
   SphereEvaluator evaluator;
-  auto sp = std::make_shared<CVantorelSearchParameters>();
-  improvementStop(*sp);
-  Optimization opt(&evaluator, sp);
+  Optimization opt(&evaluator);
   for (int i = 0; i < 3; ++i) {
     opt.addVariable(std::make_shared<CVantorelContinuousVariable>("x" + std::to_string(i), -5.0, 5.0));
   }
@@ -204,6 +204,7 @@ TEST(StopRules, ImprovementRuleIsSilentForAMultiObjective) {
   opt.addObjective(multi);
   opt.vantorelDef->numberOfIterations = 6;
   opt.initializeOptimize();
+  improvementStop(*opt.vantorelDef->searchParams);
   auto factory = std::make_shared<ScriptedFactory>(*opt.vantorelDef);
   opt.vantorelDef->solutionFactory = factory;
   for (double x : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}) factory->points.push_back(point(x));
