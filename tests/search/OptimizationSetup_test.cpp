@@ -166,7 +166,11 @@ TEST(OptimizationSetup, RetryAfterALateFailureDoesNotDoubleTheDerivedLists) {
   fresh.opt.initializeOptimize();
 
   RetryModel retried(true);
-  EXPECT_THROW(retried.opt.initializeOptimize(), CVantorelException);
+  expectEngineError([&] { retried.opt.initializeOptimize(); }, -11067, 18,
+                    "Error in equation. Reason: A circular dependency was detected among the expressions. "
+                    "Error Token = a + 1");
+  EXPECT_EQ(retried.opt.vantorelDef->terminationReason,
+            static_cast<std::int32_t>(TerminationReason::RunError));
   EXPECT_FALSE(retried.opt.isInitialized);
   retried.b->expression = "x0 + 1";
   retried.opt.initializeOptimize();

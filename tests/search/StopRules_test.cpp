@@ -352,11 +352,43 @@ TEST(StopRules, ClientsStoppedCodeStaysAndSetsNoFlag) {
   EXPECT_EQ(run.def().terminationReason, code(TR::Stopped));
 }
 
-TEST(StopRules, NonlinearInputRequirementWithNothingEvaluatedIsInfeasible) {
-  StopRun run;
-  EXPECT_FALSE(run.opt.isModelConstraintInfeasible());
-  run.def().searchParams->bHANDLE_NONLINEAR = false;
-  EXPECT_FALSE(run.opt.isModelConstraintInfeasible());
+TEST(StopRules, NonlinearInputConstraintWithNothingEvaluatedIsInfeasible) {
+  struct Row {
+    bool handleNonlinear;
+    bool evaluateFirst;
+    std::int32_t expected;
+  };
+  const Row rows[] = {
+      {true, false, code(TR::Infeasible)},
+      {false, false, code(TR::SamplingComplete)},
+      {true, true, code(TR::SamplingComplete)},
+  };
+  for (const Row& row : rows) {
+    SphereEvaluator evaluator;
+    Optimization opt(&evaluator);
+    test::addBoundsOnlyModel(opt, 3);
+    opt.addConstraint(std::make_shared<CVantorelStringConstraint>("curve", "x0 * x1 <= 3"));
+    opt.initializeOptimize();
+    auto factory = std::make_shared<ScriptedFactory>(*opt.vantorelDef);
+    opt.vantorelDef->solutionFactory = factory;
+    opt.vantorelDef->searchParams->bHANDLE_NONLINEAR = row.handleNonlinear;
+    opt.setClientTerminationReason(TR::Running);
+    if (row.evaluateFirst) {
+      factory->points = {point(1.0)};
+      opt.continueOptimizeLoop();
+      auto s = opt.getSolution();
+      ASSERT_TRUE(s.has_value());
+      evaluator.Evaluate(*s);
+      opt.evaluateComplete(*s);
+    }
+    opt.continueOptimizeLoop();
+    if (row.expected == code(TR::Infeasible)) {
+      test::expectEngineError([&] { opt.getSolution(); }, -1201, "Constraints are infeasible.");
+    } else {
+      EXPECT_FALSE(opt.getSolution().has_value());
+    }
+    EXPECT_EQ(opt.vantorelDef->terminationReason, row.expected) << row.handleNonlinear << row.evaluateFirst;
+  }
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ namespace vantorel::test {
 // A factory whose candidates are scripted: each findSolutions queues up to perCall of the
 // prepared points (or of the points the source gives while it gives one) on the run's
 // unevaluated queue. It answers isDone and isEvaluated from its fields, can be told to raise
-// an engine error on every call, and records every evaluated solution it is handed.
+// an engine error on every call, and records every evaluated solution it is handed. Made
+// after the run's set-up (the base reads the prepared variable lists) and installed as the
+// definition's factory.
 class ScriptedFactory : public SolutionFactory {
  public:
   explicit ScriptedFactory(VantorelDefinition& definition, std::int32_t perCall = 1)
@@ -51,7 +53,10 @@ class ScriptedFactory : public SolutionFactory {
   }
   bool isDone() override { return done; }
   bool isEvaluated() override { return evaluated; }
+  // Only the base's best tracking (the run's best, worst and new-best list, which the
+  // improvement rule reads); the reference set and the evaluated set are left out.
   void processEvaluatedSolution(const std::shared_ptr<Solution>& solution) override {
+    checkForNewBest(solution);
     ++processed;
     if (keepReceived) received.push_back(solution);
   }
