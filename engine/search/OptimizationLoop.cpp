@@ -54,6 +54,11 @@ void Optimization::optimize() {
 
 void Optimization::optimizeLoop() {
   requireEvaluator(vantorelOptimization);
+  // Without the set-up there is no evaluation manager to hand out solutions, and the loop
+  // would never stop.
+  if (!isInitialized || !vantorelDef->evaluationManager) {
+    throw std::logic_error("Optimization: the self-driven loop needs a run that is set up.");
+  }
   VantorelDefinition& def = *vantorelDef;
   def.internalStats.CreateGeneratorInfo();
   storeCode(TerminationReason::Running);
@@ -75,8 +80,9 @@ bool Optimization::continueOptimizeLoop() {
   checkForEndOptimization();
   if (!vantorelDef->stopSolutionGeneration) return true;
   // Generation has stopped: the loop goes on while solutions are out for evaluation or
-  // replications are outstanding.
-  return !vantorelDef->evaluationManager->vantorelCanStop();
+  // replications are outstanding (none before set-up).
+  const auto& manager = vantorelDef->evaluationManager;
+  return manager && !manager->vantorelCanStop();
 }
 
 std::optional<CVantorelSolution> Optimization::getSolution() {
@@ -87,6 +93,8 @@ std::optional<CVantorelSolution> Optimization::getSolution() {
 
 std::optional<CVantorelSolution> Optimization::getSolutionFromEvaluationManager() {
   VantorelDefinition& def = *vantorelDef;
+  // Before set-up there is nothing to hand out.
+  if (!def.evaluationManager) return std::nullopt;
   EvaluationReplicationsManager& manager = *def.evaluationManager;
   if (manager.needsNewSolutions() && !generateNewSolutions()) {
     def.stopSolutionGeneration = true;
@@ -154,6 +162,8 @@ std::optional<CVantorelSolution> Optimization::evaluateComplete(const CVantorelS
   if (!solution.solution) return std::nullopt;
   if (solution.solution->isEvaluated) return solution;
   VantorelDefinition& def = *vantorelDef;
+  // Before set-up no solution has been handed out, so none can come back.
+  if (!def.evaluationManager) return std::nullopt;
   ++def.completionOrder;
   solution.solution->completionOrder = def.completionOrder;
   return def.evaluationManager->completeEvaluation(solution, *this);

@@ -143,11 +143,18 @@ TEST(OptimizationLoop, NthBestSolutionIsAbsentOutsideTheEvaluated) {
 }
 
 TEST(OptimizationLoop, ReadOutsBeforeSetUp) {
-  Optimization opt;
+  SphereEvaluator evaluator;
+  Optimization opt(&evaluator);
   EXPECT_EQ(opt.getEvaluatedSolutionCount(), 0);
   EXPECT_FALSE(opt.getNthBestSolution(1).has_value());
   EXPECT_TRUE(opt.getPatternFrontier().empty());
   test::addBoundsOnlyModel(opt, 2);
+  EXPECT_TRUE(opt.continueOptimizeLoop());
+  EXPECT_FALSE(opt.getSolution().has_value());
+  EXPECT_FALSE(opt.evaluateComplete(opt.createSolution()).has_value());
+  EXPECT_EQ(opt.vantorelDef->completionOrder, 0);
+  test::expectErrorText<std::logic_error>([&] { opt.optimizeLoop(); },
+                                          "Optimization: the self-driven loop needs a run that is set up.");
   opt.initializeOptimize();
   EXPECT_EQ(opt.getEvaluatedSolutionCount(), 0);
   EXPECT_TRUE(opt.getPatternFrontier().empty());
