@@ -63,7 +63,7 @@ void BM_SelfDrivenLoop(benchmark::State& state) {
       static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_SelfDrivenLoop)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelfDrivenLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The console output, and afterwards the time per evaluation of the long run over the short.
 class RatioReporter : public benchmark::ConsoleReporter {
