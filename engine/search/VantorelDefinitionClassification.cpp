@@ -131,6 +131,7 @@ void VantorelDefinition::buildVariableLists() {
   const std::scoped_lock lock(mappingLock);
   varsByType = std::move(byKind);
   decVarsList = varsByType->getVarsByType(VariablesByType::DecisionVars);
+  for (const auto& variable : decVarsList) setSolutionHashMultiplier(*variable);
   if (positions.empty()) {
     varItrNonUserNonOr.reset();
   } else {

@@ -312,9 +312,9 @@ void VantorelDefinition::initializePermutationGroups() {
 // ---- linear constraints
 
 void VantorelDefinition::SetDorvatIDs() {
+  const auto byKind = variablesByKind();
   std::int32_t column = 1;
-  for (const auto& variable : variablesByKind()->getVarsByType(VariablesByType::ConDis))
-    variable->dorvatID = column++;
+  for (const auto& variable : byKind->getVarsByType(VariablesByType::ConDis)) variable->dorvatID = column++;
   std::int32_t row = 1;
   for (const auto& constraint : currentConstraints) constraint->dorvatID = row++;
   // All members of an or-constraint share its one row.

@@ -214,6 +214,18 @@ struct PrecisionStep {
   std::int32_t autoStopCount;
 };
 
+// Requests one precision change per step and checks the state after each.
+void expectSchedule(SolutionFactory& factory, const std::vector<PrecisionStep>& expected) {
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("request " + std::to_string(i + 1));
+    factory.changePrecision();
+    EXPECT_EQ(factory.varPrecision, expected[i].var);
+    EXPECT_EQ(factory.objPrecision, expected[i].obj);
+    EXPECT_EQ(factory.numAtPrecision, expected[i].numAtPrecision);
+    EXPECT_EQ(factory.autoStopCount, expected[i].autoStopCount);
+  }
+}
+
 // With the defaults (variable 0.01 to 1e-8, objective 0.001 to 1e-8) a cycle is ten requests:
 // six refinements, three waiting requests and the restart.
 TEST(SolutionFactoryTest, PrecisionScheduleWithTheDefaults) {
@@ -233,14 +245,7 @@ TEST(SolutionFactoryTest, PrecisionScheduleWithTheDefaults) {
       {0.01, 0.001, 0, 1},
       {0.001, 0.0001, 0, 1},
   };
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE("request " + std::to_string(i + 1));
-    factory.changePrecision();
-    EXPECT_EQ(factory.varPrecision, expected[i].var);
-    EXPECT_EQ(factory.objPrecision, expected[i].obj);
-    EXPECT_EQ(factory.numAtPrecision, expected[i].numAtPrecision);
-    EXPECT_EQ(factory.autoStopCount, expected[i].autoStopCount);
-  }
+  expectSchedule(factory, expected);
 }
 
 TEST(SolutionFactoryTest, PrecisionStopsRefiningWhenEitherReachesItsEnd) {
@@ -252,14 +257,7 @@ TEST(SolutionFactoryTest, PrecisionStopsRefiningWhenEitherReachesItsEnd) {
       {0.001, 0.0001, 0, 0}, {0.001, 0.0001, 1, 0}, {0.001, 0.0001, 2, 0},
       {0.001, 0.0001, 3, 0}, {0.01, 0.001, 0, 1},
   };
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE("request " + std::to_string(i + 1));
-    factory.changePrecision();
-    EXPECT_EQ(factory.varPrecision, expected[i].var);
-    EXPECT_EQ(factory.objPrecision, expected[i].obj);
-    EXPECT_EQ(factory.numAtPrecision, expected[i].numAtPrecision);
-    EXPECT_EQ(factory.autoStopCount, expected[i].autoStopCount);
-  }
+  expectSchedule(factory, expected);
 }
 
 struct ObjectiveKindCase {
