@@ -21,6 +21,7 @@
 #include "search/UserModelData.h"
 #include "search/VantorelDefinition.h"
 #include "solution/EvaluationReplicationsManager.h"
+#include "solution/ReplicationSettings.h"
 #include "solution/Timer.h"
 #include "support/Driver_support.h"
 #include "support/EngineError_support.h"
@@ -89,17 +90,29 @@ TEST(OptimizationSetup, SetUpCopiesThresholdsAndInstallsAnImmortalMultiplyAdd) {
   }
 }
 
+TEST(OptimizationSetup, SamplingModeRunsHeatMapReplications) {
+  auto sp = std::make_shared<CVantorelSearchParameters>();
+  sp->META_DEFAULT = CVantorelSearchParameters::kSamplingModeBit | 2;
+  Optimization opt(nullptr, sp);
+  test::addBoundsOnlyModel(opt, 2);
+  opt.vantorelDef->replicationSettings->heatMapMinReps = 2;
+  opt.vantorelDef->replicationSettings->heatMapMaxReps = 3;
+  opt.initializeOptimize();
+  const ReplicationSettings& rs = *opt.vantorelDef->replicationSettings;
+  EXPECT_TRUE(opt.vantorelDef->useReplications);
+  EXPECT_TRUE(rs.runningHeatMapReplications);
+  EXPECT_EQ(rs.minimumReplications, 2);
+  EXPECT_EQ(rs.maximumReplications, 3);
+}
+
 TEST(OptimizationSetup, SearchParameterOutOfRangeFailsTheSetUp) {
   auto sp = std::make_shared<CVantorelSearchParameters>();
   sp->AUTOSTOPCYCLES = -5;
   Optimization opt(nullptr, sp);
   test::addBoundsOnlyModel(opt, 2);
-  try {
-    opt.initializeOptimize();
-    FAIL() << "expected -11051";
-  } catch (const CVantorelException& e) {
-    EXPECT_EQ(e.errorCode, -11051);
-  }
+  expectEngineError([&] { opt.initializeOptimize(); }, -11051,
+                    "Search parameter incorrect. (AUTOSTOPFREQUENCY < 1)");
+  EXPECT_FALSE(opt.isInitialized);
   EXPECT_EQ(opt.vantorelDef->terminationReason, static_cast<std::int32_t>(TerminationReason::RunError));
 }
 
