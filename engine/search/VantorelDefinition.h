@@ -356,6 +356,8 @@ class VantorelDefinition {
   bool isLinearChecked = false;
   bool isLinear = false;
   std::int32_t numberOfDiscreteSolutions = -1;
+  // The run's TerminationReason code; every store goes through storeTerminationReason
+  // (search/TerminationReason.h), which keeps the first final code.
   std::int32_t terminationReason = 0;
   std::shared_ptr<LogSolution> logSolution;
   std::unique_ptr<ReplicationSettings> replicationSettings;
