@@ -24,24 +24,7 @@ namespace {
 using test::ScriptedFactory;
 using test::SphereEvaluator;
 
-// A set-up run over n bounds-only variables whose scripted factory is installed once the
-// definition is prepared.
-struct ScriptedRun {
-  explicit ScriptedRun(std::int32_t n = 3, std::int32_t iterations = 20, bool withEvaluator = true)
-      : opt(withEvaluator ? &evaluator : nullptr) {
-    test::addBoundsOnlyModel(opt, n);
-    opt.vantorelDef->numberOfIterations = iterations;
-    opt.initializeOptimize();
-    factory = std::make_shared<ScriptedFactory>(*opt.vantorelDef);
-    opt.vantorelDef->solutionFactory = factory;
-  }
-
-  VantorelDefinition& def() { return *opt.vantorelDef; }
-
-  SphereEvaluator evaluator;
-  Optimization opt;
-  std::shared_ptr<ScriptedFactory> factory;
-};
+using test::ScriptedRun;
 
 // Twenty-five scripted points in a fixed scramble; the sphere value of point i is 0.01 * k^2
 // for a k that the scramble gives, so the best of the first twenty is known.
@@ -55,7 +38,7 @@ std::vector<std::vector<double>> scriptedPoints() {
 }
 
 TEST(OptimizationLoop, FirstEndToEndRunStopsAtTheIterationLimit) {
-  ScriptedRun run;
+  ScriptedRun run(3, 20);
   const auto points = scriptedPoints();
   run.factory->points.assign(points.begin(), points.end());
   run.opt.optimize();
@@ -109,7 +92,7 @@ TEST(OptimizationLoop, SolutionAddedAsEvaluatedIsCompletedWithoutTheEvaluator) {
 }
 
 TEST(OptimizationLoop, EvaluateCompleteTwiceCountsOnce) {
-  ScriptedRun run;
+  ScriptedRun run(3, 20);
   run.factory->points = {{1.0, 1.0, 1.0}};
   run.opt.setClientTerminationReason(TerminationReason::Running);
   ASSERT_TRUE(run.opt.continueOptimizeLoop());

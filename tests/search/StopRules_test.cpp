@@ -29,42 +29,11 @@ constexpr std::int32_t code(TR reason) {
   return static_cast<std::int32_t>(reason);
 }
 
-// A bounds-only run set up with the given search parameters and definition settings; its
-// scripted factory is installed after the set-up.
-struct StopRun {
+// Every run here has three variables.
+struct StopRun : test::ScriptedRun {
   explicit StopRun(std::int32_t iterations = 250000, std::int32_t evaluators = 1,
                    const std::function<void(CVantorelSearchParameters&)>& tune = {})
-      : opt(&evaluator, makeParameters(tune)) {
-    test::addBoundsOnlyModel(opt, 3);
-    opt.vantorelDef->numberOfIterations = iterations;
-    if (evaluators > 1) opt.vantorelDef->numParallelEvaluators = evaluators;
-    opt.initializeOptimize();
-    factory = std::make_shared<ScriptedFactory>(*opt.vantorelDef);
-    opt.vantorelDef->solutionFactory = factory;
-  }
-
-  static std::shared_ptr<CVantorelSearchParameters> makeParameters(
-      const std::function<void(CVantorelSearchParameters&)>& tune) {
-    auto sp = std::make_shared<CVantorelSearchParameters>();
-    if (tune) tune(*sp);
-    return sp;
-  }
-
-  VantorelDefinition& def() { return *opt.vantorelDef; }
-  // One caller-driven hand-out: the stop test, then the next solution.
-  std::optional<CVantorelSolution> request() {
-    opt.continueOptimizeLoop();
-    return opt.getSolution();
-  }
-  // Hands the solution back with its sphere value.
-  void submit(const CVantorelSolution& s) {
-    evaluator.Evaluate(s);
-    opt.evaluateComplete(s);
-  }
-
-  SphereEvaluator evaluator;
-  Optimization opt;
-  std::shared_ptr<ScriptedFactory> factory;
+      : ScriptedRun(3, iterations, evaluators, tune) {}
 };
 
 std::vector<double> point(double x) {

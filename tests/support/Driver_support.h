@@ -17,6 +17,7 @@
 #include "model/CVantorelUserControlledObjective.h"
 #include "model/CVantorelVariable.h"
 #include "search/CVantorelOptimization.h"
+#include "search/CVantorelSearchParameters.h"
 #include "search/Optimization.h"
 #include "search/SolutionFactory.h"
 #include "search/VantorelDefinition.h"
@@ -117,5 +118,44 @@ inline void addBoundsOnlyModel(Optimization& opt, std::int32_t n) {
   }
   opt.addObjective(std::make_shared<CVantorelUserControlledObjective>("f", true));
 }
+
+// A self-driven run over n bounds-only variables, set up with the given search parameters (the
+// tune function changes them before the set-up) and the given number of evaluators, whose
+// scripted factory is installed once the definition is prepared.
+struct ScriptedRun {
+  explicit ScriptedRun(std::int32_t n = 3, std::int32_t iterations = 250000, std::int32_t evaluators = 1,
+                       const std::function<void(CVantorelSearchParameters&)>& tune = {})
+      : opt(&evaluator, makeParameters(tune)) {
+    addBoundsOnlyModel(opt, n);
+    opt.vantorelDef->numberOfIterations = iterations;
+    if (evaluators > 1) opt.vantorelDef->numParallelEvaluators = evaluators;
+    opt.initializeOptimize();
+    factory = std::make_shared<ScriptedFactory>(*opt.vantorelDef);
+    opt.vantorelDef->solutionFactory = factory;
+  }
+
+  static std::shared_ptr<CVantorelSearchParameters> makeParameters(
+      const std::function<void(CVantorelSearchParameters&)>& tune) {
+    auto sp = std::make_shared<CVantorelSearchParameters>();
+    if (tune) tune(*sp);
+    return sp;
+  }
+
+  VantorelDefinition& def() { return *opt.vantorelDef; }
+  // One caller-driven request: the stop test, then the next solution.
+  std::optional<CVantorelSolution> request() {
+    opt.continueOptimizeLoop();
+    return opt.getSolution();
+  }
+  // Hands the solution back with its sphere value.
+  void submit(const CVantorelSolution& s) {
+    evaluator.Evaluate(s);
+    opt.evaluateComplete(s);
+  }
+
+  SphereEvaluator evaluator;
+  Optimization opt;
+  std::shared_ptr<ScriptedFactory> factory;
+};
 
 }  // namespace vantorel::test
