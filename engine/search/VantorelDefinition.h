@@ -234,8 +234,9 @@ class VantorelDefinition {
   // ---- objectives, requirements and text constraints
 
   // Checks and generates the text constraint (its optimizeInit), then registers what it
-  // made: each linear constraint, or its or-constraint for or-clauses; each requirement
-  // (made soft when the text constraint is a goal), or its or-requirement for or-clauses.
+  // made: each linear constraint, or its or-constraint for or-clauses; otherwise its
+  // or-requirement for or-clauses and, in either case, each requirement (made soft when the
+  // text constraint is a goal), so that or-requirement members are requirements as well.
   void initializeStringConstraint(CVantorelStringConstraint& constraint);
 
   // Appends the requirement; an absent one is ignored.

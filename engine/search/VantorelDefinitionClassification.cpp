@@ -262,8 +262,8 @@ bool VantorelDefinition::isLargeProblem() const {
   if (maxBoundVariables >= 0 && maxBoundVariables < variables) return true;
   if (maxBoundConstraints >= 0 && maxBoundConstraints < constraints) return true;
   if (maxBoundProduct < 0) return false;
-  // Each factor is below 2^31 in practice; a larger list still cannot overflow the
-  // saturated product, which is formed from factors capped at 2^31.
+  // Both factors are capped at 2147483647 first, so their 64-bit product cannot overflow;
+  // the product itself saturates at 2147483647.
   const std::int64_t product = static_cast<std::int64_t>(saturateToInt32(variables)) *
                                static_cast<std::int64_t>(saturateToInt32(constraints));
   return saturateToInt32(product) > maxBoundProduct;

@@ -122,22 +122,12 @@ struct PickCase {
 };
 
 TEST(ConstraintClassification, PickNOfBinariesFromTheOnlyConstraint) {
-  Flags exact;
-  exact.isMPickN = true;
-  exact.mPickNMin = 2;
-  exact.mPickNMax = 2;
-  exact.useMPICKNMapping = true;
-  exact.isPureBinary = true;
-  Flags exactWithout = exact;
-  exactWithout.useMPICKNMapping = false;
-  Flags atMost;
-  atMost.isMPickN = true;
-  atMost.mPickNMin = 1;
-  atMost.mPickNMax = 2;
-  atMost.useSelectionMapping = true;
-  atMost.isPureBinary = true;
-  Flags atMostWithout = atMost;
-  atMostWithout.useSelectionMapping = false;
+  const Flags exact{
+      .isMPickN = true, .mPickNMin = 2, .mPickNMax = 2, .useMPICKNMapping = true, .isPureBinary = true};
+  const Flags exactWithout{.isMPickN = true, .mPickNMin = 2, .mPickNMax = 2, .isPureBinary = true};
+  const Flags atMost{
+      .isMPickN = true, .mPickNMin = 1, .mPickNMax = 2, .useSelectionMapping = true, .isPureBinary = true};
+  const Flags atMostWithout{.isMPickN = true, .mPickNMin = 1, .mPickNMax = 2, .isPureBinary = true};
   const PickCase cases[] = {
       // The exact pick skips the selection, tabu and resource steps.
       {"= 2", Relation::EQ, true, true, exact},
@@ -187,13 +177,10 @@ struct OutputCase {
 };
 
 TEST(ConstraintClassification, TextConstraintOnOutputsLeadsToResourceAndGreedy) {
-  Flags selection;
-  selection.useSelectionMapping = true;
-  Flags none;
-  Flags resource;
-  resource.isResourceMappingOK = true;
-  Flags greedy = resource;
-  greedy.isGreedy = true;
+  const Flags selection{.useSelectionMapping = true};
+  const Flags none{};
+  const Flags resource{.isResourceMappingOK = true};
+  const Flags greedy{.isResourceMappingOK = true, .isGreedy = true};
   const OutputCase cases[] = {
       {"selection step", false, true, true, true, selection},
       {"selection step without its heuristic", false, false, true, true, none},
@@ -226,10 +213,7 @@ TEST(ConstraintClassification, EnumerationVariableInAConstraintClearsTheMip) {
   model.addBinaries(1);
   model.linear({{0, 2.0}, {1, 1.0}}, Relation::LE, 6.0);
   model.def.initializeConstraintClassification();
-  Flags tabu;
-  tabu.useTabuMapping = true;
-  tabu.isCanMIP = false;
-  expectFlags(model.def, tabu, "enumeration and binary");
+  expectFlags(model.def, {.useTabuMapping = true, .isCanMIP = false}, "enumeration and binary");
 
   // An enumeration variable outside every constraint leaves the fallback allowed.
   SetUpModel apart;
@@ -237,9 +221,7 @@ TEST(ConstraintClassification, EnumerationVariableInAConstraintClearsTheMip) {
   apart.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
   apart.linear({{1, 2.0}}, Relation::LE, 6.0);
   apart.def.initializeConstraintClassification();
-  Flags resource;
-  resource.isResourceMappingOK = true;
-  expectFlags(apart.def, resource, "enumeration apart");
+  expectFlags(apart.def, {.isResourceMappingOK = true}, "enumeration apart");
 }
 
 TEST(ConstraintClassification, ThreeMemberOrConstraintFailsOnlyTheOrTest) {
@@ -256,18 +238,13 @@ TEST(ConstraintClassification, ThreeMemberOrConstraintFailsOnlyTheOrTest) {
   EXPECT_TRUE(model.def.orConstraintsAreAllZeroOneExclusiveRanges());
   model.def.initializeConstraintClassification();
   // Binaries only and no linear constraint, but the or-test fails: the resource step.
-  Flags resource;
-  resource.isResourceMappingOK = true;
-  resource.isPureBinary = true;
-  expectFlags(model.def, resource, "three members");
+  expectFlags(model.def, {.isResourceMappingOK = true, .isPureBinary = true}, "three members");
 
   // Made by an enumeration variable, the or-constraint is exempt from the or-test.
   for (const auto& member : either->constraints) member->createdByEnumerationVariable = true;
   model.def.initializeConstraintClassification();
-  Flags selection;
-  selection.useSelectionMapping = true;
-  selection.isPureBinary = true;
-  expectFlags(model.def, selection, "made by an enumeration variable");
+  expectFlags(model.def, {.useSelectionMapping = true, .isPureBinary = true},
+              "made by an enumeration variable");
 }
 
 TEST(ConstraintClassification, ZeroOneExclusiveRangeTestOfTwoMemberOrConstraints) {
