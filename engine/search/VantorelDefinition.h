@@ -140,7 +140,7 @@ class VantorelDefinition {
 
   // Tests the linear constraints for a feasible point when checkFeasible is set (an
   // infeasible model stores code 12 and raises -1201) and tightens the bounds of the decision
-  // variables by LP when the model calls for it.
+  // variables by LP when the model calls for it. Holds mappingLock for its whole duration.
   void checkFeasibilityAndTightenBounds(bool checkFeasible);
 
   // ---- duplicates
