@@ -13,6 +13,9 @@
 // operation takes it around each read or change of them. It is never held while a store, the
 // factory, the solution log, monitorStatus or a solution's completion is called, and nothing
 // takes it while holding a queue, list or store lock. Lock order: manager, queue, list.
+// The background search also reads numReps of the parents in replicatingSolutions, so the
+// gathering of a replication into a parent already in that map runs under the lock (gathering
+// takes only the expression solvers' own leaf locks, which never lead back here).
 #pragma once
 
 #include <cstdint>
@@ -93,6 +96,32 @@ class EvaluationReplicationsManager {
   void removeRejectedSolution(const std::shared_ptr<Solution>& solution);
   void removeReplicationSolutionsFromQueue(const std::shared_ptr<Solution>& solution);
   void removeReplicationSolutionsFromQueue(UnevaluatedSolutionManager& queue, const Solution& solution);
+
+  // ---- steps of the hand-out and of taking back an evaluation
+
+  // The user-controlled values of a suggested solution for replication 1, then the copies of
+  // replications minReps down to 2 at the head of their queue.
+  void queueReplicationCopies(const std::shared_ptr<Solution>& solution);
+  // Sets on the destination the source's value of every output and expression variable for
+  // that replication; false at the first missing value.
+  bool copyReplicationValues(const Solution& source, Solution& destination, std::int32_t replication);
+  // Marks a copy of a suggested evaluated parent as suggested evaluated and gives it the
+  // parent's values of that replication (a missing value clears the mark again).
+  void copySuggestedValues(const Solution& parent, Solution& copy, std::int32_t replication);
+  // The evaluated store's solution of that iteration, or none.
+  std::shared_ptr<Solution> evaluatedSolutionOf(std::int32_t iteration);
+  // The iteration's parent with the returned evaluation gathered into it; the first return
+  // of an iteration becomes the parent.
+  std::shared_ptr<Solution> gatherIntoParent(const std::shared_ptr<Solution>& solution);
+  // Marks the parent evaluated, files it, takes it out of replicatingSolutions, computes its
+  // frontier objective in a frontier run and hands the completed list to the factory.
+  void fileCompletedParent(const std::shared_ptr<Solution>& parent);
+  // Queues the parent's next replication unless it is already queued or out.
+  void queueNextReplication(const Solution& returned, const std::shared_ptr<Solution>& parent);
+  // Empties the returned solution's slot.
+  void freeSlot(const Solution& solution);
+  // addToCompletedList with the manager's lock already held.
+  void addToCompletedListLocked(const std::shared_ptr<Solution>& solution);
 
   // Guards the four fields below (see the header comment).
   mutable std::mutex lock;

@@ -18,6 +18,7 @@
 #include "model/CVantorelVariable.h"
 #include "platform/Numbers.h"
 #include "search/VantorelDefinition.h"
+#include "solution/ObservedRange.h"
 #include "solution/Solution.h"
 
 namespace vantorel {
@@ -163,14 +164,7 @@ double Solution::getPercentDeviation(const CVantorelRequirement& requirement, do
                                      double upper) const {
   const double value = getRequirementValue(requirement);
   const double t = requirement.boundTolerance;
-  double range;
-  if (requirement.minValue == kLargestDouble) {
-    range = 100.0;  // no value seen yet
-  } else if (requirement.maxValue == requirement.minValue) {
-    range = 2.0 * std::fabs(requirement.maxValue) + 100.0;
-  } else {
-    range = requirement.maxValue - requirement.minValue;
-  }
+  const double range = observedRange(requirement.minValue, requirement.maxValue);
   double p = 0.0;
   if (value > upper + t) {
     p = std::fabs(value - upper) / range;

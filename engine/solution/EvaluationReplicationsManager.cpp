@@ -1,0 +1,474 @@
+// The evaluation manager of a standard run: slots, hand-out, replication copies, gathering,
+// filing, the clean-up after a rejected solution, and the answers to the driver and the
+// generators.
+#include "solution/EvaluationReplicationsManager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "log/run/LogSolution.h"
+#include "model/CVantorelException.h"
+#include "model/CVantorelUserControlledVariable.h"
+#include "model/CVantorelVariable.h"
+#include "search/CVantorelSearchParameters.h"
+#include "search/FrontierHooks.h"
+#include "search/SolutionFactory.h"
+#include "search/VantorelDefinition.h"
+#include "solution/EvaluatedSolutionManager.h"
+#include "solution/ReplicationSettings.h"
+#include "solution/Solution.h"
+#include "solution/SolutionInfo.h"
+#include "solution/UnevaluatedSolutionManager.h"
+
+namespace vantorel {
+
+namespace {
+
+using Guard = std::scoped_lock<std::mutex>;
+
+// The generator id that marks a solution the client suggested.
+constexpr std::int32_t kSuggestedSolutionAlgorithm = 27;
+
+// A queue the run has not made yet holds nothing.
+std::int32_t queueSize(const std::shared_ptr<UnevaluatedSolutionManager>& queue) {
+  return queue ? queue->getNumberOfSolutions() : 0;
+}
+
+// The queue a solution is put back into; one the run has not made is a wiring fault.
+UnevaluatedSolutionManager& requireQueue(const std::shared_ptr<UnevaluatedSolutionManager>& queue) {
+  if (!queue) throw CVantorelException(-10000, "EvaluationReplicationsManager: the run has no such queue.");
+  return *queue;
+}
+
+bool isSuggested(const Solution& solution) {
+  return solution.solutionInfo && solution.solutionInfo->algorithm == kSuggestedSolutionAlgorithm;
+}
+
+}  // namespace
+
+EvaluationReplicationsManager::EvaluationReplicationsManager(VantorelDefinition& definition)
+    : vantorelDef(definition), userParallel(definition.userSetParallelEvaluators) {
+  numEvaluators = std::max(definition.numParallelEvaluators, std::int32_t{1});
+  if (numEvaluators != 1) runRepeatableParallel = definition.runRepeatableParallel;
+  outForEvaluation.resize(static_cast<std::size_t>(numEvaluators));
+  returnedFromEvaluation.resize(static_cast<std::size_t>(numEvaluators));
+  if (definition.useReplications && definition.replicationSettings) {
+    minReps = definition.replicationSettings->minimumReplications;
+    maxReps = definition.replicationSettings->maximumReplications;
+  }
+}
+
+EvaluationReplicationsManager::~EvaluationReplicationsManager() = default;
+
+std::int32_t EvaluationReplicationsManager::numberOfSlots() const {
+  Guard guard(lock);
+  return static_cast<std::int32_t>(outForEvaluation.size());
+}
+
+// ---- hand-out
+
+std::optional<std::int32_t> EvaluationReplicationsManager::findAvailableEvaluator() {
+  Guard guard(lock);
+  const auto n = static_cast<std::int32_t>(outForEvaluation.size());
+  for (std::int32_t step = 0; step < n; ++step) {
+    const std::int32_t slot = (lastPindex + step) % n;
+    if (!outForEvaluation[static_cast<std::size_t>(slot)]) {
+      lastPindex = slot;
+      return slot;
+    }
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<Solution> EvaluationReplicationsManager::getSolutionForEvaluation() {
+  if (const auto& suggested = vantorelDef.queueSuggested) {
+    // The queue's lock across the count and the removal: nothing else empties it in between.
+    std::scoped_lock queueLock(suggested->getLock());
+    if (suggested->getNumberOfSolutions() > 0) return suggested->removeSolutionFromHead();
+  }
+  const auto& unevaluated = vantorelDef.queueUnevaluated;
+  if (!unevaluated) return nullptr;
+  std::scoped_lock queueLock(unevaluated->getLock());
+  if (unevaluated->getNumberOfSolutions() == 0) return nullptr;
+  if (std::shared_ptr<Solution> again = unevaluated->getReplicationSolution()) return again;
+  return unevaluated->removeSolutionFromHead();
+}
+
+std::optional<CVantorelSolution> EvaluationReplicationsManager::getNewSolution() {
+  const std::optional<std::int32_t> slot = findAvailableEvaluator();
+  if (!slot) return std::nullopt;
+  std::shared_ptr<Solution> s = getSolutionForEvaluation();
+  if (!s) return std::nullopt;
+  if (s->replicationId != 0) {
+    vantorelDef.currentIteration = std::max(vantorelDef.currentIteration, s->iteration);
+  } else {
+    if (stopNewSolutionEvaluation()) {
+      returnSolutionToQueue(s);
+      return std::nullopt;
+    }
+    const std::int64_t next = std::int64_t{vantorelDef.currentIteration} + 1;
+    if (next > maxIteration) {
+      returnSolutionToQueue(s);
+      return std::nullopt;
+    }
+    vantorelDef.currentIteration = static_cast<std::int32_t>(next);
+    s->replicationId = 1;
+    s->iteration = vantorelDef.currentIteration;
+    queueReplicationCopies(s);
+  }
+  s->parallelIndex = *slot;
+  {
+    Guard guard(lock);
+    outForEvaluation[static_cast<std::size_t>(*slot)] = s;
+  }
+  return CVantorelSolution(s);
+}
+
+void EvaluationReplicationsManager::queueReplicationCopies(const std::shared_ptr<Solution>& s) {
+  if (s->suggestedEvaluated && minReps >= 2) {
+    if (!copyReplicationValues(*s, *s, 1)) s->suggestedEvaluated = false;
+  }
+  // Each copy goes to the head, so the copies end up in the order 2, 3, ..., minReps.
+  for (std::int32_t k = minReps; k >= 2; --k) {
+    std::shared_ptr<Solution> c = createReplicationSolution(*s, k);
+    copySuggestedValues(*s, *c, k);
+    returnSolutionToQueue(c);
+  }
+}
+
+bool EvaluationReplicationsManager::copyReplicationValues(const Solution& source, Solution& destination,
+                                                          std::int32_t replication) {
+  for (const auto& variable : vantorelDef.allVariables) {
+    if (dynamic_cast<const CVantorelUserControlledVariable*>(variable.get()) == nullptr) continue;
+    const std::optional<double> value = source.getReplicationValue(*variable, replication);
+    if (!value) return false;
+    destination.setVariableValue(variable->id, *value);
+  }
+  return true;
+}
+
+void EvaluationReplicationsManager::copySuggestedValues(const Solution& parent, Solution& copy,
+                                                        std::int32_t replication) {
+  if (!parent.suggestedEvaluated || minReps < 2) return;
+  copy.suggestedEvaluated = true;
+  if (!copyReplicationValues(parent, copy, replication)) copy.suggestedEvaluated = false;
+}
+
+bool EvaluationReplicationsManager::stopNewSolutionEvaluation() {
+  if (vantorelDef.stopSolutionGeneration) return true;
+  return std::int64_t{vantorelDef.currentIteration} + 1 > vantorelDef.numberOfIterations;
+}
+
+std::shared_ptr<Solution> EvaluationReplicationsManager::createReplicationSolution(const Solution& parent,
+                                                                                   std::int32_t k) {
+  auto c = std::make_shared<Solution>(vantorelDef, parent);
+  Solution::copySolutionMetaData(parent, *c);
+  c->iteration = parent.iteration;
+  c->replicationId = k;
+  c->solutionInfo =
+      parent.solutionInfo ? std::make_shared<SolutionInfo>(parent.solutionInfo->algorithm) : nullptr;
+  return c;
+}
+
+void EvaluationReplicationsManager::returnSolutionToQueue(const std::shared_ptr<Solution>& solution) {
+  if (isSuggested(*solution)) {
+    UnevaluatedSolutionManager& suggested = requireQueue(vantorelDef.queueSuggested);
+    std::scoped_lock queueLock(suggested.getLock());
+    if (!suggested.solutionIsQueued(*solution)) suggested.addHead(solution);
+    return;
+  }
+  requireQueue(vantorelDef.queueUnevaluated).addHead(solution);
+}
+
+// ---- taking back an evaluation
+
+CVantorelSolution EvaluationReplicationsManager::completeEvaluation(const CVantorelSolution& returned,
+                                                                    Optimization& driver) {
+  const std::shared_ptr<Solution> s = returned.solution;
+  s->isEvaluated = true;
+  if (s->isUserRejected) {
+    rejectedSolutionCleanup(s);
+    driver.monitorStatus(returned);
+    return returned;
+  }
+  s->completeEvaluation();
+
+  if (s->replicationId > maxReps) {
+    if (std::shared_ptr<Solution> e = evaluatedSolutionOf(s->iteration)) {
+      e->isLocked = false;
+      e->aggregrateReplicationSolutions(*s);
+      e->replicationId = s->replicationId;
+      e->isLocked = true;
+      freeSlot(*s);
+      CVantorelSolution r(e);
+      driver.monitorStatus(r);
+      return r;
+    }
+  }
+
+  const std::shared_ptr<Solution> p = gatherIntoParent(s);
+  // Below the minimum the copies queued at hand-out are still to come back.
+  if (minimumReplicationsComplete(*p)) {
+    if (p->replicationsComplete()) {
+      fileCompletedParent(p);
+    } else {
+      queueNextReplication(*s, p);
+    }
+  }
+  freeSlot(*s);
+  p->replicationId = s->replicationId;
+  CVantorelSolution r(p);
+  driver.monitorStatus(r);
+  return r;
+}
+
+std::shared_ptr<Solution> EvaluationReplicationsManager::evaluatedSolutionOf(std::int32_t iteration) {
+  const auto& store = vantorelDef.queueEvaluated;
+  return store ? store->getSolutionAtIteration(iteration) : nullptr;
+}
+
+std::shared_ptr<Solution> EvaluationReplicationsManager::gatherIntoParent(
+    const std::shared_ptr<Solution>& s) {
+  std::shared_ptr<Solution> p;
+  {
+    Guard guard(lock);
+    const auto found = replicatingSolutions.find(s->iteration);
+    if (found != replicatingSolutions.end()) {
+      p = found->second;
+      // The background search reads the parent's numReps, so a parent already in the map is
+      // gathered into under the lock; gathering takes no other lock.
+      Solution::copySolutionMetaData(*s, *p);
+      p->aggregrateReplicationSolutions(*s);
+      return p;
+    }
+  }
+  // The first return of an iteration is its own parent; only its slot makes it visible so far.
+  s->aggregrateReplicationSolutions(*s);
+  Guard guard(lock);
+  replicatingSolutions[s->iteration] = s;
+  return s;
+}
+
+void EvaluationReplicationsManager::fileCompletedParent(const std::shared_ptr<Solution>& p) {
+  p->isEvaluated = true;
+  p->replicationId = p->numReps;
+  addToCompletedList(p);
+  addToEvaluatedSolutions(p);
+  {
+    Guard guard(lock);
+    replicatingSolutions.erase(p->iteration);
+  }
+  if (vantorelDef.frontierHooks) vantorelDef.frontierHooks->calculateObjective(vantorelDef, *p);
+  processEvaluatedSolutions();
+}
+
+void EvaluationReplicationsManager::queueNextReplication(const Solution& s,
+                                                         const std::shared_ptr<Solution>& p) {
+  const std::int32_t k = p->numReps + 1;
+  if (isSolutionInSuggestedQueue(s.iteration, k)) return;
+  std::shared_ptr<Solution> c = createReplicationSolution(*p, k);
+  copySuggestedValues(*p, *c, k);
+  returnSolutionToQueue(c);
+}
+
+void EvaluationReplicationsManager::freeSlot(const Solution& s) {
+  Guard guard(lock);
+  if (s.parallelIndex >= 0 && static_cast<std::size_t>(s.parallelIndex) < outForEvaluation.size())
+    outForEvaluation[static_cast<std::size_t>(s.parallelIndex)] = nullptr;
+}
+
+bool EvaluationReplicationsManager::replicationsAreComplete(Solution& solution) {
+  return solution.replicationsComplete();
+}
+
+bool EvaluationReplicationsManager::minimumReplicationsComplete(const Solution& solution) {
+  Guard guard(lock);
+  const auto found = replicatingSolutions.find(solution.iteration);
+  return found != replicatingSolutions.end() && found->second->numReps >= minReps;
+}
+
+// ---- filing
+
+void EvaluationReplicationsManager::addToCompletedList(const std::shared_ptr<Solution>& solution) {
+  Guard guard(lock);
+  addToCompletedListLocked(solution);
+}
+
+void EvaluationReplicationsManager::addToCompletedListLocked(const std::shared_ptr<Solution>& solution) {
+  const auto free = std::find(returnedFromEvaluation.begin(), returnedFromEvaluation.end(), nullptr);
+  if (free != returnedFromEvaluation.end()) *free = solution;
+}
+
+void EvaluationReplicationsManager::addToEvaluatedSolutions(const std::shared_ptr<Solution>& solution) {
+  if (const auto& log = vantorelDef.logSolution) {
+    if (!solution->isUserRejected || !evaluatedSolutionOf(solution->iteration)) log->write(*solution);
+  }
+  if (const auto& store = vantorelDef.queueEvaluated) store->addSolution(solution);
+}
+
+void EvaluationReplicationsManager::processEvaluatedSolutions() {
+  for (std::size_t slot = 0;; ++slot) {
+    std::shared_ptr<Solution> completed;
+    {
+      Guard guard(lock);
+      if (slot >= returnedFromEvaluation.size()) return;
+      completed = returnedFromEvaluation[slot];
+    }
+    if (!completed) continue;
+    if (const auto& factory = vantorelDef.solutionFactory) factory->processEvaluatedSolution(completed);
+    Guard guard(lock);
+    if (returnedFromEvaluation[slot] == completed) returnedFromEvaluation[slot] = nullptr;
+  }
+}
+
+void EvaluationReplicationsManager::clearCompletedSolutions() {
+  Guard guard(lock);
+  std::fill(returnedFromEvaluation.begin(), returnedFromEvaluation.end(), nullptr);
+}
+
+// ---- rejected solutions
+
+void EvaluationReplicationsManager::rejectedSolutionCleanup(const std::shared_ptr<Solution>& solution) {
+  solution->isEvaluated = true;
+  removeRejectedSolution(solution);
+  addToEvaluatedSolutions(solution);
+  processEvaluatedSolutions();
+}
+
+void EvaluationReplicationsManager::removeRejectedSolution(const std::shared_ptr<Solution>& solution) {
+  removeReplicationSolutionsFromQueue(solution);
+  Guard guard(lock);
+  bool freeOwnSlot = false;
+  for (const auto& x : outForEvaluation) {
+    if (!x || x->iteration != solution->iteration) continue;
+    if (x->replicationId == solution->replicationId) {
+      freeOwnSlot = true;
+    } else {
+      // Its result, when it comes back, is treated as rejected too.
+      x->isUserRejected = true;
+    }
+  }
+  const std::int32_t own = solution->parallelIndex;
+  if (freeOwnSlot && own >= 0 && static_cast<std::size_t>(own) < outForEvaluation.size())
+    outForEvaluation[static_cast<std::size_t>(own)] = nullptr;
+  const auto parent = replicatingSolutions.find(solution->iteration);
+  if (parent != replicatingSolutions.end()) {
+    const std::shared_ptr<Solution> p = parent->second;
+    replicatingSolutions.erase(parent);
+    p->isEvaluated = true;
+    addToCompletedListLocked(p);
+  } else {
+    solution->isEvaluated = true;
+    addToCompletedListLocked(solution);
+  }
+}
+
+void EvaluationReplicationsManager::removeReplicationSolutionsFromQueue(
+    const std::shared_ptr<Solution>& solution) {
+  if (vantorelDef.queueUnevaluated)
+    removeReplicationSolutionsFromQueue(*vantorelDef.queueUnevaluated, *solution);
+  if (vantorelDef.queueSuggested) removeReplicationSolutionsFromQueue(*vantorelDef.queueSuggested, *solution);
+}
+
+void EvaluationReplicationsManager::removeReplicationSolutionsFromQueue(UnevaluatedSolutionManager& queue,
+                                                                        const Solution& solution) {
+  // Manager, queue, list: the positions collected stay valid until the removal.
+  SolutionManager& list = queue.getReadyForEvaluation();
+  std::scoped_lock locks(lock, queue.getLock(), list.getLock());
+  const std::vector<std::shared_ptr<Solution>> queued = list.getSolutions();
+  std::vector<std::int32_t> positions;
+  for (std::size_t i = 0; i < queued.size(); ++i) {
+    if (queued[i]->iteration == solution.iteration) positions.push_back(static_cast<std::int32_t>(i));
+  }
+  if (!positions.empty()) list.removeSolutionsAt(positions);
+}
+
+// ---- answers to the driver
+
+bool EvaluationReplicationsManager::needsNewSolutions() {
+  if (!findAvailableEvaluator()) return false;
+  if (queueSize(vantorelDef.queueSuggested) > 0) return false;
+  if (queueSize(vantorelDef.queueUnevaluated) > 0) return false;
+  return true;
+}
+
+bool EvaluationReplicationsManager::vantorelCanStop() {
+  return !anyEvaluatorsBusy();
+}
+
+bool EvaluationReplicationsManager::anyEvaluatorsBusy() {
+  Guard guard(lock);
+  const bool out = std::any_of(outForEvaluation.begin(), outForEvaluation.end(),
+                               [](const std::shared_ptr<Solution>& s) { return s != nullptr; });
+  return out || !replicatingSolutions.empty();
+}
+
+void EvaluationReplicationsManager::forceUpdate() {
+  clearCompletedSolutions();
+}
+
+bool EvaluationReplicationsManager::isBeingEvaluated(std::int32_t iteration, std::int32_t replicationId) {
+  Guard guard(lock);
+  return std::any_of(outForEvaluation.begin(), outForEvaluation.end(),
+                     [&](const std::shared_ptr<Solution>& s) {
+                       return s && s->iteration == iteration && s->replicationId == replicationId;
+                     });
+}
+
+bool EvaluationReplicationsManager::isSolutionInSuggestedQueue(std::int32_t iteration,
+                                                               std::int32_t replicationId) {
+  const auto& suggested = vantorelDef.queueSuggested;
+  if (queueSize(suggested) == 0) return false;
+  if (isBeingEvaluated(iteration, replicationId)) return true;
+  // The manager's lock is not held here: the queue's lock comes after it, never before.
+  std::scoped_lock queueLock(suggested->getLock());
+  const std::int32_t n = suggested->getNumberOfSolutions();
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::shared_ptr<Solution> queued = suggested->getSolutionAt(i);
+    if (queued && queued->iteration == iteration && queued->replicationId == replicationId) return true;
+  }
+  return false;
+}
+
+void EvaluationReplicationsManager::updateNumberEvaluators(std::int32_t n) {
+  Guard guard(lock);
+  const auto m = static_cast<std::int64_t>(outForEvaluation.size());
+  if (n < m) throw CVantorelException(-11103);
+  if (n == m) return;
+  lastPindex = 0;
+  outForEvaluation.resize(static_cast<std::size_t>(n));
+  returnedFromEvaluation.resize(static_cast<std::size_t>(n));
+}
+
+// ---- answers to the generators
+
+std::shared_ptr<Solution> EvaluationReplicationsManager::getDuplicateParallelSolution(Solution& candidate,
+                                                                                      double tolerance) {
+  if (!vantorelDef.searchParams->bDUPLICATESALLOWED) return nullptr;
+  Guard guard(lock);
+  for (const auto* list : {&outForEvaluation, &returnedFromEvaluation}) {
+    for (const auto& x : *list) {
+      if (x && vantorelDef.isSameSolution(*x, candidate, tolerance)) return x;
+    }
+  }
+  for (const auto& [iteration, parent] : replicatingSolutions) {
+    if (vantorelDef.isSameSolution(*parent, candidate, tolerance)) return parent;
+  }
+  return nullptr;
+}
+
+std::int32_t EvaluationReplicationsManager::countReplicatingSolutions(Solution& candidate) {
+  Guard guard(lock);
+  std::int32_t count = 0;
+  for (const auto* list : {&outForEvaluation, &returnedFromEvaluation}) {
+    for (const auto& x : *list) {
+      if (x && vantorelDef.isSameSolution(*x, candidate, 0.0)) ++count;
+    }
+  }
+  for (const auto& [iteration, parent] : replicatingSolutions) {
+    if (vantorelDef.isSameSolution(*parent, candidate, 0.0)) count += parent->numReps;
+  }
+  return count;
+}
+
+}  // namespace vantorel
