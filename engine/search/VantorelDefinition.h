@@ -57,6 +57,7 @@ class CVantorelStringConstraint;
 class CVantorelVariable;
 class CVantorelConstraint;
 class CVantorelOrConstraint;
+class VariableBoundsSnapshot;
 class VariablesByType;
 
 class VantorelDefinition {
@@ -267,6 +268,12 @@ class VantorelDefinition {
   // variable bounds or the derived variable lists after set-up (order: after the model lock,
   // before the store and list locks).
   std::recursive_mutex mappingLock;
+
+  // ---- discriminant analysis
+
+  // The variables' bounds from before the first temporary constraint in force, put back when
+  // the temporary constraints are removed; absent while none is in force.
+  std::shared_ptr<VariableBoundsSnapshot> boundsBeforeTemporaryConstraints;
 };
 
 }  // namespace vantorel
