@@ -139,8 +139,22 @@ class VantorelDefinition {
 
   // Tests the linear constraints for a feasible point when checkFeasible is set (an
   // infeasible model stores code 12 and raises -1201) and tightens the bounds of the decision
-  // variables by LP when the model calls for it.
+  // variables by LP when the model calls for it. Holds mappingLock for its whole duration.
   void checkFeasibilityAndTightenBounds(bool checkFeasible);
+
+  // The model queries the LP mapping reads (defined in search/VantorelDefinitionLinearity.cpp).
+  // Whether every constraint, requirement and the objective is linear; the first answer is
+  // cached in isLinear for the rest of the run.
+  bool isProblemLinear();
+  // True without or-constraints; else every two-member or-constraint has both members made by
+  // an exclusive range, the first with a right-hand side within 1e-5 of 0, the second of 1.
+  bool orConstraintsAreAllZeroOneExclusiveRanges() const;
+  // Whether some text constraint involves output values (its isVariable flag).
+  bool hasVariableConstraints() const;
+  // LP ids: the continuous and discrete decision variables get columns 1, 2, ... in the order
+  // of varsByType, the linear constraints rows 1..m in list order and the or-constraints the
+  // next rows, all members of one or-constraint sharing its row.
+  void SetDorvatIDs();
 
   // ---- duplicates
 

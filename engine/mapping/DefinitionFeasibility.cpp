@@ -1,0 +1,24 @@
+// The definition's feasibility test and bound tightening, run at set-up and when no more
+// candidates can be generated.
+#include <mutex>
+
+#include "mapping/DorvatInit.h"
+#include "model/CVantorelException.h"
+#include "search/VantorelDefinition.h"
+
+namespace vantorel {
+
+void VantorelDefinition::checkFeasibilityAndTightenBounds(bool checkFeasible) {
+  // The test and the bounds it writes are one step for every mapping of the run.
+  std::scoped_lock lock(mappingLock);
+  DorvatInit mapper(*this, "tempMapper");
+  mapper.Init();
+  if (checkFeasible && !mapper.IsConstraintFeasible()) {
+    // Infeasible rows end the run whatever its code was.
+    terminationReason = 12;
+    throw CVantorelException(-1201);
+  }
+  if (!isProblemLinear() || !stopOnSuccessfulLP || hasVariableConstraints()) mapper.tightenVariableBounds();
+}
+
+}  // namespace vantorel
