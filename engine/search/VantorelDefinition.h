@@ -27,6 +27,7 @@
 #include "search/AsyncSemaphore.h"
 #include "search/InternalStats.h"
 #include "search/NumberEngine.h"
+#include "search/Optimization.h"
 
 namespace vantorel {
 
@@ -162,6 +163,48 @@ class VantorelDefinition {
   // than the output, expression and selector variables within tolerance times its range
   // (a NaN difference does not make them differ).
   bool isSameSolution(const Solution& s1, const Solution& s2, double tolerance) const;
+
+  // ---- stores, evaluation manager and best tracking
+
+  // The run's three stores: the "SuggestedSolutions" and "UnevaluatedSolutions" queues and
+  // the evaluated store. Called once at set-up, after the solution factory exists.
+  void initializeSolutionManagers();
+  // Forgets the per-run generation state: the generator flags, the discrete-space count and
+  // the factory's enumeration state; with clearQueues also empties both queues, clears the
+  // factory's populated flag and cuts the reference set to its first solution.
+  void resetSolutionManagers(bool clearQueues);
+  // Without replications every replication count becomes 1; then the evaluation manager for
+  // the search mode and the source of solutions is made.
+  void initEvaluationManager(Optimization::SolutionSource source);
+  // Whether a is better than b: an absent side makes it true, a feasible solution beats an
+  // infeasible one, otherwise the strictly better objective value (equal or NaN: false).
+  // The feasibility test's failure for an unevaluated solution passes unchanged.
+  bool isBetter(const std::shared_ptr<Solution>& a, const std::shared_ptr<Solution>& b);
+  // Whether the solution is a new best (then stored as the best); a feasible solution that
+  // the worst solution beats becomes the worst.
+  bool isNewBestSolution(const std::shared_ptr<Solution>& solution);
+  // Stores the best solution (none allowed); with constraints that involve output values it
+  // is also saved as the efficient frontier's current point.
+  void setBestSolution(const std::shared_ptr<Solution>& solution);
+  // Records a feasible solution's iteration and objective value in the new-best list; an
+  // infeasible one is not recorded.
+  void addToNewBests(Solution& solution);
+  // The objective of the best solution known at that iteration: the last new best at or
+  // before it, NaN when there is none.
+  double getBestObjectiveAt(std::int32_t iteration) const;
+  // Makes the efficient frontier on first use and adds the best solution as its current point.
+  void saveEFSolution();
+  // Makes the efficient frontier on first use, saves the best solution when there is one,
+  // then moves the frontier to its next entry.
+  void efficientFrontierChange();
+  // The number of codes the variable's value can take in the duplicate hash; output,
+  // expression and selector variables keep theirs.
+  void setSolutionHashMultiplier(CVantorelVariable& variable);
+  // Clears the change flags of the variables, linear constraints, or-constraint members,
+  // requirements, or-requirement members, text constraints and the objective (and its members).
+  void clearChangeFlags();
+  // Generation is stuck: the generator flags are forgotten, the queues are kept.
+  void cannotGenerate();
 
   // ---- expression services
 

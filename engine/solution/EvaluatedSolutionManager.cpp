@@ -5,6 +5,11 @@
 #include <limits>
 
 #include "model/CVantorelException.h"
+#include "model/CVantorelObjective.h"
+#include "model/CVantorelSingleObjective.h"
+#include "model/CVantorelStringConstraint.h"
+#include "search/FrontierHooks.h"
+#include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
 
 namespace vantorel {
@@ -23,6 +28,20 @@ std::int32_t shiftedPlace(std::int32_t n, std::int64_t before) {
   const std::int64_t place = static_cast<std::int64_t>(n) - before;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(place, std::numeric_limits<std::int32_t>::min(),
                                                             std::numeric_limits<std::int32_t>::max()));
+}
+
+// Moves a solution from one array to another: out of the list and its hash bucket, then filed
+// at the end of the other array.
+void moveSolution(SolutionArray& from, SolutionArray& to, const std::shared_ptr<Solution>& solution) {
+  from.removeSolution(*solution);
+  to.add(solution);
+}
+
+// Stores fresh requirement values of every changed text constraint on the solution.
+void resolveChangedTextConstraints(VantorelDefinition& definition, Solution& solution) {
+  for (const auto& constraint : definition.constraintStrings) {
+    if (constraint->equationChanged) constraint->solveEquation(solution);
+  }
 }
 
 }  // namespace
@@ -126,6 +145,84 @@ std::shared_ptr<Solution> EvaluatedSolutionManager::getSolutionAtIteration(std::
     if (auto found = array->getSolutionAtIteration(iteration)) return found;
   }
   return nullptr;
+}
+
+void EvaluatedSolutionManager::recalculateFeasibleObjectives() {
+  Lock lock(mutex);
+  FrontierHooks* frontier = vantorelDef->frontierHooks.get();
+  if (frontier == nullptr) return;
+  for (std::size_t i = 0; i < feasibleSolutions->size(); ++i) {
+    frontier->calculateObjective(*vantorelDef, *feasibleSolutions->solutions[i]);
+  }
+}
+
+void EvaluatedSolutionManager::recheckObjectives(Solution& solution) {
+  VantorelDefinition& definition = *vantorelDef;
+  if (definition.frontierHooks) definition.frontierHooks->recalculateObjective(definition, solution);
+  for (const auto& single : definition.singleObjs) {
+    if (!single->isChanged) continue;
+    if (definition.frontierHooks) {
+      definition.frontierHooks->recalculateObjective(definition, solution);
+    } else if (definition.objective) {
+      definition.objective->recalculateObjective(solution);
+    }
+  }
+}
+
+void EvaluatedSolutionManager::recheckSolutions() {
+  Lock lock(mutex);
+  VantorelDefinition& definition = *vantorelDef;
+  constexpr double kValueTolerance = 1e-05;
+  // Each walk runs from the last position down: a move takes out only a position already
+  // visited, and appends to another array.
+  for (std::size_t i = feasibleSolutions->size(); i-- > 0;) {
+    const std::shared_ptr<Solution> s = feasibleSolutions->solutions[i];
+    if (!s->areVariablesValid(kValueTolerance)) {
+      moveSolution(*feasibleSolutions, *rejectedSolutions, s);
+      continue;
+    }
+    resolveChangedTextConstraints(definition, *s);
+    if (!s->areConstraintsValid(false)) {
+      moveSolution(*feasibleSolutions, *rejectedSolutions, s);
+    } else if (!s->isFeasible()) {
+      moveSolution(*feasibleSolutions, *infeasibleSolutions, s);
+    }
+    recheckObjectives(*s);
+  }
+  for (std::size_t i = infeasibleSolutions->size(); i-- > 0;) {
+    const std::shared_ptr<Solution> s = infeasibleSolutions->solutions[i];
+    if (!s->areVariablesValid(kValueTolerance)) {
+      moveSolution(*infeasibleSolutions, *rejectedSolutions, s);
+      continue;
+    }
+    resolveChangedTextConstraints(definition, *s);
+    if (!s->areVariablesValid(kValueTolerance) || !s->areConstraintsValid(false)) {
+      moveSolution(*infeasibleSolutions, *rejectedSolutions, s);
+    } else if (s->isFeasible()) {
+      moveSolution(*infeasibleSolutions, *feasibleSolutions, s);
+    }
+    recheckObjectives(*s);
+  }
+  for (std::size_t i = rejectedSolutions->size(); i-- > 0;) {
+    const std::shared_ptr<Solution> s = rejectedSolutions->solutions[i];
+    recheckObjectives(*s);
+    resolveChangedTextConstraints(definition, *s);
+    if (s->areVariablesValid(kValueTolerance) && s->areConstraintsValid(false) && !s->isUserRejected) {
+      SolutionArray& target = s->isFeasible() ? *feasibleSolutions : *infeasibleSolutions;
+      moveSolution(*rejectedSolutions, target, s);
+    }
+  }
+  feasibleSolutions->isSorted = false;
+  infeasibleSolutions->isSorted = false;
+  if (getNumberOfSolutions() < 1) {
+    definition.setBestSolution(nullptr);
+    return;
+  }
+  feasibleSolutions->bestSolution = feasibleSolutions->getNthBestSolution(1);
+  infeasibleSolutions->bestSolution = infeasibleSolutions->getNthBestSolution(1);
+  definition.setBestSolution(getNthBestSolution(1));
+  const std::shared_ptr<Solution> last = getNthBestSolution(getNumberOfSolutions());
+  if (last && last->isFeasible()) definition.worstSolution = last;
 }
 
 }  // namespace vantorel

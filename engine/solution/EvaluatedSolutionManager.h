@@ -56,6 +56,18 @@ class EvaluatedSolutionManager {
   std::shared_ptr<Solution> getSolutionAt(std::int32_t index) const;
   // The first answer of the feasible, infeasible and rejected arrays.
   std::shared_ptr<Solution> getSolutionAtIteration(std::int32_t iteration) const;
+  // In a frontier run, recomputes the frontier objective of every feasible solution; no
+  // array is re-sorted and the other solutions are not touched.
+  void recalculateFeasibleObjectives();
+  // After a model change: re-validates every stored solution (re-solving the changed text
+  // constraints on it and recalculating its objectives) and re-files it as feasible,
+  // infeasible or rejected; a solution the client rejected stays rejected. Then the arrays'
+  // best solutions and the definition's best and worst solutions are set again; with no
+  // feasible or infeasible solution left the best becomes none and the worst stays.
+  void recheckSolutions();
+  // The objective step of the recheck, with the store's lock held: the frontier objective's
+  // recalculation, then one recalculation per changed single objective.
+  void recheckObjectives(Solution& solution);
 
   VantorelDefinition* vantorelDef;
 
