@@ -106,29 +106,34 @@ bool Distance::gradientZero() const {
   return true;
 }
 
-double Distance::calculateDistanceToBounds(const Solution& s) const {
-  if (gradientZero()) return 0.0;
-  double best = kNoRatio;
+template <class Visit>
+void Distance::forEachMovingPosition(const Solution& s, Visit&& visit) const {
   for (const auto& variable : varList) {
     if (const CVantorelTupleVariable* tuple = asTuple(*variable)) {
       if (tuple->nDim <= 0) continue;
       const std::size_t p = firstPosition(*tuple);
       const std::vector<double>& c = componentsOf(s, *tuple);
-      for (std::size_t k = 0; k < static_cast<std::size_t>(tuple->nDim); ++k) {
-        if (varFixed[p + k]) continue;
-        const double g = gradient[p + k];
-        takeRatio((tuple->tupleUpperBound[k] - c[k]) / g, best);
-        takeRatio((tuple->tupleLowerBound[k] - c[k]) / g, best);
-      }
+      for (std::size_t k = 0; k < static_cast<std::size_t>(tuple->nDim); ++k)
+        visit(p + k, c[k], tuple->tupleLowerBound[k], tuple->tupleUpperBound[k], true);
     } else {
-      const std::size_t p = firstPosition(*variable);
-      const double g = gradient[p];
-      if (varFixed[p] || (-kTolerance < g && g < kTolerance)) continue;
-      const double x = valueOf(s, *variable);
-      takeRatio((variable->GetUpperBound() - x) / g, best);
-      takeRatio((variable->GetLowerBound() - x) / g, best);
+      visit(firstPosition(*variable), valueOf(s, *variable), variable->GetLowerBound(),
+            variable->GetUpperBound(), false);
     }
   }
+}
+
+double Distance::calculateDistanceToBounds(const Solution& s) const {
+  if (gradientZero()) return 0.0;
+  double best = kNoRatio;
+  forEachMovingPosition(s, [&](std::size_t p, double x, double lower, double upper, bool component) {
+    const double g = gradient[p];
+    if (varFixed[p]) return;
+    // A tuple component's direction is not tested for size: a zero gives a ratio that never
+    // qualifies.
+    if (!component && -kTolerance < g && g < kTolerance) return;
+    takeRatio((upper - x) / g, best);
+    takeRatio((lower - x) / g, best);
+  });
   if (best < kTolerance || best > kLargestStep) return 0.0;
   return best;
 }
@@ -144,21 +149,9 @@ void Distance::lockAtBound(std::size_t position, double x, double lower, double 
 }
 
 void Distance::lockVariablesAtBound(double step, const Solution& s) {
-  for (const auto& variable : varList) {
-    if (const CVantorelTupleVariable* tuple = asTuple(*variable)) {
-      if (tuple->nDim <= 0) continue;
-      const std::size_t p = firstPosition(*tuple);
-      const std::vector<double>& c = componentsOf(s, *tuple);
-      for (std::size_t k = 0; k < static_cast<std::size_t>(tuple->nDim); ++k) {
-        const double x = c[k] + step * gradient[p + k];
-        lockAtBound(p + k, x, tuple->tupleLowerBound[k], tuple->tupleUpperBound[k]);
-      }
-    } else {
-      const std::size_t p = firstPosition(*variable);
-      const double x = valueOf(s, *variable) + step * gradient[p];
-      lockAtBound(p, x, variable->GetLowerBound(), variable->GetUpperBound());
-    }
-  }
+  forEachMovingPosition(s, [&](std::size_t p, double x, double lower, double upper, bool) {
+    lockAtBound(p, x + step * gradient[p], lower, upper);
+  });
 }
 
 void Distance::lockVariablesAtConstraints(double step, const Solution& s) {

@@ -85,6 +85,11 @@ class Distance {
   static double valueOf(const Solution& s, const CVantorelVariable& variable);
   // The tuple's stored vector that the solution's value names (value truncated, minus one).
   static const std::vector<double>& componentsOf(const Solution& s, const CVantorelTupleVariable& tuple);
+  // Calls visit(position, value, lower, upper, isComponent) for every position of the moving
+  // variables in order: the solution's value there (a tuple's component of the stored vector
+  // its value names) and the position's bounds (a tuple's per-component bounds).
+  template <class Visit>
+  void forEachMovingPosition(const Solution& s, Visit&& visit) const;
   // Locks the position at upper or lower when x lies within 1e-5 of it (upper first).
   void lockAtBound(std::size_t position, double x, double lower, double upper);
 };
