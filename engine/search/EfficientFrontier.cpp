@@ -25,9 +25,9 @@ void EfficientFrontier::AddPoint(const std::shared_ptr<Solution>& solution) {
 }
 
 void EfficientFrontier::IncrementIndex() {
-  const auto previous = m_Points.begin() + currentFrontierIndex;
+  std::shared_ptr<EfficientFrontierPoint> previous = m_Points[static_cast<std::size_t>(currentFrontierIndex)];
   ++currentFrontierIndex;
-  m_Points.insert(previous + 1, *previous);
+  m_Points.insert(m_Points.begin() + currentFrontierIndex, std::move(previous));
 }
 
 void EfficientFrontier::EfficientFrontierCheck(const std::shared_ptr<Solution>& solution) {

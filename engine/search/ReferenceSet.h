@@ -58,6 +58,11 @@ class ReferenceSet {
   std::unique_ptr<SolutionManager> refSet;
   // The best solution offered so far; it need not be in the list.
   std::atomic<std::shared_ptr<Solution>> bestSolution;
+
+ private:
+  // After a frontier phase switch: the objective range from the evaluated store's best and
+  // worst feasible and infeasible solutions.
+  void rebuildObjectiveRange();
 };
 
 }  // namespace vantorel

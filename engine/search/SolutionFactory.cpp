@@ -15,6 +15,7 @@
 #include "search/BinaryGeneratorData.h"
 #include "search/CVantorelSearchParameters.h"
 #include "search/CombinationGeneratorData.h"
+#include "search/EfficientFrontier.h"
 #include "search/EnumerationGeneratorData.h"
 #include "search/FrontierHooks.h"
 #include "search/KrigGeneratorData.h"
@@ -105,7 +106,11 @@ void SolutionFactory::processEvaluatedSolution(const std::shared_ptr<Solution>& 
 }
 
 void SolutionFactory::checkForNewBest(const std::shared_ptr<Solution>& solution) {
-  updateInternalStats(*solution, false);
+  const bool isNew = vantorelDef->isNewBestSolution(solution);
+  if (isNew) vantorelDef->addToNewBests(*solution);
+  updateInternalStats(*solution, isNew);
+  if (vantorelDef->efficientFrontier != nullptr)
+    vantorelDef->efficientFrontier->EfficientFrontierCheck(solution);
 }
 
 void SolutionFactory::updateInternalStats(const Solution& solution, bool isNewBest) {
@@ -144,12 +149,13 @@ void SolutionFactory::analyzeSolution(const std::shared_ptr<Solution>& solution)
   } else if (solutionFeasible) {
     noChange = 0;
   } else {
-    noChange += 1;  // the precision test waits for the next comparable solution
+    noChange = wrapAdd(noChange, 1);  // the precision test waits for the next comparable solution
   }
 }
 
 void SolutionFactory::checkForImprovement(const std::shared_ptr<Solution>& solution) {
   const std::shared_ptr<Solution> best = refSet->getBestSolution();
+  if (best == nullptr) return;  // nothing to improve on yet
   const double threshold = refSet->objectiveRange() * objPrecision;
   const double v = solution->getObjectiveValue();
   const double w = best->getObjectiveValue();
@@ -159,7 +165,7 @@ void SolutionFactory::checkForImprovement(const std::shared_ptr<Solution>& solut
   if (improved) {
     noChange = 0;
   } else {
-    noChange += 1;
+    noChange = wrapAdd(noChange, 1);
   }
   if (noChange > precisionIterations) {
     changePrecision();
@@ -180,7 +186,7 @@ void SolutionFactory::changePrecision() {
     numAtPrecision = 0;
     // Only a single objective's cycles count towards the cycle stop rule.
     if (dynamic_cast<const CVantorelSingleObjective*>(vantorelDef->objective.get()) != nullptr) {
-      autoStopCount += 1;
+      autoStopCount = wrapAdd(autoStopCount, 1);
     }
   }
 }

@@ -174,35 +174,27 @@ void EvaluatedSolutionManager::recheckSolutions() {
   VantorelDefinition& definition = *vantorelDef;
   constexpr double kValueTolerance = 1e-05;
   // Each walk runs from the last position down: a move takes out only a position already
-  // visited, and appends to another array.
-  for (std::size_t i = feasibleSolutions->size(); i-- > 0;) {
-    const std::shared_ptr<Solution> s = feasibleSolutions->solutions[i];
-    if (!s->areVariablesValid(kValueTolerance)) {
-      moveSolution(*feasibleSolutions, *rejectedSolutions, s);
-      continue;
+  // visited, and appends to another array. The feasible and the infeasible walk differ only
+  // in the array a solution changing its feasibility goes to and in the second variable test
+  // of the infeasible walk, after the text constraints were solved again.
+  const auto walk = [&](SolutionArray& array, SolutionArray& other, bool feasibleArray) {
+    for (std::size_t i = array.size(); i-- > 0;) {
+      const std::shared_ptr<Solution> s = array.solutions[i];
+      if (!s->areVariablesValid(kValueTolerance)) {
+        moveSolution(array, *rejectedSolutions, s);
+        continue;
+      }
+      resolveChangedTextConstraints(definition, *s);
+      if ((!feasibleArray && !s->areVariablesValid(kValueTolerance)) || !s->areConstraintsValid(false)) {
+        moveSolution(array, *rejectedSolutions, s);
+      } else if (s->isFeasible() != feasibleArray) {
+        moveSolution(array, other, s);
+      }
+      recheckObjectives(*s);
     }
-    resolveChangedTextConstraints(definition, *s);
-    if (!s->areConstraintsValid(false)) {
-      moveSolution(*feasibleSolutions, *rejectedSolutions, s);
-    } else if (!s->isFeasible()) {
-      moveSolution(*feasibleSolutions, *infeasibleSolutions, s);
-    }
-    recheckObjectives(*s);
-  }
-  for (std::size_t i = infeasibleSolutions->size(); i-- > 0;) {
-    const std::shared_ptr<Solution> s = infeasibleSolutions->solutions[i];
-    if (!s->areVariablesValid(kValueTolerance)) {
-      moveSolution(*infeasibleSolutions, *rejectedSolutions, s);
-      continue;
-    }
-    resolveChangedTextConstraints(definition, *s);
-    if (!s->areVariablesValid(kValueTolerance) || !s->areConstraintsValid(false)) {
-      moveSolution(*infeasibleSolutions, *rejectedSolutions, s);
-    } else if (s->isFeasible()) {
-      moveSolution(*infeasibleSolutions, *feasibleSolutions, s);
-    }
-    recheckObjectives(*s);
-  }
+  };
+  walk(*feasibleSolutions, *infeasibleSolutions, true);
+  walk(*infeasibleSolutions, *feasibleSolutions, false);
   for (std::size_t i = rejectedSolutions->size(); i-- > 0;) {
     const std::shared_ptr<Solution> s = rejectedSolutions->solutions[i];
     recheckObjectives(*s);

@@ -374,7 +374,9 @@ void EvaluationReplicationsManager::removeReplicationSolutionsFromQueue(Unevalua
                                                                         const Solution& solution) {
   // Manager, queue, list: the positions collected stay valid until the removal.
   SolutionManager& list = queue.getReadyForEvaluation();
-  std::scoped_lock locks(lock, queue.getLock(), list.getLock());
+  Guard guard(lock);
+  std::scoped_lock queueLock(queue.getLock());
+  std::scoped_lock listLock(list.getLock());
   const std::vector<std::shared_ptr<Solution>> queued = list.getSolutions();
   std::vector<std::int32_t> positions;
   for (std::size_t i = 0; i < queued.size(); ++i) {

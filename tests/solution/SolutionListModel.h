@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "model/CVantorelContinuousVariable.h"
+#include "model/CVantorelDualRequirement.h"
 #include "model/CVantorelUserControlledObjective.h"
 #include "model/ModelTestSupport.h"
 #include "search/VantorelDefinition.h"
@@ -32,6 +33,27 @@ class SolutionListModel {
     s->setVariableValue(0, value);
     s->iteration = iteration;
     s->calculateHashValue();
+    return s;
+  }
+
+  // A requirement at most upper on the caller's outputs, added to the definition; solutions
+  // made after it hold a value for it.
+  std::shared_ptr<CVantorelDualRequirement> requirementAtMost(double upper) {
+    auto requirement = std::make_shared<CVantorelDualRequirement>();
+    requirement->upperBound = upper;
+    requirement->hasUserVariables = true;
+    def.addRequirement(requirement);
+    return requirement;
+  }
+
+  // An evaluated solution with that value of x, iteration, objective value and value of the
+  // requirement.
+  std::shared_ptr<Solution> evaluated(double value, std::int32_t iteration, double objective,
+                                      const CVantorelRequirement& requirement, double requirementValue) {
+    auto s = solution(value, iteration);
+    s->setObjectiveValue(*cost, objective);
+    s->setRequirementValue(requirement, requirementValue);
+    s->isEvaluated = true;
     return s;
   }
 
