@@ -25,6 +25,13 @@ inline std::int64_t toInt64(double x) noexcept {
   return static_cast<std::int64_t>(x);
 }
 
+// A 64-bit count or product as an int32, saturated at the int32 limits.
+inline std::int32_t saturateToInt32(std::int64_t x) noexcept {
+  if (x >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (x <= std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(x);
+}
+
 // The engine's "round": floor(x + 0.5), as a double.
 inline double roundHalfUp(double x) noexcept {
   return std::floor(x + 0.5);

@@ -1,4 +1,5 @@
-// The problem definition: construction, accessors and the XML type name.
+// The problem definition: construction, accessors, model input, the duplicate test, the
+// expression tokens and the XML type name.
 #include "search/VantorelDefinition.h"
 
 #include <cmath>
@@ -8,17 +9,10 @@
 #include "model/CVantorelConstraint.h"
 #include "model/CVantorelEnumerationVariable.h"
 #include "model/CVantorelException.h"
-#include "model/CVantorelMultiObjective.h"
-#include "model/CVantorelOrConstraint.h"
 #include "model/CVantorelRequirement.h"
-#include "model/CVantorelSingleObjective.h"
-#include "model/CVantorelStringConstraint.h"
-#include "model/CVantorelStringVariable.h"
 #include "model/CVantorelUserControlledVariable.h"
 #include "model/CVantorelVariable.h"
-#include "model/ConstraintHandler.h"
 #include "model/EquationSolver.h"
-#include "model/OrExclusiveVariable.h"
 #include "model/OrVariable.h"
 #include "model/VariablesByType.h"
 #include "search/CVantorelSearchParameters.h"
@@ -72,54 +66,6 @@ const std::shared_ptr<CVantorelConstraint>& VantorelDefinition::getCalculatedCon
   return calculatedConstraints[checkIndex("Constraint", index, calculatedConstraints.size())];
 }
 
-void VantorelDefinition::buildVariableLists() {
-  varsByType = std::make_shared<VariablesByType>(*this);
-  decVarsList = varsByType->getVarsByType(VariablesByType::DecisionVars);
-  std::vector<std::int32_t> positions;
-  for (std::size_t i = 0; i < allVariables.size(); ++i) {
-    const CVantorelVariable* v = allVariables[i].get();
-    if (dynamic_cast<const CVantorelUserControlledVariable*>(v) != nullptr) continue;
-    if (dynamic_cast<const OrVariable*>(v) != nullptr) continue;
-    positions.push_back(static_cast<std::int32_t>(i));
-  }
-  if (positions.empty()) {
-    varItrNonUserNonOr.reset();
-  } else {
-    varItrNonUserNonOr = std::move(positions);
-  }
-}
-
-void VantorelDefinition::initializeOrConstraintVariables() {
-  for (const auto& orConstraint : orConstraints) {
-    const auto& members = orConstraint->constraints;
-    std::shared_ptr<OrVariable> selector;
-    if (members.size() == 2 && members[0]->createdByExclusiveRange) {
-      selector = std::make_shared<OrExclusiveVariable>();
-    } else {
-      selector = std::make_shared<OrVariable>();
-    }
-    selector->orConstraint = orConstraint;
-    selector->SetUpperBound(static_cast<double>(members.size()) - 1.0);
-    selector->id = static_cast<std::int32_t>(allVariables.size());
-    allVariables.push_back(selector);
-  }
-}
-
-void VantorelDefinition::removeEqualityConstraints() {
-  calculatedConstraints = {};
-  ConstraintHandler handler(*this, false);
-  std::vector<std::shared_ptr<CVantorelConstraint>> kept;
-  handler.removeEqualityConstraints(currentConstraints, kept, calculatedConstraints);
-  currentConstraints = std::move(kept);
-}
-
-void VantorelDefinition::validateVariables() {
-  for (const auto& variable : allVariables) {
-    if (dynamic_cast<const CVantorelUserControlledVariable*>(variable.get()) != nullptr) continue;
-    variable->makeValid();
-  }
-}
-
 // ---- duplicates
 
 bool VantorelDefinition::isSameSolution(const Solution& s1, const Solution& s2, double tolerance) const {
@@ -159,26 +105,6 @@ void VantorelDefinition::addRequirement(const std::shared_ptr<CVantorelRequireme
   if (requirement) requirements.push_back(requirement);
 }
 
-bool VantorelDefinition::hasNonlinearInputRequirements() const {
-  for (const auto& requirement : requirements) {
-    if (!requirement->hasUserVariables) return true;
-  }
-  return false;
-}
-
-std::vector<std::shared_ptr<CVantorelSingleObjective>> VantorelDefinition::getObjectivesWithConfidence()
-    const {
-  std::vector<std::shared_ptr<CVantorelSingleObjective>> withConfidence;
-  if (auto single = std::dynamic_pointer_cast<CVantorelSingleObjective>(objective)) {
-    if (single->confidenceSettings) withConfidence.push_back(std::move(single));
-  } else if (const auto* multi = dynamic_cast<const CVantorelMultiObjective*>(objective.get())) {
-    for (const auto& member : multi->objectives) {
-      if (member && member->confidenceSettings) withConfidence.push_back(member);
-    }
-  }
-  return withConfidence;
-}
-
 std::vector<std::shared_ptr<CVantorelVariable>> VantorelDefinition::userVariables() const {
   if (varsByType) return varsByType->getVarsByType(VariablesByType::UserVars);
   std::vector<std::shared_ptr<CVantorelVariable>> outputs;
@@ -187,27 +113,6 @@ std::vector<std::shared_ptr<CVantorelVariable>> VantorelDefinition::userVariable
       outputs.push_back(variable);
   }
   return outputs;
-}
-
-void VantorelDefinition::initializeStringConstraint(CVantorelStringConstraint& constraint) {
-  constraint.optimizeInit();
-  if (!constraint.constraints.empty()) {
-    if (constraint.typeOfClauses != 2) {
-      for (const auto& linear : constraint.constraints) addConstraint(linear);
-    } else if (constraint.orConstraint) {
-      orConstraints.push_back(constraint.orConstraint);
-    }
-  }
-  if (!constraint.requirements.empty()) {
-    if (constraint.typeOfClauses == 2 && constraint.orRequirement) {
-      orRequirements.push_back(constraint.orRequirement);
-    } else {
-      for (const auto& requirement : constraint.requirements) {
-        if (constraint.isSoft) requirement->isSoft = true;
-        requirements.push_back(requirement);
-      }
-    }
-  }
 }
 
 }  // namespace vantorel

@@ -143,20 +143,6 @@ class VantorelDefinition {
   // variables by LP when the model calls for it. Holds mappingLock for its whole duration.
   void checkFeasibilityAndTightenBounds(bool checkFeasible);
 
-  // The model queries the LP mapping reads (defined in search/VantorelDefinitionLinearity.cpp).
-  // Whether every constraint, requirement and the objective is linear; the first answer is
-  // cached in isLinear for the rest of the run.
-  bool isProblemLinear();
-  // True without or-constraints; else every two-member or-constraint has both members made by
-  // an exclusive range, the first with a right-hand side within 1e-5 of 0, the second of 1.
-  bool orConstraintsAreAllZeroOneExclusiveRanges() const;
-  // Whether some text constraint involves output values (its isVariable flag).
-  bool hasVariableConstraints() const;
-  // LP ids: the continuous and discrete decision variables get columns 1, 2, ... in the order
-  // of varsByType, the linear constraints rows 1..m in list order and the or-constraints the
-  // next rows, all members of one or-constraint sharing its row.
-  void SetDorvatIDs();
-
   // ---- duplicates
 
   // Whether two solutions are duplicates: the same duplicate hash, and every variable other
@@ -212,11 +198,45 @@ class VantorelDefinition {
   // kept: the variable names and raw tokens a token-collecting compilation meets.
   std::set<std::string> getExpressionTokens(std::string_view expression);
 
+  // ---- classification
+
+  // Appends to stringObjs the objectives written as text and to singleObjs the single
+  // objectives: the objective itself, or every member of a multi-objective in order. The
+  // lists are not cleared first (resetDerivedModel does that before a repeated set-up).
+  void buildObjectiveLists();
+  // Classifies every linear constraint by the shape of its coefficients and derives the
+  // mapping flags from the classes: pick-N-of-M, selection, tabu, resource and greedy
+  // mapping, the mixed-integer fallback and pure binary.
+  void initializeConstraintClassification();
+  // Whether the whole problem is an LP/MIP: no design, permutation or enumeration variable,
+  // no requirement or or-requirement, only zero-one exclusive-range or-constraints and a
+  // linear objective. The first answer is kept for the rest of the run.
+  bool isProblemLinear();
+  // True when every two-member or-constraint is an exclusive range (0, 1) of a variable;
+  // or-constraints of other sizes are not tested.
+  bool orConstraintsAreAllZeroOneExclusiveRanges() const;
+  // Whether the variables, the linear constraints or their product pass the large-problem
+  // bounds (a bound below 0 is none). The product is formed in 64 bits and saturates at
+  // 2147483647.
+  bool isLargeProblem() const;
+  // The size of the discrete search space, capped at 2147483647 once it passes the iteration
+  // limit; -1 (not kept) when a continuous variable has a real range. Kept in
+  // numberOfDiscreteSolutions.
+  std::int32_t getNumberOfDiscreteSolutions();
+  // The variables that are neither output, expression nor selector variables.
+  std::int32_t getNumberOfDecisionVariables() const;
+  // True when a text constraint has a bound that moves during the run (isVariable).
+  bool hasVariableConstraints() const;
+  // The variables by kind: varsByType once it is built, else a snapshot of allVariables as
+  // they stand.
+  std::shared_ptr<const VariablesByType> variablesByKind() const;
+
   // ---- objectives, requirements and text constraints
 
   // Checks and generates the text constraint (its optimizeInit), then registers what it
-  // made: each linear constraint, or its or-constraint for or-clauses; each requirement
-  // (made soft when the text constraint is a goal), or its or-requirement for or-clauses.
+  // made: each linear constraint, or its or-constraint for or-clauses; otherwise its
+  // or-requirement for or-clauses and, in either case, each requirement (made soft when the
+  // text constraint is a goal), so that or-requirement members are requirements as well.
   void initializeStringConstraint(CVantorelStringConstraint& constraint);
 
   // Appends the requirement; an absent one is ignored.
@@ -229,6 +249,64 @@ class VantorelDefinition {
   // The output and expression variables (the user-variable list of varsByType once it is
   // built, else taken from allVariables in order).
   std::vector<std::shared_ptr<CVantorelVariable>> userVariables() const;
+  // The caller-reported objectives: the objective itself when it is exactly one, or the
+  // members of a multi-objective that are exactly one, in order.
+  std::vector<std::shared_ptr<CVantorelSingleObjective>> getUserControlledObjectives() const;
+
+  // Set-up checks of a run with replications: refuses (-15009) an output with a statistic
+  // inside a text objective with a statistic, then gives the mean to the outputs, the
+  // requirements not made by text constraints and the caller-reported objectives that have
+  // no statistic (an output read by a text objective with a statistic keeps none).
+  void validateReplicationModel();
+  void checkForNestedStatistic();
+  bool canSetStatisticToMean(const CVantorelVariable& output);
+
+  // Set-up preparation, in the order the driver runs it (text constraints, exclusive ranges,
+  // expression variables, selectors, permutation groups, then the linear set-up).
+  void initializeStringConstraints();
+  // Puts the expression variables into evaluation order: inputStringVars those computable
+  // from the decision variables and earlier inputs without a random draw, outputStringVars
+  // the rest. Expressions that can never be computed raise -11067 reason 18.
+  void initializeStringVariables();
+  // With at least one linear constraint, each exclusive range (lo, hi) of a variable becomes
+  // an or-constraint named as the variable: v <= lo or v >= hi.
+  void initializeExclusiveRanges();
+  // Numbers the declared permutation groups (a variable in two raises -11300), then gathers
+  // the permutation variables of no declared group into one new group.
+  void initializePermutationGroups();
+  // LP ids: the continuous and discrete variables 1, 2, ...; the linear constraints 1 .. m;
+  // then one id per or-constraint, shared by its members.
+  void SetDorvatIDs();
+  // Equality elimination when the search parameters ask for it, the LP ids and the variable
+  // lists of the model as prepared.
+  void initializeLinearConstraints();
+  // Drops the temporary constraints (and any equality elimination).
+  void removeTemporaryConstraints();
+
+  // Returns everything set-up derives to its state before set-up, so that set-up can run
+  // again after a failure: the objective lists, the requirements, or-requirements, linear
+  // constraints and or-constraints made from text constraints, the or-requirement members
+  // added to the requirements, the equality elimination, the exclusive-range or-constraints,
+  // the selector variables (the other variables are numbered again by position), the
+  // automatic permutation group and the permutation ids, the statistics set to the mean, the
+  // variable lists, LP ids, constraint classes and the classification flags and caches.
+  void resetDerivedModel();
+
+  // What set-up made that resetDerivedModel cannot tell from the model elements themselves.
+  struct SetUpRecord {
+    // The group initializePermutationGroups made for the undeclared permutation variables.
+    std::shared_ptr<CVantorelPermutationGroup> automaticPermutationGroup;
+    // The constraints the equality elimination was given (with any added between two
+    // eliminations) and the list it left in force; eliminated tells whether it ran.
+    bool eliminated = false;
+    std::vector<std::shared_ptr<CVantorelConstraint>> constraintsBeforeElimination;
+    std::vector<std::shared_ptr<CVantorelConstraint>> constraintsAfterElimination;
+    // The elements validateReplicationModel gave the mean.
+    std::vector<std::shared_ptr<CVantorelVariable>> outputsGivenMean;
+    std::vector<std::shared_ptr<CVantorelRequirement>> requirementsGivenMean;
+    std::vector<std::shared_ptr<CVantorelSingleObjective>> objectivesGivenMean;
+  };
+  SetUpRecord setUpRecord;
 
   // The run's one objective (a single or a multi-objective), or none yet.
   std::shared_ptr<CVantorelObjective> objective;

@@ -36,15 +36,6 @@ namespace vantorel {
 
 namespace {
 
-// Whether a text constraint involves output values, so that its bounds may step during the
-// run and the best solutions are kept per bound setting.
-bool anyConstraintOnOutputs(const VantorelDefinition& definition) {
-  for (const auto& constraint : definition.constraintStrings) {
-    if (constraint->isVariable) return true;
-  }
-  return false;
-}
-
 // Empties a queue's list under the queue's lock.
 void emptyQueue(UnevaluatedSolutionManager& queue) {
   std::scoped_lock<std::recursive_mutex> lock(queue.getLock());
@@ -131,7 +122,8 @@ bool VantorelDefinition::isNewBestSolution(const std::shared_ptr<Solution>& solu
 
 void VantorelDefinition::setBestSolution(const std::shared_ptr<Solution>& solution) {
   bestSolution = solution;
-  if (anyConstraintOnOutputs(*this)) saveEFSolution();
+  // With stepped text constraints the best solutions are kept per bound setting.
+  if (hasVariableConstraints()) saveEFSolution();
 }
 
 void VantorelDefinition::addToNewBests(Solution& solution) {

@@ -133,7 +133,10 @@ TEST(StringConstraintGeneration, OrRequirementOfNonlinearClausesCanFail) {
   ASSERT_NE(c->orRequirement, nullptr);
   EXPECT_FALSE(c->orRequirement->isSoft);
   ASSERT_EQ(model.definition.orRequirements.size(), 1u);
-  EXPECT_TRUE(model.definition.requirements.empty());
+  // The members are requirements of the definition as well, in clause order.
+  ASSERT_EQ(model.definition.requirements.size(), 2u);
+  EXPECT_EQ(model.definition.requirements[0], c->requirements[0]);
+  EXPECT_EQ(model.definition.requirements[1], c->requirements[1]);
 
   auto violating = model.solution(2, 0.5);  // 2 > 1 and 2 * 0.5 < 2
   c->solveEquation(*violating);

@@ -39,6 +39,23 @@ TEST(Numbers, ConversionsTruncateSaturateAndMapNaNToZero) {
   }
 }
 
+TEST(Numbers, SixtyFourBitCountsSaturateAtTheInt32Limits) {
+  const struct {
+    std::int64_t x;
+    std::int32_t expected;
+  } cases[] = {
+      {0, 0},
+      {2147483646LL, 2147483646},
+      {2147483647LL, 2147483647},
+      {2147483648LL, 2147483647},
+      {3628800LL * 100000LL, 2147483647},
+      {-2147483648LL, -2147483647 - 1},
+      {-2147483649LL, -2147483647 - 1},
+      {std::numeric_limits<std::int64_t>::max(), 2147483647},
+  };
+  for (const auto& c : cases) EXPECT_EQ(saturateToInt32(c.x), c.expected) << c.x;
+}
+
 TEST(Numbers, RoundIsFloorOfXPlusHalf) {
   EXPECT_EQ(roundHalfUp(2.5), 3.0);
   EXPECT_EQ(roundHalfUp(-2.5), -2.0);
