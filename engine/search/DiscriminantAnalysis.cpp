@@ -57,11 +57,7 @@ bool excludes(const CVantorelConstraint& constraint, const Solution& s) {
 DiscriminantAnalysis::DiscriminantAnalysis(VantorelDefinition& definition, std::shared_ptr<Solution> best)
     : Dorvat(definition), vantorelDef(definition), bestSolution(std::move(best)) {
   m_from = "DiscriminantAnalysis";
-  if (definition.varsByType) {
-    varList = definition.varsByType->getVarsByType(VariablesByType::ConDis);
-  } else {
-    varList = VariablesByType(definition).getVarsByType(VariablesByType::ConDis);
-  }
+  varList = definition.variablesByKind()->getVarsByType(VariablesByType::ConDis);
 }
 
 bool DiscriminantAnalysis::acceptsResult(int result) {

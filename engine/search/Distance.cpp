@@ -42,11 +42,7 @@ void takeRatio(double ratio, double& best) {
 
 Distance::Distance(VantorelDefinition& definition, const Solution& a, const Solution& b)
     : vantorelDef(definition) {
-  if (definition.varsByType) {
-    varList = definition.varsByType->getVarsByType(VariablesByType::ConDis);
-  } else {
-    varList = VariablesByType(definition).getVarsByType(VariablesByType::ConDis);
-  }
+  varList = definition.variablesByKind()->getVarsByType(VariablesByType::ConDis);
   varIDmap.assign(definition.allVariables.size() + 1, 0);
   std::size_t counter = 0;
   for (const auto& variable : definition.allVariables) {
