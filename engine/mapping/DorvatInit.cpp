@@ -56,7 +56,7 @@ bool DorvatInit::IsConstraintFeasible() {
   if (vantorelDef.currentConstraints.empty() && vantorelDef.orConstraints.empty()) return true;
   m_Minimize = true;
   for (const auto& variable : varList) SetObjectiveCoefficient(variable->dorvatID, 1.0);
-  dorvatSolve("Dorvat Init Is Constraint Feasible", 0, true);
+  solveLoaded("Dorvat Init Is Constraint Feasible", true);
   return lastSolveSucceeded();
 }
 
@@ -111,7 +111,7 @@ void DorvatInit::solveAndUpdateBounds(std::int32_t column, const CVantorelVariab
   if (within(found[c], currentBound)) return;
   for (std::int32_t j = 1; j <= columnCount(); ++j) SetObjectiveCoefficient(j, 0.0);
   SetObjectiveCoefficient(column, 1.0);
-  dorvatSolve("Dorvat Init Check Variable Bounds Upper", 0, false);
+  solveLoaded("Dorvat Init Check Variable Bounds Upper", false);
   if (!lastSolveSucceeded()) {
     // Unbounded, stopped, infeasible or failed: the bound stays.
     found[c] = currentBound;

@@ -47,7 +47,7 @@ void LinearSolver::SolveLinearProblem(Solution& s) {
   std::scoped_lock lock(vantorelDef.mappingLock);
   DebugDorvatSetup();
   SetMaxPivotsHigh();
-  dorvatSolve("Linear Solver", 0, false);
+  solveLoaded("Linear Solver", false);
   if (!lastSolveSucceeded()) {
     m_bFeasible = false;
     return;

@@ -70,6 +70,10 @@ double SolutionMapper::columnToValue(const CVantorelVariable& variable, double x
   return lower + step * steps;
 }
 
+void SolutionMapper::solveLoaded(const std::string& label, bool firstIntegerFeasible) {
+  dorvatSolve(label, 0, firstIntegerFeasible);
+}
+
 void SolutionMapper::checkColumns() const {
   for (std::size_t k = 0; k < varList.size(); ++k) {
     if (varList[k]->dorvatID != static_cast<std::int32_t>(k) + 1)
@@ -184,7 +188,7 @@ void SolutionMapper::buildConstraints(Solution& s, std::span<const double> objec
 bool SolutionMapper::buildSolution(Solution& s) {
   DebugDorvatSetup();
   SetMaxPivotsLow();
-  dorvatSolve("Solution Mapper", 0, false);
+  solveLoaded("Solution Mapper", false);
   if (!lastSolveSucceeded()) return false;
   for (const auto& variable : varList)
     s.setVariableValue(variable->id, columnToValue(*variable, BestSolution[variable->dorvatID]));

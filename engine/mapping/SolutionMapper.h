@@ -17,8 +17,10 @@
 // Threads: the mapper has no lock of its own. Every public operation that loads, changes or
 // solves it holds the definition's recursive mappingLock for its whole duration, so the run's
 // mapper, its per-call rows, objective, targets and weights, and the run's random engine it
-// draws from are never used by two threads at once. Lock order: command lock, model lock,
-// mappingLock, then the store and queue locks.
+// draws from are never used by two threads at once; a caller that runs the steps itself
+// (buildConstraints, buildSolution, or dorvatSolve after buildObjective or modifyBinary) holds
+// mappingLock around all of them. Lock order: command lock, model lock, mappingLock, then the
+// store and queue locks.
 #pragma once
 
 #include <cstdint>
@@ -95,6 +97,9 @@ class SolutionMapper : public Dorvat {
   std::string m_MapperName;
 
  protected:
+  // Every solve of the mappers goes through here (dorvatSolve with 0 as its int); tests
+  // override it to see the result codes a real solve rarely gives.
+  virtual void solveLoaded(const std::string& label, bool firstIntegerFeasible);
   // Checks that the k-th variable of varList has column k.
   void checkColumns() const;
   std::int32_t columnCount() const { return static_cast<std::int32_t>(varList.size()); }
