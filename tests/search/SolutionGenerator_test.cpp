@@ -139,9 +139,9 @@ const RoadCase kRoadCases[] = {
     {"FartherThanOnePercentOutForEvaluation", Place::OutForEvaluation, 3.0, 3.5, true},
 };
 
-class CandidateRoad : public ::testing::TestWithParam<RoadCase> {};
+class Road : public ::testing::TestWithParam<RoadCase> {};
 
-TEST_P(CandidateRoad, RefusesWhatIsAlreadyThereAndCountsItsGenerator) {
+TEST_P(Road, RefusesEqualCandidates) {
   const RoadCase& c = GetParam();
   PipelineModel model;
   model.prepare();
@@ -181,7 +181,7 @@ TEST_P(CandidateRoad, RefusesWhatIsAlreadyThereAndCountsItsGenerator) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, CandidateRoad, ::testing::ValuesIn(kRoadCases),
+INSTANTIATE_TEST_SUITE_P(Places, Road, ::testing::ValuesIn(kRoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SolutionGeneratorTest, DuplicateWithoutProvenanceCountsUnderZero) {
@@ -196,7 +196,7 @@ TEST(SolutionGeneratorTest, DuplicateWithoutProvenanceCountsUnderZero) {
   EXPECT_EQ(model.def.internalStats.m_DuplicateSolution.load(), 1);
 }
 
-TEST(SolutionGeneratorTest, GreedyCopyDuplicateCountsTheCandidatesGenerator) {
+TEST(SolutionGeneratorTest, GreedyCopyDuplicateCountsTheCandidatesId) {
   PipelineModel model;
   model.def.isGreedy = true;
   model.prepare();
@@ -262,7 +262,7 @@ TEST(SolutionGeneratorTest, IsHeadQueuesTheSecondOfTwoFirst) {
   }
 }
 
-TEST(SolutionGeneratorTest, ConstructionTakesTheDefinitionsListsAndTheFactorysSets) {
+TEST(SolutionGeneratorTest, TakesTheDefinitionsListsAndTheFactorysSets) {
   PipelineModel model;
   model.prepare();
   SolutionGenerator generator(model.def, 0.125);
