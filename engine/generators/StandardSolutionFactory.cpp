@@ -23,6 +23,7 @@
 #include "search/UserModelData.h"
 #include "search/VantorelDefinition.h"
 #include "solution/EvaluatedSet.h"
+#include "solution/GeneratorIds.h"
 #include "solution/Solution.h"
 #include "solution/SolutionInfo.h"
 #include "solution/SolutionManager.h"
@@ -33,13 +34,6 @@ namespace vantorel {
 
 namespace {
 
-// Generator ids the schedule tells apart.
-constexpr std::int32_t kHighId = 1;
-constexpr std::int32_t kMidModifiedBoundsId = 3;
-constexpr std::int32_t kLowId = 4;
-constexpr std::int32_t kPopulateId = 6;
-constexpr std::int32_t kGradientAnalysisId = 21;
-
 // Population points may start a Nelder-Mead record while fewer records than this are held.
 constexpr std::size_t kPopulateRecords = 3;
 // The surrogate search's training set: at most this many sampled solutions, and only the
@@ -47,8 +41,9 @@ constexpr std::size_t kPopulateRecords = 3;
 constexpr std::int32_t kKrigTrainingSize = 5000;
 constexpr std::int32_t kKrigTimedEvaluations = 100;
 
-std::int32_t generatorId(const Solution& solution) {
-  return solution.solutionInfo ? solution.solutionInfo->algorithm : -1;
+// Whether the solution's provenance names that generator; false without provenance.
+bool madeBy(const Solution& solution, SolutionGeneratorId id) {
+  return solution.solutionInfo && solution.solutionInfo->algorithm == static_cast<std::int32_t>(id);
 }
 
 }  // namespace
@@ -222,7 +217,7 @@ void StandardSolutionFactory::generateSolutionsUsingNewBest(const std::shared_pt
     return;
   }
   if (const std::shared_ptr<Solution> best = refSet->getBestSolution()) {
-    gradients = generatorId(*best) == kGradientAnalysisId ? wrapAdd(gradients, 1) : 0;
+    gradients = madeBy(*best, SolutionGeneratorId::GradientAnalysis) ? wrapAdd(gradients, 1) : 0;
   }
   const std::int32_t limit = modelVariables->hasDiscreteVariables ? sp.GRADIENT_CONSECUTIVEDISCRETESOLUTIONS
                                                                   : sp.GRADIENT_CONSECUTIVESOLUTIONS;
@@ -253,16 +248,12 @@ void StandardSolutionFactory::setStartingInfeasibleSolution(const std::shared_pt
 }
 
 bool StandardSolutionFactory::startsInfeasibleRecord(const Solution& solution) const {
-  switch (generatorId(solution)) {
-    case kHighId:
-    case kMidModifiedBoundsId:
-    case kLowId:
-      return true;
-    case kPopulateId:
-      return data->size() < kPopulateRecords;
-    default:
-      return false;
+  if (madeBy(solution, SolutionGeneratorId::High) ||
+      madeBy(solution, SolutionGeneratorId::MidModifiedBounds) ||
+      madeBy(solution, SolutionGeneratorId::Low)) {
+    return true;
   }
+  return madeBy(solution, SolutionGeneratorId::Populate) && data->size() < kPopulateRecords;
 }
 
 void StandardSolutionFactory::infeasibleSolutionProcessing() {
@@ -325,11 +316,11 @@ std::vector<std::shared_ptr<Solution>> StandardSolutionFactory::krigTrainingSet(
   std::vector<std::size_t> order;
   order.reserve(feasible.size());
   for (std::size_t i = 0; i < feasible.size(); ++i) {
-    if (generatorId(*feasible[i]) == kPopulateId) order.push_back(i);
+    if (madeBy(*feasible[i], SolutionGeneratorId::Populate)) order.push_back(i);
   }
   const auto p = static_cast<std::int64_t>(order.size());
   for (std::size_t i = feasible.size(); i-- > 0;) {
-    if (generatorId(*feasible[i]) != kPopulateId) order.push_back(i);
+    if (!madeBy(*feasible[i], SolutionGeneratorId::Populate)) order.push_back(i);
   }
   std::vector<std::shared_ptr<Solution>> training;
   training.reserve(kKrigTrainingSize + 1);
