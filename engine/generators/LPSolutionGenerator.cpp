@@ -18,7 +18,8 @@ void LPSolutionGenerator::SolveLinearProblem() {
   VantorelDefinition& def = *vantorelDef;
   if (!def.isProblemLinear()) return;
   def.SetDorvatIDs();
-  LinearSolver solver(def, "LinearSolver");
+  const std::unique_ptr<LinearSolver> made = makeLinearSolver();
+  LinearSolver& solver = *made;
   solver.m_bFeasible = false;
   solver.Init();
   auto s = std::make_shared<Solution>(def);
@@ -31,6 +32,10 @@ void LPSolutionGenerator::SolveLinearProblem() {
   // Codes from 10 up passed the pivot limit: the point is a candidate, not a proven optimum.
   if (addUnevaluatedSolution(s) && solver.m_Result < static_cast<int>(LpResultCode::SolvedPastLimit))
     def.succeededLP = true;
+}
+
+std::unique_ptr<LinearSolver> LPSolutionGenerator::makeLinearSolver() {
+  return std::make_unique<LinearSolver>(*vantorelDef, "LinearSolver");
 }
 
 }  // namespace vantorel

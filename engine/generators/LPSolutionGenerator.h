@@ -6,9 +6,13 @@
 // definition's mappingLock while it loads and solves.
 #pragma once
 
+#include <memory>
+
 #include "search/SolutionGenerator.h"
 
 namespace vantorel {
+
+class LinearSolver;
 
 class LPSolutionGenerator : public SolutionGenerator {
  public:
@@ -20,6 +24,11 @@ class LPSolutionGenerator : public SolutionGenerator {
   // solution: code 12 when the code is 0 or 1, and -1201 "Constraints are infeasible." in
   // every case.
   void SolveLinearProblem();
+
+ protected:
+  // The solver over the definition, named "LinearSolver"; tests give one whose solves end
+  // with result codes a real solve of a small model does not give.
+  virtual std::unique_ptr<LinearSolver> makeLinearSolver();
 };
 
 }  // namespace vantorel
