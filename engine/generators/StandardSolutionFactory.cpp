@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 
-#include "generators/BoundarySolutionGenerator.h"
 #include "generators/CenterOfGravity.h"
 #include "generators/HighMidLow.h"
 #include "generators/LPSolutionGenerator.h"
@@ -205,10 +204,7 @@ void StandardSolutionFactory::regression(bool) {}
 
 void StandardSolutionFactory::crossEntropy() {}
 
-void StandardSolutionFactory::boundarySolutions() {
-  BoundarySolutionGenerator generator(*vantorelDef, varPrecision);
-  generator.generateSolutions();
-}
+void StandardSolutionFactory::boundarySolutions() {}
 
 void StandardSolutionFactory::generateSolutionsUsingNewBest(const std::shared_ptr<Solution>&) {
   const CVantorelSearchParameters& sp = *searchParams;

@@ -56,25 +56,36 @@ TEST(FirstRun, ShiftedSphereEndsAtTheIterationLimit) {
   ASSERT_EQ(run.evaluator.evaluated.size(), 500u);
   EXPECT_EQ(run.opt.getEvaluatedSolutionCount(), 500);
 
-  // No two evaluated solutions are the same at the starting precision.
+  // Every candidate is refused when it is the same as a queued or evaluated solution at the
+  // factory's precision of the moment. Up to the first sub-population that is the starting
+  // precision; each later population refines it, and the finest is the ending precision.
+  const std::vector<std::int32_t> ids = sphere.ids();
+  std::size_t firstRefined = 3;
+  while (firstRefined < ids.size() && ids[firstRefined] == 6) ++firstRefined;
+  while (firstRefined < ids.size() && ids[firstRefined] != 6) ++firstRefined;
+  ASSERT_LT(firstRefined, ids.size());
   const auto& evaluated = run.evaluator.evaluated;
   for (std::size_t i = 0; i < evaluated.size(); ++i) {
     for (std::size_t j = i + 1; j < evaluated.size(); ++j) {
-      ASSERT_FALSE(run.def().isSameSolution(*evaluated[i], *evaluated[j], 0.01)) << i << " " << j;
+      const double tolerance = j < firstRefined ? 0.01 : 1e-8;
+      ASSERT_FALSE(run.def().isSameSolution(*evaluated[i], *evaluated[j], tolerance)) << i << " " << j;
     }
   }
 
   // Mid, low and high; the zero point is the mid point and is refused; the first population
-  // fills the queue to ten and adds its bound candidate.
-  const std::vector<std::int32_t> ids = sphere.ids();
-  const std::vector<std::int32_t> start{2, 4, 1, 6, 6, 6, 6, 6, 6, 6, 6};
-  ASSERT_GT(ids.size(), start.size());
-  EXPECT_EQ(std::vector<std::int32_t>(ids.begin(), ids.begin() + 11), start);
+  // fills the queue to ten (its bound candidate may be refused as a corner already queued).
+  ASSERT_GT(ids.size(), 11u);
+  EXPECT_EQ(std::vector<std::int32_t>(ids.begin(), ids.begin() + 3), (std::vector<std::int32_t>{2, 4, 1}));
+  std::size_t population = 3;
+  while (ids[population] == 6) ++population;
+  EXPECT_GE(population, 10u);
+  EXPECT_LE(population, 11u);
   EXPECT_EQ((*run.def().internalStats.generatorDuplicateSolution)[5], 1);
   // Then the cycle: with a full reference set (and no combination yet) the centre of gravity,
   // and whenever the queue runs dry a restart with a sub-population.
   std::size_t centroids = 0;
-  for (std::size_t i = 11; i < ids.size(); ++i) {
+  EXPECT_EQ(ids[population], 7);
+  for (std::size_t i = population; i < ids.size(); ++i) {
     EXPECT_TRUE(ids[i] == 6 || ids[i] == 7) << i << ": " << ids[i];
     if (ids[i] == 7) ++centroids;
   }

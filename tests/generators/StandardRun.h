@@ -17,6 +17,7 @@
 #include "search/CVantorelOptimization.h"
 #include "search/CVantorelSearchParameters.h"
 #include "search/CVantorelSolution.h"
+#include "search/InternalStats.h"
 #include "search/NumberEngine.h"
 #include "search/Optimization.h"
 #include "search/VantorelDefinition.h"
@@ -89,6 +90,13 @@ struct StandardRun {
   // n integer variables on lower..upper.
   static std::vector<Variable> integers(std::int32_t n, double lower, double upper) {
     return std::vector<Variable>(static_cast<std::size_t>(n), Variable{true, lower, upper});
+  }
+
+  // The run's set-up and the per-generator statistics tables that the loop makes when it
+  // starts, for tests that call the factory themselves.
+  void setUp() {
+    opt.initializeOptimize();
+    def().internalStats.CreateGeneratorInfo();
   }
 
   VantorelDefinition& def() { return *opt.vantorelDef; }

@@ -52,7 +52,7 @@ class ConstantSequence : public QuasiRandomSequence {
 struct OneVariableRun {
   explicit OneVariableRun(const std::function<void(CVantorelSearchParameters&)>& tune = {})
       : run(StandardRun::continuous(1, 0.0, 10.0), 1000, tune) {
-    run.opt.initializeOptimize();
+    run.setUp();
     sequence = std::make_shared<ConstantSequence>(run.factory(), std::vector<double>{0.25});
     run.factory().populateData->sequence = sequence;
   }
@@ -84,7 +84,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 TEST(StandardSolutionFactory, GenerateNewSolutionsFalseQueuesNothing) {
   StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000,
                   [](CVantorelSearchParameters& sp) { sp.generateNewSolutions = false; });
-  run.opt.initializeOptimize();
+  run.setUp();
   run.factory().findSolutions();
   EXPECT_TRUE(run.queued().empty());
   EXPECT_FALSE(run.def().triedLP);
@@ -94,7 +94,7 @@ TEST(StandardSolutionFactory, GenerateNewSolutionsFalseQueuesNothing) {
 
 TEST(StandardSolutionFactory, FirstCallQueuesStartingPointsThenThePopulation) {
   StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000);
-  run.opt.initializeOptimize();
+  run.setUp();
   run.factory().findSolutions();
   EXPECT_TRUE(run.def().triedLP);
   EXPECT_FALSE(run.def().succeededLP);
@@ -113,7 +113,7 @@ TEST(StandardSolutionFactory, FirstCallQueuesStartingPointsThenThePopulation) {
 
 TEST(StandardSolutionFactory, LargeProblemReturnsAfterTheStartingPointsOnCallOne) {
   StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000);
-  run.opt.initializeOptimize();
+  run.setUp();
   run.def().maxBoundVariables = 1;
   ASSERT_TRUE(run.def().isLargeProblem());
   run.factory().findSolutions();
@@ -129,7 +129,7 @@ TEST(StandardSolutionFactory, LargeProblemReturnsAfterTheStartingPointsOnCallOne
 
 TEST(StandardSolutionFactory, LargeProblemWithNothingQueuedGoesOnToThePopulation) {
   StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000);
-  run.opt.initializeOptimize();
+  run.setUp();
   run.def().maxBoundVariables = 1;
   // The starting points are all refused: they wait on the suggested queue already.
   for (const std::vector<double>& point : {std::vector<double>{5, 5}, {0, 0}, {10, 10}}) {
@@ -188,17 +188,17 @@ INSTANTIATE_TEST_SUITE_P(StandardSolutionFactory, PopulatePools,
                          [](const ::testing::TestParamInfo<PoolCase>& info) { return info.param.name; });
 
 TEST(StandardSolutionFactory, PopulationStopsWhenTheQueueIsFull) {
-  OneVariableRun one;
-  // Three queued solutions and n = 3: no round at all, and a later population asks for the
-  // next precision.
-  one.run.factory().findSolutions();
-  ASSERT_GE(one.run.queued().size(), 2u);
-  const std::size_t draws = one.sequence->precisions.size();
-  const std::int32_t queued = static_cast<std::int32_t>(one.run.queued().size());
-  one.run.factory().populate(queued, false);
-  EXPECT_EQ(one.sequence->precisions.size(), draws);
-  EXPECT_EQ(one.run.factory().varPrecision, 0.01 / 10.0);
-  EXPECT_EQ(one.run.factory().objPrecision, 0.001 / 10.0);
+  StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000);
+  run.setUp();
+  // The first population fills the queue within its first pool: the precision stays.
+  run.factory().findSolutions();
+  EXPECT_EQ(run.factory().varPrecision, 0.01);
+  const std::vector<std::int32_t> before = run.queuedIds();
+  // With the queue at n no round runs; a later population still asks for the next precision.
+  run.factory().populate(static_cast<std::int32_t>(before.size()), false);
+  EXPECT_EQ(run.queuedIds(), before);
+  EXPECT_EQ(run.factory().varPrecision, 0.01 / 10.0);
+  EXPECT_EQ(run.factory().objPrecision, 0.001 / 10.0);
 }
 
 TEST(StandardSolutionFactory, LaterPopulationAsksForTheNextPrecision) {
@@ -283,7 +283,7 @@ TEST_P(InfeasibleStarts, StartNelderMeadRecordsByTheirRules) {
   const InfeasibleStartCase& c = GetParam();
   StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000,
                   [&](CVantorelSearchParameters& sp) { sp.bFEASIBLESEARCH = c.feasibleSearch; });
-  run.opt.initializeOptimize();
+  run.setUp();
   StandardSolutionFactory& factory = run.factory();
   if (c.feasibleBest) factory.refSet->bestSolution.store(evaluatedSolution(run, 1.0, 6));
   for (std::int32_t i = 0; i < c.heldBefore; ++i) {
@@ -324,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StandardSolutionFactory, InfeasibleBestStillLetsRecordsStart) {
   StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000);
-  run.opt.initializeOptimize();
+  run.setUp();
   StandardSolutionFactory& factory = run.factory();
   factory.refSet->bestSolution.store(evaluatedSolution(run, kNaN, 6));
   factory.setStartingInfeasibleSolution(evaluatedSolution(run, kNaN, 4));
@@ -334,7 +334,7 @@ TEST(StandardSolutionFactory, InfeasibleBestStillLetsRecordsStart) {
 
 TEST(StandardSolutionFactory, EvaluatedInfeasibleStartIsRecordedThroughTheBase) {
   StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000);
-  run.opt.initializeOptimize();
+  run.setUp();
   StandardSolutionFactory& factory = run.factory();
   factory.processEvaluatedSolution(evaluatedSolution(run, kNaN, 1));
   ASSERT_TRUE(factory.data);
@@ -346,7 +346,7 @@ TEST(StandardSolutionFactory, EvaluatedInfeasibleStartIsRecordedThroughTheBase) 
 
 TEST(StandardSolutionFactory, RecordWhoseStepQueuesNothingIsDropped) {
   StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000);
-  run.opt.initializeOptimize();
+  run.setUp();
   StandardSolutionFactory& factory = run.factory();
   factory.setStartingInfeasibleSolution(evaluatedSolution(run, kNaN, 1));
   factory.setStartingInfeasibleSolution(evaluatedSolution(run, kNaN, 4));
@@ -368,7 +368,7 @@ class GradientCounter : public ::testing::TestWithParam<GradientCase> {};
 TEST_P(GradientCounter, CountsConsecutiveGradientBests) {
   const GradientCase& c = GetParam();
   StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000);
-  run.opt.initializeOptimize();
+  run.setUp();
   StandardSolutionFactory& factory = run.factory();
   if (c.bestGenerator >= -1) factory.refSet->bestSolution.store(evaluatedSolution(run, 1.0, c.bestGenerator));
   factory.gradients = c.before;
@@ -386,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(StandardSolutionFactory, GradientCounter,
 
 TEST(StandardSolutionFactory, RestartRestartsTheReferenceSet) {
   StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000);
-  run.opt.initializeOptimize();
+  run.setUp();
   run.factory().restart();
   EXPECT_EQ(run.factory().refSet->numRestarts, 1);
 }
@@ -403,7 +403,7 @@ TEST_P(FactoryBySearchType, StandardFactoryForTypesZeroAndOne) {
   const SearchTypeCase& c = GetParam();
   StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000,
                   [&](CVantorelSearchParameters& sp) { sp.META_DEFAULT = c.searchType; });
-  run.opt.initializeOptimize();
+  run.setUp();
   const auto* factory = dynamic_cast<const StandardSolutionFactory*>(run.def().solutionFactory.get());
   EXPECT_EQ(factory != nullptr, c.standard);
   EXPECT_EQ(run.def().solutionFactory != nullptr, c.standard);
