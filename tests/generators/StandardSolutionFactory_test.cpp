@@ -159,7 +159,7 @@ class PopulatePools : public ::testing::TestWithParam<PoolCase> {};
 
 // Pools of 100, 200, 400, 800 and 1600 (3200 would pass the ceiling); the finest precision
 // from the round whose successor would reach the ceiling on, which is the 800 pool by default.
-TEST_P(PopulatePools, GrowToTheCeilingAndSwitchToTheEndingPrecision) {
+TEST_P(PopulatePools, GrowAndSwitchPrecision) {
   const PoolCase& c = GetParam();
   OneVariableRun one([&](CVantorelSearchParameters& sp) {
     sp.POP_MEGA_INIT = c.init;
@@ -180,9 +180,9 @@ TEST_P(PopulatePools, GrowToTheCeilingAndSwitchToTheEndingPrecision) {
   EXPECT_LE(ids.size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(StandardSolutionFactory, PopulatePools,
+INSTANTIATE_TEST_SUITE_P(Schedule, PopulatePools,
                          ::testing::Values(PoolCase{"Defaults", 100, 1600, 3100, 700},
-                                           PoolCase{"CeilingJustBelowTheFifthPool", 100, 1599, 1500, 700},
+                                           PoolCase{"CeilingBelowFifthPool", 100, 1599, 1500, 700},
                                            PoolCase{"CeilingAtTheFourthPool", 100, 800, 1500, 300},
                                            PoolCase{"SinglePool", 100, 100, 100, 0}),
                          [](const ::testing::TestParamInfo<PoolCase>& info) { return info.param.name; });
@@ -231,7 +231,7 @@ struct DryQueueRun : OneVariableRun {
   }
 };
 
-TEST(StandardSolutionFactory, EmptyReferenceSetWhenQueueRunsDryGivesOnlyTheSubPopulation) {
+TEST(StandardSolutionFactory, EmptyRefSetOnADryQueueGivesOnlySubPopulation) {
   DryQueueRun dry;
   StandardSolutionFactory& factory = dry.run.factory();
   ASSERT_TRUE(factory.refSet->getRefSetSolutions().empty());
@@ -279,7 +279,7 @@ struct InfeasibleStartCase {
 
 class InfeasibleStarts : public ::testing::TestWithParam<InfeasibleStartCase> {};
 
-TEST_P(InfeasibleStarts, StartNelderMeadRecordsByTheirRules) {
+TEST_P(InfeasibleStarts, StartRecords) {
   const InfeasibleStartCase& c = GetParam();
   StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000,
                   [&](CVantorelSearchParameters& sp) { sp.bFEASIBLESEARCH = c.feasibleSearch; });
@@ -307,7 +307,7 @@ TEST_P(InfeasibleStarts, StartNelderMeadRecordsByTheirRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    StandardSolutionFactory, InfeasibleStarts,
+    Schedule, InfeasibleStarts,
     ::testing::Values(InfeasibleStartCase{"High", 1, 0, true, false, 1},
                       InfeasibleStartCase{"MidModifiedBounds", 3, 0, true, false, 1},
                       InfeasibleStartCase{"Low", 4, 0, true, false, 1},
@@ -365,7 +365,7 @@ struct GradientCase {
 
 class GradientCounter : public ::testing::TestWithParam<GradientCase> {};
 
-TEST_P(GradientCounter, CountsConsecutiveGradientBests) {
+TEST_P(GradientCounter, CountsGradientBests) {
   const GradientCase& c = GetParam();
   StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000);
   run.setUp();
@@ -377,7 +377,7 @@ TEST_P(GradientCounter, CountsConsecutiveGradientBests) {
   EXPECT_TRUE(run.queued().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(StandardSolutionFactory, GradientCounter,
+INSTANTIATE_TEST_SUITE_P(Schedule, GradientCounter,
                          ::testing::Values(GradientCase{"GradientBest", 21, 4, 5},
                                            GradientCase{"OtherBest", 6, 4, 0},
                                            GradientCase{"BestWithoutProvenance", -1, 4, 0},
@@ -399,7 +399,7 @@ struct SearchTypeCase {
 
 class FactoryBySearchType : public ::testing::TestWithParam<SearchTypeCase> {};
 
-TEST_P(FactoryBySearchType, StandardFactoryForTypesZeroAndOne) {
+TEST_P(FactoryBySearchType, StandardForZeroAndOne) {
   const SearchTypeCase& c = GetParam();
   StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000,
                   [&](CVantorelSearchParameters& sp) { sp.META_DEFAULT = c.searchType; });
@@ -409,7 +409,7 @@ TEST_P(FactoryBySearchType, StandardFactoryForTypesZeroAndOne) {
   EXPECT_EQ(run.def().solutionFactory != nullptr, c.standard);
 }
 
-INSTANTIATE_TEST_SUITE_P(StandardSolutionFactory, FactoryBySearchType,
+INSTANTIATE_TEST_SUITE_P(Schedule, FactoryBySearchType,
                          ::testing::Values(SearchTypeCase{"Default", 0, true}, SearchTypeCase{"One", 1, true},
                                            SearchTypeCase{"Three", 3, false}),
                          [](const ::testing::TestParamInfo<SearchTypeCase>& info) {
