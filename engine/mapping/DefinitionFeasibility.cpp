@@ -1,8 +1,9 @@
 // The definition's feasibility test and bound tightening, run at set-up and when no more
-// candidates can be generated.
+// candidates can be generated, and the LP projection the mapping of every candidate uses.
 #include <mutex>
 
 #include "mapping/DorvatInit.h"
+#include "mapping/SolutionMapper.h"
 #include "model/CVantorelException.h"
 #include "search/TerminationReason.h"
 #include "search/VantorelDefinition.h"
@@ -21,6 +22,13 @@ void VantorelDefinition::checkFeasibilityAndTightenBounds(bool checkFeasible) {
     throw CVantorelException(-1201);
   }
   if (!isProblemLinear() || !stopOnSuccessfulLP || hasVariableConstraints()) mapper.tightenVariableBounds();
+}
+
+void VantorelDefinition::buildSolutionMapper() {
+  std::scoped_lock lock(mappingLock);
+  auto mapper = std::make_shared<SolutionMapper>(*this, "SolutionMapper");
+  mapper->Init();
+  solutionMapper = std::move(mapper);
 }
 
 }  // namespace vantorel

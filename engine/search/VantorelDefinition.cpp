@@ -16,6 +16,7 @@
 #include "model/OrVariable.h"
 #include "model/VariablesByType.h"
 #include "search/CVantorelSearchParameters.h"
+#include "search/MapToFeasibleData.h"
 #include "solution/ReplicationSettings.h"
 #include "solution/Solution.h"
 
@@ -26,7 +27,8 @@ VantorelDefinition::VantorelDefinition() : VantorelDefinition(nullptr) {}
 VantorelDefinition::VantorelDefinition(std::shared_ptr<CVantorelSearchParameters> sp)
     : numberEngine(static_cast<std::uint64_t>(static_cast<std::int64_t>(kDefaultRandomSeed))),
       replicationSettings(std::make_unique<ReplicationSettings>(*this)),
-      searchParams(sp ? std::move(sp) : std::make_shared<CVantorelSearchParameters>()) {}
+      searchParams(sp ? std::move(sp) : std::make_shared<CVantorelSearchParameters>()),
+      solutionMappingData(std::make_shared<MapToFeasibleData>(MapToFeasibleData::kInitialMapRandomSeed)) {}
 
 // Out of line: the stores and managers are complete types here.
 VantorelDefinition::~VantorelDefinition() = default;

@@ -142,6 +142,9 @@ class VantorelDefinition {
   // infeasible model stores code 12 and raises -1201) and tightens the bounds of the decision
   // variables by LP when the model calls for it. Holds mappingLock for its whole duration.
   void checkFeasibilityAndTightenBounds(bool checkFeasible);
+  // Makes the run's LP projection (solutionMapper, named "SolutionMapper") over the definition
+  // and loads the variables and constraints into it.
+  void buildSolutionMapper();
 
   // ---- duplicates
 
@@ -404,9 +407,11 @@ class VantorelDefinition {
   // The thread of the background surrogate search, handed over by the search's starter. The
   // driver's destructor waits for the permit and joins it before the definition goes.
   std::thread backgroundSearchThread;
-  // Held by every mapping of a candidate and by every change of the constraint lists, the
-  // variable bounds or the derived variable lists after set-up (order: after the model lock,
-  // before the store and list locks).
+  // Held by every mapping of a candidate (every public mapping operation of Solution, for its
+  // whole duration) and by every change of the constraint lists, the variable bounds or the
+  // derived variable lists after set-up; it guards solutionMapper, solutionMappingData and the
+  // mappings' draws of numberEngine (order: command lock, model lock, mappingLock, then the
+  // store and queue locks).
   std::recursive_mutex mappingLock;
 };
 

@@ -327,9 +327,13 @@ void VantorelDefinition::SetDorvatIDs() {
 void VantorelDefinition::initializeLinearConstraints() {
   if (searchParams->bREMOVEEQUALITY) removeEqualityConstraints();
   SetDorvatIDs();
-  // With linear or or-constraints, the mapping's feasibility test and bound tightening
-  // (checkFeasibilityAndTightenBounds) and its LP projection (solutionMapper) belong here,
-  // between the LP ids and the variable lists, which then reflect the tightened model.
+  // With linear or or-constraints: the feasibility test and bound tightening (a linear model
+  // that stops on its LP solution skips them), then the LP projection of the mapping. The
+  // variable lists are rebuilt last so that they reflect the tightened model.
+  if (!currentConstraints.empty() || !orConstraints.empty()) {
+    if (!isProblemLinear() || !stopOnSuccessfulLP) checkFeasibilityAndTightenBounds(true);
+    buildSolutionMapper();
+  }
   buildVariableLists();
 }
 

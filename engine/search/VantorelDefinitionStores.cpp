@@ -192,6 +192,7 @@ void VantorelDefinition::clearChangeFlags() {
 
 void VantorelDefinition::cannotGenerate() {
   resetSolutionManagers(false);
+  checkFeasibilityAndTightenBounds(false);
 }
 
 }  // namespace vantorel

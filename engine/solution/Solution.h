@@ -15,6 +15,7 @@
 #include <any>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +29,7 @@
 
 namespace vantorel {
 
+class CVantorelConstraint;
 class CVantorelObjective;
 class CVantorelRequirement;
 class CVantorelSingleObjective;
@@ -201,6 +203,92 @@ class Solution {
   // replication values; an objective without confidence settings raises -10000.
   double getConfidenceWidth(const CVantorelSingleObjective& objective) const;
 
+  // ---- feasibility mapping
+  //
+  // Defined in engine/mapping/: the driver in SolutionMapping.cpp, the pick-N and selection
+  // repairs in SolutionSelectionRepair.cpp, the resource repair in SolutionResourceRepair.cpp,
+  // the tabu repair in SolutionTabuRepair.cpp and the bisection toward the best evaluated
+  // solution in SolutionNonlinearMapping.cpp. Values are moved onto bounds, grids, exclusive
+  // ranges, selection and exchangeable groups and the linear and or-constraints before the
+  // candidate is queued.
+  //
+  // Threads: every public mapping operation holds the definition's recursive mappingLock for
+  // its whole duration, so the definition's LP mapper, its random engine and its
+  // MapToFeasibleData are never used by two mappings at once. Lock order: command lock, model
+  // lock, mappingLock, then the store and queue locks.
+
+  // The most violated linear constraint for a solution's values (absent without constraints),
+  // how far it is from holding and its left-hand side.
+  struct InfeasConstInfo {
+    std::shared_ptr<CVantorelConstraint> constraint;
+    double distFromFeas = -1.0;
+    double solutionRhs = -1.0;
+  };
+  // The best value found so far for one variable by a value scan (NaN while none) and the
+  // largest violation it leaves (-1.0 while none).
+  struct BestInfo {
+    double bestVarValue = std::numeric_limits<double>::quiet_NaN();
+    double distFromInfeas = -1.0;
+  };
+  // One move of the tabu repair: the variable and its new value.
+  struct Tabu {
+    std::shared_ptr<CVantorelVariable> Var;
+    double Val = 0.0;
+  };
+
+  // The full mapping: mapLinear, then the nonlinear input requirements (by bisection toward
+  // the best evaluated solution) and the requirements of the nonlinear text constraints,
+  // which count only while the search parameter bHANDLE_NONLINEAR is on.
+  bool mapToFeasible(double precision);
+  // Rounding, then the one repair the constraint classification chose for a candidate that
+  // still violates its linear or or-constraints, then the values snapped onto bounds and
+  // exclusive-range ends; true when the result is valid.
+  bool mapLinear(double precision);
+  // Group canonicalisation, bounds, grids (nearest point, or the point at or below the value
+  // when floorToGrid), whole or-selector offsets and exclusive ranges.
+  void mapToFeasibleWithoutMIP(bool floorToGrid);
+  // Rounding, then up to two LP projections onto the constraints; precision is not used.
+  bool mapToFeasibleWithMIP(double precision);
+  // Switched-off selection groups to their lower bounds and exchangeable-group rows sorted.
+  void mapSelectionGroup();
+  // Moves the values toward the nearest boundary of the linear constraints along their own
+  // terms, all constrained variables scaled (-1) or one variable shifted (its id); false, with
+  // nothing changed, when a constraint is tight or there is nothing to move.
+  bool mapToConstraints(std::int32_t variableIndex);
+
+  // Pick-N repair: zero-one variables switched on one at a time in the value order until the
+  // candidate is valid; false, with the candidate unchanged, when no prefix is valid.
+  bool mapToFeasibleWithMpickN();
+  // Selection repair: every zero-one variable at 0.5 or more tried on in the value order and
+  // kept when the candidate stays valid. The first call of a run raises -1201 (and stores
+  // termination code 12) when the constraints cannot hold with every constrained variable off.
+  bool mapToFeasibleWithSelection();
+  // The value order of both repairs: the definition's MapToFeasibleData.mapIndices holds every
+  // variable index by descending candidate value, runs of equal values in a random order.
+  void orderMapIndicesByValue();
+
+  // Resource repair: each violated linear constraint is scaled onto its right-hand side by
+  // the room of its variables, stepped values go back onto their grids; the LP projection
+  // takes what is still invalid.
+  bool mapToFeasibleWithResources(double precision);
+  void scaleToRHSByCurrentValue(const CVantorelConstraint& constraint);
+  void scaleToDiscrete(const CVantorelConstraint& constraint);
+
+  // Tabu repair: local search on the most violated linear constraint; the LP projection when
+  // the definition's isCanMIP is set. False leaves the candidate unchanged.
+  bool mapToFeasibleWithTabu(double precision);
+  InfeasConstInfo getMostInfeasibleConstInfo(const Solution& s) const;
+  bool updateBestInfo(double value, double current, double threshold, BestInfo& best,
+                      const CVantorelVariable& variable, InfeasConstInfo& out, Solution& trial) const;
+  static bool setSearchAllValues(bool flag, const BestInfo& best, const InfeasConstInfo& target,
+                                 const InfeasConstInfo& tried, const CVantorelVariable& variable);
+  // Records a move: one draw of the definition's random engine, and the move itself.
+  Tabu setTabu(double value, const std::shared_ptr<CVantorelVariable>& variable, std::int32_t sweep);
+
+  // Bisection on the line from this solution to the run's best evaluated solution, when that
+  // one is feasible; true when the solution now meets the nonlinear input requirements.
+  bool mapNonlinearFast(double precision);
+
   // ---- fields, in declaration order
 
   std::int32_t iteration = -1;
@@ -237,6 +325,17 @@ class Solution {
   std::int32_t hashValue = 0;
 
  private:
+  // One LP projection of the values onto the linear and or-constraints by the definition's
+  // mapper (discrete values in step units, or-selectors at their member index); false without
+  // a mapper or when the projection fails.
+  bool projectOntoConstraints();
+  // The selection repair's dependency groups and its first-call check (raises -1201).
+  void buildSelectionDependencies();
+  // Switches the key on in the trial solution with, for each of its groups that needs one, the
+  // group's member of largest candidate value; every variable switched on is marked in
+  // mapReset and listed in switchedOn.
+  void switchOnWithDependencies(Solution& trial, std::int32_t key, std::vector<std::int32_t>& switchedOn);
+
   // The slot of the objective (the absent objective matches the slot made for it), or none.
   OutputValues* objectiveSlot(const CVantorelObjective* objective);
   const OutputValues* objectiveSlot(const CVantorelObjective* objective) const;

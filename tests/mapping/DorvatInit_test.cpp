@@ -141,6 +141,40 @@ TEST(BoundTightening, WithoutTheTestInfeasibleRowsKeepEveryBound) {
   EXPECT_EQ(m.definition.terminationReason, 1);
 }
 
+TEST(BoundTightening, LinearSetUpTestsTightensAndBuildsTheProjection) {
+  MappingModel m;
+  auto x = m.add(std::make_shared<CVantorelDiscreteVariable>("x", 0.0, 10.0, 1.0));
+  m.constraint(0, {{x, 1.0}}, 3.0);
+  m.prepare();
+  m.definition.initializeLinearConstraints();
+  expectBounds(m, {{0.0, 3.0}}, "set-up");
+  EXPECT_NE(m.definition.solutionMapper, nullptr);
+}
+
+TEST(BoundTightening, LinearSetUpOfInfeasibleRowsRaises1201) {
+  MappingModel m;
+  auto x = m.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 1.0));
+  m.constraint(2, {{x, 1.0}}, 5.0);
+  m.prepare();
+  m.definition.terminationReason = 1;
+  expectEngineError([&] { m.definition.initializeLinearConstraints(); }, -1201,
+                    "Constraints are infeasible.");
+  EXPECT_EQ(m.definition.terminationReason, 12);
+  EXPECT_EQ(m.definition.solutionMapper, nullptr);
+}
+
+TEST(BoundTightening, CannotGenerateTightensWithoutTheFeasibilityTest) {
+  // Infeasible rows are not tested again when generation is stuck; feasible rows tighten.
+  MappingModel m;
+  auto x = m.add(std::make_shared<CVantorelDiscreteVariable>("x", 0.0, 10.0, 1.0));
+  m.constraint(0, {{x, 1.0}}, 3.0);
+  m.prepare();
+  m.definition.terminationReason = 1;
+  ASSERT_NO_THROW(m.definition.cannotGenerate());
+  expectBounds(m, {{0.0, 3.0}}, "cannotGenerate");
+  EXPECT_EQ(m.definition.terminationReason, 1);
+}
+
 TEST(BoundTightening, PinnedPointThatViolatesAnOrConstraintIsInfeasible) {
   // x + y = 1 and x - y = 0 pin both at 0.5, which misses "x <= 0.2 or x >= 0.8"; the code
   // becomes 12 only from 0 or 1.

@@ -20,8 +20,8 @@
 #include "solution/EvaluationReplicationsManager.h"
 #include "solution/Solution.h"
 #include "solution/SolutionInfo.h"
-#include "solution/SolutionListModel.h"
 #include "solution/UnevaluatedSolutionManager.h"
+#include "support/SolutionList_support.h"
 
 namespace vantorel::test {
 

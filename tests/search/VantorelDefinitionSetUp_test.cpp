@@ -316,6 +316,8 @@ TEST(LpIds, LinearSetUpEliminatesEqualitiesWhenAsked) {
     model.add(std::make_shared<CVantorelContinuousVariable>("y", 0.0, 10.0));
     model.linear({{0, 1.0}, {1, 1.0}}, Relation::LE, 8.0);
     auto equality = model.linear({{0, 1.0}, {1, -1.0}}, Relation::EQ, 0.0);
+    // Set-up builds the variable lists before the linear set-up.
+    model.def.buildVariableLists();
     model.def.initializeLinearConstraints();
     ASSERT_NE(model.def.varsByType, nullptr);
     EXPECT_EQ(model.def.calculatedConstraints.size(), eliminate ? 1u : 0u);

@@ -409,6 +409,8 @@ TEST_F(ResetSolutionManagersTest, KeepingLeavesQueuesAndReferenceSet) {
 }
 
 TEST_F(ResetSolutionManagersTest, CannotGenerateForgetsGeneratorsAndKeepsTheQueues) {
+  // Set-up gives the LP ids the bound tightening of cannotGenerate reads.
+  def.SetDorvatIDs();
   def.cannotGenerate();
   expectGenerationStateForgotten();
   EXPECT_EQ(def.queueUnevaluated->getNumberOfSolutions(), 2);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "solution/SolutionListModel.h"
+#include "support/SolutionList_support.h"
 
 namespace vantorel {
 namespace {

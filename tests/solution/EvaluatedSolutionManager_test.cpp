@@ -16,7 +16,7 @@
 #include "model/CVantorelUserControlledVariable.h"
 #include "model/ModelTestSupport.h"
 #include "search/FrontierHooks.h"
-#include "solution/SolutionListModel.h"
+#include "support/SolutionList_support.h"
 
 namespace vantorel {
 namespace {

@@ -19,9 +19,9 @@
 #include "search/CVantorelSearchParameters.h"
 #include "solution/EvaluatedSet.h"
 #include "solution/EvaluatedSolutionManager.h"
-#include "solution/SolutionListModel.h"
 #include "solution/SolutionManager.h"
 #include "solution/UnevaluatedSolutionManager.h"
+#include "support/SolutionList_support.h"
 
 namespace vantorel {
 namespace {

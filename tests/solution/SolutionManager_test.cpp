@@ -11,8 +11,8 @@
 
 #include "search/CVantorelSearchParameters.h"
 #include "solution/SolutionInfo.h"
-#include "solution/SolutionListModel.h"
 #include "solution/UnevaluatedSolutionManager.h"
+#include "support/SolutionList_support.h"
 
 namespace vantorel {
 namespace {
