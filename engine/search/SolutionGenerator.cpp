@@ -82,13 +82,8 @@ bool SolutionGenerator::addUnevaluatedSolution(const std::shared_ptr<Solution>& 
   if (!candidate) return false;
   const std::shared_ptr<Solution> mapped = mapSolution(candidate);
   if (!mapped) return false;
-  if (anyDuplicateSolution(*mapped)) {
-    // The candidate as handed in carries the provenance; a greedy copy has none.
-    updateInternalStatsWithDuplicate(*candidate);
-    return false;
-  }
-  addToUneval(mapped);
-  return true;
+  // The candidate as handed in carries the provenance; a greedy copy has none.
+  return queueUnlessDuplicate(mapped, *candidate);
 }
 
 bool SolutionGenerator::addUnevaluatedSolutionWithoutMap(const std::shared_ptr<Solution>& candidate) {
@@ -99,11 +94,16 @@ bool SolutionGenerator::addUnevaluatedSolutionWithoutMap(const std::shared_ptr<S
     if (!candidate->areConstraintsValid(false)) return false;
     if (!candidate->isValidSolution()) return false;
   }
-  if (anyDuplicateSolution(*candidate)) {
-    updateInternalStatsWithDuplicate(*candidate);
+  return queueUnlessDuplicate(candidate, *candidate);
+}
+
+bool SolutionGenerator::queueUnlessDuplicate(const std::shared_ptr<Solution>& solution,
+                                             const Solution& counted) {
+  if (anyDuplicateSolution(*solution)) {
+    updateInternalStatsWithDuplicate(counted);
     return false;
   }
-  addToUneval(candidate);
+  addToUneval(solution);
   return true;
 }
 

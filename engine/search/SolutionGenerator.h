@@ -132,6 +132,9 @@ class SolutionGenerator {
   EvaluatedSet* evaluatedSet = nullptr;
 
  private:
+  // The end of both roads: the duplicate test on the solution, then the queue; a duplicate is
+  // counted against `counted`, the candidate as its generator handed it in.
+  bool queueUnlessDuplicate(const std::shared_ptr<Solution>& solution, const Solution& counted);
   // The greedy copy of step 6 of the mapping: the constraint moves on all and then on each
   // variable, in a random order.
   std::shared_ptr<Solution> greedyCopy(const Solution& s);
