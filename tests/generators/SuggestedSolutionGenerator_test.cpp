@@ -53,7 +53,7 @@ struct SuggestionRun {
   std::shared_ptr<CVantorelContinuousVariable> x;
 };
 
-TEST(SuggestedSolutionGenerator, PlainSuggestionsAreMappedRequiredAndEvaluatedAreNot) {
+TEST(SuggestedSolutions, PlainOnesAreMappedRequiredAndEvaluatedOnesAreNot) {
   SuggestionRun r;
   r.suggest(3.4, 1.0);
   r.suggest(5.4, 2.0, false, true);
@@ -76,7 +76,7 @@ TEST(SuggestedSolutionGenerator, PlainSuggestionsAreMappedRequiredAndEvaluatedAr
   EXPECT_EQ(r.run.def.internalStats.m_AddedSolution.load(), 0);
 }
 
-TEST(SuggestedSolutionGenerator, DuplicateOfAnEvaluatedSolutionCountsOnlyTheRunsCount) {
+TEST(SuggestedSolutions, DuplicateOfAnEvaluatedSolutionCountsOnlyTheRunsCount) {
   SuggestionRun r;
   r.run.fileEvaluated({4.0, 4.0}, 1);
   r.suggest(4.0, 4.0);
@@ -89,7 +89,7 @@ TEST(SuggestedSolutionGenerator, DuplicateOfAnEvaluatedSolutionCountsOnlyTheRuns
   EXPECT_EQ((*r.run.def.internalStats.generatorDuplicateSolution)[0], 0);
 }
 
-TEST(SuggestedSolutionGenerator, HandedOutReplicationIsQueuedAsItIs) {
+TEST(SuggestedSolutions, HandedOutReplicationIsQueuedAsItIs) {
   // A replication of iteration 3 duplicates an evaluated solution and lies off n's steps; it
   // is queued without mapping or duplicate test.
   SuggestionRun r;
@@ -105,7 +105,7 @@ TEST(SuggestedSolutionGenerator, HandedOutReplicationIsQueuedAsItIs) {
   EXPECT_EQ(r.run.def.internalStats.m_DuplicateSolution.load(), 0);
 }
 
-TEST(SuggestedSolutionGenerator, StaleSuggestionLeavesTheMovedOnesOutOfTheList) {
+TEST(SuggestedSolutions, StaleSuggestionLeavesTheMovedOnesOutOfTheList) {
   // The second suggestion was made when the definition had one variable fewer. The first is
   // queued before the refusal and leaves the list; a second call refuses again and queues
   // nothing twice.
