@@ -78,6 +78,8 @@ class GeneratorRunModel {
     def.evaluationManager = std::make_shared<EvaluationReplicationsManager>(def);
     def.internalStats.CreateGeneratorInfo();
     def.solutionFactory = std::make_shared<IdleFactory>(def);
+    // Room for every reference solution a test adds.
+    def.solutionFactory->refSet->refSet->setMaximumSolutions(100);
     def.currentIteration = 0;
   }
 
