@@ -41,34 +41,37 @@ void expectQueue(const GeneratorRunModel& run, const CVantorelVariable& x,
   }
 }
 
-TEST(HighMidLow, ModelWithoutRequirementsOrConstraintsGetsMidLowHigh) {
-  GeneratorRunModel run;
-  auto x = run.add(std::make_shared<CVantorelContinuousVariable>("x", 2.0, 10.0));
-  run.prepare();
-  run.def.currentIteration = 7;
-  HighMidLow(run.def, 0.01).generateSolutions();
-  expectQueue(run, *x,
-              {{SolutionGeneratorId::MidOriginalBounds, 6.0},
-               {SolutionGeneratorId::Low, 2.0},
-               {SolutionGeneratorId::High, 10.0}});
-}
-
-TEST(HighMidLow, RequirementAddsTheQuarterPointsAfterTheBounds) {
-  GeneratorRunModel run;
-  auto x = run.add(std::make_shared<CVantorelContinuousVariable>("x", 2.0, 10.0));
-  auto requirement = std::make_shared<CVantorelDualRequirement>();
-  requirement->upperBound = 1.0;
-  requirement->hasUserVariables = true;
-  run.def.addRequirement(requirement);
-  run.prepare();
-  run.def.currentIteration = 7;
-  HighMidLow(run.def, 0.01).generateSolutions();
-  expectQueue(run, *x,
-              {{SolutionGeneratorId::MidOriginalBounds, 6.0},
-               {SolutionGeneratorId::Low, 2.0},
-               {SolutionGeneratorId::High, 10.0},
-               {SolutionGeneratorId::MidOriginalBounds, 4.0},
-               {SolutionGeneratorId::MidOriginalBounds, 8.0}});
+TEST(HighMidLow, MidLowHighThenTheQuarterPointsWithARequirement) {
+  // x in [2, 10]: without requirements and constraints exactly mid, low and high; a
+  // requirement adds the points at 0.25 and 0.75.
+  using Id = SolutionGeneratorId;
+  struct Case {
+    bool requirement;
+    std::vector<Expected> queue;
+  } cases[] = {
+      {false, {{Id::MidOriginalBounds, 6.0}, {Id::Low, 2.0}, {Id::High, 10.0}}},
+      {true,
+       {{Id::MidOriginalBounds, 6.0},
+        {Id::Low, 2.0},
+        {Id::High, 10.0},
+        {Id::MidOriginalBounds, 4.0},
+        {Id::MidOriginalBounds, 8.0}}},
+  };
+  for (const Case& c : cases) {
+    GeneratorRunModel run;
+    auto x = run.add(std::make_shared<CVantorelContinuousVariable>("x", 2.0, 10.0));
+    if (c.requirement) {
+      auto requirement = std::make_shared<CVantorelDualRequirement>();
+      requirement->upperBound = 1.0;
+      requirement->hasUserVariables = true;
+      run.def.addRequirement(requirement);
+    }
+    run.prepare();
+    run.def.currentIteration = 7;
+    HighMidLow(run.def, 0.01).generateSolutions();
+    SCOPED_TRACE(c.requirement ? "with a requirement" : "without requirements");
+    expectQueue(run, *x, c.queue);
+  }
 }
 
 TEST(HighMidLow, TuplePointsAreTheStoredTuplesNearestTheBoxCorners) {
