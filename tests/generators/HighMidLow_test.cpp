@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/CVantorelContinuousVariable.h"
 #include "model/CVantorelDualRequirement.h"
 #include "model/CVantorelIntegerVariable.h"
 #include "model/CVantorelLEConstraint.h"
+#include "model/CVantorelPermutationGroup.h"
+#include "model/CVantorelPermutationVariable.h"
 #include "model/CVantorelTupleVariable.h"
 #include "solution/GeneratorIds.h"
 #include "solution/Solution.h"
@@ -125,6 +129,36 @@ TEST(HighMidLow, SecondForcedPassKeepsTheUpperBoundsInitGave) {
     EXPECT_EQ(GeneratorRunModel::value(*queued[i], *x), expected[i].x) << i;
     EXPECT_EQ(GeneratorRunModel::value(*queued[i], *n), expected[i].n) << i;
     EXPECT_EQ(GeneratorRunModel::value(*queued[i], *t), expected[i].t) << i;
+  }
+}
+
+TEST(HighMidLow, PermutationOrdersAreStampedWithTheirOperators) {
+  // One group of three positions: mid 1, 3, 2 (mixed order), low 1, 2, 3, high 3, 2, 1.
+  GeneratorRunModel run;
+  run.add(std::make_shared<CVantorelContinuousVariable>("x", 2.0, 10.0));
+  auto group = std::make_shared<CVantorelPermutationGroup>();
+  for (std::int32_t i = 0; i < 3; ++i) {
+    auto p = run.add(std::make_shared<CVantorelPermutationVariable>("p" + std::to_string(i)));
+    p->permutationID = 0;
+    p->numberInGroup = 3;
+    group->variables.push_back(p);
+  }
+  run.def.permutationGroup.push_back(group);
+  run.prepare();
+  struct Point {
+    PermutationAlgorithmId order;
+    std::vector<double> values;
+  } expected[] = {
+      {PermutationAlgorithmId::MixedOrder, {6.0, 1.0, 3.0, 2.0}},
+      {PermutationAlgorithmId::InOrder, {2.0, 1.0, 2.0, 3.0}},
+      {PermutationAlgorithmId::ReverseOrder, {10.0, 3.0, 2.0, 1.0}},
+  };
+  HighMidLow(run.def, 0.01).generateSolutions();
+  const auto queued = run.queuedSolutions();
+  ASSERT_EQ(queued.size(), std::size(expected));
+  for (std::size_t i = 0; i < queued.size(); ++i) {
+    EXPECT_EQ(queued[i]->solutionInfo->permutationAlgorithm, toInt(expected[i].order)) << i;
+    EXPECT_EQ(queued[i]->varValues, expected[i].values) << i;
   }
 }
 
