@@ -11,6 +11,7 @@
 
 #include "metamodel/CVantorelSamplingMetric.h"
 #include "model/CVantorelStringConstraint.h"
+#include "model/CVantorelUserControlledVariable.h"
 #include "search/CVantorelSearchParameters.h"
 #include "search/Optimization.h"
 #include "search/SamplingGeneratorHooks.h"
@@ -67,6 +68,29 @@ TEST(OptimizationSuggestions, SuggestionsBeforeSetUpAreRebuiltAndQueued) {
   const auto first = opt.getSolution();
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(first->solution, queued[0]);
+}
+
+TEST(OptimizationSuggestions, RebuiltSuggestionKeepsItsOutputsPerReplication) {
+  Optimization opt;
+  addBoundsOnlyModel(opt, 1);
+  auto out = std::make_shared<CVantorelUserControlledVariable>("out");
+  opt.addVariable(out);
+  const CVantorelSolution w = clientSolution(opt, {1.5, 9.0});
+  w.solution->setReplicationValue(*out, 1, 3.5);
+  w.solution->setReplicationValue(*out, 2, 4.5);
+  w.solution->metadata["tag"] = std::string("given");
+  opt.addSuggestedSolution(w, true, true);
+  opt.initializeOptimize();
+  const auto queued = suggestedQueue(opt);
+  ASSERT_EQ(queued.size(), 1u);
+  const Solution& copy = *queued[0];
+  EXPECT_NE(&copy, w.solution.get());
+  EXPECT_EQ(copy.varValues, (std::vector<double>{1.5, 9.0}));
+  EXPECT_EQ(copy.getReplicationValue(*out, 1), 3.5);
+  EXPECT_EQ(copy.getReplicationValue(*out, 2), 4.5);
+  EXPECT_TRUE(copy.suggestedEvaluated);
+  EXPECT_TRUE(copy.ignoreMapping);
+  EXPECT_EQ(std::any_cast<std::string>(copy.metadata.at("tag")), "given");
 }
 
 TEST(OptimizationSuggestions, ReplicationGroupsGetTheMissingReplications) {
