@@ -42,4 +42,18 @@ class SizeRatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::map<std::string, double>> times_;
 };
 
+// The whole main of such a program: runs the benchmarks the command line selects with the
+// reporter, then calls print(function name, ratio) for every function timed at both sizes.
+template <typename Print>
+int runAndCompareSizes(int argc, char** argv, const std::string& small, const std::string& large,
+                       Print print) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SizeRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const auto& [name, ratio] : reporter.ratios(small, large)) print(name, ratio);
+  benchmark::Shutdown();
+  return 0;
+}
+
 }  // namespace vantorel::bench

@@ -115,15 +115,10 @@ BENCHMARK(BM_CandidateRoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecon
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  vantorel::bench::SizeRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const auto& [name, ratio] : reporter.ratios("1000", "100000")) {
-    std::printf(
-        "%s: 100,000 evaluated solutions cost %.2f x the 1,000 per candidate (target at most 1.5 x)\n",
-        name.c_str(), ratio);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return vantorel::bench::runAndCompareSizes(
+      argc, argv, "1000", "100000", [](const std::string& name, double ratio) {
+        std::printf(
+            "%s: 100,000 evaluated solutions cost %.2f x the 1,000 per candidate (target at most 1.5 x)\n",
+            name.c_str(), ratio);
+      });
 }

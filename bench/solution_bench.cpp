@@ -124,13 +124,9 @@ BENCHMARK(BM_SortComparingEveryPair)->Arg(10000)->Arg(100000)->Unit(benchmark::k
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  vantorel::bench::SizeRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const auto& [name, ratio] : reporter.ratios("10000", "100000")) {
-    std::printf("%s: 100,000 solutions cost %.2f x the 10,000 (target at most 12 x)\n", name.c_str(), ratio);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return vantorel::bench::runAndCompareSizes(
+      argc, argv, "10000", "100000", [](const std::string& name, double ratio) {
+        std::printf("%s: 100,000 solutions cost %.2f x the 10,000 (target at most 12 x)\n", name.c_str(),
+                    ratio);
+      });
 }

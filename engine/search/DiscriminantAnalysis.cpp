@@ -228,6 +228,8 @@ bool DiscriminantAnalysis::addWithReinitialisation(const std::shared_ptr<CVantor
   } catch (const CVantorelException& e) {
     if (!isInfeasibleModel(e)) throw;
   }
+  // An undo rather than a new code: the failed test stored 12 past the storing rule, and the
+  // rejected hyperplane must not leave it behind, so the code from before is written back.
   vantorelDef.terminationReason = codeBefore;
   boundsBefore->restore();
   removeTemporaryConstraints();

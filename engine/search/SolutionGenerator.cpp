@@ -2,6 +2,7 @@
 // operations the generators share.
 #include "search/SolutionGenerator.h"
 
+#include <cmath>
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -82,13 +83,8 @@ bool SolutionGenerator::addUnevaluatedSolution(const std::shared_ptr<Solution>& 
   if (!candidate) return false;
   const std::shared_ptr<Solution> mapped = mapSolution(candidate);
   if (!mapped) return false;
-  if (anyDuplicateSolution(*mapped)) {
-    // The candidate as handed in carries the provenance; a greedy copy has none.
-    updateInternalStatsWithDuplicate(*candidate);
-    return false;
-  }
-  addToUneval(mapped);
-  return true;
+  // The candidate as handed in carries the provenance; a greedy copy has none.
+  return queueUnlessDuplicate(mapped, *candidate);
 }
 
 bool SolutionGenerator::addUnevaluatedSolutionWithoutMap(const std::shared_ptr<Solution>& candidate) {
@@ -99,19 +95,24 @@ bool SolutionGenerator::addUnevaluatedSolutionWithoutMap(const std::shared_ptr<S
     if (!candidate->areConstraintsValid(false)) return false;
     if (!candidate->isValidSolution()) return false;
   }
-  if (anyDuplicateSolution(*candidate)) {
-    updateInternalStatsWithDuplicate(*candidate);
+  return queueUnlessDuplicate(candidate, *candidate);
+}
+
+bool SolutionGenerator::queueUnlessDuplicate(const std::shared_ptr<Solution>& solution,
+                                             const Solution& counted) {
+  if (anyDuplicateSolution(*solution)) {
+    updateInternalStatsWithDuplicate(counted);
     return false;
   }
-  addToUneval(candidate);
+  addToUneval(solution);
   return true;
 }
 
 void SolutionGenerator::addToUneval(const std::shared_ptr<Solution>& solution) {
-  for (const auto& variable : vantorelDef->inputStringVars) variable->calculateVariable(*solution);
   UnevaluatedSolutionManager* queue = vantorelDef->queueUnevaluated.get();
   if (queue == nullptr)
     throw CVantorelException(-10000, "CSolutionGenerator: the run has no unevaluated queue");
+  for (const auto& variable : vantorelDef->inputStringVars) variable->calculateVariable(*solution);
   // The queue holds its own lock, and its list's inside it, for the insertion.
   if (isHead) {
     queue->addHead(solution);
@@ -287,34 +288,25 @@ void SolutionGenerator::checkPermutationVariables(Solution& s) {
 
 double SolutionGenerator::raiseValue(double x, double rhs, double lhs, const CVantorelVariable& v,
                                      NumberEngine& engine) {
-  double result;
-  if (v.isZeroOne()) {
-    result = 1.0;
-  } else if (isDiscreteKind(v)) {
-    result = x + v.GetStepSize();
-  } else if (typeid(v) == typeid(CVantorelEnumerationVariable)) {
-    result = static_cast<const CVantorelEnumerationVariable&>(v).GetNextEnumerationValue(x);
-  } else {
-    const double d = std::abs(lhs - rhs);
-    result = x + d * engine.getNextDouble();
-  }
-  return nanMin(result, v.GetUpperBound());
+  return nanMin(moveValue(x, rhs, lhs, v, engine, true), v.GetUpperBound());
 }
 
 double SolutionGenerator::lowerValue(double x, double rhs, double lhs, const CVantorelVariable& v,
                                      NumberEngine& engine) {
-  double result;
-  if (v.isZeroOne()) {
-    result = 0.0;
-  } else if (isDiscreteKind(v)) {
-    result = x - v.GetStepSize();
-  } else if (typeid(v) == typeid(CVantorelEnumerationVariable)) {
-    result = static_cast<const CVantorelEnumerationVariable&>(v).GetPreviousEnumerationValue(x);
-  } else {
-    const double d = std::abs(lhs - rhs);
-    result = x - d * engine.getNextDouble();
+  return nanMax(moveValue(x, rhs, lhs, v, engine, false), v.GetLowerBound());
+}
+
+double SolutionGenerator::moveValue(double x, double rhs, double lhs, const CVantorelVariable& v,
+                                    NumberEngine& engine, bool up) {
+  if (v.isZeroOne()) return up ? 1.0 : 0.0;
+  if (isDiscreteKind(v)) return up ? x + v.GetStepSize() : x - v.GetStepSize();
+  if (typeid(v) == typeid(CVantorelEnumerationVariable)) {
+    const auto& listed = static_cast<const CVantorelEnumerationVariable&>(v);
+    return up ? listed.GetNextEnumerationValue(x) : listed.GetPreviousEnumerationValue(x);
   }
-  return nanMax(result, v.GetLowerBound());
+  const double d = std::abs(lhs - rhs);
+  const double u = engine.getNextDouble();
+  return up ? x + d * u : x - d * u;
 }
 
 void SolutionGenerator::setDesignVariablesBest(Solution& s) {

@@ -132,6 +132,12 @@ class SolutionGenerator {
   EvaluatedSet* evaluatedSet = nullptr;
 
  private:
+  // The end of both roads: the duplicate test on the solution, then the queue; a duplicate is
+  // counted against `counted`, the candidate as its generator handed it in.
+  bool queueUnlessDuplicate(const std::shared_ptr<Solution>& solution, const Solution& counted);
+  // The unclamped move of raiseValue (up) and lowerValue.
+  static double moveValue(double x, double rhs, double lhs, const CVantorelVariable& v, NumberEngine& engine,
+                          bool up);
   // The greedy copy of step 6 of the mapping: the constraint moves on all and then on each
   // variable, in a random order.
   std::shared_ptr<Solution> greedyCopy(const Solution& s);

@@ -126,6 +126,15 @@ TEST(CenterOfGravity, DesignVariableOfMaximalLevelsSettlesATieWithOneDraw) {
   EXPECT_EQ(run.def.numberEngine.getState(), oneDraw.getState());
 }
 
+TEST(CenterOfGravity, DesignValuesOffTheGridTieEveryGridValue) {
+  DesignRun run(7, {2.5, 3.5});
+  run.def.numberEngine.setState(11);
+  NumberEngine oneDraw(11);
+  const double u = oneDraw.getNextDouble();
+  EXPECT_EQ(run.centroidValue(), 1.0 + static_cast<double>(static_cast<std::int32_t>(u * 7.0)));
+  EXPECT_EQ(run.def.numberEngine.getState(), oneDraw.getState());
+}
+
 TEST(CenterOfGravity, TupleVariableTakesTheTupleNearestTheMean) {
   GeneratorRunModel run;
   const auto t = run.add(std::make_shared<CVantorelTupleVariable>(

@@ -187,7 +187,7 @@ struct MagneticCase {
 
 class PopulateMagnetic : public ::testing::TestWithParam<MagneticCase> {};
 
-TEST_P(PopulateMagnetic, PointMovesTowardsTheBestByItsDistance) {
+TEST_P(PopulateMagnetic, MovesTowardsTheBest) {
   const MagneticCase& c = GetParam();
   GeneratorRunModel run;
   const auto a = run.add(std::make_shared<CVantorelBinaryVariable>("a"));

@@ -14,7 +14,6 @@
 
 #include "lp/LpResultCode.h"
 #include "model/CVantorelDesignVariable.h"
-#include "model/CVantorelException.h"
 #include "model/CVantorelGEConstraint.h"
 #include "model/CVantorelGeolocationVariable.h"
 #include "model/CVantorelLEConstraint.h"
@@ -111,23 +110,6 @@ class DiscriminantRun {
   std::shared_ptr<CVantorelContinuousVariable> y;
   std::shared_ptr<CVantorelUserControlledObjective> cost;
 };
-
-// Whether the linear set-up tests the constraints' feasibility (and tightens the bounds): a
-// model with x in [0, 10] and x >= 20 fails it with -1201.
-bool linearSetUpTestsFeasibility() {
-  test::StepModel model;
-  auto x = model.continuous("x", 0.0, 10.0);
-  model.finish();
-  auto atLeast = std::make_shared<CVantorelGEConstraint>(20.0);
-  atLeast->AddVariable(x, 1.0);
-  model.def.addConstraint(atLeast);
-  try {
-    model.def.initializeLinearConstraints();
-  } catch (const CVantorelException& e) {
-    return e.errorCode == -1201;
-  }
-  return false;
-}
 
 // Row i of the solver's problem, columns 0 .. n (0 unused but for the objective row).
 Row rowOf(const Dorvat& lp, int i) {
@@ -332,13 +314,10 @@ TEST(DiscriminantAnalysis, CutOffBestRemovesEveryTemporaryConstraint) {
   keeper.addAnalysis();
   ASSERT_FALSE(keeper.cons.empty());
   ASSERT_EQ(run.temporaries(), keeper.cons);
-  // The tightening with the hyperplanes in force narrows the box; it stands narrowed here in
-  // any case.
-  if (linearSetUpTestsFeasibility()) {
-    EXPECT_NE(run.bounds(), boundsAtSetUp);
-  }
-  run.x->upperBound = 7.0;
-  run.x->setVarRange();
+  // The tightening with the hyperplanes in force narrows the box; a bound narrowed for good
+  // (its original bound too) stands for any narrowing that would outlive them.
+  EXPECT_NE(run.bounds(), boundsAtSetUp);
+  run.x->SetUpperBound(7.0);
 
   // The worst solution as the best: the first pass's hyperplane cuts it off, and the removal
   // takes the earlier call's constraints with it and puts back the bounds of the set-up.
@@ -366,7 +345,6 @@ TEST(DiscriminantAnalysis, InfeasibleHyperplaneLeavesTheRunItsCodeAndBounds) {
   // cheap ones near the origin; a hyperplane that keeps the origin and cuts off (4.95, 9.9) and
   // (9.9, 4.95) cuts off the whole feasible triangle, so the re-initialisation finds the
   // constraints infeasible.
-  if (!linearSetUpTestsFeasibility()) GTEST_SKIP() << "the linear set-up does not test feasibility";
   DiscriminantRun run;
   auto atLeast = std::make_shared<CVantorelGEConstraint>(15.0);
   atLeast->AddVariable(run.x, 1.0);

@@ -6,20 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "lp/Dorvat.h"
 #include "model/CVantorelContinuousVariable.h"
+#include "model/CVantorelDesignVariable.h"
 #include "model/CVantorelDiscreteVariable.h"
 #include "model/CVantorelEQConstraint.h"
 #include "model/CVantorelEnumerationVariable.h"
 #include "model/CVantorelLEConstraint.h"
 #include "model/CVantorelStringConstraint.h"
+#include "model/CVantorelStringVariable.h"
 #include "model/CVantorelUserControlledObjective.h"
 #include "model/ModelTestSupport.h"
 #include "model/OrExclusiveVariable.h"
@@ -27,6 +31,9 @@
 #include "search/CVantorelSearchParameters.h"
 #include "search/InternalStats.h"
 #include "search/NumberEngine.h"
+#include "search/PermutationAlgorithms.h"
+#include "search/PermutationModel.h"
+#include "search/ReferenceSet.h"
 #include "search/SolutionFactory.h"
 #include "search/VantorelDefinition.h"
 #include "solution/EvaluatedSolutionManager.h"
@@ -262,6 +269,17 @@ TEST(SolutionGeneratorTest, IsHeadQueuesTheSecondOfTwoFirst) {
   }
 }
 
+TEST(SolutionGeneratorTest, QueuedCandidateHasItsExpressionVariablesComputed) {
+  PipelineModel model;
+  auto sum = addTo(model.def, std::make_shared<CVantorelStringVariable>("sum", "x + 2 * y"));
+  model.def.inputStringVars = {sum};
+  model.prepare();
+  SolutionGenerator generator(model.def, 0.01);
+  auto candidate = model.candidate({2.0, 3.0});
+  ASSERT_TRUE(generator.addUnevaluatedSolution(candidate));
+  EXPECT_EQ(candidate->varValues[static_cast<std::size_t>(sum->id)], 8.0);
+}
+
 TEST(SolutionGeneratorTest, TakesTheDefinitionsListsAndTheFactorysSets) {
   PipelineModel model;
   model.prepare();
@@ -274,6 +292,51 @@ TEST(SolutionGeneratorTest, TakesTheDefinitionsListsAndTheFactorysSets) {
   EXPECT_EQ(generator.refSet, model.def.solutionFactory->refSet.get());
   EXPECT_EQ(generator.varPrecision, 0.125);
   EXPECT_FALSE(generator.isHead);
+}
+
+TEST(SolutionGeneratorTest, WithoutMapRefusesAnInvalidCandidateUncounted) {
+  PipelineModel model;
+  addRow<CVantorelLEConstraint>(model.def, {{model.x, 1.0}, {model.y, 1.0}}, 8.0);
+  model.prepare();
+  SolutionGenerator generator(model.def, 0.01);
+  auto invalid = model.candidate({6.0, 6.0});  // x + y <= 8 broken, left as it is
+  EXPECT_FALSE(generator.addUnevaluatedSolutionWithoutMap(invalid));
+  EXPECT_EQ(invalid->varValues, (std::vector<double>{6.0, 6.0}));
+  EXPECT_EQ(model.def.internalStats.m_DuplicateSolution.load(), 0);
+
+  auto valid = model.candidate({3.0, 4.0}, SolutionGeneratorId::Enumeration);
+  EXPECT_TRUE(generator.addUnevaluatedSolutionWithoutMap(valid));
+  EXPECT_EQ(model.def.queueUnevaluated->getSolutionAt(0), valid);
+  EXPECT_FALSE(generator.addUnevaluatedSolutionWithoutMap(
+      model.candidate({3.0, 4.0}, SolutionGeneratorId::Enumeration)));
+  EXPECT_EQ(model.duplicatesOf(SolutionGeneratorId::Enumeration), 1);
+  EXPECT_EQ(model.def.internalStats.m_AddedSolution.load(), 1);
+  EXPECT_EQ(model.queued(), 1);
+}
+
+TEST(SolutionGeneratorTest, TwoThreadsQueueTheirDistinctCandidates) {
+  PipelineModel model;
+  model.prepare();
+  constexpr std::int32_t kEach = 100;
+  std::vector<std::shared_ptr<Solution>> first;
+  std::vector<std::shared_ptr<Solution>> second;
+  for (std::int32_t k = 0; k < kEach; ++k) {
+    first.push_back(model.candidate({0.1 * k, 1.0}));
+    second.push_back(model.candidate({0.1 * k, 8.0}));
+  }
+  std::vector<std::int32_t> added(2, 0);
+  const auto work = [&](const std::vector<std::shared_ptr<Solution>>& candidates, std::int32_t& count) {
+    SolutionGenerator generator(model.def, 0.01);
+    for (const auto& c : candidates) count += generator.addUnevaluatedSolution(c) ? 1 : 0;
+  };
+  {
+    std::jthread a(work, std::cref(first), std::ref(added[0]));
+    std::jthread b(work, std::cref(second), std::ref(added[1]));
+  }
+  EXPECT_EQ(added[0], kEach);
+  EXPECT_EQ(added[1], kEach);
+  EXPECT_EQ(model.queued(), 2 * kEach);
+  EXPECT_EQ(model.def.internalStats.m_AddedSolution.load(), 2 * kEach);
 }
 
 // ---- mapping failures
@@ -468,6 +531,37 @@ TEST(SolutionGeneratorTest, RaiseAndLowerByKind) {
 }
 
 // ---- values from the LP solver and from the best solution
+
+TEST(SolutionGeneratorTest, DesignVariablesTakeTheBestSolutionsValues) {
+  PipelineModel model;
+  auto design = addTo(model.def, std::make_shared<CVantorelDesignVariable>("d", 4));
+  model.prepare();
+  SolutionGenerator generator(model.def, 0.01);
+  auto s = model.candidate({1.0, 2.0, 0.0});
+  generator.setDesignVariablesBest(*s);  // no best solution yet: nothing changes
+  EXPECT_EQ(s->varValues, (std::vector<double>{1.0, 2.0, 0.0}));
+  model.def.solutionFactory->refSet->bestSolution.store(model.candidate({7.0, 7.0, 3.0}));
+  generator.setDesignVariablesBest(*s);
+  EXPECT_EQ(s->varValues, (std::vector<double>{1.0, 2.0, 3.0}));
+  EXPECT_EQ(design->id, 2);
+}
+
+TEST(SolutionGeneratorTest, BrokenPermutationIsReplacedByARandomOne) {
+  test::PermutationModel model({3, 2});
+  SolutionGenerator generator(model.def, 0.01);
+  auto kept = model.solution({3.0, 1.0, 2.0, 2.0, 1.0});
+  generator.checkPermutationVariables(*kept);
+  EXPECT_EQ(kept->varValues, (std::vector<double>{3.0, 1.0, 2.0, 2.0, 1.0}));
+
+  auto broken = model.solution({1.0, 1.0, 2.0, 2.0, 1.0});
+  auto expected = model.solution({1.0, 1.0, 2.0, 2.0, 1.0});
+  const std::int32_t seed = model.def.permRandomSeed;
+  PermutationAlgorithms::GenerateRandom(model.def, *expected);
+  model.def.permRandomSeed = seed;
+  generator.checkPermutationVariables(*broken);
+  EXPECT_EQ(broken->varValues, expected->varValues);
+  EXPECT_TRUE(PermutationAlgorithms::checkPermutation(model.def, *broken));
+}
 
 TEST(SolutionGeneratorTest, SolverValueOfADiscreteVariableCountsSteps) {
   PipelineModel model;
