@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "generators/BoundarySolutionGenerator.h"
 #include "generators/CenterOfGravity.h"
 #include "generators/HighMidLow.h"
 #include "generators/LPSolutionGenerator.h"
@@ -204,7 +205,10 @@ void StandardSolutionFactory::regression(bool) {}
 
 void StandardSolutionFactory::crossEntropy() {}
 
-void StandardSolutionFactory::boundarySolutions() {}
+void StandardSolutionFactory::boundarySolutions() {
+  BoundarySolutionGenerator generator(*vantorelDef, varPrecision);
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::generateSolutionsUsingNewBest(const std::shared_ptr<Solution>&) {
   const CVantorelSearchParameters& sp = *searchParams;
