@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -79,12 +80,18 @@ std::shared_ptr<Solution> evaluatedSolution(StandardRun& run, double objective, 
   return s;
 }
 
+// Two continuous variables in [0, 10], set up for calls of the factory's own operations.
+struct TwoVariableRun : StandardRun {
+  explicit TwoVariableRun(const std::function<void(CVantorelSearchParameters&)>& tune = {})
+      : StandardRun(StandardRun::continuous(2, 0.0, 10.0), 1000, tune) {
+    setUp();
+  }
+};
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(StandardSolutionFactory, GenerateNewSolutionsFalseQueuesNothing) {
-  StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000,
-                  [](CVantorelSearchParameters& sp) { sp.generateNewSolutions = false; });
-  run.setUp();
+  TwoVariableRun run([](CVantorelSearchParameters& sp) { sp.generateNewSolutions = false; });
   run.factory().findSolutions();
   EXPECT_TRUE(run.queued().empty());
   EXPECT_FALSE(run.def().triedLP);
@@ -93,8 +100,7 @@ TEST(StandardSolutionFactory, GenerateNewSolutionsFalseQueuesNothing) {
 }
 
 TEST(StandardSolutionFactory, FirstCallQueuesStartingPointsThenThePopulation) {
-  StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000);
-  run.setUp();
+  TwoVariableRun run;
   run.factory().findSolutions();
   EXPECT_TRUE(run.def().triedLP);
   EXPECT_FALSE(run.def().succeededLP);
@@ -112,8 +118,7 @@ TEST(StandardSolutionFactory, FirstCallQueuesStartingPointsThenThePopulation) {
 }
 
 TEST(StandardSolutionFactory, LargeProblemReturnsAfterTheStartingPointsOnCallOne) {
-  StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000);
-  run.setUp();
+  TwoVariableRun run;
   run.def().maxBoundVariables = 1;
   ASSERT_TRUE(run.def().isLargeProblem());
   run.factory().findSolutions();
@@ -128,8 +133,7 @@ TEST(StandardSolutionFactory, LargeProblemReturnsAfterTheStartingPointsOnCallOne
 }
 
 TEST(StandardSolutionFactory, LargeProblemWithNothingQueuedGoesOnToThePopulation) {
-  StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000);
-  run.setUp();
+  TwoVariableRun run;
   run.def().maxBoundVariables = 1;
   // The starting points are all refused: they wait on the suggested queue already.
   for (const std::vector<double>& point : {std::vector<double>{5, 5}, {0, 0}, {10, 10}}) {
@@ -188,8 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Schedule, PopulatePools,
                          [](const ::testing::TestParamInfo<PoolCase>& info) { return info.param.name; });
 
 TEST(StandardSolutionFactory, PopulationStopsWhenTheQueueIsFull) {
-  StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000);
-  run.setUp();
+  TwoVariableRun run;
   // The first population fills the queue within its first pool: the precision stays.
   run.factory().findSolutions();
   EXPECT_EQ(run.factory().varPrecision, 0.01);
@@ -281,9 +284,7 @@ class InfeasibleStarts : public ::testing::TestWithParam<InfeasibleStartCase> {}
 
 TEST_P(InfeasibleStarts, StartRecords) {
   const InfeasibleStartCase& c = GetParam();
-  StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000,
-                  [&](CVantorelSearchParameters& sp) { sp.bFEASIBLESEARCH = c.feasibleSearch; });
-  run.setUp();
+  TwoVariableRun run([&](CVantorelSearchParameters& sp) { sp.bFEASIBLESEARCH = c.feasibleSearch; });
   StandardSolutionFactory& factory = run.factory();
   if (c.feasibleBest) factory.refSet->bestSolution.store(evaluatedSolution(run, 1.0, 6));
   for (std::int32_t i = 0; i < c.heldBefore; ++i) {
@@ -323,8 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<InfeasibleStartCase>& info) { return info.param.name; });
 
 TEST(StandardSolutionFactory, InfeasibleBestStillLetsRecordsStart) {
-  StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000);
-  run.setUp();
+  TwoVariableRun run;
   StandardSolutionFactory& factory = run.factory();
   factory.refSet->bestSolution.store(evaluatedSolution(run, kNaN, 6));
   factory.setStartingInfeasibleSolution(evaluatedSolution(run, kNaN, 4));
@@ -333,8 +333,7 @@ TEST(StandardSolutionFactory, InfeasibleBestStillLetsRecordsStart) {
 }
 
 TEST(StandardSolutionFactory, EvaluatedInfeasibleStartIsRecordedThroughTheBase) {
-  StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000);
-  run.setUp();
+  TwoVariableRun run;
   StandardSolutionFactory& factory = run.factory();
   factory.processEvaluatedSolution(evaluatedSolution(run, kNaN, 1));
   ASSERT_TRUE(factory.data);
@@ -345,8 +344,7 @@ TEST(StandardSolutionFactory, EvaluatedInfeasibleStartIsRecordedThroughTheBase) 
 }
 
 TEST(StandardSolutionFactory, RecordWhoseStepQueuesNothingIsDropped) {
-  StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000);
-  run.setUp();
+  TwoVariableRun run;
   StandardSolutionFactory& factory = run.factory();
   factory.setStartingInfeasibleSolution(evaluatedSolution(run, kNaN, 1));
   factory.setStartingInfeasibleSolution(evaluatedSolution(run, kNaN, 4));
@@ -367,8 +365,7 @@ class GradientCounter : public ::testing::TestWithParam<GradientCase> {};
 
 TEST_P(GradientCounter, CountsGradientBests) {
   const GradientCase& c = GetParam();
-  StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000);
-  run.setUp();
+  TwoVariableRun run;
   StandardSolutionFactory& factory = run.factory();
   if (c.bestGenerator >= -1) factory.refSet->bestSolution.store(evaluatedSolution(run, 1.0, c.bestGenerator));
   factory.gradients = c.before;
@@ -385,8 +382,7 @@ INSTANTIATE_TEST_SUITE_P(Schedule, GradientCounter,
                          [](const ::testing::TestParamInfo<GradientCase>& info) { return info.param.name; });
 
 TEST(StandardSolutionFactory, RestartRestartsTheReferenceSet) {
-  StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000);
-  run.setUp();
+  TwoVariableRun run;
   run.factory().restart();
   EXPECT_EQ(run.factory().refSet->numRestarts, 1);
 }
@@ -401,9 +397,7 @@ class FactoryBySearchType : public ::testing::TestWithParam<SearchTypeCase> {};
 
 TEST_P(FactoryBySearchType, StandardForZeroAndOne) {
   const SearchTypeCase& c = GetParam();
-  StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 1000,
-                  [&](CVantorelSearchParameters& sp) { sp.META_DEFAULT = c.searchType; });
-  run.setUp();
+  TwoVariableRun run([&](CVantorelSearchParameters& sp) { sp.META_DEFAULT = c.searchType; });
   const auto* factory = dynamic_cast<const StandardSolutionFactory*>(run.def().solutionFactory.get());
   EXPECT_EQ(factory != nullptr, c.standard);
   EXPECT_EQ(run.def().solutionFactory != nullptr, c.standard);
