@@ -13,7 +13,8 @@
 // The sources are split by theme: Optimization.cpp (construction and model building),
 // OptimizationSetup.cpp (set-up), OptimizationLoop.cpp (main loop, hand-out and hand-back),
 // OptimizationStopRules.cpp (stop rules and termination codes), OptimizationModelChanges.cpp
-// (model changes during a run); createSolutionFactory is defined in
+// (model changes during a run), OptimizationSuggestions.cpp (solutions the caller suggests);
+// createSolutionFactory is defined in
 // generators/CreateSolutionFactory.cpp, the one file that names the concrete factories.
 //
 // Threads: no lock of its own. Every operation runs on the calling thread; in the
@@ -147,6 +148,11 @@ class Optimization {
   std::vector<CVantorelSolution> getPatternFrontier();
   // A new solution whose value for every variable is its suggested value.
   CVantorelSolution createSolution();
+  // Records a solution for the run to take ahead of generated candidates: every variable's
+  // suggested value becomes the solution's value, the solution carries the two flags and is
+  // appended to the definition's suggestedSolutions (written to the setup log when the run is
+  // already set up). Defined in OptimizationSuggestions.cpp.
+  void addSuggestedSolution(const CVantorelSolution& suggestion, bool evaluated, bool required);
 
   // ---- stop rules and termination codes (OptimizationStopRules.cpp)
 
