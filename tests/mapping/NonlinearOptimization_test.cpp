@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/CVantorelContinuousVariable.h"
@@ -276,6 +280,47 @@ TEST(NonlinearOptimization, ThrowingBuildGivesTheTypeBack) {
   expectEngineError(
       [&] { NonlinearOptimization nested(m.def(), *c, Solution::getNonlinearSearchParams(0.01)); }, -11081,
       "A variable name has been duplicated. Error Token = X");
+  EXPECT_EQ(m.def().optimizationType.load(), Type::STANDARD);
+}
+
+// Two threads map for one definition (one at a time, under the mapping lock) while a third
+// takes and gives back the surrogate search's claim: every nested run holds the type alone,
+// and the type is STANDARD at the end (run under TSan).
+TEST(NonlinearOptimizationThreads, ClaimsOfTheTypeNeverOverlap) {
+  NestedModel m("x * x <= -1");
+  m.def().internalStats.nonLinearSuccess = 1;  // failures only return false
+  std::atomic<bool> stop{false};
+  std::atomic<std::int32_t> calls{0};
+  std::atomic<std::int32_t> krigClaims{0};
+  std::atomic<std::int32_t> overlaps{0};
+  auto map = [&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until) {
+      std::shared_ptr<Solution> c = m.candidate(3.0, 1.0);
+      c->mapNonlinear(0.01);
+      calls.fetch_add(1);
+    }
+  };
+  auto claim = [&] {
+    while (!stop.load()) {
+      NestedSearchClaim krig(m.def(), Type::INNER_KRIG);
+      if (!krig.held()) continue;
+      krigClaims.fetch_add(1);
+      if (m.def().optimizationType.load() != Type::INNER_KRIG) overlaps.fetch_add(1);
+    }
+  };
+  std::thread claimant(claim);
+  std::thread first(map);
+  std::thread second(map);
+  first.join();
+  second.join();
+  stop = true;
+  claimant.join();
+  EXPECT_GT(calls.load(), 2);
+  EXPECT_GT(krigClaims.load(), 0);
+  EXPECT_EQ(overlaps.load(), 0);
+  // Every call either ran a nested search (a failure) or found the type held and refused.
+  EXPECT_LE(m.def().internalStats.nonLinearFailure.load(), calls.load());
   EXPECT_EQ(m.def().optimizationType.load(), Type::STANDARD);
 }
 
