@@ -17,6 +17,7 @@
 #include "solution/Solution.h"
 #include "support/Driver_support.h"
 #include "support/EngineError_support.h"
+#include "support/Mapping_support.h"
 
 namespace vantorel {
 namespace {
@@ -57,14 +58,7 @@ TEST(MappingRun, AcceptedCandidatesMeetEveryConstraint) {
     EXPECT_NEAR(v->upperBound, 4.0, 1e-9) << v->name;
   }
   // A feasible evaluated solution for the bisection to head for.
-  auto best = std::make_shared<Solution>(def);
-  best->setVariableValue(0, 1.0);
-  best->setVariableValue(1, 1.0);
-  best->setObjectiveValue(*def.objective, 1.0);
-  best->completeEvaluation();
-  best->isEvaluated = true;
-  best->calculateHashValue();
-  def.queueEvaluated->addSolution(best);
+  test::fileEvaluated(def, *def.objective, {1.0, 1.0});
 
   std::int32_t accepted = 0;
   std::int32_t moved = 0;

@@ -25,6 +25,7 @@
 #include "solution/Solution.h"
 #include "support/Driver_support.h"
 #include "support/EngineError_support.h"
+#include "support/Mapping_support.h"
 
 namespace vantorel {
 namespace {
@@ -57,14 +58,7 @@ class NestedModel {
   }
 
   // Files an evaluated solution of the outer run with those values.
-  void fileEvaluated(double x, double y) {
-    std::shared_ptr<Solution> s = candidate(x, y);
-    s->setObjectiveValue(*def().objective, 1.0);
-    s->completeEvaluation();
-    s->isEvaluated = true;
-    s->calculateHashValue();
-    def().queueEvaluated->addSolution(s);
-  }
+  void fileEvaluated(double x, double y) { test::fileEvaluated(def(), *def().objective, {x, y}); }
 
   test::SphereEvaluator evaluator;
   Optimization opt;
