@@ -277,44 +277,53 @@ TEST(NonlinearOptimization, ThrowingBuildGivesTheTypeBack) {
   EXPECT_EQ(m.def().optimizationType.load(), Type::STANDARD);
 }
 
-// Two threads map for one definition (one at a time, under the mapping lock) while a third
-// takes and gives back the surrogate search's claim: every nested run holds the type alone,
-// and the type is STANDARD at the end (run under TSan).
+// The run's thread maps with nested searches while a second thread, standing for the
+// surrogate search, maps for the same definition only while it holds the INNER_KRIG claim: the
+// claims never overlap, a candidate mapped under the surrogate's claim starts no nested run,
+// and the type is STANDARD at the end (run under TSan). The nested runs rewrite the bounds of
+// the shared variables, so the two threads touch the model only under their claims.
 TEST(NonlinearOptimizationThreads, ClaimsOfTheTypeNeverOverlap) {
   NestedModel m("x * x <= -1");
-  m.def().internalStats.nonLinearSuccess = 1;  // failures only return false
+  InternalStats& stats = m.def().internalStats;
+  stats.nonLinearSuccess = 1;  // failures only return false
   std::atomic<bool> stop{false};
-  std::atomic<std::int32_t> calls{0};
-  std::atomic<std::int32_t> krigClaims{0};
+  std::atomic<std::int32_t> nested{0};
+  std::atomic<std::int32_t> surrogateMaps{0};
   std::atomic<std::int32_t> overlaps{0};
-  auto map = [&] {
+  auto run = [&] {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < until) {
+      NestedSearchClaim probe(m.def(), Type::INNER_NONLINEAR);
+      if (!probe.held()) continue;  // the surrogate search holds the type
+      probe.release();
       std::shared_ptr<Solution> c = m.candidate(3.0, 1.0);
-      c->mapNonlinear(0.01);
-      calls.fetch_add(1);
+      if (c->mapNonlinear(0.01)) overlaps.fetch_add(1);  // nothing meets x * x <= -1
+      nested.fetch_add(1);
+      std::this_thread::yield();  // room for the surrogate's claim
     }
   };
-  auto claim = [&] {
+  auto surrogate = [&] {
     while (!stop.load()) {
       NestedSearchClaim krig(m.def(), Type::INNER_KRIG);
       if (!krig.held()) continue;
-      krigClaims.fetch_add(1);
+      const std::int32_t before = stats.nonLinearFailure.load();
+      std::shared_ptr<Solution> c = m.candidate(3.0, 1.0);
+      if (c->mapNonlinear(0.01)) overlaps.fetch_add(1);
       if (m.def().optimizationType.load() != Type::INNER_KRIG) overlaps.fetch_add(1);
+      if (stats.nonLinearFailure.load() != before) overlaps.fetch_add(1);
+      surrogateMaps.fetch_add(1);
     }
   };
-  std::thread claimant(claim);
-  std::thread first(map);
-  std::thread second(map);
-  first.join();
-  second.join();
+  std::thread background(surrogate);
+  std::thread main(run);
+  main.join();
   stop = true;
-  claimant.join();
-  EXPECT_GT(calls.load(), 2);
-  EXPECT_GT(krigClaims.load(), 0);
+  background.join();
+  EXPECT_GT(surrogateMaps.load(), 0);
   EXPECT_EQ(overlaps.load(), 0);
-  // Every call either ran a nested search (a failure) or found the type held and refused.
-  EXPECT_LE(m.def().internalStats.nonLinearFailure.load(), calls.load());
+  // Only the run's thread ran nested searches; each of them failed once. A call that found the
+  // type taken between the probe and its own claim refused without counting.
+  EXPECT_LE(stats.nonLinearFailure.load(), nested.load());
   EXPECT_EQ(m.def().optimizationType.load(), Type::STANDARD);
 }
 
