@@ -59,6 +59,7 @@ class CVantorelStringConstraint;
 class CVantorelVariable;
 class CVantorelConstraint;
 class CVantorelOrConstraint;
+class VariableBoundsSnapshot;
 class VariablesByType;
 
 class VantorelDefinition {
@@ -413,6 +414,12 @@ class VantorelDefinition {
   // mappings' draws of numberEngine (order: command lock, model lock, mappingLock, then the
   // store and queue locks).
   std::recursive_mutex mappingLock;
+
+  // ---- discriminant analysis
+
+  // The variables' bounds from before the first temporary constraint in force, put back when
+  // the temporary constraints are removed; absent while none is in force.
+  std::shared_ptr<VariableBoundsSnapshot> boundsBeforeTemporaryConstraints;
 };
 
 }  // namespace vantorel
