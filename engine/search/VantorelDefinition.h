@@ -14,6 +14,7 @@
 #pragma once
 
 #include <any>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -94,7 +95,10 @@ class VantorelDefinition {
   // CVantorelException -10000.
   const std::shared_ptr<CVantorelVariable>& getVariable(std::int32_t index) const;
 
-  OptimizationType optimizationType = OptimizationType::STANDARD;
+  // What the definition is used for. A nested search takes INNER_KRIG or INNER_NONLINEAR by
+  // compare-and-exchange from STANDARD and puts STANDARD back when it ends; other threads read
+  // it, so it is atomic.
+  std::atomic<OptimizationType> optimizationType{OptimizationType::STANDARD};
   // Every variable in the order added, then one selector variable per or-constraint; a
   // variable's id is its position here. Expression solvers read this very list.
   std::vector<std::shared_ptr<CVantorelVariable>> allVariables;

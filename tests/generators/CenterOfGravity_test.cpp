@@ -147,5 +147,21 @@ TEST(CenterOfGravity, TupleVariableTakesTheTupleNearestTheMean) {
   EXPECT_EQ(GeneratorRunModel::value(*CenterOfGravity(run.def, 0.01).createCOG(), *t), 4.0);
 }
 
+TEST(CenterOfGravity, PermutationsTakeThePositionVoteOfTheReferenceSet) {
+  GeneratorRunModel run;
+  const auto x = run.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+  run.addPermutationGroup(3);
+  run.prepare();
+  run.reference({2.0, 1.0, 2.0, 3.0}, 1, 1.0);
+  run.reference({4.0, 1.0, 2.0, 3.0}, 2, 2.0);
+  run.reference({9.0, 3.0, 2.0, 1.0}, 3, 3.0);
+
+  const auto centroid = CenterOfGravity(run.def, 0.01).createCOG();
+
+  EXPECT_EQ(centroid->solutionInfo->permutationAlgorithm, toInt(PermutationAlgorithmId::CenterOfGravity));
+  EXPECT_EQ(GeneratorRunModel::value(*centroid, *x), 5.0);
+  EXPECT_EQ(centroid->varValues, (std::vector<double>{5.0, 1.0, 2.0, 3.0}));
+}
+
 }  // namespace
 }  // namespace vantorel
