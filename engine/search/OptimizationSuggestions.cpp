@@ -61,6 +61,8 @@ void Optimization::addSuggestedSolution(const CVantorelSolution& wrapper, bool e
 }
 
 void Optimization::addAnySuggestedSolutions() {
+  // Before set-up there is no suggested queue: the set-up takes the listed suggestions.
+  if (!vantorelDef->queueSuggested) return;
   if (!vantorelDef->suggestedSolutions.empty()) moveSuggestedSolutions();
 }
 

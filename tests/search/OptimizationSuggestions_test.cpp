@@ -57,6 +57,9 @@ TEST(OptimizationSuggestions, SuggestionsBeforeSetUpAreRebuiltAndQueued) {
   // The variables' suggested values are those of the latest suggestion.
   EXPECT_EQ(opt.vantorelDef->allVariables[0]->suggestedValue, 4.0);
   EXPECT_EQ(opt.vantorelDef->allVariables[1]->suggestedValue, -4.0);
+  // Before set-up there is no queue to move them to.
+  opt.addAnySuggestedSolutions();
+  EXPECT_EQ(opt.vantorelDef->suggestedSolutions.size(), 3u);
   opt.initializeOptimize();
   EXPECT_TRUE(opt.vantorelDef->suggestedSolutions.empty());
   const auto queued = suggestedQueue(opt);
