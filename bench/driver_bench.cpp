@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "SizeRatio_support.h"
 #include "search/Optimization.h"
 #include "search/VantorelDefinition.h"
 #include "support/Driver_support.h"
@@ -65,41 +66,16 @@ void BM_SelfDrivenLoop(benchmark::State& state) {
 
 BENCHMARK(BM_SelfDrivenLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The console output, and afterwards the time per evaluation of the long run over the short.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-        const double perRun = run.GetAdjustedRealTime();
-        perEvaluation_[run.run_name.args] = perRun / std::stod(run.run_name.args);
-      }
-    }
-  }
-
-  void printRatio() const {
-    const auto small = perEvaluation_.find("1000");
-    const auto large = perEvaluation_.find("100000");
-    if (small == perEvaluation_.end() || large == perEvaluation_.end() || !(small->second > 0.0)) return;
-    // The times are in the benchmark's unit (ms per run), so per evaluation in ms; print us.
-    std::printf("per evaluation: %.3f us at 1,000, %.3f us at 100,000: %.2f x (target at most 1.2 x)\n",
-                small->second * 1000.0, large->second * 1000.0, large->second / small->second);
-  }
-
- private:
-  std::map<std::string, double> perEvaluation_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio();
-  benchmark::Shutdown();
-  return 0;
+  // The runs differ 100-fold in evaluations, so the cost per evaluation of the long run over
+  // the short is the ratio of their times divided by 100.
+  return vantorel::bench::runAndCompareSizes(argc, argv, "1000", "100000",
+                                             [](const std::string& name, double ratio) {
+                                               std::printf(
+                                                   "%s: per evaluation at 100,000 over 1,000: %.2f x "
+                                                   "(target at most 1.2 x)\n",
+                                                   name.c_str(), ratio / 100.0);
+                                             });
 }
