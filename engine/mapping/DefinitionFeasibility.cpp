@@ -5,6 +5,7 @@
 #include "mapping/DorvatInit.h"
 #include "mapping/SolutionMapper.h"
 #include "model/CVantorelException.h"
+#include "search/TerminationReason.h"
 #include "search/VantorelDefinition.h"
 
 namespace vantorel {
@@ -16,7 +17,8 @@ void VantorelDefinition::checkFeasibilityAndTightenBounds(bool checkFeasible) {
   mapper.Init();
   if (checkFeasible && !mapper.IsConstraintFeasible()) {
     // Infeasible rows end the run whatever its code was.
-    terminationReason = 12;
+    storeTerminationReason(terminationReason, TerminationReason::Infeasible,
+                           TerminationStore::FeasibilityTest);
     throw CVantorelException(-1201);
   }
   if (!isProblemLinear() || !stopOnSuccessfulLP || hasVariableConstraints()) mapper.tightenVariableBounds();

@@ -18,6 +18,7 @@
 #include "model/CVantorelException.h"
 #include "model/CVantorelVariable.h"
 #include "platform/Numbers.h"
+#include "search/TerminationReason.h"
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
 
@@ -25,7 +26,6 @@ namespace vantorel {
 
 namespace {
 
-constexpr std::int32_t kInfeasibleCode = 12;
 constexpr std::int32_t kInfeasibleConstraints = -1201;
 constexpr std::int32_t kExclusiveRangesInfeasible = -1202;
 constexpr double kTolerance = CVantorelVariable::kTolerance;
@@ -92,8 +92,7 @@ void DorvatInit::checkPinnedPoint(const std::vector<double>& lowerFound,
   Solution point(vantorelDef);
   for (const auto& v : varList) point.setVariableValue(v->id, lowerFound[columnOf(*v)]);
   if (point.areConstraintsValid(false)) return;
-  if (vantorelDef.terminationReason == 0 || vantorelDef.terminationReason == 1)
-    vantorelDef.terminationReason = kInfeasibleCode;
+  storeTerminationReason(vantorelDef.terminationReason, TerminationReason::Infeasible);
   throw CVantorelException(kInfeasibleConstraints);
 }
 

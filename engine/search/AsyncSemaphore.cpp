@@ -19,13 +19,23 @@ void AsyncSemaphore::release() {
 }
 
 void AsyncSemaphore::acquire(std::int32_t n) {
-  if (n > capacity) {
-    throw CVantorelException(-10000, "AsyncSemaphore.acquire() " + std::to_string(n) + " permits asked of " +
-                                         std::to_string(capacity) + ".");
-  }
+  checkCount("acquire", n);
   std::unique_lock lock(mutex);
   permitReturned.wait(lock, [&] { return available >= n; });
   available -= n;
+}
+
+void AsyncSemaphore::waitUntilAvailable(std::int32_t n) const {
+  checkCount("waitUntilAvailable", n);
+  std::unique_lock lock(mutex);
+  permitReturned.wait(lock, [&] { return available >= n; });
+}
+
+void AsyncSemaphore::checkCount(const char* operation, std::int32_t n) const {
+  if (n > capacity) {
+    throw CVantorelException(-10000, std::string("AsyncSemaphore.") + operation + "() " + std::to_string(n) +
+                                         " permits asked of " + std::to_string(capacity) + ".");
+  }
 }
 
 void AsyncSemaphore::release(std::int32_t n) {

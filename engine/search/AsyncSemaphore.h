@@ -29,10 +29,16 @@ class AsyncSemaphore {
   void acquire(std::int32_t n);
   void release(std::int32_t n);
   std::int32_t availablePermits() const;
+  // Waits until n permits are free and takes none of them (the completion of a run waits so
+  // for its background search). More permits than the semaphore was made with raises -10000.
+  void waitUntilAvailable(std::int32_t n) const;
 
  private:
+  // Raises -10000 when n permits could never come back.
+  void checkCount(const char* operation, std::int32_t n) const;
+
   mutable std::mutex mutex;
-  std::condition_variable permitReturned;
+  mutable std::condition_variable permitReturned;
   const std::int32_t capacity;
   std::int32_t available;
 };

@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "search/AsyncSemaphore.h"
@@ -359,6 +360,8 @@ class VantorelDefinition {
   bool isLinearChecked = false;
   bool isLinear = false;
   std::int32_t numberOfDiscreteSolutions = -1;
+  // The run's TerminationReason code; every store goes through storeTerminationReason
+  // (search/TerminationReason.h), which keeps the first final code.
   std::int32_t terminationReason = 0;
   std::shared_ptr<LogSolution> logSolution;
   std::unique_ptr<ReplicationSettings> replicationSettings;
@@ -401,6 +404,9 @@ class VantorelDefinition {
   std::int32_t nAsync = 1;
   // Held by the background surrogate search while it runs.
   AsyncSemaphore asyncSemaphore{1};
+  // The thread of the background surrogate search, handed over by the search's starter. The
+  // driver's destructor waits for the permit and joins it before the definition goes.
+  std::thread backgroundSearchThread;
   // Held by every mapping of a candidate (every public mapping operation of Solution, for its
   // whole duration) and by every change of the constraint lists, the variable bounds or the
   // derived variable lists after set-up; it guards solutionMapper, solutionMappingData and the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -61,7 +62,24 @@ TEST(AsyncSemaphore, WaitingForMorePermitsThanItHasIsRefused) {
   AsyncSemaphore semaphore(1);
   test::expectEngineError([&] { semaphore.acquire(2); }, -10000,
                           "Internal Vantorel Error. (AsyncSemaphore.acquire() 2 permits asked of 1.)");
+  test::expectEngineError(
+      [&] { semaphore.waitUntilAvailable(2); }, -10000,
+      "Internal Vantorel Error. (AsyncSemaphore.waitUntilAvailable() 2 permits asked of 1.)");
   EXPECT_EQ(semaphore.availablePermits(), 1);
+}
+
+TEST(AsyncSemaphore, WaitUntilAvailableTakesNoPermit) {
+  AsyncSemaphore semaphore(1);
+  semaphore.waitUntilAvailable(1);
+  EXPECT_EQ(semaphore.availablePermits(), 1);
+  ASSERT_TRUE(semaphore.tryAcquire());
+  std::thread holder([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    semaphore.release();
+  });
+  semaphore.waitUntilAvailable(1);
+  EXPECT_EQ(semaphore.availablePermits(), 1);
+  holder.join();
 }
 
 }  // namespace

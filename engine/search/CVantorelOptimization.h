@@ -1,0 +1,25 @@
+// The evaluator object of the self-driven mode: the driver hands it every solution it has to
+// evaluate, and Evaluate fills in the solution's outputs. The nested searches derive from it
+// and pass themselves to their Optimization; the command layer derives its caller-driven
+// optimisation from it too.
+//
+// Threads: no state of its own; Evaluate runs on the thread of the run's pass.
+#pragma once
+
+#include "search/CVantorelSolution.h"
+
+namespace vantorel {
+
+class CVantorelOptimization {
+ public:
+  CVantorelOptimization() = default;
+  CVantorelOptimization(const CVantorelOptimization&) = delete;
+  CVantorelOptimization& operator=(const CVantorelOptimization&) = delete;
+  virtual ~CVantorelOptimization() = default;
+
+  // Fills in the outputs of the solution; the driver never passes an absent one. The base
+  // does nothing.
+  virtual void Evaluate(const CVantorelSolution& solution) { (void)solution; }
+};
+
+}  // namespace vantorel
