@@ -64,10 +64,12 @@ double VantorelSolution::GetValue(std::string_view name) const {
     }
   }
   if (const auto objective = opt->objectives.find(parts[0])) {
+    const bool confidenceWidth = parts.size() >= 2 && equalsIgnoreCaseAscii(parts[1], "cw");
+    // A replication number that is not an integer fails the reading.
+    const std::int32_t replication = parts.size() >= 2 && !confidenceWidth ? readCommandInt(parts[1]) : 0;
     try {
       if (parts.size() == 1) return record.getObjectiveValue(*objective);
-      if (equalsIgnoreCaseAscii(parts[1], "cw")) return csol->GetConfidenceWidth(*objective);
-      const std::int32_t replication = readCommandInt(parts[1]);
+      if (confidenceWidth) return csol->GetConfidenceWidth(*objective);
       return orNaN(csol->GetReplicationValue(*objective, replication));
     } catch (const CVantorelException&) {
       return kNoValue;

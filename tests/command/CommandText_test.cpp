@@ -23,8 +23,13 @@ TEST(CommandText, LinesSplitAtEveryBreakAndDropTrailingEmptyLines) {
       {"a\r\nb", {"a", "b"}},
       {"a\rb\nc", {"a", "b", "c"}},
       {"a\vb\fc", {"a", "b", "c"}},
-      {"a\xC2\x85" "b", {"a", "b"}},
-      {"a\xE2\x80\xA8" "b\xE2\x80\xA9" "c", {"a", "b", "c"}},
+      {"a\xC2\x85"
+       "b",
+       {"a", "b"}},
+      {"a\xE2\x80\xA8"
+       "b\xE2\x80\xA9"
+       "c",
+       {"a", "b", "c"}},
       {"\na", {"", "a"}},
       {"a\n\nb", {"a", "", "b"}},
       {"a\n\n\n", {"a"}},
@@ -40,12 +45,8 @@ TEST(CommandText, TokensKeepALeadingEmptyTokenOnly) {
     Pieces tokens;
   };
   const Case cases[] = {
-      {"0 1", {"0", "1"}},
-      {" 0", {"", "0"}},
-      {"0\n1", {"0", "1"}},
-      {"a \t\v\f\r\nb  ", {"a", "b"}},
-      {" \t ", {}},
-      {"", {""}},
+      {"0 1", {"0", "1"}}, {" 0", {"", "0"}}, {"0\n1", {"0", "1"}}, {"a \t\v\f\r\nb  ", {"a", "b"}},
+      {" \t ", {}},        {"", {""}},
   };
   for (const Case& c : cases) EXPECT_EQ(splitCommandTokens(c.text), c.tokens) << c.text;
 }
@@ -65,9 +66,11 @@ TEST(CommandText, RealsFollowTheRealGrammar) {
     double value;
   };
   const Case accepted[] = {
-      {"1e+20", 1e20}, {"-0.5", -0.5}, {"0x1p3", 8.0}, {"2.5f", 2.5}, {"3D", 3.0},
-      {"-Infinity", -INFINITY}, {"Infinity", INFINITY}, {"1e400", INFINITY}, {"-1e400", -INFINITY},
-      {"1e-400", 0.0}, {".5", 0.5}, {"5.", 5.0}, {"0x.8p1", 1.0},
+      {"1e+20", 1e20},        {"-0.5", -0.5},      {"0x1p3", 8.0},
+      {"2.5f", 2.5},          {"3D", 3.0},         {"-Infinity", -INFINITY},
+      {"Infinity", INFINITY}, {"1e400", INFINITY}, {"-1e400", -INFINITY},
+      {"1e-400", 0.0},        {".5", 0.5},         {"5.", 5.0},
+      {"0x.8p1", 1.0},
   };
   for (const Case& c : accepted) EXPECT_EQ(readCommandReal(c.text), c.value) << c.text;
   EXPECT_TRUE(std::signbit(readCommandReal("-1e-400")));

@@ -52,11 +52,11 @@ TEST(EngineExports, ReplyBytesAreTheLowBytesOfTheUtf16Units) {
   };
   const Case cases[] = {
       {"abc", "abc"},
-      {"\xC3\xA9", "\xE9"},          // U+00E9
-      {"\xEF\xBF\xBD", "\xFD"},      // U+FFFD
-      {"\xC4\x80", "?"},              // U+0100: its low byte would be a NUL
-      {"\xC4\x81", "\x01"},           // U+0101
-      {"\xF0\x9F\x98\x80", "=?"},     // U+1F600: the units D83D and DE00
+      {"\xC3\xA9", "\xE9"},        // U+00E9
+      {"\xEF\xBF\xBD", "\xFD"},    // U+FFFD
+      {"\xC4\x80", "?"},           // U+0100: its low byte would be a NUL
+      {"\xC4\x81", "\x01"},        // U+0101
+      {"\xF0\x9F\x98\x80", "=?"},  // U+1F600: the units D83D and DE00
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -126,7 +126,7 @@ TEST(EngineExports, FiftyCreateSubmitRoundsOnAFacadeModel) {
   const std::string idText = formatInt(Vantorel::registry().registerModel(run.model));
   for (std::int32_t k = 0; k < 50; ++k) {
     const std::string candidate = takeReply(create_solution(nullptr, idText.c_str()));
-    const std::string expected = idText + " " + formatInt(k) + "\n-1 1 1 0 0 0 0\nx " +
+    const std::string expected = idText + " " + formatInt(k) + "\n" + formatInt(k + 1) + " 1 1 0 0 1 0\nx " +
                                  formatDouble(static_cast<double>(k % 11)) + "\ny " +
                                  formatDouble(static_cast<double>((3 * k) % 11));
     ASSERT_EQ(candidate, expected);

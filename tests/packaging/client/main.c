@@ -7,7 +7,8 @@
 
 struct graal_isolate_t;
 struct graal_isolatethread_t;
-int graal_create_isolate(void* params, struct graal_isolate_t** isolate, struct graal_isolatethread_t** thread);
+int graal_create_isolate(void* params, struct graal_isolate_t** isolate,
+                         struct graal_isolatethread_t** thread);
 char* get_version_info(struct graal_isolatethread_t* thread);
 void free_java_string(struct graal_isolatethread_t* thread, char* reply);
 
