@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "SizeRatio_support.h"
 #include "model/CVantorelContinuousVariable.h"
 #include "model/CVantorelDualRequirement.h"
 #include "model/CVantorelLEConstraint.h"
@@ -121,41 +121,12 @@ void BM_SortComparingEveryPair(benchmark::State& state) {
 BENCHMARK(BM_NthBestSort)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortComparingEveryPair)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The console output, and afterwards the cost of the larger sort over the smaller one.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-        times_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
-      }
-    }
-  }
-
-  void printRatios() const {
-    for (const auto& [name, bySize] : times_) {
-      const auto small = bySize.find("10000");
-      const auto large = bySize.find("100000");
-      if (small == bySize.end() || large == bySize.end() || !(small->second > 0.0)) continue;
-      std::printf("%s: 100,000 solutions cost %.2f x the 10,000 (target at most 12 x)\n", name.c_str(),
-                  large->second / small->second);
-    }
-  }
-
- private:
-  std::map<std::string, std::map<std::string, double>> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatios();
-  benchmark::Shutdown();
-  return 0;
+  return vantorel::bench::runAndCompareSizes(
+      argc, argv, "10000", "100000", [](const std::string& name, double ratio) {
+        std::printf("%s: 100,000 solutions cost %.2f x the 10,000 (target at most 12 x)\n", name.c_str(),
+                    ratio);
+      });
 }

@@ -14,6 +14,7 @@
 #include "numeric/Sort.h"
 #include "platform/Numbers.h"
 #include "search/MapToFeasibleData.h"
+#include "search/TerminationReason.h"
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
 
@@ -198,8 +199,7 @@ void Solution::buildSelectionDependencies() {
       allOff.varValues[static_cast<std::size_t>(variable->id)] = variable->GetLowerBound();
   }
   if (!allOff.isValidSolution()) {
-    if (vantorelDef->terminationReason == 0 || vantorelDef->terminationReason == 1)
-      vantorelDef->terminationReason = 12;
+    storeTerminationReason(vantorelDef->terminationReason, TerminationReason::Infeasible);
     throw CVantorelException(-1201);
   }
 }

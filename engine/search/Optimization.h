@@ -13,8 +13,10 @@
 // The sources are split by theme: Optimization.cpp (construction and model building),
 // OptimizationSetup.cpp (set-up), OptimizationLoop.cpp (main loop, hand-out and hand-back),
 // OptimizationStopRules.cpp (stop rules and termination codes), OptimizationModelChanges.cpp
-// (model changes during a run); createSolutionFactory is defined in
-// generators/CreateSolutionFactory.cpp, the one file that names the concrete factories.
+// (model changes during a run), OptimizationSuggestions.cpp (client solutions and the
+// metamodel hooks); createSolutionFactory is defined in generators/CreateSolutionFactory.cpp,
+// the one file that names the concrete factories, and moveSuggestedSolutions beside the
+// suggested-solution generator.
 //
 // Threads: no lock of its own. Every operation runs on the calling thread; in the
 // caller-driven mode the caller holds the global command lock and the model's lock. The
@@ -181,6 +183,35 @@ class Optimization {
   // The efficient frontier moves to its next point.
   void efficientFrontierChange();
 
+  // ---- suggested solutions and metamodel hooks (OptimizationSuggestions.cpp)
+
+  // Records a client solution for the run: every variable's suggested value becomes the
+  // solution's value at its id (a variable the solution has no value for keeps its own), the
+  // solution is flagged (suggestedEvaluated = evaluated, ignoreMapping = required) and listed
+  // in the definition's suggestedSolutions; after set-up it is also written to the setup log.
+  void addSuggestedSolution(const CVantorelSolution& solution, bool evaluated, bool required);
+  // Moves the listed suggestions into the suggested queue (at the start of every hand-out).
+  void addAnySuggestedSolutions();
+  // The set-up form: completes the replication groups, rebuilds every listed suggestion for
+  // the prepared definition, then moves them into the suggested queue.
+  void addUserSolutions();
+  // With replications, every iteration among the suggestions with replication numbers gets a
+  // copy of its first member for each replication number from 1 to the minimum it lacks.
+  void checkReplicationSolutions();
+  // Builds the metamodel once: -11048 when it is built, -11049 after a set-up without the
+  // sampling bit; listed suggestions are sampled by a run as long as their number.
+  void buildMetamodel();
+  // Runs the sampling mode self-driven with the given sampling method; -11047 when the
+  // objective is not the sampling metric.
+  void sample(std::int32_t mode);
+  // The sampling generator's prediction of every objective of the sampling metric for the
+  // solution, stored in its outputs; the metamodel is built first when it is not. -11049 when
+  // the run's factory has no sampling generator.
+  void evaluateMetamodel(const CVantorelSolution& solution);
+  // The heat-map limits of the replication settings; n below 1 raises -15003.
+  void setHeatMapMinimumReplications(std::int32_t n);
+  void setHeatMapMaximumReplications(std::int32_t n);
+
   // ---- fields, in declaration order
 
   bool isConstraintBoundChanged = false;
@@ -203,6 +234,10 @@ class Optimization {
   void storeCode(TerminationReason code);
   // Waits, without taking them, until every permit of the definition is back.
   void waitForBackgroundSearch();
+  // A new suggested-solution generator over the definition moves the listed suggestions into
+  // the suggested queue. Defined in generators/SuggestedSolutionGenerator.cpp, beside the
+  // generator.
+  void moveSuggestedSolutions();
 
   // A set-up has been started before: the next one first resets what set-up derived.
   bool setUpStarted = false;

@@ -95,6 +95,8 @@ std::optional<CVantorelSolution> Optimization::getSolutionFromEvaluationManager(
   VantorelDefinition& def = *vantorelDef;
   // Before set-up there is nothing to hand out.
   if (!def.evaluationManager) return std::nullopt;
+  // The client's waiting suggestions go to the suggested queue first.
+  addAnySuggestedSolutions();
   EvaluationReplicationsManager& manager = *def.evaluationManager;
   if (manager.needsNewSolutions() && !generateNewSolutions()) {
     def.stopSolutionGeneration = true;

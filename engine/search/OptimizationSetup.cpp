@@ -88,6 +88,7 @@ void Optimization::runSetUpSteps() {
   def.clearChangeFlags();
   createSolutionFactory();
   def.initializeSolutionManagers();
+  addUserSolutions();
 }
 
 void Optimization::initializeSearchParameters() {

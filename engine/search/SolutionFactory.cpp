@@ -50,6 +50,10 @@ void SolutionFactory::restart() {}
 
 void SolutionFactory::setStartingInfeasibleSolution(const std::shared_ptr<Solution>&) {}
 
+SamplingGeneratorHooks* SolutionFactory::samplingGenerator() {
+  return nullptr;
+}
+
 void SolutionFactory::initializeFactory(VantorelDefinition& definition) {
   vantorelDef = &definition;
   searchParams = definition.searchParams;

@@ -26,6 +26,7 @@ class KrigGeneratorData;
 class PopulateGeneratorData;
 class ReferenceSet;
 class RegressionGeneratorData;
+class SamplingGeneratorHooks;
 class Solution;
 class VantorelDefinition;
 class VariablesByType;
@@ -45,6 +46,9 @@ class SolutionFactory {
   virtual void processEvaluatedSolution(const std::shared_ptr<Solution>& solution);
   virtual void restart();
   virtual void setStartingInfeasibleSolution(const std::shared_ptr<Solution>& solution);
+  // The run's sampling generator, which the heat-map managers report to and the metamodel
+  // prediction asks; none in the base (only the sampling factory has one). Not owned.
+  virtual SamplingGeneratorHooks* samplingGenerator();
 
   void initializeFactory(VantorelDefinition& definition);
   void checkForNewBest(const std::shared_ptr<Solution>& solution);

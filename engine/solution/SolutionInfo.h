@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "solution/GeneratorIds.h"
+
 namespace vantorel {
 
 class Solution;
@@ -22,9 +24,12 @@ class SolutionInfo {
  public:
   // A record of the generator with no parents, no reference set, iteration 0.
   explicit SolutionInfo(std::int32_t algorithm);
+  explicit SolutionInfo(SolutionGeneratorId algorithm);
   // As above, with the iteration and the iteration numbers of the given reference-set
   // solutions, in order (an empty list gives an empty, present array).
   SolutionInfo(std::int32_t algorithm, std::int32_t iteration,
+               const std::vector<std::shared_ptr<Solution>>& referenceSolutions);
+  SolutionInfo(SolutionGeneratorId algorithm, std::int32_t iteration,
                const std::vector<std::shared_ptr<Solution>>& referenceSolutions);
 
   // Records one more parent; the parent array grows by two slots whenever it is full.

@@ -1,0 +1,30 @@
+// Provenance records and generator times.
+#include "generators/Provenance.h"
+
+#include <memory>
+#include <vector>
+
+#include "search/ReferenceSet.h"
+#include "search/SolutionGenerator.h"
+#include "search/VantorelDefinition.h"
+#include "solution/Solution.h"
+#include "solution/SolutionInfo.h"
+#include "solution/Timer.h"
+
+namespace vantorel {
+
+void stampProvenance(const SolutionGenerator& generator, Solution& candidate, SolutionGeneratorId id) {
+  const std::vector<std::shared_ptr<Solution>> reference = generator.refSet != nullptr
+                                                               ? generator.refSet->getRefSetSolutions()
+                                                               : std::vector<std::shared_ptr<Solution>>{};
+  candidate.solutionInfo =
+      std::make_shared<SolutionInfo>(id, generator.vantorelDef->currentIteration, reference);
+}
+
+void addGeneratorTime(VantorelDefinition& definition, SolutionGeneratorId id, std::int64_t startMillis) {
+  if (definition.internalStats.generatorTime == nullptr) return;
+  (*definition.internalStats.generatorTime)[static_cast<std::size_t>(toInt(id))] +=
+      Timer::currentTimeMillis() - startMillis;
+}
+
+}  // namespace vantorel
