@@ -1,6 +1,6 @@
 // The reader of one model-definition line. A line is cut into tokens at runs of blanks and
 // tabs (an empty first token for a leading run, none for a line of blanks alone); its keyword
-// is the first token upper-cased. A line without any token fails; a keyword the reader does
+// is the first token upper-cased. An empty line has one empty token; a line without any token fails; a keyword the reader does
 // not know is skipped without effect.
 #include "command/Vantorel.h"
 #include "model/CVantorelException.h"
@@ -10,6 +10,7 @@ namespace vantorel {
 namespace {
 
 std::vector<std::string> splitAtBlanksAndTabs(std::string_view line) {
+  if (line.empty()) return {std::string()};
   std::vector<std::string> tokens;
   std::size_t i = 0;
   while (true) {

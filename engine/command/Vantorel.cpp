@@ -253,8 +253,8 @@ std::string Vantorel::DeleteModel(RequestText text) {
   if (!text) return "OK";
   const std::optional<std::int32_t> id = parseInt32(*text);
   if (!id) return "OK";
-  if (const std::shared_ptr<VantorelModel> model = registry().find(*id)) model->CleanUp();
-  registry().remove(*id);
+  // The id goes first, so that a failing clean-up still leaves no id behind.
+  if (const std::shared_ptr<VantorelModel> model = registry().remove(*id)) model->CleanUp();
   return "OK";
 }
 

@@ -80,10 +80,8 @@ bool VantorelModel::AddObjective(const std::shared_ptr<CVantorelStringObjective>
 bool VantorelModel::queueClientSolution(const CVantorelSolution& record, bool evaluated, bool required) {
   std::scoped_lock guard(lock);
   if (!Initialize()) return false;
-  (void)record;
-  (void)evaluated;
-  (void)required;
-  throw CVantorelException(-10000, "the run takes no suggested solutions yet");
+  run->addSuggestedSolution(record, evaluated, required);
+  return true;
 }
 
 bool VantorelModel::AddEvaluatedSolution(const CVantorelSolution& record) {

@@ -41,8 +41,8 @@ bool VantorelModel::Initialize() {
     def.metadata["KrigSamplingFactory/Variogram"] = sampleVariogram;
     if (repsMin >= 2) {
       def.useReplications = true;
-      def.replicationSettings->setHeatMapMinimumReplications(repsMin);
-      def.replicationSettings->setHeatMapMaximumReplications(repsMax);
+      run->setHeatMapMinimumReplications(repsMin);
+      run->setHeatMapMaximumReplications(repsMax);
     }
   } else {
     if (objectives.size() > 1) {
@@ -118,8 +118,8 @@ VantorelSolution VantorelModel::GetEmptySolution() {
 bool VantorelModel::PredictSolution(const CVantorelSolution& record) {
   std::scoped_lock guard(lock);
   if (!Initialize()) return false;
-  (void)record;
-  throw CVantorelException(-11049);
+  run->evaluateMetamodel(record);
+  return true;
 }
 
 std::int32_t VantorelModel::GetNumberOfCompletedIterations() {
