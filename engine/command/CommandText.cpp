@@ -2,6 +2,7 @@
 #include "command/CommandText.h"
 
 #include "model/CVantorelException.h"
+#include "platform/AsciiText.h"
 #include "platform/NumberText.h"
 
 namespace vantorel {
@@ -10,19 +11,7 @@ std::vector<std::string> splitCommandLines(std::string_view s) {
   std::vector<std::string> lines;
   std::string current;
   for (std::size_t i = 0; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t breakLength = 0;
-    if (c == '\n' || c == '\v' || c == '\f') {
-      breakLength = 1;
-    } else if (c == '\r') {
-      breakLength = (i + 1 < s.size() && s[i + 1] == '\n') ? 2 : 1;
-    } else if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x85) {
-      breakLength = 2;
-    } else if (c == 0xE2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
-               (static_cast<unsigned char>(s[i + 2]) == 0xA8 ||
-                static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
-      breakLength = 3;
-    }
+    const std::size_t breakLength = lineBreakLength(s, i, true);
     if (breakLength) {
       lines.push_back(std::move(current));
       current.clear();
@@ -43,20 +32,24 @@ bool isTokenSeparator(char c) {
 }
 }  // namespace
 
-std::vector<std::string> splitCommandTokens(std::string_view s) {
+std::vector<std::string> splitAtSeparatorRuns(std::string_view s, bool (*isSeparator)(char)) {
   if (s.empty()) return {std::string()};
   std::vector<std::string> tokens;
   std::size_t i = 0;
   while (true) {
     const std::size_t start = i;
-    while (i < s.size() && !isTokenSeparator(s[i])) ++i;
+    while (i < s.size() && !isSeparator(s[i])) ++i;
     tokens.emplace_back(s.substr(start, i - start));
     if (i >= s.size()) break;
-    while (i < s.size() && isTokenSeparator(s[i])) ++i;
+    while (i < s.size() && isSeparator(s[i])) ++i;
     if (i >= s.size()) break;
   }
   while (!tokens.empty() && tokens.back().empty()) tokens.pop_back();
   return tokens;
+}
+
+std::vector<std::string> splitCommandTokens(std::string_view s) {
+  return splitAtSeparatorRuns(s, isTokenSeparator);
 }
 
 std::int32_t readCommandInt(std::string_view token) {

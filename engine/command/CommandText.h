@@ -19,6 +19,9 @@ std::vector<std::string> splitCommandLines(std::string_view text);
 // one empty token.
 std::vector<std::string> splitCommandTokens(std::string_view text);
 
+// The same cut at runs of the given separator characters.
+std::vector<std::string> splitAtSeparatorRuns(std::string_view text, bool (*isSeparator)(char));
+
 // An optional sign and decimal digits within the 32-bit range, nothing else.
 std::int32_t readCommandInt(std::string_view token);
 

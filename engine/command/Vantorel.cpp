@@ -23,10 +23,19 @@ namespace {
 
 constexpr std::int64_t kLargestModelId = 2147483647;
 
-const std::string& requireText(const RequestText& text, std::string& storage) {
+std::string_view requireText(const RequestText& text) {
   if (!text) throw CVantorelException(-10000, "the request has no text");
-  storage.assign(*text);
-  return storage;
+  return *text;
+}
+
+std::vector<std::string> requestTokens(const RequestText& text) {
+  return splitCommandTokens(requireText(text));
+}
+
+// The first two tokens read as integers: a model id and a solution index, or two model ids.
+std::pair<std::int32_t, std::int32_t> readIdPair(const std::vector<std::string>& tokens) {
+  const std::int32_t first = readCommandInt(commandToken(tokens, 0));
+  return {first, readCommandInt(commandToken(tokens, 1))};
 }
 
 std::string demangledName(const std::type_info& type) {
@@ -52,7 +61,7 @@ std::shared_ptr<VantorelModel> lookUp(std::int32_t id) {
 }
 
 // The handle at a solution index, or null for an index outside the model's list.
-const VantorelSolution* solutionAt(VantorelModel& model, std::int32_t index) {
+VantorelSolution* solutionAt(VantorelModel& model, std::int32_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= model.solutions.size()) return nullptr;
   return &model.solutions[static_cast<std::size_t>(index)];
 }
@@ -233,8 +242,7 @@ std::string Vantorel::CreateModel(RequestText text) {
   auto model = std::make_shared<VantorelModel>();
   std::string reply;
   try {
-    std::string storage;
-    const std::string& request = requireText(text, storage);
+    const std::string_view request = requireText(text);
     for (const std::string& line : splitCommandLines(request)) {
       if (!readDefinitionLine(*model, line, reply)) return reply;
     }
@@ -260,8 +268,7 @@ std::string Vantorel::DeleteModel(RequestText text) {
 
 std::string Vantorel::CreateSolution(RequestText text) {
   return withCatchAll("CreateSolution", [&]() -> std::string {
-    std::string storage;
-    const std::int32_t id = readCommandInt(requireText(text, storage));
+    const std::int32_t id = readCommandInt(requireText(text));
     const std::shared_ptr<VantorelModel> model = lookUp(id);
     if (!model) return "ERROR BAD OPTIMIZATION ID";
     const VantorelSolution handle = model->CreateSolution();
@@ -272,40 +279,35 @@ std::string Vantorel::CreateSolution(RequestText text) {
 
 std::string Vantorel::SubmitSolution(RequestText text) {
   return withCatchAll("SubmitSolution", [&]() -> std::string {
-    std::string storage;
-    const std::vector<std::string> lines = splitCommandLines(requireText(text, storage));
+    const std::vector<std::string> lines = splitCommandLines(requireText(text));
     const std::vector<std::string> header = splitCommandTokens(lines.at(0));
-    const std::int32_t id = readCommandInt(commandToken(header, 0));
-    const std::int32_t index = readCommandInt(commandToken(header, 1));
+    const auto [id, index] = readIdPair(header);
     const std::shared_ptr<VantorelModel> model = lookUp(id);
     if (!model) return "ERROR BAD OPTIMIZATION ID";
-    const VantorelSolution* listed = solutionAt(*model, index);
-    if (!listed) return "ERROR BAD SOLUTION ID";
-    VantorelSolution& handle = model->solutions[static_cast<std::size_t>(index)];
-    applyValueLines(handle, lines);
-    const std::int32_t count = handle.Submit();
+    VantorelSolution* handle = solutionAt(*model, index);
+    if (!handle) return "ERROR BAD SOLUTION ID";
+    applyValueLines(*handle, lines);
+    const std::int32_t count = handle->Submit();
     return count >= 0 ? formatInt(count) : "ERROR SUBMITTING";
   });
 }
 
 std::string Vantorel::RejectSolution(RequestText text) {
   return withCatchAll("RejectSolution", [&]() -> std::string {
-    std::string storage;
-    const std::vector<std::string> tokens = splitCommandTokens(requireText(text, storage));
-    const std::int32_t id = readCommandInt(commandToken(tokens, 0));
-    const std::int32_t index = readCommandInt(commandToken(tokens, 1));
+    const std::vector<std::string> tokens = requestTokens(text);
+    const auto [id, index] = readIdPair(requestTokens(text));
     const std::shared_ptr<VantorelModel> model = lookUp(id);
     if (!model) return "ERROR BAD OPTIMIZATION ID";
-    if (!solutionAt(*model, index)) return "ERROR BAD SOLUTION ID";
-    const std::int32_t count = model->solutions[static_cast<std::size_t>(index)].Reject();
+    VantorelSolution* handle = solutionAt(*model, index);
+    if (!handle) return "ERROR BAD SOLUTION ID";
+    const std::int32_t count = handle->Reject();
     return count >= 0 ? formatInt(count) : "ERROR REJECTING";
   });
 }
 
 std::string Vantorel::AddSolution(RequestText text) {
   return withCatchAll("AddSolution", [&]() -> std::string {
-    std::string storage;
-    const std::vector<std::string> lines = splitCommandLines(requireText(text, storage));
+    const std::vector<std::string> lines = splitCommandLines(requireText(text));
     const std::vector<std::string> header = splitCommandTokens(lines.at(0));
     const std::int32_t id = readCommandInt(commandToken(header, 0));
     const bool required = header.size() >= 3 && equalsIgnoreCaseAscii(header[2], "true");
@@ -329,10 +331,7 @@ std::string Vantorel::AddSolution(RequestText text) {
 
 std::string Vantorel::AddAllSolutions(RequestText text) {
   return withCatchAll("AddAllSolutions", [&]() -> std::string {
-    std::string storage;
-    const std::vector<std::string> tokens = splitCommandTokens(requireText(text, storage));
-    const std::int32_t destinationId = readCommandInt(commandToken(tokens, 0));
-    const std::int32_t sourceId = readCommandInt(commandToken(tokens, 1));
+    const auto [destinationId, sourceId] = readIdPair(requestTokens(text));
     const std::shared_ptr<VantorelModel> destination = lookUp(destinationId);
     if (!destination) return "ERROR BAD DESTINATION OPTIMIZATION ID";
     const std::shared_ptr<VantorelModel> source = lookUp(sourceId);
@@ -343,8 +342,7 @@ std::string Vantorel::AddAllSolutions(RequestText text) {
 
 std::string Vantorel::PredictSolution(RequestText text) {
   return withCatchAll("PredictSolution", [&]() -> std::string {
-    std::string storage;
-    const std::vector<std::string> lines = splitCommandLines(requireText(text, storage));
+    const std::vector<std::string> lines = splitCommandLines(requireText(text));
     const std::vector<std::string> header = splitCommandTokens(lines.at(0));
     const std::int32_t id = readCommandInt(commandToken(header, 0));
     const std::shared_ptr<VantorelModel> model = lookUp(id);
@@ -360,10 +358,7 @@ std::string Vantorel::PredictSolution(RequestText text) {
 
 std::string Vantorel::GetSolution(RequestText text) {
   return withCatchAll("GetSolution", [&]() -> std::string {
-    std::string storage;
-    const std::vector<std::string> tokens = splitCommandTokens(requireText(text, storage));
-    const std::int32_t id = readCommandInt(commandToken(tokens, 0));
-    const std::int32_t index = readCommandInt(commandToken(tokens, 1));
+    const auto [id, index] = readIdPair(requestTokens(text));
     const std::shared_ptr<VantorelModel> model = lookUp(id);
     if (!model) return "ERROR BAD OPTIMIZATION ID";
     const VantorelSolution* handle = solutionAt(*model, index);
@@ -374,8 +369,7 @@ std::string Vantorel::GetSolution(RequestText text) {
 
 std::string Vantorel::GetAllSolutions(RequestText text) {
   return withCatchAll("GetAllSolutions", [&]() -> std::string {
-    std::string storage;
-    const std::shared_ptr<VantorelModel> model = lookUp(readCommandInt(requireText(text, storage)));
+    const std::shared_ptr<VantorelModel> model = lookUp(readCommandInt(requireText(text)));
     if (!model) return "ERROR BAD OPTIMIZATION ID";
     return BuildListOutput(*model, model->GetAllSolutions());
   });
@@ -383,8 +377,7 @@ std::string Vantorel::GetAllSolutions(RequestText text) {
 
 std::string Vantorel::GetBestSolution(RequestText text) {
   return withCatchAll("GetBestSolution", [&]() -> std::string {
-    std::string storage;
-    const std::vector<std::string> tokens = splitCommandTokens(requireText(text, storage));
+    const std::vector<std::string> tokens = requestTokens(text);
     const std::int32_t id = readCommandInt(commandToken(tokens, 0));
     const std::int32_t count = tokens.size() >= 2 ? readCommandInt(tokens[1]) : 1;
     const std::shared_ptr<VantorelModel> model = lookUp(id);
@@ -395,8 +388,7 @@ std::string Vantorel::GetBestSolution(RequestText text) {
 
 std::string Vantorel::GetTerminationReason(RequestText text) {
   return withCatchAll("GetTerminationReason", [&]() -> std::string {
-    std::string storage;
-    const std::shared_ptr<VantorelModel> model = lookUp(readCommandInt(requireText(text, storage)));
+    const std::shared_ptr<VantorelModel> model = lookUp(readCommandInt(requireText(text)));
     if (!model) return "ERROR BAD OPTIMIZATION ID";
     return formatInt(model->terminationReason());
   });
@@ -404,10 +396,7 @@ std::string Vantorel::GetTerminationReason(RequestText text) {
 
 std::string Vantorel::SetTerminationReason(RequestText text) {
   return withCatchAll("SetTerminationReason", [&]() -> std::string {
-    std::string storage;
-    const std::vector<std::string> tokens = splitCommandTokens(requireText(text, storage));
-    const std::int32_t id = readCommandInt(commandToken(tokens, 0));
-    const std::int32_t code = readCommandInt(commandToken(tokens, 1));
+    const auto [id, code] = readIdPair(requestTokens(text));
     const std::shared_ptr<VantorelModel> model = lookUp(id);
     if (!model) return "ERROR BAD OPTIMIZATION ID";
     std::scoped_lock guard(model->modelLock());

@@ -23,7 +23,8 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-// The parts of a value name split at ';'; empty parts at the end are dropped.
+// The parts of a value name split at ';'; empty parts at the end are dropped, and a name of
+// separators alone fails.
 std::vector<std::string> splitValueName(std::string_view name) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -35,6 +36,8 @@ std::vector<std::string> splitValueName(std::string_view name) {
     start = semicolon + 1;
   }
   while (!parts.empty() && parts.back().empty()) parts.pop_back();
+  if (parts.empty())
+    throw CVantorelException(-10000, "the value name \"" + std::string(name) + "\" has no parts");
   return parts;
 }
 
@@ -48,8 +51,6 @@ double VantorelSolution::GetValue(std::string_view name) const {
   if (!hasRecord()) return kNoValue;
   std::scoped_lock guard(opt->modelLock());
   const std::vector<std::string> parts = splitValueName(name);
-  if (parts.empty())
-    throw CVantorelException(-10000, "the value name \"" + std::string(name) + "\" has no parts");
   Solution& record = *csol->solution;
   if (const auto variable = opt->inputs.find(parts[0])) {
     return record.varValues.at(static_cast<std::size_t>(variable->id));
@@ -94,8 +95,6 @@ bool VantorelSolution::SetValue(std::string_view name, double value) {
   if (!hasRecord()) return false;
   std::scoped_lock guard(opt->modelLock());
   const std::vector<std::string> parts = splitValueName(name);
-  if (parts.empty())
-    throw CVantorelException(-10000, "the value name \"" + std::string(name) + "\" has no parts");
   Solution& record = *csol->solution;
   if (const auto variable = opt->inputs.find(parts[0])) {
     record.setVariableValue(variable->id, value);

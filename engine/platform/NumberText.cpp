@@ -64,6 +64,18 @@ Decimal shortestDecimal(double magnitude) {
   return d;
 }
 
+// Takes an optional sign off the body; the words "NaN" and "Infinity" (spelled exactly so)
+// give their value at once.
+std::optional<double> readSignAndWord(std::string_view& body, bool& negative) {
+  if (!body.empty() && (body[0] == '+' || body[0] == '-')) {
+    negative = body[0] == '-';
+    body.remove_prefix(1);
+  }
+  if (body == "NaN") return std::nan("");
+  if (body == "Infinity") return negative ? -HUGE_VAL : HUGE_VAL;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string formatDouble(double value) {
@@ -109,15 +121,9 @@ std::string formatInt(std::int64_t value) {
 }
 
 std::optional<double> parseDouble(std::string_view text) {
-  if (text.empty()) return std::nullopt;
   bool negative = false;
   std::string_view body = text;
-  if (body[0] == '+' || body[0] == '-') {
-    negative = body[0] == '-';
-    body.remove_prefix(1);
-  }
-  if (body == "NaN") return std::nan("");
-  if (body == "Infinity") return negative ? -HUGE_VAL : HUGE_VAL;
+  if (const std::optional<double> word = readSignAndWord(body, negative)) return word;
   // Only digits, one point and an exponent are a number; from_chars would also take "inf".
   if (body.empty() || !(std::isdigit(static_cast<unsigned char>(body[0])) || body[0] == '.')) {
     return std::nullopt;
@@ -182,15 +188,9 @@ bool checkRealGrammar(std::string_view body, bool hex, std::int64_t& leadingPosi
 }  // namespace
 
 std::optional<double> parseRealText(std::string_view text) {
-  if (text.empty()) return std::nullopt;
   bool negative = false;
   std::string_view body = text;
-  if (body[0] == '+' || body[0] == '-') {
-    negative = body[0] == '-';
-    body.remove_prefix(1);
-  }
-  if (body == "NaN") return std::nan("");
-  if (body == "Infinity") return negative ? -HUGE_VAL : HUGE_VAL;
+  if (const std::optional<double> word = readSignAndWord(body, negative)) return word;
   bool hex = false;
   if (body.size() >= 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) {
     hex = true;
