@@ -40,7 +40,7 @@ class CVantorelUserControlledVariable;
 class CVantorelVariable;
 class VantorelDefinition;
 
-class VantorelModel : public std::enable_shared_from_this<VantorelModel> {
+class VantorelModel {
  public:
   VantorelModel();
   VantorelModel(const VantorelModel&) = delete;

@@ -88,7 +88,7 @@ VantorelSolution VantorelModel::CreateSolution() {
   if (!Initialize()) return VantorelSolution();
   std::optional<CVantorelSolution> next = run->getNextSolution();
   if (!next) return VantorelSolution();
-  VantorelSolution handle(shared_from_this(), std::move(next), static_cast<std::int32_t>(solutions.size()));
+  VantorelSolution handle(this, std::move(next), static_cast<std::int32_t>(solutions.size()));
   solutions.push_back(handle);
   return handle;
 }
@@ -111,8 +111,7 @@ std::optional<CVantorelSolution> VantorelModel::RejectSolution(const CVantorelSo
 VantorelSolution VantorelModel::GetEmptySolution() {
   std::scoped_lock guard(lock);
   if (!Initialize()) return VantorelSolution();
-  return VantorelSolution(shared_from_this(), CVantorelSolution(std::make_shared<Solution>(definition())),
-                          -1);
+  return VantorelSolution(this, CVantorelSolution(std::make_shared<Solution>(definition())), -1);
 }
 
 bool VantorelModel::PredictSolution(const CVantorelSolution& record) {
@@ -131,8 +130,7 @@ std::vector<VantorelSolution> VantorelModel::GetAllSolutions() {
   std::scoped_lock guard(lock);
   std::vector<VantorelSolution> all;
   if (!initSuccess) return all;
-  for (CVantorelSolution& record : run->getAllSolutions())
-    all.emplace_back(shared_from_this(), std::move(record), -1);
+  for (CVantorelSolution& record : run->getAllSolutions()) all.emplace_back(this, std::move(record), -1);
   return all;
 }
 
@@ -142,7 +140,7 @@ std::vector<VantorelSolution> VantorelModel::GetBestSolutions(std::int32_t n) {
   if (!initSuccess) return best;
   const auto wrap = [&](std::optional<CVantorelSolution> record) {
     if (record) {
-      best.emplace_back(shared_from_this(), std::move(record), -1);
+      best.emplace_back(this, std::move(record), -1);
     } else {
       best.emplace_back();
     }

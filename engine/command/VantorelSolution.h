@@ -22,9 +22,8 @@ class VantorelModel;
 class VantorelSolution {
  public:
   VantorelSolution() = default;
-  VantorelSolution(std::shared_ptr<VantorelModel> model, std::optional<CVantorelSolution> record,
-                   std::int32_t index)
-      : opt(std::move(model)), csol(std::move(record)), id(index) {}
+  VantorelSolution(VantorelModel* model, std::optional<CVantorelSolution> record, std::int32_t index)
+      : opt(model), csol(std::move(record)), id(index) {}
 
   bool hasRecord() const { return opt && csol && csol->solution; }
 
@@ -38,7 +37,9 @@ class VantorelSolution {
   std::int32_t Submit();
   std::int32_t Reject();
 
-  std::shared_ptr<VantorelModel> opt;
+  // The owning model (not owned: the model keeps its listed handles, and a handle never
+  // outlives its model).
+  VantorelModel* opt = nullptr;
   std::optional<CVantorelSolution> csol;
   std::int32_t id = -1;
 };
