@@ -83,7 +83,7 @@ double CenterOfGravity::mostFrequentGridValue(const CVantorelDesignVariable& var
                                               const SolutionList& solutions) {
   const double lower = variable.GetLowerBound();
   const double step = variable.GetStepSize();
-  const std::int64_t gridSize = variable.gridCount();
+  const std::int64_t gridSize = std::max<std::int64_t>(1, variable.gridCount());
   // Occurring grid indices and their counts, in grid order.
   std::map<std::int64_t, std::int32_t> counts;
   for (const auto& solution : solutions) {
@@ -92,8 +92,9 @@ double CenterOfGravity::mostFrequentGridValue(const CVantorelDesignVariable& var
     // The first grid value within the tolerance of x lies between these indices.
     const double tolerance = CVantorelVariable::kTolerance;
     const std::int64_t first = std::max<std::int64_t>(0, toInt64((x - tolerance - lower) / step));
-    const std::int64_t last =
-        std::min<std::int64_t>(gridSize - 1, toInt64((x + tolerance - lower) / step) + 1);
+    // Compared before adding, so a saturated index cannot overflow.
+    const std::int64_t above = toInt64((x + tolerance - lower) / step);
+    const std::int64_t last = above >= gridSize - 1 ? gridSize - 1 : above + 1;
     for (std::int64_t k = first; k <= last; ++k) {
       if (CVantorelVariable::isWithinTolerance(x, lower + static_cast<double>(k) * step)) {
         ++counts[k];

@@ -58,36 +58,32 @@ void HighMidLow::generateSolutions() {
 }
 
 void HighMidLow::generateHigh() {
-  auto s = std::make_shared<Solution>(*vantorelDef);
-  for (const auto& variable : varList) s->setVariableValue(variable->id, valueAtFraction(*variable, 1.0));
-  stampProvenance(*this, *s, SolutionGeneratorId::High);
-  if (modelVariables->hasPermutationVariable) {
-    s->solutionInfo->permutationAlgorithm = toInt(PermutationAlgorithmId::ReverseOrder);
-    PermutationAlgorithms::GenerateInReverseOrder(*vantorelDef, *s);
-  }
-  addUnevaluatedSolution(s);
+  queuePoint(1.0, SolutionGeneratorId::High, PermutationAlgorithmId::ReverseOrder);
 }
 
 void HighMidLow::generateLow() {
-  auto s = std::make_shared<Solution>(*vantorelDef);
-  for (const auto& variable : varList) s->setVariableValue(variable->id, valueAtFraction(*variable, 0.0));
-  stampProvenance(*this, *s, SolutionGeneratorId::Low);
-  if (modelVariables->hasPermutationVariable) {
-    s->solutionInfo->permutationAlgorithm = toInt(PermutationAlgorithmId::InOrder);
-    PermutationAlgorithms::GenerateInOrder(*vantorelDef, *s);
-  }
-  addUnevaluatedSolution(s);
+  queuePoint(0.0, SolutionGeneratorId::Low, PermutationAlgorithmId::InOrder);
 }
 
 void HighMidLow::generateMidPoint(double fraction) {
-  auto s = std::make_shared<Solution>(*vantorelDef);
-  for (const auto& variable : varList) {
+  queuePoint(fraction, SolutionGeneratorId::MidOriginalBounds, PermutationAlgorithmId::MixedOrder);
+}
+
+void HighMidLow::queuePoint(double fraction, SolutionGeneratorId id, PermutationAlgorithmId order) {
+  VantorelDefinition& def = *vantorelDef;
+  auto s = std::make_shared<Solution>(def);
+  for (const auto& variable : varList)
     s->setVariableValue(variable->id, valueAtFraction(*variable, fraction));
-  }
-  stampProvenance(*this, *s, SolutionGeneratorId::MidOriginalBounds);
+  stampProvenance(*this, *s, id);
   if (modelVariables->hasPermutationVariable) {
-    s->solutionInfo->permutationAlgorithm = toInt(PermutationAlgorithmId::MixedOrder);
-    PermutationAlgorithms::generateInMixedOrder(*vantorelDef, *s);
+    s->solutionInfo->permutationAlgorithm = toInt(order);
+    if (order == PermutationAlgorithmId::ReverseOrder) {
+      PermutationAlgorithms::GenerateInReverseOrder(def, *s);
+    } else if (order == PermutationAlgorithmId::MixedOrder) {
+      PermutationAlgorithms::generateInMixedOrder(def, *s);
+    } else {
+      PermutationAlgorithms::GenerateInOrder(def, *s);
+    }
   }
   addUnevaluatedSolution(s);
 }

@@ -30,6 +30,10 @@ class HighMidLow : public SolutionGenerator {
   void generateMidPoint(double fraction);
 
  private:
+  // One point at the fraction of every range, stamped with the generator id and, with
+  // permutation variables, the permutation built in the given order (reverse, mixed or in
+  // order).
+  void queuePoint(double fraction, SolutionGeneratorId id, PermutationAlgorithmId order);
   // The forced low and high points through one "Binary" mapper.
   void generateForcedPoints();
   // One forced point: the low start mapped by the mapper as its columns stand, queued under

@@ -51,10 +51,11 @@ bool Solution::mapToFeasible(double precision) {
   std::scoped_lock lock(vantorelDef->mappingLock);
   const bool linearOK = mapLinear(precision);
   bool nonlinearOK = true;
-  // The bisection toward the best evaluated solution; the nested search that would follow a
-  // failed bisection is not part of this engine yet, so a failed bisection leaves the
-  // candidate unmapped, as a nested search that finds nothing would.
-  if (hasInvalidNonlinearInputRequirements()) nonlinearOK = mapNonlinearFast(precision);
+  // The bisection toward the best evaluated solution first, the nested search when it fails.
+  if (hasInvalidNonlinearInputRequirements()) {
+    nonlinearOK = mapNonlinearFast(precision);
+    if (!nonlinearOK) nonlinearOK = mapNonlinear(precision);
+  }
   if (!vantorelDef->searchParams->bHANDLE_NONLINEAR) return linearOK;
   if (nonlinearOK) {
     for (const auto& constraint : vantorelDef->constraintStrings) {

@@ -2,7 +2,9 @@
 // feasible, the line between it (which meets the nonlinear input requirements) and the
 // candidate (which does not) is halved ceil(ln d) + 1 times, d being the largest difference
 // of their values; each midpoint is mapped onto the linear constraints and replaces the end
-// whose side it falls on. Holds the definition's mappingLock for its whole duration.
+// whose side it falls on. When the bisection fails, the nested search of NonlinearOptimization
+// looks for the nearest point that meets them. Both hold the definition's mappingLock for
+// their whole duration.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -10,9 +12,11 @@
 #include <mutex>
 #include <vector>
 
+#include "mapping/NonlinearOptimization.h"
 #include "model/CVantorelTupleVariable.h"
 #include "model/CVantorelVariable.h"
 #include "platform/Numbers.h"
+#include "search/CVantorelSearchParameters.h"
 #include "search/VantorelDefinition.h"
 #include "solution/EvaluatedSolutionManager.h"
 #include "solution/Solution.h"
@@ -94,6 +98,31 @@ bool Solution::mapNonlinearFast(double precision) {
   if (definition.isSameSolution(*feasibleEnd, *start, precision)) return false;
   copyValuesFrom(*feasibleEnd);
   return !hasInvalidNonlinearInputRequirements();
+}
+
+bool Solution::mapNonlinear(double precision) {
+  std::scoped_lock lock(vantorelDef->mappingLock);
+  VantorelDefinition& definition = *vantorelDef;
+  if (!definition.searchParams->bHANDLE_NONLINEAR) return false;
+  // A nested search already holds the type: no nested run inside a nested run. The
+  // constructor takes the type itself; this test only spares building the parameters.
+  if (definition.optimizationType.load() != VantorelDefinition::OptimizationType::STANDARD) return false;
+  NonlinearOptimization nested(definition, *this, getNonlinearSearchParams(precision));
+  return nested.improveSolutions();
+}
+
+std::shared_ptr<CVantorelSearchParameters> Solution::getNonlinearSearchParams(double precision) {
+  auto parameters = std::make_shared<CVantorelSearchParameters>();
+  parameters->bHANDLE_NONLINEAR = false;
+  parameters->bKRIG_GENERATOR = false;
+  parameters->ENDING_VARIABLE_PRECISION = precision > 0.0001 ? precision : 0.0001;
+  // A caller's precision above the default starting precision (a run started coarser than
+  // the default) would fail the nested run's parameter check at every mapping; the nested
+  // run then starts at its ending precision.
+  if (parameters->STARTING_VARIABLE_PRECISION < parameters->ENDING_VARIABLE_PRECISION)
+    parameters->STARTING_VARIABLE_PRECISION = parameters->ENDING_VARIABLE_PRECISION;
+  parameters->bAUTOSTOPCYCLES = true;
+  return parameters;
 }
 
 }  // namespace vantorel

@@ -61,6 +61,8 @@ void Optimization::addSuggestedSolution(const CVantorelSolution& wrapper, bool e
 }
 
 void Optimization::addAnySuggestedSolutions() {
+  // Before set-up there is no suggested queue: the set-up takes the listed suggestions.
+  if (!vantorelDef->queueSuggested) return;
   if (!vantorelDef->suggestedSolutions.empty()) moveSuggestedSolutions();
 }
 
@@ -75,9 +77,9 @@ void Optimization::addUserSolutions() {
     auto copy = copyForDefinition(def, old);
     copy->ignoreMapping = old.ignoreMapping;
     copy->suggestedEvaluated = old.suggestedEvaluated;
-    copy->copyUserControlledFrom(old);
-    // An evaluated suggestion may carry its outputs per replication; the evaluation manager
-    // hands its replications out with these values.
+    // The copy holds every variable value, the outputs' included. An evaluated suggestion may
+    // also carry its outputs per replication, which the evaluation manager hands its
+    // replications out with; they are taken over too.
     for (const auto& entry : old.userControlledVariableValues) {
       for (const auto& [replication, value] : entry.values.replications) {
         copy->setReplicationValue(*entry.element, replication, value);

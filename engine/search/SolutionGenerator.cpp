@@ -109,10 +109,10 @@ bool SolutionGenerator::queueUnlessDuplicate(const std::shared_ptr<Solution>& so
 }
 
 void SolutionGenerator::addToUneval(const std::shared_ptr<Solution>& solution) {
-  for (const auto& variable : vantorelDef->inputStringVars) variable->calculateVariable(*solution);
   UnevaluatedSolutionManager* queue = vantorelDef->queueUnevaluated.get();
   if (queue == nullptr)
     throw CVantorelException(-10000, "CSolutionGenerator: the run has no unevaluated queue");
+  for (const auto& variable : vantorelDef->inputStringVars) variable->calculateVariable(*solution);
   // The queue holds its own lock, and its list's inside it, for the insertion.
   if (isHead) {
     queue->addHead(solution);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <any>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -59,6 +60,7 @@ class CVantorelStringConstraint;
 class CVantorelVariable;
 class CVantorelConstraint;
 class CVantorelOrConstraint;
+class VariableBoundsSnapshot;
 class VariablesByType;
 
 class VantorelDefinition {
@@ -93,7 +95,10 @@ class VantorelDefinition {
   // CVantorelException -10000.
   const std::shared_ptr<CVantorelVariable>& getVariable(std::int32_t index) const;
 
-  OptimizationType optimizationType = OptimizationType::STANDARD;
+  // What the definition is used for. A nested search takes INNER_KRIG or INNER_NONLINEAR by
+  // compare-and-exchange from STANDARD and puts STANDARD back when it ends; other threads read
+  // it, so it is atomic.
+  std::atomic<OptimizationType> optimizationType{OptimizationType::STANDARD};
   // Every variable in the order added, then one selector variable per or-constraint; a
   // variable's id is its position here. Expression solvers read this very list.
   std::vector<std::shared_ptr<CVantorelVariable>> allVariables;
@@ -417,6 +422,12 @@ class VantorelDefinition {
   // mappings' draws of numberEngine (order: command lock, model lock, mappingLock, then the
   // store and queue locks).
   std::recursive_mutex mappingLock;
+
+  // ---- discriminant analysis
+
+  // The variables' bounds from before the first temporary constraint in force, put back when
+  // the temporary constraints are removed; absent while none is in force.
+  std::shared_ptr<VariableBoundsSnapshot> boundsBeforeTemporaryConstraints;
 };
 
 }  // namespace vantorel

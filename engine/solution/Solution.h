@@ -32,6 +32,7 @@ namespace vantorel {
 class CVantorelConstraint;
 class CVantorelObjective;
 class CVantorelRequirement;
+class CVantorelSearchParameters;
 class CVantorelSingleObjective;
 class CVantorelVariable;
 class MultiObjectiveComponents;
@@ -208,8 +209,8 @@ class Solution {
   // Defined in engine/mapping/: the driver in SolutionMapping.cpp, the pick-N and selection
   // repairs in SolutionSelectionRepair.cpp, the resource repair in SolutionResourceRepair.cpp,
   // the tabu repair in SolutionTabuRepair.cpp and the bisection toward the best evaluated
-  // solution in SolutionNonlinearMapping.cpp. Values are moved onto bounds, grids, exclusive
-  // ranges, selection and exchangeable groups and the linear and or-constraints before the
+  // solution and the nested search in SolutionNonlinearMapping.cpp. Values are moved onto bounds, grids,
+  // exclusive ranges, selection and exchangeable groups and the linear and or-constraints before the
   // candidate is queued.
   //
   // Threads: every public mapping operation holds the definition's recursive mappingLock for
@@ -288,6 +289,15 @@ class Solution {
   // Bisection on the line from this solution to the run's best evaluated solution, when that
   // one is feasible; true when the solution now meets the nonlinear input requirements.
   bool mapNonlinearFast(double precision);
+  // The nested search on the nonlinear input requirements (NonlinearOptimization), tried when
+  // the bisection fails; false without work when nonlinear handling is off, when another
+  // nested search holds the definition's type, or when the definition belongs to no prepared
+  // run. After 500 failures of a run without a success it raises -1201.
+  bool mapNonlinear(double precision);
+  // The parameters of that nested search: the defaults, without nonlinear handling or the
+  // kriging generator, stopping by cycles, and ending at the given precision (at least 1e-4;
+  // the starting precision is raised to it when it is coarser).
+  static std::shared_ptr<CVantorelSearchParameters> getNonlinearSearchParams(double precision);
 
   // ---- fields, in declaration order
 

@@ -126,6 +126,15 @@ TEST(CenterOfGravity, DesignVariableOfMaximalLevelsSettlesATieWithOneDraw) {
   EXPECT_EQ(run.def.numberEngine.getState(), oneDraw.getState());
 }
 
+TEST(CenterOfGravity, DesignValuesOffTheGridTieEveryGridValue) {
+  DesignRun run(7, {2.5, 3.5});
+  run.def.numberEngine.setState(11);
+  NumberEngine oneDraw(11);
+  const double u = oneDraw.getNextDouble();
+  EXPECT_EQ(run.centroidValue(), 1.0 + static_cast<double>(static_cast<std::int32_t>(u * 7.0)));
+  EXPECT_EQ(run.def.numberEngine.getState(), oneDraw.getState());
+}
+
 TEST(CenterOfGravity, TupleVariableTakesTheTupleNearestTheMean) {
   GeneratorRunModel run;
   const auto t = run.add(std::make_shared<CVantorelTupleVariable>(
@@ -136,6 +145,22 @@ TEST(CenterOfGravity, TupleVariableTakesTheTupleNearestTheMean) {
   run.reference({2.0}, 1, 1.0);
   run.reference({3.0}, 2, 2.0);
   EXPECT_EQ(GeneratorRunModel::value(*CenterOfGravity(run.def, 0.01).createCOG(), *t), 4.0);
+}
+
+TEST(CenterOfGravity, PermutationsTakeThePositionVoteOfTheReferenceSet) {
+  GeneratorRunModel run;
+  const auto x = run.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+  run.addPermutationGroup(3);
+  run.prepare();
+  run.reference({2.0, 1.0, 2.0, 3.0}, 1, 1.0);
+  run.reference({4.0, 1.0, 2.0, 3.0}, 2, 2.0);
+  run.reference({9.0, 3.0, 2.0, 1.0}, 3, 3.0);
+
+  const auto centroid = CenterOfGravity(run.def, 0.01).createCOG();
+
+  EXPECT_EQ(centroid->solutionInfo->permutationAlgorithm, toInt(PermutationAlgorithmId::CenterOfGravity));
+  EXPECT_EQ(GeneratorRunModel::value(*centroid, *x), 5.0);
+  EXPECT_EQ(centroid->varValues, (std::vector<double>{5.0, 1.0, 2.0, 3.0}));
 }
 
 }  // namespace

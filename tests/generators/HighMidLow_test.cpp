@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/CVantorelContinuousVariable.h"
 #include "model/CVantorelDualRequirement.h"
 #include "model/CVantorelIntegerVariable.h"
 #include "model/CVantorelLEConstraint.h"
+#include "model/CVantorelPermutationGroup.h"
+#include "model/CVantorelPermutationVariable.h"
 #include "model/CVantorelTupleVariable.h"
 #include "solution/GeneratorIds.h"
 #include "solution/Solution.h"
@@ -41,34 +45,37 @@ void expectQueue(const GeneratorRunModel& run, const CVantorelVariable& x,
   }
 }
 
-TEST(HighMidLow, ModelWithoutRequirementsOrConstraintsGetsMidLowHigh) {
-  GeneratorRunModel run;
-  auto x = run.add(std::make_shared<CVantorelContinuousVariable>("x", 2.0, 10.0));
-  run.prepare();
-  run.def.currentIteration = 7;
-  HighMidLow(run.def, 0.01).generateSolutions();
-  expectQueue(run, *x,
-              {{SolutionGeneratorId::MidOriginalBounds, 6.0},
-               {SolutionGeneratorId::Low, 2.0},
-               {SolutionGeneratorId::High, 10.0}});
-}
-
-TEST(HighMidLow, RequirementAddsTheQuarterPointsAfterTheBounds) {
-  GeneratorRunModel run;
-  auto x = run.add(std::make_shared<CVantorelContinuousVariable>("x", 2.0, 10.0));
-  auto requirement = std::make_shared<CVantorelDualRequirement>();
-  requirement->upperBound = 1.0;
-  requirement->hasUserVariables = true;
-  run.def.addRequirement(requirement);
-  run.prepare();
-  run.def.currentIteration = 7;
-  HighMidLow(run.def, 0.01).generateSolutions();
-  expectQueue(run, *x,
-              {{SolutionGeneratorId::MidOriginalBounds, 6.0},
-               {SolutionGeneratorId::Low, 2.0},
-               {SolutionGeneratorId::High, 10.0},
-               {SolutionGeneratorId::MidOriginalBounds, 4.0},
-               {SolutionGeneratorId::MidOriginalBounds, 8.0}});
+TEST(HighMidLow, MidLowHighThenTheQuarterPointsWithARequirement) {
+  // x in [2, 10]: without requirements and constraints exactly mid, low and high; a
+  // requirement adds the points at 0.25 and 0.75.
+  using Id = SolutionGeneratorId;
+  struct Case {
+    bool requirement;
+    std::vector<Expected> queue;
+  } cases[] = {
+      {false, {{Id::MidOriginalBounds, 6.0}, {Id::Low, 2.0}, {Id::High, 10.0}}},
+      {true,
+       {{Id::MidOriginalBounds, 6.0},
+        {Id::Low, 2.0},
+        {Id::High, 10.0},
+        {Id::MidOriginalBounds, 4.0},
+        {Id::MidOriginalBounds, 8.0}}},
+  };
+  for (const Case& c : cases) {
+    GeneratorRunModel run;
+    auto x = run.add(std::make_shared<CVantorelContinuousVariable>("x", 2.0, 10.0));
+    if (c.requirement) {
+      auto requirement = std::make_shared<CVantorelDualRequirement>();
+      requirement->upperBound = 1.0;
+      requirement->hasUserVariables = true;
+      run.def.addRequirement(requirement);
+    }
+    run.prepare();
+    run.def.currentIteration = 7;
+    HighMidLow(run.def, 0.01).generateSolutions();
+    SCOPED_TRACE(c.requirement ? "with a requirement" : "without requirements");
+    expectQueue(run, *x, c.queue);
+  }
 }
 
 TEST(HighMidLow, TuplePointsAreTheStoredTuplesNearestTheBoxCorners) {
@@ -122,6 +129,36 @@ TEST(HighMidLow, SecondForcedPassKeepsTheUpperBoundsInitGave) {
     EXPECT_EQ(GeneratorRunModel::value(*queued[i], *x), expected[i].x) << i;
     EXPECT_EQ(GeneratorRunModel::value(*queued[i], *n), expected[i].n) << i;
     EXPECT_EQ(GeneratorRunModel::value(*queued[i], *t), expected[i].t) << i;
+  }
+}
+
+TEST(HighMidLow, PermutationOrdersAreStampedWithTheirOperators) {
+  // One group of three positions: mid 1, 3, 2 (mixed order), low 1, 2, 3, high 3, 2, 1.
+  GeneratorRunModel run;
+  run.add(std::make_shared<CVantorelContinuousVariable>("x", 2.0, 10.0));
+  auto group = std::make_shared<CVantorelPermutationGroup>();
+  for (std::int32_t i = 0; i < 3; ++i) {
+    auto p = run.add(std::make_shared<CVantorelPermutationVariable>("p" + std::to_string(i)));
+    p->permutationID = 0;
+    p->numberInGroup = 3;
+    group->variables.push_back(p);
+  }
+  run.def.permutationGroup.push_back(group);
+  run.prepare();
+  struct Point {
+    PermutationAlgorithmId order;
+    std::vector<double> values;
+  } expected[] = {
+      {PermutationAlgorithmId::MixedOrder, {6.0, 1.0, 3.0, 2.0}},
+      {PermutationAlgorithmId::InOrder, {2.0, 1.0, 2.0, 3.0}},
+      {PermutationAlgorithmId::ReverseOrder, {10.0, 3.0, 2.0, 1.0}},
+  };
+  HighMidLow(run.def, 0.01).generateSolutions();
+  const auto queued = run.queuedSolutions();
+  ASSERT_EQ(queued.size(), std::size(expected));
+  for (std::size_t i = 0; i < queued.size(); ++i) {
+    EXPECT_EQ(queued[i]->solutionInfo->permutationAlgorithm, toInt(expected[i].order)) << i;
+    EXPECT_EQ(queued[i]->varValues, expected[i].values) << i;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -187,7 +188,7 @@ struct MagneticCase {
 
 class PopulateMagnetic : public ::testing::TestWithParam<MagneticCase> {};
 
-TEST_P(PopulateMagnetic, PointMovesTowardsTheBestByItsDistance) {
+TEST_P(PopulateMagnetic, MovesTowardsTheBest) {
   const MagneticCase& c = GetParam();
   GeneratorRunModel run;
   const auto a = run.add(std::make_shared<CVantorelBinaryVariable>("a"));
@@ -231,6 +232,27 @@ TEST(Populate, MagneticVariantWithoutBestScalesPlainly) {
   const auto& placed = *run.queuedSolutions().front()->unmappedValues;
   EXPECT_EQ(placed[0], 0.5);
   EXPECT_EQ(placed[1], 0.25);
+}
+
+TEST(Populate, PermutationsGetARandomOrder) {
+  GeneratorRunModel run;
+  const auto x = run.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+  const auto positions = run.addPermutationGroup(3);
+  run.prepare();
+  PopulateGeneratorData data(std::make_shared<BinaryGeneratorData>());
+  data.sequence = std::make_shared<ScriptedSequence>(std::vector<std::vector<double>>{{0.5, 0.5, 0.5, 0.5}});
+  const std::int32_t seed = run.def.permRandomSeed;
+  Populate(run.def, 0.01, 1, 10, data).generatePopulation();
+  ASSERT_EQ(run.queued(), 1);
+  const auto s = run.queuedSolutions().front();
+  EXPECT_EQ(s->solutionInfo->permutationAlgorithm, toInt(PermutationAlgorithmId::Random));
+  EXPECT_EQ(GeneratorRunModel::value(*s, *x), 5.0);
+  std::vector<double> order;
+  for (const auto& p : positions) order.push_back(GeneratorRunModel::value(*s, *p));
+  std::sort(order.begin(), order.end());
+  EXPECT_EQ(order, (std::vector<double>{1.0, 2.0, 3.0}));
+  // One group: its own engine's seed moved on by one.
+  EXPECT_EQ(run.def.permRandomSeed, seed + 1);
 }
 
 TEST(Populate, ContinuousModelHasNoMagneticVariant) {

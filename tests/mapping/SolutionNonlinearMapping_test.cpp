@@ -47,15 +47,11 @@ class BisectionModel {
 
   // Files an evaluated solution with those values.
   void fileBest(double x, double y, double t = 1.0) {
-    auto best = std::make_shared<Solution>(definition);
-    best->setVariableValue(0, x);
-    best->setVariableValue(1, y);
-    if (best->varValues.size() > 2) best->setVariableValue(2, t);
-    best->setObjectiveValue(*cost, 1.0);
-    best->completeEvaluation();
-    best->isEvaluated = true;
-    best->calculateHashValue();
-    definition.queueEvaluated->addSolution(best);
+    if (definition.allVariables.size() > 2) {
+      test::fileEvaluated(definition, *cost, {x, y, t});
+    } else {
+      test::fileEvaluated(definition, *cost, {x, y});
+    }
   }
 
   VantorelDefinition definition;

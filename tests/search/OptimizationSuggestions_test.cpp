@@ -11,6 +11,7 @@
 
 #include "metamodel/CVantorelSamplingMetric.h"
 #include "model/CVantorelStringConstraint.h"
+#include "model/CVantorelUserControlledVariable.h"
 #include "search/CVantorelSearchParameters.h"
 #include "search/Optimization.h"
 #include "search/SamplingGeneratorHooks.h"
@@ -56,6 +57,9 @@ TEST(OptimizationSuggestions, SuggestionsBeforeSetUpAreRebuiltAndQueued) {
   // The variables' suggested values are those of the latest suggestion.
   EXPECT_EQ(opt.vantorelDef->allVariables[0]->suggestedValue, 4.0);
   EXPECT_EQ(opt.vantorelDef->allVariables[1]->suggestedValue, -4.0);
+  // Before set-up there is no queue to move them to.
+  opt.addAnySuggestedSolutions();
+  EXPECT_EQ(opt.vantorelDef->suggestedSolutions.size(), 3u);
   opt.initializeOptimize();
   EXPECT_TRUE(opt.vantorelDef->suggestedSolutions.empty());
   const auto queued = suggestedQueue(opt);
@@ -67,6 +71,29 @@ TEST(OptimizationSuggestions, SuggestionsBeforeSetUpAreRebuiltAndQueued) {
   const auto first = opt.getSolution();
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(first->solution, queued[0]);
+}
+
+TEST(OptimizationSuggestions, RebuiltSuggestionKeepsItsOutputsPerReplication) {
+  Optimization opt;
+  addBoundsOnlyModel(opt, 1);
+  auto out = std::make_shared<CVantorelUserControlledVariable>("out");
+  opt.addVariable(out);
+  const CVantorelSolution w = clientSolution(opt, {1.5, 9.0});
+  w.solution->setReplicationValue(*out, 1, 3.5);
+  w.solution->setReplicationValue(*out, 2, 4.5);
+  w.solution->metadata["tag"] = std::string("given");
+  opt.addSuggestedSolution(w, true, true);
+  opt.initializeOptimize();
+  const auto queued = suggestedQueue(opt);
+  ASSERT_EQ(queued.size(), 1u);
+  const Solution& copy = *queued[0];
+  EXPECT_NE(&copy, w.solution.get());
+  EXPECT_EQ(copy.varValues, (std::vector<double>{1.5, 9.0}));
+  EXPECT_EQ(copy.getReplicationValue(*out, 1), 3.5);
+  EXPECT_EQ(copy.getReplicationValue(*out, 2), 4.5);
+  EXPECT_TRUE(copy.suggestedEvaluated);
+  EXPECT_TRUE(copy.ignoreMapping);
+  EXPECT_EQ(std::any_cast<std::string>(copy.metadata.at("tag")), "given");
 }
 
 TEST(OptimizationSuggestions, ReplicationGroupsGetTheMissingReplications) {

@@ -23,6 +23,7 @@
 #include "model/CVantorelEnumerationVariable.h"
 #include "model/CVantorelLEConstraint.h"
 #include "model/CVantorelStringConstraint.h"
+#include "model/CVantorelStringVariable.h"
 #include "model/CVantorelUserControlledObjective.h"
 #include "model/ModelTestSupport.h"
 #include "model/OrExclusiveVariable.h"
@@ -266,6 +267,17 @@ TEST(SolutionGeneratorTest, IsHeadQueuesTheSecondOfTwoFirst) {
     }
     EXPECT_EQ(model.def.internalStats.m_AddedSolution.load(), 2);
   }
+}
+
+TEST(SolutionGeneratorTest, QueuedCandidateHasItsExpressionVariablesComputed) {
+  PipelineModel model;
+  auto sum = addTo(model.def, std::make_shared<CVantorelStringVariable>("sum", "x + 2 * y"));
+  model.def.inputStringVars = {sum};
+  model.prepare();
+  SolutionGenerator generator(model.def, 0.01);
+  auto candidate = model.candidate({2.0, 3.0});
+  ASSERT_TRUE(generator.addUnevaluatedSolution(candidate));
+  EXPECT_EQ(candidate->varValues[static_cast<std::size_t>(sum->id)], 8.0);
 }
 
 TEST(SolutionGeneratorTest, TakesTheDefinitionsListsAndTheFactorysSets) {

@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "mapping/SolutionMapper.h"
 #include "metamodel/QuasiRandomSequence.h"
+#include "model/CVantorelPermutationGroup.h"
+#include "model/CVantorelPermutationVariable.h"
 #include "model/CVantorelUserControlledObjective.h"
 #include "model/CVantorelVariable.h"
 #include "model/ModelTestSupport.h"
@@ -58,6 +61,21 @@ class GeneratorRunModel {
   template <typename Variable>
   std::shared_ptr<Variable> add(std::shared_ptr<Variable> variable) {
     return addTo(def, std::move(variable));
+  }
+
+  // One permutation group of that many new position variables.
+  std::vector<std::shared_ptr<CVantorelPermutationVariable>> addPermutationGroup(std::int32_t positions) {
+    auto group = std::make_shared<CVantorelPermutationGroup>();
+    std::vector<std::shared_ptr<CVantorelPermutationVariable>> variables;
+    for (std::int32_t i = 0; i < positions; ++i) {
+      auto p = add(std::make_shared<CVantorelPermutationVariable>("p" + std::to_string(i)));
+      p->permutationID = static_cast<std::int32_t>(def.permutationGroup.size());
+      p->numberInGroup = positions;
+      group->variables.push_back(p);
+      variables.push_back(p);
+    }
+    def.permutationGroup.push_back(group);
+    return variables;
   }
 
   // The run's set-up as far as the generators need it.

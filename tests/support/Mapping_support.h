@@ -1,5 +1,6 @@
 // Helpers of the feasibility-mapping tests: linear rows built from (variable, coefficient)
-// terms, the values of a solution set by variable, and the run's LP mapper installed.
+// terms, the values of a solution set by variable, an evaluated solution filed, and the run's
+// LP mapper installed.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,10 @@
 
 #include "mapping/SolutionMapper.h"
 #include "model/CVantorelConstraint.h"
+#include "model/CVantorelObjective.h"
 #include "model/CVantorelVariable.h"
 #include "search/VantorelDefinition.h"
+#include "solution/EvaluatedSolutionManager.h"
 #include "solution/Solution.h"
 
 namespace vantorel::test {
@@ -36,6 +39,22 @@ std::shared_ptr<Row> addRow(VantorelDefinition& definition, std::initializer_lis
 inline void setValues(Solution& solution, std::initializer_list<double> values) {
   std::int32_t id = 0;
   for (double v : values) solution.setVariableValue(id++, v);
+}
+
+// Files an evaluated solution with those values (in variable id order) and the objective's
+// value 1.0 in the run's evaluated store, as the best evaluated solution the nonlinear
+// mappings head for.
+inline std::shared_ptr<Solution> fileEvaluated(VantorelDefinition& definition,
+                                               const CVantorelObjective& objective,
+                                               std::initializer_list<double> values) {
+  auto solution = std::make_shared<Solution>(definition);
+  setValues(*solution, values);
+  solution->setObjectiveValue(objective, 1.0);
+  solution->completeEvaluation();
+  solution->isEvaluated = true;
+  solution->calculateHashValue();
+  definition.queueEvaluated->addSolution(solution);
+  return solution;
 }
 
 // The set-up a run makes before mapping: the or-selectors, the variable lists, the LP ids and
