@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "CommandModel.h"
+#include "command/CommandText.h"
 #include "command/ReplyText.h"
 #include "platform/NumberText.h"
 
@@ -140,6 +142,32 @@ TEST(EngineExports, FiftyCreateSubmitRoundsOnAFacadeModel) {
   EXPECT_NE(best.find("\ncost 0.0"), std::string::npos) << best;
   takeReply(delete_model(nullptr, idText.c_str()));
   EXPECT_EQ(takeReply(create_solution(nullptr, idText.c_str())), "ERROR BAD OPTIMIZATION ID");
+}
+
+TEST(EngineExports, TheStandardFactoryFeedsFiftyRoundsThroughTheExports) {
+  auto model = makeFacadeModel();
+  ASSERT_TRUE(model->Initialize());
+  const std::string idText = formatInt(Vantorel::registry().registerModel(model));
+  for (std::int32_t k = 0; k < 50; ++k) {
+    const std::string candidate = takeReply(create_solution(nullptr, idText.c_str()));
+    const std::vector<std::string> lines = splitCommandLines(candidate);
+    ASSERT_EQ(lines.size(), 4u) << candidate;
+    ASSERT_EQ(lines[0], idText + " " + formatInt(k));
+    double sum = 0.0;
+    for (std::size_t i = 2; i < 4; ++i) {
+      const std::vector<std::string> tokens = splitCommandTokens(lines[i]);
+      ASSERT_EQ(tokens.size(), 2u) << candidate;
+      EXPECT_EQ(tokens[0], i == 2 ? "x" : "y");
+      const double value = readCommandReal(tokens[1]);
+      EXPECT_GE(value, 0.0) << candidate;
+      EXPECT_LE(value, 10.0) << candidate;
+      sum += value;
+    }
+    const std::string submit = idText + " " + formatInt(k) + "\nf " + formatDouble(sum);
+    ASSERT_EQ(takeReply(submit_solution(nullptr, submit.c_str())), formatInt(k + 1));
+  }
+  EXPECT_EQ(takeReply(get_termination_reason(nullptr, idText.c_str())), "1");
+  takeReply(delete_model(nullptr, idText.c_str()));
 }
 
 }  // namespace
