@@ -57,6 +57,11 @@ inline std::string_view trimAscii(std::string_view s) noexcept {
 // Splits at runs of white space; no empty pieces.
 std::vector<std::string> splitWhitespace(std::string_view s);
 
+// The length of the line break that starts at s[i], 0 when none does: "\r\n", "\n", "\r",
+// and U+0085, U+2028, U+2029 in their UTF-8 form; with pageBreaks also vertical tab and form
+// feed.
+std::size_t lineBreakLength(std::string_view s, std::size_t i, bool pageBreaks = false) noexcept;
+
 // Splits at line breaks: "\r\n", "\n", "\r", and U+0085, U+2028, U+2029 in their UTF-8 form.
 // A final line break does not start an empty last line.
 std::vector<std::string> splitLines(std::string_view s);

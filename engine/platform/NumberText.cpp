@@ -2,6 +2,7 @@
 #include "platform/NumberText.h"
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -63,6 +64,18 @@ Decimal shortestDecimal(double magnitude) {
   return d;
 }
 
+// Takes an optional sign off the body; the words "NaN" and "Infinity" (spelled exactly so)
+// give their value at once.
+std::optional<double> readSignAndWord(std::string_view& body, bool& negative) {
+  if (!body.empty() && (body[0] == '+' || body[0] == '-')) {
+    negative = body[0] == '-';
+    body.remove_prefix(1);
+  }
+  if (body == "NaN") return std::nan("");
+  if (body == "Infinity") return negative ? -HUGE_VAL : HUGE_VAL;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string formatDouble(double value) {
@@ -108,15 +121,9 @@ std::string formatInt(std::int64_t value) {
 }
 
 std::optional<double> parseDouble(std::string_view text) {
-  if (text.empty()) return std::nullopt;
   bool negative = false;
   std::string_view body = text;
-  if (body[0] == '+' || body[0] == '-') {
-    negative = body[0] == '-';
-    body.remove_prefix(1);
-  }
-  if (body == "NaN") return std::nan("");
-  if (body == "Infinity") return negative ? -HUGE_VAL : HUGE_VAL;
+  if (const std::optional<double> word = readSignAndWord(body, negative)) return word;
   // Only digits, one point and an exponent are a number; from_chars would also take "inf".
   if (body.empty() || !(std::isdigit(static_cast<unsigned char>(body[0])) || body[0] == '.')) {
     return std::nullopt;
@@ -125,6 +132,86 @@ std::optional<double> parseDouble(std::string_view text) {
   const char* end = body.data() + body.size();
   auto r = std::from_chars(body.data(), end, v, std::chars_format::general);
   if (r.ec != std::errc() || r.ptr != end) return std::nullopt;
+  return negative ? -v : v;
+}
+
+namespace {
+
+bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The grammar of one real without its sign and type letter. For a number, leadingPosition is
+// the position of its first non-zero digit relative to the point (in digits of the base),
+// which tells an overflow from an underflow when the conversion leaves the range.
+bool checkRealGrammar(std::string_view body, bool hex, std::int64_t& leadingPosition, bool& allZero) {
+  std::size_t i = 0;
+  const auto isDigit = [hex](char c) {
+    return hex ? isHexDigit(c) : std::isdigit(static_cast<unsigned char>(c)) != 0;
+  };
+  std::int64_t intDigits = 0, fracDigits = 0;
+  std::int64_t firstNonZero = -1;  // index among all mantissa digits
+  std::int64_t index = 0;
+  for (; i < body.size() && isDigit(body[i]); ++i, ++intDigits, ++index) {
+    if (firstNonZero < 0 && body[i] != '0') firstNonZero = index;
+  }
+  if (i < body.size() && body[i] == '.') {
+    ++i;
+    for (; i < body.size() && isDigit(body[i]); ++i, ++fracDigits, ++index) {
+      if (firstNonZero < 0 && body[i] != '0') firstNonZero = index;
+    }
+  }
+  if (intDigits + fracDigits == 0) return false;
+  std::int64_t exponent = 0;
+  const char expLetter = hex ? 'p' : 'e';
+  if (i < body.size() && (body[i] == expLetter || body[i] == expLetter - 32)) {
+    ++i;
+    bool negative = false;
+    if (i < body.size() && (body[i] == '+' || body[i] == '-')) negative = body[i++] == '-';
+    const std::size_t start = i;
+    for (; i < body.size() && std::isdigit(static_cast<unsigned char>(body[i])); ++i) {
+      if (exponent < 100000000) exponent = exponent * 10 + (body[i] - '0');
+    }
+    if (i == start) return false;
+    if (negative) exponent = -exponent;
+  } else if (hex) {
+    return false;  // the binary exponent is required
+  }
+  if (i != body.size()) return false;
+  allZero = firstNonZero < 0;
+  // Position of the leading digit: intDigits - firstNonZero digits before the point.
+  const std::int64_t scale = hex ? 4 : 1;
+  leadingPosition = (intDigits - firstNonZero) * scale + exponent;
+  return true;
+}
+
+}  // namespace
+
+std::optional<double> parseRealText(std::string_view text) {
+  bool negative = false;
+  std::string_view body = text;
+  if (const std::optional<double> word = readSignAndWord(body, negative)) return word;
+  bool hex = false;
+  if (body.size() >= 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) {
+    hex = true;
+    body.remove_prefix(2);
+  }
+  if (!body.empty()) {
+    const char last = body.back();
+    if (last == 'd' || last == 'D' || last == 'f' || last == 'F') body.remove_suffix(1);
+  }
+  std::int64_t leadingPosition = 0;
+  bool allZero = false;
+  if (!checkRealGrammar(body, hex, leadingPosition, allZero)) return std::nullopt;
+  double v = 0.0;
+  const char* end = body.data() + body.size();
+  const auto r =
+      std::from_chars(body.data(), end, v, hex ? std::chars_format::hex : std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    v = (!allZero && leadingPosition > 0) ? HUGE_VAL : 0.0;
+  } else if (r.ec != std::errc() || r.ptr != end) {
+    return std::nullopt;
+  }
   return negative ? -v : v;
 }
 

@@ -25,6 +25,14 @@ std::string formatInt(std::int64_t value);
 // the range of doubles.
 std::optional<double> parseDouble(std::string_view text);
 
+// Reads a real of the command and model-definition texts: a decimal number (optional sign,
+// digits with an optional point, an optional exponent), a hexadecimal number ("0x", hex
+// digits with an optional point, 'p' and a binary exponent), each with an optional final
+// type letter d, D, f or F; or "NaN" and "Infinity" with an optional sign, spelled exactly
+// so. The grammar is checked before the conversion; a value too large becomes an infinity
+// of its sign, a value too small a zero of its sign. Nothing for any other text.
+std::optional<double> parseRealText(std::string_view text);
+
 // Read a decimal integer (optional sign); nothing when malformed or out of range.
 std::optional<std::int32_t> parseInt32(std::string_view text);
 std::optional<std::int64_t> parseInt64(std::string_view text);

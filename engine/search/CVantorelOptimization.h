@@ -6,7 +6,10 @@
 // Threads: no state of its own; Evaluate runs on the thread of the run's pass.
 #pragma once
 
+#include <string>
+
 #include "search/CVantorelSolution.h"
+#include "search/VantorelVersion.h"
 
 namespace vantorel {
 
@@ -20,6 +23,9 @@ class CVantorelOptimization {
   // Fills in the outputs of the solution; the driver never passes an absent one. The base
   // does nothing.
   virtual void Evaluate(const CVantorelSolution& solution) { (void)solution; }
+
+  // The version text: "10.1.0.0" and one blank (an empty build suffix), nine characters.
+  static std::string GetVersion() { return std::string(kVersionText); }
 };
 
 }  // namespace vantorel

@@ -17,6 +17,7 @@
 #include "model/VariablesByType.h"
 #include "search/CVantorelSearchParameters.h"
 #include "search/MapToFeasibleData.h"
+#include "solution/EvaluationReplicationsManager.h"
 #include "solution/ReplicationSettings.h"
 #include "solution/Solution.h"
 
@@ -115,6 +116,13 @@ std::vector<std::shared_ptr<CVantorelVariable>> VantorelDefinition::userVariable
       outputs.push_back(variable);
   }
   return outputs;
+}
+
+void VantorelDefinition::setNumParallelEvaluators(std::int32_t n) {
+  if (userSetParallelEvaluators && runRepeatableParallel && n != numParallelEvaluators) return;
+  numParallelEvaluators = n;
+  userSetParallelEvaluators = true;
+  if (evaluationManager) evaluationManager->updateNumberEvaluators(n);
 }
 
 }  // namespace vantorel

@@ -336,6 +336,10 @@ class VantorelDefinition {
   UserModelData* userModel = nullptr;
   std::int32_t numParallelEvaluators = -1;
   bool userSetParallelEvaluators = false;
+  // Stores n as the number of parallel evaluators, marks it as set and tells the evaluation
+  // manager; ignored when a number was set before, the run is a repeatable parallel run and n
+  // differs.
+  void setNumParallelEvaluators(std::int32_t n);
   bool runRepeatableParallel = false;
   bool runSerialReplications = false;
   std::int64_t debugTimer = 0;

@@ -1,0 +1,34 @@
+// The rules by which the commands read their request texts: the whole-text id, lines, tokens,
+// integers and reals. A text that breaks a rule raises CVantorelException -10000 naming what
+// was wrong; the command's catch-all reply reports it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantorel {
+
+// Lines: breaks are CR LF, LF, CR, VT, FF, U+0085, U+2028 and U+2029. Empty lines at the end
+// are dropped (a text of breaks alone has no line); the empty text is one empty line.
+std::vector<std::string> splitCommandLines(std::string_view text);
+
+// Tokens: split at runs of blank, tab, LF, VT, FF and CR. A leading run gives an empty first
+// token, trailing empty tokens are dropped (white space alone gives none) and the empty text is
+// one empty token.
+std::vector<std::string> splitCommandTokens(std::string_view text);
+
+// The same cut at runs of the given separator characters.
+std::vector<std::string> splitAtSeparatorRuns(std::string_view text, bool (*isSeparator)(char));
+
+// An optional sign and decimal digits within the 32-bit range, nothing else.
+std::int32_t readCommandInt(std::string_view token);
+
+// A real by the engine's real grammar (parseRealText).
+double readCommandReal(std::string_view token);
+
+// The token at index, or a failure naming the missing token.
+const std::string& commandToken(const std::vector<std::string>& tokens, std::size_t index);
+
+}  // namespace vantorel

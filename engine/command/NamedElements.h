@@ -1,0 +1,43 @@
+// A map from element name to element that keeps the order of insertion: the model's inputs,
+// outputs, constraints and objectives are visited in the order they were defined.
+//
+// Threads: no lock; it belongs to its model and is used under the model's lock.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace vantorel {
+
+template <typename T>
+class NamedElements {
+ public:
+  using Entry = std::pair<std::string, std::shared_ptr<T>>;
+
+  bool contains(std::string_view name) const { return index_.count(std::string(name)) != 0; }
+  // The element of that name, or null.
+  std::shared_ptr<T> find(std::string_view name) const {
+    const auto it = index_.find(std::string(name));
+    return it == index_.end() ? nullptr : entries_[it->second].second;
+  }
+  // Adds the element under a name that is not yet taken.
+  void insert(std::string name, std::shared_ptr<T> element) {
+    index_.emplace(name, entries_.size());
+    entries_.emplace_back(std::move(name), std::move(element));
+  }
+  bool empty() const { return entries_.empty(); }
+  std::size_t size() const { return entries_.size(); }
+  typename std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+  typename std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+ private:
+  std::vector<Entry> entries_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
+
+}  // namespace vantorel

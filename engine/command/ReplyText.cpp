@@ -1,0 +1,28 @@
+// Reply buffers.
+#include "command/ReplyText.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/Utf8Text.h"
+
+namespace vantorel {
+
+char* makeUnmanagedCString(std::string_view text) noexcept {
+  try {
+    const std::u16string units = utf8ToUtf16(text);
+    char* block = static_cast<char*>(std::malloc(units.size() + 1));
+    if (!block) return nullptr;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      const char16_t u = units[i];
+      const unsigned char low = static_cast<unsigned char>(u & 0xFF);
+      block[i] = (low == 0 && u > 0xFF) ? '?' : static_cast<char>(low);
+    }
+    block[units.size()] = '\0';
+    return block;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+}  // namespace vantorel

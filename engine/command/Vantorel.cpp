@@ -1,0 +1,408 @@
+// The command layer: the registry and the thirteen text commands.
+#include "command/Vantorel.h"
+
+#include <cxxabi.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "command/CommandText.h"
+#include "command/VantorelModel.h"
+#include "command/VantorelSolution.h"
+#include "model/CVantorelException.h"
+#include "model/CVantorelStringConstraint.h"
+#include "platform/AsciiText.h"
+#include "platform/NumberText.h"
+#include "search/VantorelDefinition.h"
+#include "solution/Solution.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr std::int64_t kLargestModelId = 2147483647;
+
+std::string_view requireText(const RequestText& text) {
+  if (!text) throw CVantorelException(-10000, "the request has no text");
+  return *text;
+}
+
+std::vector<std::string> requestTokens(const RequestText& text) {
+  return splitCommandTokens(requireText(text));
+}
+
+// The first two tokens read as integers: a model id and a solution index, or two model ids.
+std::pair<std::int32_t, std::int32_t> readIdPair(const std::vector<std::string>& tokens) {
+  const std::int32_t first = readCommandInt(commandToken(tokens, 0));
+  return {first, readCommandInt(commandToken(tokens, 1))};
+}
+
+std::string demangledName(const std::type_info& type) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string result = (status == 0 && name) ? name : type.name();
+  std::free(name);
+  return result;
+}
+
+// Runs a command body with the catch-all reply.
+template <typename Body>
+std::string withCatchAll(std::string_view command, Body body) {
+  try {
+    return body();
+  } catch (...) {
+    return "ERROR " + Vantorel::FailureReport(std::current_exception(), command);
+  }
+}
+
+std::shared_ptr<VantorelModel> lookUp(std::int32_t id) {
+  return Vantorel::registry().find(id);
+}
+
+// The handle at a solution index, or null for an index outside the model's list.
+VantorelSolution* solutionAt(VantorelModel& model, std::int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= model.solutions.size()) return nullptr;
+  return &model.solutions[static_cast<std::size_t>(index)];
+}
+
+// Applies the value lines after the header line; every name the handle refuses is ignored.
+void applyValueLines(VantorelSolution& handle, const std::vector<std::string>& lines) {
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> tokens = splitCommandTokens(lines[i]);
+    const std::string& name = commandToken(tokens, 0);
+    const double value = readCommandReal(commandToken(tokens, 1));
+    handle.SetValue(name, value);
+  }
+}
+
+void appendValueLine(std::string& out, const std::string& name, double value) {
+  if (std::isnan(value)) return;
+  out += '\n';
+  out += name;
+  out += ' ';
+  out += formatDouble(value);
+}
+
+}  // namespace
+
+// ---- registry
+
+std::int32_t ModelRegistry::registerModel(std::shared_ptr<VantorelModel> model) {
+  const std::int64_t id = nextId.fetch_add(1);
+  if (id > kLargestModelId) {
+    // The counter stays past the end, so no id is ever handed out twice.
+    throw CVantorelException(-10000, "no model id is left");
+  }
+  std::scoped_lock guard(mutex);
+  models[static_cast<std::int32_t>(id)] = std::move(model);
+  return static_cast<std::int32_t>(id);
+}
+
+std::shared_ptr<VantorelModel> ModelRegistry::find(std::int32_t id) const {
+  std::scoped_lock guard(mutex);
+  const auto it = models.find(id);
+  return it == models.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<VantorelModel> ModelRegistry::remove(std::int32_t id) {
+  std::scoped_lock guard(mutex);
+  const auto it = models.find(id);
+  if (it == models.end()) return nullptr;
+  std::shared_ptr<VantorelModel> model = std::move(it->second);
+  models.erase(it);
+  return model;
+}
+
+ModelRegistry& Vantorel::registry() {
+  static ModelRegistry processRegistry;
+  return processRegistry;
+}
+
+// ---- failure report
+
+std::string Vantorel::FailureReport(const std::exception_ptr& failure, std::string_view command) {
+  std::string first;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const CVantorelException& e) {
+    first = "CVantorelException: " + e.Description();
+  } catch (const std::exception& e) {
+    first = demangledName(typeid(e));
+    if (e.what() && *e.what()) first += std::string(": ") + e.what();
+  } catch (...) {
+    first = "unknown failure";
+  }
+  return first + "\n\tat Vantorel::" + std::string(command) + "\n";
+}
+
+// ---- solution texts
+
+std::string Vantorel::BuildStatusLine(const VantorelSolution& handle) {
+  if (!handle.hasRecord()) return "-1 -1 -1 0 0 0 0";
+  const CVantorelSolution& record = *handle.csol;
+  const Solution& solution = *record.solution;
+  std::int32_t replication = 1;
+  std::int32_t completed = 1;
+  bool feasible = false;
+  bool metConfidence = false;
+  std::int32_t iteration = 0;
+  bool complete = false;
+  bool suggested = false;
+  {
+    std::scoped_lock guard(handle.opt->modelLock());
+    iteration = solution.iteration;
+    if (handle.opt->definition().useReplications) replication = solution.replicationId;
+    try {
+      completed = record.GetReplicationCount();
+    } catch (const CVantorelException&) {
+      completed = 1;
+    }
+    complete = solution.terminationReason != 0;
+    try {
+      feasible = record.IsFeasible();
+    } catch (const CVantorelException&) {
+      feasible = false;
+    }
+    metConfidence = solution.metConfidence();
+    suggested = solution.suggestedEvaluated;
+  }
+  return formatInt(iteration) + " " + formatInt(replication) + " " + formatInt(completed) + " " +
+         (complete ? "1" : "0") + " " + (feasible ? "1" : "0") + " " + (metConfidence ? "1" : "0") + " " +
+         (suggested ? "1" : "0");
+}
+
+std::string Vantorel::BuildSolutionOutput(VantorelModel& model, const VantorelSolution& handle) {
+  std::string out = "\n" + BuildStatusLine(handle);
+  if (!handle.hasRecord()) return out;
+  // Replication lines stop at the highest replication the record holds: beyond it no value
+  // exists, and a huge maximum would otherwise cost a loop per replication.
+  const auto replicationLimit = [&]() {
+    std::scoped_lock guard(model.modelLock());
+    return std::min(model.replicationCount(), highestReplication(*handle.csol->solution));
+  };
+  for (const auto& [name, variable] : model.inputs) appendValueLine(out, name, handle.GetValue(name));
+  for (const auto& [name, output] : model.outputs) {
+    appendValueLine(out, name, handle.GetValue(name));
+    for (std::int32_t r = 1; r <= replicationLimit(); ++r) {
+      const std::string replicationName = name + ";" + formatInt(r);
+      appendValueLine(out, replicationName, handle.GetValue(replicationName));
+    }
+  }
+  for (const auto& [name, objective] : model.objectives) {
+    appendValueLine(out, name, handle.GetValue(name));
+    if (model.replicationCount() > 0) appendValueLine(out, name + ";cw", handle.GetValue(name + ";cw"));
+    for (std::int32_t r = 1; r <= replicationLimit(); ++r) {
+      const std::string replicationName = name + ";" + formatInt(r);
+      appendValueLine(out, replicationName, handle.GetValue(replicationName));
+    }
+  }
+  for (const auto& [name, constraint] : model.constraints) {
+    appendValueLine(out, name, handle.GetValue(name));
+    std::int32_t clauses = 0;
+    {
+      std::scoped_lock guard(model.modelLock());
+      clauses = constraint->numClauses;
+    }
+    for (std::int32_t i = 1; i <= clauses; ++i) {
+      const std::string lhs = name + ";LHS;" + formatInt(i);
+      const std::string rhs = name + ";RHS;" + formatInt(i);
+      appendValueLine(out, lhs, handle.GetValue(lhs));
+      appendValueLine(out, rhs, handle.GetValue(rhs));
+    }
+  }
+  return out;
+}
+
+std::string Vantorel::BuildCandidateOutput(std::int32_t modelId, const VantorelSolution& handle) {
+  std::string out = formatInt(modelId) + " " + formatInt(handle.id) + "\n" + BuildStatusLine(handle);
+  if (!handle.opt) return out;
+  for (const auto& [name, variable] : handle.opt->inputs) {
+    out += '\n';
+    out += name;
+    out += ' ';
+    out += formatDouble(handle.GetValue(name));
+  }
+  return out;
+}
+
+std::string Vantorel::BuildListOutput(VantorelModel& model, const std::vector<VantorelSolution>& handles) {
+  std::string out;
+  for (std::size_t i = 0; i < handles.size(); ++i) {
+    if (i > 0) out += '\n';
+    out += "--- " + formatInt(static_cast<std::int64_t>(i));
+    out += BuildSolutionOutput(model, handles[i]);
+  }
+  return out;
+}
+
+// ---- commands
+
+std::string Vantorel::CreateModel(RequestText text) {
+  auto model = std::make_shared<VantorelModel>();
+  std::string reply;
+  try {
+    const std::string_view request = requireText(text);
+    for (const std::string& line : splitCommandLines(request)) {
+      if (!readDefinitionLine(*model, line, reply)) return reply;
+    }
+    if (!model->Initialize()) return "ERROR UNABLE TO INITIALIZE";
+  } catch (...) {
+    const std::string report = FailureReport(std::current_exception(), "CreateModel");
+    return withCatchAll("CreateModel", [&]() {
+      const std::int32_t id = registry().registerModel(model);
+      return "ERROR " + report + ":::" + formatInt(id);
+    });
+  }
+  return withCatchAll("CreateModel", [&]() { return formatInt(registry().registerModel(model)); });
+}
+
+std::string Vantorel::DeleteModel(RequestText text) {
+  if (!text) return "OK";
+  const std::optional<std::int32_t> id = parseInt32(*text);
+  if (!id) return "OK";
+  // The id goes first, so that a failing clean-up still leaves no id behind.
+  if (const std::shared_ptr<VantorelModel> model = registry().remove(*id)) model->CleanUp();
+  return "OK";
+}
+
+std::string Vantorel::CreateSolution(RequestText text) {
+  return withCatchAll("CreateSolution", [&]() -> std::string {
+    const std::int32_t id = readCommandInt(requireText(text));
+    const std::shared_ptr<VantorelModel> model = lookUp(id);
+    if (!model) return "ERROR BAD OPTIMIZATION ID";
+    const VantorelSolution handle = model->CreateSolution();
+    if (!handle.hasRecord()) return "ERROR CANNOT CREATE; REASON = " + formatInt(model->terminationReason());
+    return BuildCandidateOutput(id, handle);
+  });
+}
+
+std::string Vantorel::SubmitSolution(RequestText text) {
+  return withCatchAll("SubmitSolution", [&]() -> std::string {
+    const std::vector<std::string> lines = splitCommandLines(requireText(text));
+    const std::vector<std::string> header = splitCommandTokens(lines.at(0));
+    const auto [id, index] = readIdPair(header);
+    const std::shared_ptr<VantorelModel> model = lookUp(id);
+    if (!model) return "ERROR BAD OPTIMIZATION ID";
+    VantorelSolution* handle = solutionAt(*model, index);
+    if (!handle) return "ERROR BAD SOLUTION ID";
+    applyValueLines(*handle, lines);
+    const std::int32_t count = handle->Submit();
+    return count >= 0 ? formatInt(count) : "ERROR SUBMITTING";
+  });
+}
+
+std::string Vantorel::RejectSolution(RequestText text) {
+  return withCatchAll("RejectSolution", [&]() -> std::string {
+    const std::vector<std::string> tokens = requestTokens(text);
+    const auto [id, index] = readIdPair(requestTokens(text));
+    const std::shared_ptr<VantorelModel> model = lookUp(id);
+    if (!model) return "ERROR BAD OPTIMIZATION ID";
+    VantorelSolution* handle = solutionAt(*model, index);
+    if (!handle) return "ERROR BAD SOLUTION ID";
+    const std::int32_t count = handle->Reject();
+    return count >= 0 ? formatInt(count) : "ERROR REJECTING";
+  });
+}
+
+std::string Vantorel::AddSolution(RequestText text) {
+  return withCatchAll("AddSolution", [&]() -> std::string {
+    const std::vector<std::string> lines = splitCommandLines(requireText(text));
+    const std::vector<std::string> header = splitCommandTokens(lines.at(0));
+    const std::int32_t id = readCommandInt(commandToken(header, 0));
+    const bool required = header.size() >= 3 && equalsIgnoreCaseAscii(header[2], "true");
+    const bool evaluated = header.size() >= 2 && equalsIgnoreCaseAscii(header[1], "true");
+    const std::shared_ptr<VantorelModel> model = lookUp(id);
+    if (!model) return "ERROR BAD OPTIMIZATION ID";
+    VantorelSolution handle = model->GetEmptySolution();
+    applyValueLines(handle, lines);
+    if (!handle.hasRecord()) return "ERROR ADDING";
+    bool added = false;
+    if (evaluated) {
+      added = handle.opt->AddEvaluatedSolution(*handle.csol);
+    } else if (required) {
+      added = handle.opt->AddRequiredSolution(*handle.csol);
+    } else {
+      added = handle.opt->AddSuggestSolution(*handle.csol);
+    }
+    return added ? "OK" : "ERROR ADDING";
+  });
+}
+
+std::string Vantorel::AddAllSolutions(RequestText text) {
+  return withCatchAll("AddAllSolutions", [&]() -> std::string {
+    const auto [destinationId, sourceId] = readIdPair(requestTokens(text));
+    const std::shared_ptr<VantorelModel> destination = lookUp(destinationId);
+    if (!destination) return "ERROR BAD DESTINATION OPTIMIZATION ID";
+    const std::shared_ptr<VantorelModel> source = lookUp(sourceId);
+    if (!source) return "ERROR BAD SOURCE OPTIMIZATION ID";
+    return destination->AddAllSolutions(*source) ? "OK" : "ERROR COPYING SOLUTIONS";
+  });
+}
+
+std::string Vantorel::PredictSolution(RequestText text) {
+  return withCatchAll("PredictSolution", [&]() -> std::string {
+    const std::vector<std::string> lines = splitCommandLines(requireText(text));
+    const std::vector<std::string> header = splitCommandTokens(lines.at(0));
+    const std::int32_t id = readCommandInt(commandToken(header, 0));
+    const std::shared_ptr<VantorelModel> model = lookUp(id);
+    if (!model) return "ERROR BAD OPTIMIZATION ID";
+    VantorelSolution handle = model->GetEmptySolution();
+    applyValueLines(handle, lines);
+    if (handle.hasRecord() && handle.opt->PredictSolution(*handle.csol)) {
+      return formatInt(id) + BuildSolutionOutput(*handle.opt, handle);
+    }
+    return "ERROR PREDICTING";
+  });
+}
+
+std::string Vantorel::GetSolution(RequestText text) {
+  return withCatchAll("GetSolution", [&]() -> std::string {
+    const auto [id, index] = readIdPair(requestTokens(text));
+    const std::shared_ptr<VantorelModel> model = lookUp(id);
+    if (!model) return "ERROR BAD OPTIMIZATION ID";
+    const VantorelSolution* handle = solutionAt(*model, index);
+    if (!handle) return "ERROR BAD SOLUTION ID";
+    return formatInt(id) + " " + formatInt(index) + BuildSolutionOutput(*model, *handle);
+  });
+}
+
+std::string Vantorel::GetAllSolutions(RequestText text) {
+  return withCatchAll("GetAllSolutions", [&]() -> std::string {
+    const std::shared_ptr<VantorelModel> model = lookUp(readCommandInt(requireText(text)));
+    if (!model) return "ERROR BAD OPTIMIZATION ID";
+    return BuildListOutput(*model, model->GetAllSolutions());
+  });
+}
+
+std::string Vantorel::GetBestSolution(RequestText text) {
+  return withCatchAll("GetBestSolution", [&]() -> std::string {
+    const std::vector<std::string> tokens = requestTokens(text);
+    const std::int32_t id = readCommandInt(commandToken(tokens, 0));
+    const std::int32_t count = tokens.size() >= 2 ? readCommandInt(tokens[1]) : 1;
+    const std::shared_ptr<VantorelModel> model = lookUp(id);
+    if (!model) return "ERROR BAD OPTIMIZATION ID";
+    return BuildListOutput(*model, model->GetBestSolutions(count));
+  });
+}
+
+std::string Vantorel::GetTerminationReason(RequestText text) {
+  return withCatchAll("GetTerminationReason", [&]() -> std::string {
+    const std::shared_ptr<VantorelModel> model = lookUp(readCommandInt(requireText(text)));
+    if (!model) return "ERROR BAD OPTIMIZATION ID";
+    return formatInt(model->terminationReason());
+  });
+}
+
+std::string Vantorel::SetTerminationReason(RequestText text) {
+  return withCatchAll("SetTerminationReason", [&]() -> std::string {
+    const auto [id, code] = readIdPair(requestTokens(text));
+    const std::shared_ptr<VantorelModel> model = lookUp(id);
+    if (!model) return "ERROR BAD OPTIMIZATION ID";
+    std::scoped_lock guard(model->modelLock());
+    model->copt->SetTerminationReason(code);
+    return "OK";
+  });
+}
+
+}  // namespace vantorel

@@ -1,0 +1,144 @@
+// Reading and writing a solution's values by value name, and handing it back.
+#include "command/VantorelSolution.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "command/CommandText.h"
+#include "command/VantorelModel.h"
+#include "model/CVantorelException.h"
+#include "model/CVantorelStringConstraint.h"
+#include "model/CVantorelStringObjective.h"
+#include "model/CVantorelUserControlledVariable.h"
+#include "model/CVantorelVariable.h"
+#include "platform/AsciiText.h"
+#include "solution/Solution.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+// The parts of a value name split at ';'; empty parts at the end are dropped, and a name of
+// separators alone fails.
+std::vector<std::string> splitValueName(std::string_view name) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t semicolon = name.find(';', start);
+    parts.emplace_back(
+        name.substr(start, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - start));
+    if (semicolon == std::string_view::npos) break;
+    start = semicolon + 1;
+  }
+  while (!parts.empty() && parts.back().empty()) parts.pop_back();
+  if (parts.empty())
+    throw CVantorelException(-10000, "the value name \"" + std::string(name) + "\" has no parts");
+  return parts;
+}
+
+double orNaN(const std::optional<double>& value) {
+  return value ? *value : kNoValue;
+}
+
+}  // namespace
+
+double VantorelSolution::GetValue(std::string_view name) const {
+  if (!hasRecord()) return kNoValue;
+  std::scoped_lock guard(opt->modelLock());
+  const std::vector<std::string> parts = splitValueName(name);
+  Solution& record = *csol->solution;
+  if (const auto variable = opt->inputs.find(parts[0])) {
+    return record.varValues.at(static_cast<std::size_t>(variable->id));
+  }
+  if (const auto output = opt->outputs.find(parts[0])) {
+    if (parts.size() == 1) return record.varValues.at(static_cast<std::size_t>(output->id));
+    const std::int32_t replication = readCommandInt(parts[1]);
+    try {
+      return orNaN(csol->GetReplicationValue(*output, replication));
+    } catch (const CVantorelException&) {
+      return kNoValue;
+    }
+  }
+  if (const auto objective = opt->objectives.find(parts[0])) {
+    const bool confidenceWidth = parts.size() >= 2 && equalsIgnoreCaseAscii(parts[1], "cw");
+    // A replication number that is not an integer fails the reading.
+    const std::int32_t replication = parts.size() >= 2 && !confidenceWidth ? readCommandInt(parts[1]) : 0;
+    try {
+      if (parts.size() == 1) return record.getObjectiveValue(*objective);
+      if (confidenceWidth) return csol->GetConfidenceWidth(*objective);
+      return orNaN(csol->GetReplicationValue(*objective, replication));
+    } catch (const CVantorelException&) {
+      return kNoValue;
+    }
+  }
+  if (const auto constraint = opt->constraints.find(parts[0])) {
+    if (parts.size() == 1) return constraint->isFeasible(record, false) ? 1.0 : 0.0;
+    const std::string side = toUpperAscii(parts[1]);
+    const std::int32_t clause = parts.size() >= 3 ? readCommandInt(parts[2]) : 1;
+    try {
+      if (side == "LHS") return constraint->solveLHS(record, clause);
+      if (side == "RHS") return constraint->solveRHS(record, clause);
+    } catch (const CVantorelException&) {
+      return kNoValue;
+    }
+    return kNoValue;
+  }
+  return kNoValue;
+}
+
+bool VantorelSolution::SetValue(std::string_view name, double value) {
+  if (!hasRecord()) return false;
+  std::scoped_lock guard(opt->modelLock());
+  const std::vector<std::string> parts = splitValueName(name);
+  Solution& record = *csol->solution;
+  if (const auto variable = opt->inputs.find(parts[0])) {
+    record.setVariableValue(variable->id, value);
+    return true;
+  }
+  if (const auto output = opt->outputs.find(parts[0])) {
+    if (parts.size() == 1) {
+      record.setVariableValue(output->id, value);
+      return true;
+    }
+    const std::int32_t replication = readCommandInt(parts[1]);
+    if (replication >= 1) record.setReplicationValue(*output, replication, value);
+    return true;
+  }
+  return false;
+}
+
+std::int32_t VantorelSolution::Submit() {
+  if (!hasRecord()) return -1;
+  std::optional<CVantorelSolution> returned = opt->SubmitSolution(*csol);
+  if (!returned) return -1;
+  csol = std::move(returned);
+  return opt->GetNumberOfCompletedIterations();
+}
+
+std::int32_t VantorelSolution::Reject() {
+  if (!hasRecord()) return -1;
+  std::optional<CVantorelSolution> returned = opt->RejectSolution(*csol);
+  if (!returned) return -1;
+  csol = std::move(returned);
+  return opt->GetNumberOfCompletedIterations();
+}
+
+std::int32_t highestReplication(const Solution& solution) {
+  std::int32_t highest = 0;
+  for (const auto& entry : solution.userControlledVariableValues) {
+    if (!entry.values.replications.empty())
+      highest = std::max(highest, entry.values.replications.rbegin()->first);
+  }
+  for (const auto& entry : solution.objectiveValues) {
+    if (!entry.values.replications.empty())
+      highest = std::max(highest, entry.values.replications.rbegin()->first);
+  }
+  return highest;
+}
+
+}  // namespace vantorel

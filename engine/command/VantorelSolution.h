@@ -1,0 +1,51 @@
+// The handle of one solution inside an engine model: the model, the record's accessor and the
+// handle's position in the model's list of created solutions (-1 for a handle outside the
+// list). Values are read and written by value name: a variable or output name, an output's
+// name with ";" and a replication number, an objective's name with ";cw" or ";" and a
+// replication number, a text constraint's name with ";LHS;" or ";RHS;" and a clause number.
+//
+// Threads: GetValue and SetValue hold the model's lock for the whole lookup and access.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "search/CVantorelSolution.h"
+
+namespace vantorel {
+
+class Solution;
+class VantorelModel;
+
+class VantorelSolution {
+ public:
+  VantorelSolution() = default;
+  VantorelSolution(VantorelModel* model, std::optional<CVantorelSolution> record, std::int32_t index)
+      : opt(model), csol(std::move(record)), id(index) {}
+
+  bool hasRecord() const { return opt && csol && csol->solution; }
+
+  // The value behind the name; NaN when there is none. A suffix that should be an integer
+  // and is not, or a failing feasibility test of a text constraint, raises.
+  double GetValue(std::string_view name) const;
+  // Stores a variable's or output's value (or an output's replication value); false for any
+  // other name.
+  bool SetValue(std::string_view name, double value);
+  // The model's completed-iteration count after the hand-back; -1 on failure.
+  std::int32_t Submit();
+  std::int32_t Reject();
+
+  // The owning model (not owned: the model keeps its listed handles, and a handle never
+  // outlives its model).
+  VantorelModel* opt = nullptr;
+  std::optional<CVantorelSolution> csol;
+  std::int32_t id = -1;
+};
+
+// The highest replication number for which the record holds a value of an output or an
+// objective; 0 when it holds none. Replication lines stop there.
+std::int32_t highestReplication(const Solution& solution);
+
+}  // namespace vantorel

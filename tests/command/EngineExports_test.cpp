@@ -1,0 +1,174 @@
+// The C boundary: context creation, the version, reply buffers and their text conversion, the
+// registry through the exports, and a facade-built model driven over create/submit rounds.
+#include "command/EngineExports.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CommandModel.h"
+#include "command/CommandText.h"
+#include "command/ReplyText.h"
+#include "platform/NumberText.h"
+
+namespace vantorel::test {
+namespace {
+
+TEST(EngineExports, ContextCreationRefusesNullOutputsAndRepeatsItsContext) {
+  graal_isolate_t* isolate = nullptr;
+  graal_isolatethread_t* thread = nullptr;
+  EXPECT_NE(graal_create_isolate(nullptr, nullptr, &thread), 0);
+  EXPECT_NE(graal_create_isolate(nullptr, &isolate, nullptr), 0);
+  EXPECT_EQ(isolate, nullptr);
+  EXPECT_EQ(thread, nullptr);
+  ASSERT_EQ(graal_create_isolate(nullptr, &isolate, &thread), 0);
+  graal_isolate_t* again = nullptr;
+  graal_isolatethread_t* againThread = nullptr;
+  ASSERT_EQ(graal_create_isolate(nullptr, &again, &againThread), 0);
+  EXPECT_EQ(again, isolate);
+  EXPECT_EQ(againThread, thread);
+}
+
+TEST(EngineExports, VersionComesInTwoDistinctBuffers) {
+  // Any handle value is accepted.
+  auto* handle = reinterpret_cast<graal_isolatethread_t*>(0x1);
+  char* first = get_version_info(handle);
+  char* second = get_version_info(handle);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(std::memcmp(first, "10.1.0.0 ", 10), 0);
+  EXPECT_EQ(std::strlen(second), 9u);
+  free_java_string(handle, first);
+  free_java_string(handle, second);
+  free_java_string(handle, nullptr);
+}
+
+TEST(EngineExports, ReplyBytesAreTheLowBytesOfTheUtf16Units) {
+  struct Case {
+    std::string text;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"abc", "abc"},
+      {"\xC3\xA9", "\xE9"},        // U+00E9
+      {"\xEF\xBF\xBD", "\xFD"},    // U+FFFD
+      {"\xC4\x80", "?"},           // U+0100: its low byte would be a NUL
+      {"\xC4\x81", "\x01"},        // U+0101
+      {"\xF0\x9F\x98\x80", "=?"},  // U+1F600: the units D83D and DE00
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    char* reply = makeUnmanagedCString(c.text);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(std::string(reply), c.bytes) << c.text;
+    std::free(reply);
+  }
+}
+
+TEST(EngineExports, NamesComeBackAsLatinOneBytes) {
+  auto model = std::make_shared<VantorelModel>();
+  ASSERT_TRUE(model->AddContinuousVariable("\xC3\xA9", 0.0, 10.0));
+  ASSERT_TRUE(model->AddContinuousVariable("b\xEF\xBF\xBD", 0.0, 10.0));  // a malformed byte, sanitised
+  ASSERT_TRUE(model->AddContinuousVariable("c\xC4\x80", 0.0, 10.0));
+  model->AddOutputVariable("f");
+  model->AddObjective("cost", "min", "f");
+  ScriptedModel run(model);
+  ASSERT_TRUE(run.started);
+  const std::int32_t id = Vantorel::registry().registerModel(model);
+  const std::string idText = formatInt(id);
+  const std::string candidate = takeReply(create_solution(nullptr, idText.c_str()));
+  ASSERT_EQ(candidate.rfind(idText + " 0\n", 0), 0u) << candidate;
+  const std::string reply = takeReply(get_solution(nullptr, (idText + " 0").c_str()));
+  EXPECT_NE(reply.find("\n\xE9 0.0"), std::string::npos) << reply;
+  EXPECT_NE(reply.find("\nb\xFD 0.0"), std::string::npos) << reply;
+  EXPECT_NE(reply.find("\nc? 0.0"), std::string::npos) << reply;
+  takeReply(delete_model(nullptr, idText.c_str()));
+}
+
+TEST(EngineExports, MalformedRequestBytesBecomeReplacementCharacters) {
+  auto model = std::make_shared<VantorelModel>();
+  ASSERT_TRUE(model->AddContinuousVariable("b\xEF\xBF\xBD", 0.0, 10.0));
+  model->AddOutputVariable("f");
+  model->AddObjective("cost", "min", "f");
+  ScriptedModel run(model);
+  const std::string idText = formatInt(Vantorel::registry().registerModel(model));
+  takeReply(create_solution(nullptr, idText.c_str()));
+  // The request names the variable with a lone byte FF, read as U+FFFD.
+  EXPECT_EQ(takeReply(submit_solution(nullptr, (idText + " 0\nb\xFF 4.5\nf 1").c_str())), "1");
+  EXPECT_NE(takeReply(get_solution(nullptr, (idText + " 0").c_str())).find("\nb\xFD 4.5"), std::string::npos);
+  takeReply(delete_model(nullptr, idText.c_str()));
+}
+
+TEST(EngineExports, UnknownAndMalformedIdsThroughTheExports) {
+  EXPECT_EQ(takeReply(delete_model(nullptr, "abc")), "OK");
+  EXPECT_EQ(takeReply(delete_model(nullptr, nullptr)), "OK");
+  EXPECT_EQ(takeReply(get_solution(nullptr, "99 -5")), "ERROR BAD OPTIMIZATION ID");
+  const std::string absent = takeReply(create_solution(nullptr, nullptr));
+  EXPECT_EQ(absent.rfind("ERROR CVantorelException: ", 0), 0u) << absent;
+  for (const char* bad : {"0\n", " 0"}) {
+    const std::string reply = takeReply(create_solution(nullptr, bad));
+    EXPECT_EQ(reply.rfind("ERROR CVantorelException: ", 0), 0u) << reply;
+  }
+  // An empty reply is a single NUL.
+  const std::string idText = formatInt(Vantorel::registry().registerModel(makeFacadeModel()));
+  char* empty = get_all_solutions(nullptr, idText.c_str());
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty[0], '\0');
+  free_java_string(nullptr, empty);
+  takeReply(delete_model(nullptr, idText.c_str()));
+}
+
+TEST(EngineExports, FiftyCreateSubmitRoundsOnAFacadeModel) {
+  ScriptedModel run;
+  ASSERT_TRUE(run.started);
+  const std::string idText = formatInt(Vantorel::registry().registerModel(run.model));
+  for (std::int32_t k = 0; k < 50; ++k) {
+    const std::string candidate = takeReply(create_solution(nullptr, idText.c_str()));
+    const std::string expected = idText + " " + formatInt(k) + "\n" + formatInt(k + 1) + " 1 1 0 0 1 0\nx " +
+                                 formatDouble(static_cast<double>(k % 11)) + "\ny " +
+                                 formatDouble(static_cast<double>((3 * k) % 11));
+    ASSERT_EQ(candidate, expected);
+    const double f = static_cast<double>(k % 11) + static_cast<double>((3 * k) % 11);
+    const std::string submit = idText + " " + formatInt(k) + "\nf " + formatDouble(f);
+    ASSERT_EQ(takeReply(submit_solution(nullptr, submit.c_str())), formatInt(k + 1));
+  }
+  EXPECT_EQ(takeReply(get_termination_reason(nullptr, idText.c_str())), "1");
+  const std::string best = takeReply(get_best_solutions(nullptr, idText.c_str()));
+  EXPECT_EQ(best.rfind("--- 0\n", 0), 0u) << best;
+  EXPECT_NE(best.find("\ncost 0.0"), std::string::npos) << best;
+  takeReply(delete_model(nullptr, idText.c_str()));
+  EXPECT_EQ(takeReply(create_solution(nullptr, idText.c_str())), "ERROR BAD OPTIMIZATION ID");
+}
+
+TEST(EngineExports, TheStandardFactoryFeedsFiftyRoundsThroughTheExports) {
+  auto model = makeFacadeModel();
+  ASSERT_TRUE(model->Initialize());
+  const std::string idText = formatInt(Vantorel::registry().registerModel(model));
+  for (std::int32_t k = 0; k < 50; ++k) {
+    const std::string candidate = takeReply(create_solution(nullptr, idText.c_str()));
+    const std::vector<std::string> lines = splitCommandLines(candidate);
+    ASSERT_EQ(lines.size(), 4u) << candidate;
+    ASSERT_EQ(lines[0], idText + " " + formatInt(k));
+    double sum = 0.0;
+    for (std::size_t i = 2; i < 4; ++i) {
+      const std::vector<std::string> tokens = splitCommandTokens(lines[i]);
+      ASSERT_EQ(tokens.size(), 2u) << candidate;
+      EXPECT_EQ(tokens[0], i == 2 ? "x" : "y");
+      const double value = readCommandReal(tokens[1]);
+      EXPECT_GE(value, 0.0) << candidate;
+      EXPECT_LE(value, 10.0) << candidate;
+      sum += value;
+    }
+    const std::string submit = idText + " " + formatInt(k) + "\nf " + formatDouble(sum);
+    ASSERT_EQ(takeReply(submit_solution(nullptr, submit.c_str())), formatInt(k + 1));
+  }
+  EXPECT_EQ(takeReply(get_termination_reason(nullptr, idText.c_str())), "1");
+  takeReply(delete_model(nullptr, idText.c_str()));
+}
+
+}  // namespace
+}  // namespace vantorel::test

@@ -1,0 +1,109 @@
+// Solution texts, candidate texts, list replies and the value names with their suffixes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "CommandModel.h"
+#include "EngineError_support.h"
+#include "command/VantorelSolution.h"
+#include "model/CVantorelException.h"
+
+namespace vantorel::test {
+namespace {
+
+TEST(SolutionText, AHandleWithoutRecordGivesTheEmptyStatus) {
+  ScriptedModel run;
+  EXPECT_EQ(Vantorel::BuildSolutionOutput(*run.model, VantorelSolution()), "\n-1 -1 -1 0 0 0 0");
+}
+
+TEST(SolutionText, ListBlocksAreNumberedFromZero) {
+  ScriptedModel run;
+  ASSERT_TRUE(run.started);
+  const VantorelSolution none;
+  EXPECT_EQ(Vantorel::BuildListOutput(*run.model, {}), "");
+  EXPECT_EQ(Vantorel::BuildListOutput(*run.model, {none, none, none}),
+            "--- 0\n-1 -1 -1 0 0 0 0\n--- 1\n-1 -1 -1 0 0 0 0\n--- 2\n-1 -1 -1 0 0 0 0");
+}
+
+TEST(SolutionText, NaNIsWrittenOnlyInTheCandidateText) {
+  ScriptedModel run;
+  VantorelSolution handle = run.model->CreateSolution();
+  ASSERT_TRUE(handle.hasRecord());
+  handle.csol->solution->setBeingEvaluated(false);
+  ASSERT_TRUE(handle.SetValue("x", std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_EQ(Vantorel::BuildCandidateOutput(4, handle), "4 0\n1 1 1 0 0 1 0\nx NaN\ny 0.0");
+  EXPECT_EQ(Vantorel::BuildSolutionOutput(*run.model, handle), "\n1 1 1 0 0 1 0\ny 0.0\nf 0.0\ncost 0.0");
+}
+
+TEST(SolutionText, SubmittedSolutionCarriesOutputsAndObjective) {
+  ScriptedModel run;
+  VantorelSolution handle = run.model->CreateSolution();
+  ASSERT_TRUE(handle.hasRecord());
+  ASSERT_TRUE(handle.SetValue("f", 2.5));
+  ASSERT_EQ(handle.Submit(), 1);
+  EXPECT_EQ(Vantorel::BuildSolutionOutput(*run.model, handle),
+            "\n1 1 1 1 1 1 0\nx 0.0\ny 0.0\nf 2.5\ncost 2.5");
+}
+
+TEST(SolutionText, ValueNamesAndTheirSuffixes) {
+  auto model = makeFacadeModel();
+  ASSERT_TRUE(model->AddConstraint("c1", "x + y <= 4"));
+  ASSERT_TRUE(model->SetReplications(2, 3));
+  ASSERT_TRUE(model->SetObjectiveConfidence("cost", 1, 2, 0.05));
+  ScriptedModel run(model);
+  ASSERT_TRUE(run.started);
+  VantorelSolution handle = run.model->CreateSolution();
+  ASSERT_TRUE(handle.hasRecord());
+  handle.csol->solution->setBeingEvaluated(false);
+  ASSERT_TRUE(handle.SetValue("x", 1.5));
+  ASSERT_TRUE(handle.SetValue("y", 2.0));
+  EXPECT_EQ(handle.GetValue("c1;lhs"), 3.5);
+  EXPECT_EQ(handle.GetValue("c1;RHS;1"), 4.0);
+  EXPECT_TRUE(std::isnan(handle.GetValue("c1;mid")));
+  EXPECT_NO_THROW(handle.GetValue("cost;CW"));
+  EXPECT_THROW(handle.GetValue("cost;x"), CVantorelException);
+  EXPECT_THROW(handle.GetValue(";;"), CVantorelException);
+  EXPECT_TRUE(std::isnan(handle.GetValue("nothing")));
+  // An output's replication 0 is taken and stores nothing; objectives are not set by name.
+  EXPECT_TRUE(handle.SetValue("f;0", 7.0));
+  EXPECT_TRUE(std::isnan(handle.GetValue("f;1")));
+  EXPECT_FALSE(handle.SetValue("cost", 1.0));
+  EXPECT_FALSE(handle.SetValue("c1", 1.0));
+  EXPECT_FALSE(handle.SetValue("nothing", 1.0));
+}
+
+TEST(SolutionText, ReplicationLinesStopAtTheHighestReplicationHeld) {
+  for (const std::int32_t maximum : {3, 2147483647}) {
+    auto model = makeFacadeModel();
+    ASSERT_TRUE(model->SetReplications(2, maximum));
+    ScriptedModel run(model);
+    ASSERT_TRUE(run.started) << maximum;
+    // An unlisted empty solution: the hand-out itself would queue a copy per replication.
+    VantorelSolution handle = run.model->GetEmptySolution();
+    ASSERT_TRUE(handle.hasRecord());
+    ASSERT_TRUE(handle.SetValue("f;1", 1.0));
+    ASSERT_TRUE(handle.SetValue("f;2", 3.0));
+    const std::string text = Vantorel::BuildSolutionOutput(*run.model, handle);
+    EXPECT_NE(text.find("\nf;1 1.0\nf;2 3.0"), std::string::npos) << text;
+    EXPECT_EQ(text.find("f;3"), std::string::npos) << text;
+  }
+}
+
+TEST(SolutionText, WithoutReplicationsNoSuffixLinesAreWritten) {
+  auto model = makeFacadeModel();
+  ASSERT_TRUE(model->SetReplications(1, 3));
+  ScriptedModel run(model);
+  ASSERT_TRUE(run.started);
+  VantorelSolution handle = run.model->CreateSolution();
+  ASSERT_TRUE(handle.SetValue("f", 2.0));
+  ASSERT_EQ(handle.Submit(), 1);
+  const std::string text = Vantorel::BuildSolutionOutput(*run.model, handle);
+  EXPECT_EQ(text.rfind("\n1 1 1 ", 0), 0u) << text;
+  EXPECT_EQ(text.find(";"), std::string::npos) << text;
+  expectEngineError([&] { handle.csol->GetReplicationCount(); }, -11092, "Replications are not being used.");
+}
+
+}  // namespace
+}  // namespace vantorel::test
