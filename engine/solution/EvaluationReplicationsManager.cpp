@@ -4,6 +4,7 @@
 #include "solution/EvaluationReplicationsManager.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "log/run/LogSolution.h"
@@ -53,7 +54,17 @@ EvaluationReplicationsManager::EvaluationReplicationsManager(VantorelDefinition&
   outForEvaluation.resize(static_cast<std::size_t>(numEvaluators));
   returnedFromEvaluation.resize(static_cast<std::size_t>(numEvaluators));
   if (definition.useReplications && definition.replicationSettings) {
-    minReps = definition.replicationSettings->minimumReplications;
+    const std::int32_t minimum = definition.replicationSettings->minimumReplications;
+    // Every new solution's copies up to the minimum are queued at its first hand-out, so a
+    // minimum in the millions (a fixed "replications 2 2147483647" raises the minimum to the
+    // maximum) would allocate copies without end under the command lock: refuse it here,
+    // at set-up, before anything is queued.
+    if (minimum > kMaximumQueuedReplications) {
+      throw CVantorelException(-10000, "The minimum number of replications " + std::to_string(minimum) +
+                                           " is more than the " + std::to_string(kMaximumQueuedReplications) +
+                                           " copies of a solution the engine queues.");
+    }
+    minReps = minimum;
     maxReps = definition.replicationSettings->maximumReplications;
   }
 }

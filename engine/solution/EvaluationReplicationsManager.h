@@ -36,6 +36,12 @@ class VantorelDefinition;
 
 class EvaluationReplicationsManager {
  public:
+  // The largest minimum number of replications a run may ask for: the copies of a solution
+  // up to the minimum are all queued at its first hand-out.
+  static constexpr std::int32_t kMaximumQueuedReplications = 1000000;
+
+  // Raises -10000 when the definition's minimum number of replications is above
+  // kMaximumQueuedReplications.
   explicit EvaluationReplicationsManager(VantorelDefinition& definition);
   EvaluationReplicationsManager(const EvaluationReplicationsManager&) = delete;
   EvaluationReplicationsManager& operator=(const EvaluationReplicationsManager&) = delete;

@@ -78,6 +78,9 @@ TEST(SolutionText, ReplicationLinesStopAtTheHighestReplicationHeld) {
   for (const std::int32_t maximum : {3, 2147483647}) {
     auto model = makeFacadeModel();
     ASSERT_TRUE(model->SetReplications(2, maximum));
+    // A confidence test keeps the minimum at 2 (without one every solution would get the
+    // maximum, which the engine refuses to queue for a maximum in the billions).
+    ASSERT_TRUE(model->SetObjectiveConfidence("cost", 1, 3, 0.05));
     ScriptedModel run(model);
     ASSERT_TRUE(run.started) << maximum;
     // An unlisted empty solution: the hand-out itself would queue a copy per replication.
@@ -89,6 +92,15 @@ TEST(SolutionText, ReplicationLinesStopAtTheHighestReplicationHeld) {
     EXPECT_NE(text.find("\nf;1 1.0\nf;2 3.0"), std::string::npos) << text;
     EXPECT_EQ(text.find("f;3"), std::string::npos) << text;
   }
+}
+
+TEST(SolutionText, FixedBillionsOfReplicationsFailTheStartInsteadOfHanging) {
+  // Without a confidence test every solution gets the maximum number of replications, all of
+  // whose copies the first hand-out would queue.
+  auto model = makeFacadeModel();
+  ASSERT_TRUE(model->SetReplications(2, 2147483647));
+  ScriptedModel run(model);
+  EXPECT_FALSE(run.started);
 }
 
 TEST(SolutionText, WithoutReplicationsNoSuffixLinesAreWritten) {

@@ -95,6 +95,25 @@ TEST_F(EvaluationManagerTest, ReplicationLimitsComeFromSettingsWithReplications)
   }
 }
 
+// A fixed "replications 2 2147483647" raises the minimum to the maximum; the first hand-out
+// would then queue 2^31 copies of one solution under the command lock.
+TEST_F(EvaluationManagerTest, MinimumOfBillionsOfReplicationsIsRefusedAtSetUp) {
+  for (const std::int32_t minimum : {1000000, 1000001, 2147483647}) {
+    test::EvaluationManagerModel m;
+    m.def.useReplications = true;
+    m.def.replicationSettings->minimumReplications = minimum;
+    m.def.replicationSettings->maximumReplications = minimum;
+    if (minimum <= EvaluationReplicationsManager::kMaximumQueuedReplications) {
+      EXPECT_EQ(EvaluationReplicationsManager(m.def).minReps, minimum);
+      continue;
+    }
+    test::expectEngineError([&] { EvaluationReplicationsManager manager(m.def); }, -10000,
+                            "Internal Vantorel Error. (The minimum number of replications " +
+                                std::to_string(minimum) +
+                                " is more than the 1000000 copies of a solution the engine queues.)");
+  }
+}
+
 // ---- the free-slot search
 
 TEST_F(EvaluationManagerTest, FreeSlotSearchStartsAtLastSlotFound) {
