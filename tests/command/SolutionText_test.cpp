@@ -99,8 +99,9 @@ TEST(SolutionText, FixedBillionsOfReplicationsFailTheStartInsteadOfHanging) {
   // whose copies the first hand-out would queue.
   auto model = makeFacadeModel();
   ASSERT_TRUE(model->SetReplications(2, 2147483647));
-  ScriptedModel run(model);
-  EXPECT_FALSE(run.started);
+  test::expectEngineError([&] { model->Initialize(); }, -10000,
+                          "Internal Vantorel Error. (The minimum number of replications 2147483647 is more "
+                          "than the 1000000 copies of a solution the engine queues.)");
 }
 
 TEST(SolutionText, WithoutReplicationsNoSuffixLinesAreWritten) {
