@@ -148,6 +148,10 @@ TEST(EngineExports, TheStandardFactoryFeedsFiftyRoundsThroughTheExports) {
   auto model = makeFacadeModel();
   ASSERT_TRUE(model->Initialize());
   const std::string idText = formatInt(Vantorel::registry().registerModel(model));
+  // The starting points (mid, low, high), then the population's Sobol points, whatever the seed.
+  const std::vector<std::vector<double>> first = {{5.0, 5.0},   {0.0, 0.0},    {10.0, 10.0}, {7.5, 2.5},
+                                                  {2.5, 7.5},   {3.75, 3.75},  {8.75, 8.75}, {6.25, 1.25},
+                                                  {1.25, 6.25}, {1.875, 3.125}};
   for (std::int32_t k = 0; k < 50; ++k) {
     const std::string candidate = takeReply(create_solution(nullptr, idText.c_str()));
     const std::vector<std::string> lines = splitCommandLines(candidate);
@@ -162,6 +166,9 @@ TEST(EngineExports, TheStandardFactoryFeedsFiftyRoundsThroughTheExports) {
       EXPECT_GE(value, 0.0) << candidate;
       EXPECT_LE(value, 10.0) << candidate;
       sum += value;
+      if (static_cast<std::size_t>(k) < first.size()) {
+        EXPECT_EQ(value, first[static_cast<std::size_t>(k)][i - 2]) << "candidate " << k;
+      }
     }
     const std::string submit = idText + " " + formatInt(k) + "\nf " + formatDouble(sum);
     ASSERT_EQ(takeReply(submit_solution(nullptr, submit.c_str())), formatInt(k + 1));
