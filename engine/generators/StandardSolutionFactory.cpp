@@ -8,6 +8,7 @@
 
 #include "generators/BoundarySolutionGenerator.h"
 #include "generators/CenterOfGravity.h"
+#include "generators/FrontierMultiObjective.h"
 #include "generators/HighMidLow.h"
 #include "generators/LPSolutionGenerator.h"
 #include "generators/NandMData.h"
@@ -186,7 +187,8 @@ void StandardSolutionFactory::combine() {
 }
 
 bool StandardSolutionFactory::frontierPhaseIsClosed() const {
-  return false;
+  const FrontierMultiObjective* frontier = frontierOf(*vantorelDef);
+  return frontier != nullptr && !frontier->multiobj_addNewUnevaluated;
 }
 
 void StandardSolutionFactory::discriminantAnalysis() {
