@@ -35,6 +35,8 @@ bool CVantorelFrontierMultiObjective::isOnPatternFrontier(const Solution& soluti
   return frontier->isOnPatternFrontier(solution);
 }
 
-std::shared_ptr<FrontierHooks> CVantorelFrontierMultiObjective::getFrontierHooks() const { return frontier; }
+std::shared_ptr<FrontierHooks> CVantorelFrontierMultiObjective::getFrontierHooks() const {
+  return frontier;
+}
 
 }  // namespace vantorel

@@ -65,7 +65,8 @@ double normalised(double x, double lo, double hi) {
 }
 
 double entryOr(const std::vector<double>& values, std::int32_t i, double missing) {
-  return i >= 0 && static_cast<std::size_t>(i) < values.size() ? values[static_cast<std::size_t>(i)] : missing;
+  return i >= 0 && static_cast<std::size_t>(i) < values.size() ? values[static_cast<std::size_t>(i)]
+                                                               : missing;
 }
 
 }  // namespace
@@ -125,7 +126,8 @@ std::shared_ptr<MultiObjectiveComponents> FrontierMultiObjective::initialPhaseCo
   auto record = std::make_shared<MultiObjectiveComponents>();
   record->phase = multiobjPhase;
   record->curObjs.resize(static_cast<std::size_t>(n));
-  for (std::int32_t j = 0; j < n; ++j) record->curObjs[static_cast<std::size_t>(j)] = memberValue(j, solution);
+  for (std::int32_t j = 0; j < n; ++j)
+    record->curObjs[static_cast<std::size_t>(j)] = memberValue(j, solution);
   record->targets.assign(static_cast<std::size_t>(n), 0.0);
   record->numUndominated = static_cast<std::int32_t>(undominated.size());
   solution.multiObjComponents = record;
@@ -146,7 +148,8 @@ std::shared_ptr<MultiObjectiveComponents> FrontierMultiObjective::calculateCompo
   double zb = 0.0;
   for (std::int32_t i = 0; i < n; ++i) {
     const double t = multiobjGapFinder ? multiobjGapFinder->calculateTarget(i) : 0.0;
-    const double x = normalised(memberValue(i, solution), entryOr(minObjs, i, -1.0), entryOr(maxObjs, i, -1.0));
+    const double x =
+        normalised(memberValue(i, solution), entryOr(minObjs, i, -1.0), entryOr(maxObjs, i, -1.0));
     const bool minimize = multiObj.GetObjectiveAt(i)->isMinimize;
     const double a = minimize ? 1.0 - x : x;
     const double b = minimize ? 1.0 - t : t;
@@ -174,8 +177,8 @@ std::shared_ptr<MultiObjectiveComponents> FrontierMultiObjective::calculateCompo
   return record;
 }
 
-std::vector<double> FrontierMultiObjective::initializeObjRange(const CVantorelFrontierMultiObjective& objective,
-                                                               bool minimumSide) {
+std::vector<double> FrontierMultiObjective::initializeObjRange(
+    const CVantorelFrontierMultiObjective& objective, bool minimumSide) {
   return std::vector<double>(objective.objectives.size(), minimumSide ? kInfinity : -kInfinity);
 }
 
@@ -232,7 +235,8 @@ void FrontierMultiObjective::updateUndominated(const std::shared_ptr<Solution>& 
     if (dominates(*listed, s)) return;
   }
   for (std::size_t i = undominated.size(); i-- > 0;) {
-    if (dominates(s, *undominated[i])) undominated.erase(undominated.begin() + static_cast<std::ptrdiff_t>(i));
+    if (dominates(s, *undominated[i]))
+      undominated.erase(undominated.begin() + static_cast<std::ptrdiff_t>(i));
   }
   undominated.push_back(solution);
   validUndominatedObjRanges = false;

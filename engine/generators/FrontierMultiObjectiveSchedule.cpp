@@ -36,10 +36,11 @@ double valueOrZero(const Solution& solution, const CVantorelSingleObjective& obj
 }  // namespace
 
 void FrontierMultiObjective::initialize(VantorelDefinition& /*definition*/) {
-  anyObjHasGoals = std::any_of(multiObj.objectives.begin(), multiObj.objectives.end(), [](const auto& member) {
-    return member->minGoal != -std::numeric_limits<double>::infinity() ||
-           member->maxGoal != std::numeric_limits<double>::infinity();
-  });
+  anyObjHasGoals =
+      std::any_of(multiObj.objectives.begin(), multiObj.objectives.end(), [](const auto& member) {
+        return member->minGoal != -std::numeric_limits<double>::infinity() ||
+               member->maxGoal != std::numeric_limits<double>::infinity();
+      });
   phaseReset = wrapMul(2, numberOfMembers());
   iterationsPerPhase = kFirstPhaseBudget;
 }
@@ -73,7 +74,8 @@ void FrontierMultiObjective::multiObjectivePhaseSwitch(VantorelDefinition& defin
     next = wrapAdd(multiobjPhase, 1);
   }
   updatePrecisionForMultiobjective(definition);
-  if ((anyObjHasGoals || definition.searchParams->bMULTI_ALWAYS_DO_GAP) && multiobjCyclesCompleted >= 1) next = n;
+  if ((anyObjHasGoals || definition.searchParams->bMULTI_ALWAYS_DO_GAP) && multiobjCyclesCompleted >= 1)
+    next = n;
   if (next >= n && undominated.size() < 2) next = numberOfPhaseSwitches % n;
   multiobjPhase = next;
   multiobj_phaseStartingIteration = definition.currentIteration;
@@ -116,8 +118,10 @@ void FrontierMultiObjective::initializeSingleObjSearch(VantorelDefinition& defin
 }
 
 void FrontierMultiObjective::multiObjectiveGapSearch(VantorelDefinition& definition, std::int32_t member) {
-  std::stable_sort(undominated.begin(), undominated.end(), ObjectiveComparator(*multiObj.GetObjectiveAt(member)));
-  if (!multiobjGapFinder) multiobjGapFinder = std::make_unique<MultiObjectiveGapFinder>(*this, definition, multiObj);
+  std::stable_sort(undominated.begin(), undominated.end(),
+                   ObjectiveComparator(*multiObj.GetObjectiveAt(member)));
+  if (!multiobjGapFinder)
+    multiobjGapFinder = std::make_unique<MultiObjectiveGapFinder>(*this, definition, multiObj);
   multiobjGapFinder->selectNextGap(member);
   initializeGapSearch(definition);
 }
@@ -130,7 +134,8 @@ void FrontierMultiObjective::initializeGapSearch(VantorelDefinition& definition)
   for (const auto& solution : multiobjGapFinder->m_vTargetUndominated) factory->refSet->addSolution(solution);
 }
 
-std::int32_t FrontierMultiObjective::ObjectiveComparator::compare(const Solution& a, const Solution& b) const {
+std::int32_t FrontierMultiObjective::ObjectiveComparator::compare(const Solution& a,
+                                                                  const Solution& b) const {
   double va = 0.0;
   double vb = 0.0;
   try {

@@ -22,7 +22,8 @@ constexpr double kSmallestGapRange = 0.0001;
 constexpr double kTabuTolerance = 0.01;
 
 double entryOr(const std::vector<double>& values, std::int32_t i, double missing) {
-  return i >= 0 && static_cast<std::size_t>(i) < values.size() ? values[static_cast<std::size_t>(i)] : missing;
+  return i >= 0 && static_cast<std::size_t>(i) < values.size() ? values[static_cast<std::size_t>(i)]
+                                                               : missing;
 }
 
 // Whether x lies outside [centre - tolerance, centre + tolerance]; a NaN never excludes.
@@ -59,9 +60,8 @@ void MultiObjectiveGapFinder::selectNextGap(std::int32_t /*member*/) {
 void MultiObjectiveGapFinder::shortenTabu() {
   const double maxTabu = vantorelDef.searchParams->MULTI_MAXTABU;
   const std::size_t frontierSize = frontier.undominated.size();
-  while (!m_vTabu1Undominated.empty() &&
-         (2 * m_vTabu1Undominated.size() >= frontierSize ||
-          static_cast<double>(m_vTabu1Undominated.size()) >= maxTabu)) {
+  while (!m_vTabu1Undominated.empty() && (2 * m_vTabu1Undominated.size() >= frontierSize ||
+                                          static_cast<double>(m_vTabu1Undominated.size()) >= maxTabu)) {
     m_vTabu1Undominated.erase(m_vTabu1Undominated.begin());
     m_vTabu2Undominated.erase(m_vTabu2Undominated.begin());
   }
@@ -73,7 +73,8 @@ void MultiObjectiveGapFinder::setMultiObjectiveTarget(std::int32_t index, double
     multiobj_targetLocation.assign(static_cast<std::size_t>(n), 0.0);
   if (n < 2) return;
   const double other = (1.0 - w) / static_cast<double>(n - 1);
-  for (std::int32_t j = 0; j < n; ++j) multiobj_targetLocation[static_cast<std::size_t>(j)] = j == index ? w : other;
+  for (std::int32_t j = 0; j < n; ++j)
+    multiobj_targetLocation[static_cast<std::size_t>(j)] = j == index ? w : other;
 }
 
 void MultiObjectiveGapFinder::selectTargetWithLargestGap() {

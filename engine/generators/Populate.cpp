@@ -78,7 +78,8 @@ Populate::RangeMap Populate::buildRangeMap() const {
   if (const FrontierMultiObjective* frontier = frontierOf(*vantorelDef)) {
     // Now and then the box the frontier spans, once it holds enough solutions to span one.
     constexpr std::size_t kSmallestFrontierBox = 6;
-    if (vantorelDef->numberEngine.getNextDouble() < vantorelDef->searchParams->MULTI_FRONTIER_POPULATE_FRACTION) {
+    if (vantorelDef->numberEngine.getNextDouble() <
+        vantorelDef->searchParams->MULTI_FRONTIER_POPULATE_FRACTION) {
       const std::vector<CVantorelSolution> members = frontier->getPatternFrontier();
       if (members.size() >= kSmallestFrontierBox) {
         for (const auto& variable : decisionVariables()) {

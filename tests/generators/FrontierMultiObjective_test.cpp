@@ -212,7 +212,7 @@ TEST(FrontierMultiObjectiveTest, RangesOfOneHundredAndFiftyThenEightThousand) {
   EXPECT_EQ(model.frontier().getObjectiveRange(2), 0.0);  // -1.0 - -1.0 past the end
 }
 
-TEST(FrontierMultiObjectiveTest, PhaseZeroWithMaximisingFirstMemberEntersItNegated) {
+TEST(FrontierMultiObjectiveTest, PhaseZeroEntersAMaximisingFirstMemberNegated) {
   FrontierRunModel model(false, true);
   ASSERT_TRUE(model.objective->isMinimize);
   auto s = model.solution(1, 2.0, 3.0);
@@ -225,7 +225,7 @@ TEST(FrontierMultiObjectiveTest, PhaseZeroWithMaximisingFirstMemberEntersItNegat
   EXPECT_EQ(s->multiObjComponents->numUndominated, 0);
 }
 
-TEST(FrontierMultiObjectiveTest, GapValueBeforeAnyRangeUpdateIsZeroWithoutComponents) {
+TEST(FrontierMultiObjectiveTest, GapValueBeforeRangesIsZeroWithoutComponents) {
   FrontierRunModel model;
   model.frontier().multiobjPhase = 2;
   auto s = model.solution(1, 2.0, 3.0);
@@ -295,14 +295,24 @@ TEST_F(GapComponentsTest, MemberWithAnEmptyOverallRangeIsNormalisedToAHalf) {
 
 TEST(FrontierMultiObjectiveTest, SetupTextWithTwoTextObjectives) {
   CVantorelFrontierMultiObjective objective;
-  auto first = std::make_shared<CVantorelStringObjective>("a", "x", true);
-  auto second = std::make_shared<CVantorelStringObjective>("b", "(1-x)^2 + y", true);
-  objective.AddObjective(first);
-  objective.AddObjective(second);
-  EXPECT_EQ(objective.getClassName(), "CVantorelFrontierMultiObjective");
-  EXPECT_EQ(objective.toXML(), "<MultiObjective>\n" + objective.typeToXml() + first->toXML() + second->toXML() +
-                                   "</MultiObjective>\n");
-  EXPECT_EQ(objective.typeToXml(), "<Type>CVantorelFrontierMultiObjective</Type>\n");
+  objective.AddObjective(std::make_shared<CVantorelStringObjective>("a", "x", true));
+  objective.AddObjective(std::make_shared<CVantorelStringObjective>("b", "(1-x)^2 + y", false));
+  EXPECT_EQ(objective.toXML(),
+            "<MultiObjective>\n"
+            "<Type>CVantorelFrontierMultiObjective</Type>\n"
+            "<Objective>\n"
+            "<Type>CVantorelStringObjective</Type>\n"
+            "<Name>a</Name>\n"
+            "<ObjectiveDirection>Minimize</ObjectiveDirection>\n"
+            "<Equation>x</Equation>\n"
+            "</Objective>\n"
+            "<Objective>\n"
+            "<Type>CVantorelStringObjective</Type>\n"
+            "<Name>b</Name>\n"
+            "<ObjectiveDirection>Maximize</ObjectiveDirection>\n"
+            "<Equation>(1-x)^2 + y</Equation>\n"
+            "</Objective>\n"
+            "</MultiObjective>\n");
 }
 
 TEST(FrontierMultiObjectiveTest, NewObjectiveStartsMinimisingWithoutName) {

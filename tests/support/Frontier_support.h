@@ -13,6 +13,7 @@
 #include "generators/FrontierMultiObjective.h"
 #include "model/CVantorelContinuousVariable.h"
 #include "model/CVantorelUserControlledObjective.h"
+#include "solution/EvaluatedSet.h"
 #include "support/GeneratorRun_support.h"
 
 namespace vantorel::test {
@@ -57,11 +58,12 @@ class FrontierRunModel {
   }
 
   // The same, with its frontier value for the current phase, filed in the evaluated store and
-  // processed as above.
+  // the factory's evaluated set and processed as above.
   std::shared_ptr<Solution> file(std::int32_t iteration, double va, double vb, bool feasible = true) {
     auto s = solution(iteration, va, vb, feasible);
     frontier().calculateObjective(def(), *s);
     def().queueEvaluated->addSolution(s);
+    def().solutionFactory->evaluatedSet->addSolution(s);
     frontier().updateObjectiveRanges(def(), *s);
     frontier().updateUndominated(s);
     return s;
