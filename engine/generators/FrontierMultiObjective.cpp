@@ -57,13 +57,6 @@ std::int32_t decimalExponentAbove(double p) {
   return k;
 }
 
-// The position of x in [lo, lo + r] as a fraction: 0.5 when the range is empty.
-double normalised(double x, double lo, double hi) {
-  const double r = hi - lo;
-  if (r > 0.0 || std::isnan(r)) return (x - lo) / r;
-  return 0.5;
-}
-
 double entryOr(const std::vector<double>& values, std::int32_t i, double missing) {
   return i >= 0 && static_cast<std::size_t>(i) < values.size() ? values[static_cast<std::size_t>(i)]
                                                                : missing;
@@ -148,8 +141,7 @@ std::shared_ptr<MultiObjectiveComponents> FrontierMultiObjective::calculateCompo
   double zb = 0.0;
   for (std::int32_t i = 0; i < n; ++i) {
     const double t = multiobjGapFinder ? multiobjGapFinder->calculateTarget(i) : 0.0;
-    const double x =
-        normalised(memberValue(i, solution), entryOr(minObjs, i, -1.0), entryOr(maxObjs, i, -1.0));
+    const double x = normalisedValue(i, memberValue(i, solution));
     const bool minimize = multiObj.GetObjectiveAt(i)->isMinimize;
     const double a = minimize ? 1.0 - x : x;
     const double b = minimize ? 1.0 - t : t;
@@ -258,6 +250,13 @@ std::vector<CVantorelSolution> FrontierMultiObjective::translatePatterFrontier(c
 
 double FrontierMultiObjective::getObjectiveRange(std::int32_t index) const {
   return entryOr(maxObjs, index, -1.0) - entryOr(minObjs, index, -1.0);
+}
+
+double FrontierMultiObjective::normalisedValue(std::int32_t index, double value) const {
+  const double lo = entryOr(minObjs, index, -1.0);
+  const double r = entryOr(maxObjs, index, -1.0) - lo;
+  if (r > 0.0 || std::isnan(r)) return (value - lo) / r;
+  return 0.5;
 }
 
 double FrontierMultiObjective::directedShortfall(const Solution& solution,

@@ -86,6 +86,9 @@ class FrontierMultiObjective : public FrontierHooks {
   static std::vector<CVantorelSolution> translatePatterFrontier(const SolutionList& list);
   // maxObjs[i] - minObjs[i], each read as -1.0 past its array's end.
   double getObjectiveRange(std::int32_t index) const;
+  // (value - minObjs[i]) / r with r = maxObjs[i] - minObjs[i] (each read as -1.0 past its
+  // array's end) when r > 0 or r is NaN; 0.5 otherwise.
+  double normalisedValue(std::int32_t index, double value) const;
   // 0 on the pattern frontier; otherwise the normalised shortfall to the nearest dominating
   // frontier member (+/-infinity or NaN for an infeasible solution).
   double calculateDominance(VantorelDefinition& definition, Solution& solution);

@@ -21,11 +21,6 @@ constexpr double kSmallestGapRange = 0.0001;
 // The share of a member's range within which a pair matches a tabu pair.
 constexpr double kTabuTolerance = 0.01;
 
-double entryOr(const std::vector<double>& values, std::int32_t i, double missing) {
-  return i >= 0 && static_cast<std::size_t>(i) < values.size() ? values[static_cast<std::size_t>(i)]
-                                                               : missing;
-}
-
 // Whether x lies outside [centre - tolerance, centre + tolerance]; a NaN never excludes.
 bool outside(double x, double centre, double tolerance) {
   return x < centre - tolerance || x > centre + tolerance;
@@ -169,13 +164,10 @@ void MultiObjectiveGapFinder::addTabu() {
 double MultiObjectiveGapFinder::calculateTarget(std::int32_t i) const {
   if (m_vTargetUndominated.empty()) return 0.0;
   double sum = 0.0;
-  for (const auto& solution : m_vTargetUndominated) {
-    const double lo = entryOr(frontier.minObjs, i, -1.0);
-    const double hi = entryOr(frontier.maxObjs, i, -1.0);
-    const double r = hi - lo;
-    sum += r > 0.0 || std::isnan(r) ? (memberValue(i, *solution) - lo) / r : 0.5;
-  }
-  return sum * entryOr(multiobj_targetLocation, i, 0.0);
+  for (const auto& solution : m_vTargetUndominated)
+    sum += frontier.normalisedValue(i, memberValue(i, *solution));
+  const bool located = i >= 0 && static_cast<std::size_t>(i) < multiobj_targetLocation.size();
+  return sum * (located ? multiobj_targetLocation[static_cast<std::size_t>(i)] : 0.0);
 }
 
 std::string MultiObjectiveGapFinder::toString() const {
