@@ -13,6 +13,7 @@
 #include "model/CVantorelContinuousVariable.h"
 #include "model/CVantorelUserControlledObjective.h"
 #include "search/CVantorelSearchParameters.h"
+#include "search/NumberEngine.h"
 #include "search/Optimization.h"
 #include "search/SolutionFactory.h"
 #include "solution/EvaluatedSolutionManager.h"
@@ -220,6 +221,34 @@ TEST(FrontierScheduleEndOfRunTest, CompleteOptimizeScoresByDominance) {
   EXPECT_EQ(evaluated[3]->getObjectiveValue(*objective), 0.0);
   // (2, 4) is behind (1, 3) and (2, 2), each 1 away: 1 / 2 + 1 / 2 and 0 / 2 + 2 / 2.
   EXPECT_EQ(evaluated[2]->getObjectiveValue(*objective), 1.0);
+}
+
+}  // namespace
+}  // namespace vantorel::test
+
+namespace vantorel::test {
+namespace {
+
+// The schedule takes counters modulo the number of members: without members a switch changes
+// nothing instead of dividing by zero.
+TEST(FrontierScheduleNoMembersTest, SwitchWithoutMembersChangesNothing) {
+  CVantorelFrontierMultiObjective objective;
+  VantorelDefinition definition;
+  objective.frontier->multiObjectivePhaseSwitch(definition, 3);
+  EXPECT_EQ(objective.frontier->numberOfPhaseSwitches, 0);
+  EXPECT_EQ(objective.frontier->multiobjPhase, 0);
+}
+
+// A random gap on an empty frontier draws nothing and sets no target.
+TEST(GapFinderEdgeTest, RandomGapOnAnEmptyFrontierSetsNoTarget) {
+  FrontierRunModel model;
+  MultiObjectiveGapFinder finder(model.frontier(), model.def(), *model.objective);
+  const NumberEngine before = model.def().numberEngine;
+  finder.selectNextGap(0);
+  EXPECT_TRUE(finder.m_vTargetUndominated.empty());
+  EXPECT_TRUE(finder.m_vTabu1Undominated.empty());
+  NumberEngine expected = before;
+  EXPECT_EQ(model.def().numberEngine.getNextDouble(), expected.getNextDouble());
 }
 
 }  // namespace
