@@ -234,6 +234,12 @@ void FrontierMultiObjective::updateUndominated(const std::shared_ptr<Solution>& 
   validUndominatedObjRanges = false;
 }
 
+void FrontierMultiObjective::releaseSolutions() {
+  undominated.clear();
+  multiobjGapFinder.reset();
+  validUndominatedObjRanges = false;
+}
+
 bool FrontierMultiObjective::isOnPatternFrontier(const Solution& solution) const {
   for (const auto& listed : undominated) {
     if (listed->iteration == solution.iteration) return true;

@@ -79,6 +79,8 @@ class FrontierMultiObjective : public FrontierHooks {
   std::vector<CVantorelSolution> getPatternFrontier() const override {
     return translatePatterFrontier(undominated);
   }
+  // Empties the pattern frontier and drops the gap finder with its target and tabu pairs.
+  void releaseSolutions() override;
 
   // Whether a listed solution has this solution's evaluation number.
   bool isOnPatternFrontier(const Solution& solution) const;

@@ -49,6 +49,10 @@ class FrontierHooks {
   virtual void enterDominancePhase(VantorelDefinition& definition) { (void)definition; }
   // The undominated list, one accessor per member in list order.
   virtual std::vector<CVantorelSolution> getPatternFrontier() const { return {}; }
+  // Drops every solution the frontier search holds. The definition calls it as it goes: the
+  // solutions hold the objective that owns the frontier search, so the lists would otherwise
+  // keep each other alive.
+  virtual void releaseSolutions() {}
 };
 
 }  // namespace vantorel

@@ -176,6 +176,7 @@ class CountingHooks : public FrontierHooks {
   void updateObjectiveRanges(VantorelDefinition&, Solution&) override {}
   void updateUndominated(const std::shared_ptr<Solution>&) override {}
   void multiObjectivePhaseSwitch(VantorelDefinition&, std::int32_t) override {}
+  void releaseSolutions() override { frontier.releaseSolutions(); }
 
   FrontierMultiObjective& frontier;
   std::int32_t calculated = 0;
