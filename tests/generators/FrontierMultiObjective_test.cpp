@@ -376,3 +376,25 @@ TEST(FrontierMultiObjectiveTest, NaNFrontierValuesSortLastEverywhere) {
 
 }  // namespace
 }  // namespace vantorel::test
+
+namespace vantorel::test {
+namespace {
+
+// A solution's objective slots hold the frontier objective, which owns the frontier that lists
+// the solution: the definition breaks that loop as it goes.
+TEST(FrontierMultiObjectiveTest, FrontierSolutionsDieWithTheDefinition) {
+  std::weak_ptr<Solution> member;
+  std::weak_ptr<CVantorelFrontierMultiObjective> objective;
+  {
+    FrontierRunModel model;
+    member = model.file(1, 1, 3);
+    model.file(2, 3, 1);
+    objective = model.objective;
+    ASSERT_EQ(model.frontier().undominated.size(), 2u);
+  }
+  EXPECT_TRUE(member.expired());
+  EXPECT_TRUE(objective.expired());
+}
+
+}  // namespace
+}  // namespace vantorel::test
