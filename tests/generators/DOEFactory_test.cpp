@@ -226,7 +226,7 @@ class DiversityPools : public ::testing::TestWithParam<DiversityPoolCase> {};
 
 // Every population finds only duplicates: the pools 100, 200, 400, 800 and 1600 are all tried
 // in one pass, each drawing its whole pool.
-TEST_P(DiversityPools, AllTriedInOnePassWhenNothingIsNew) {
+TEST_P(DiversityPools, AllTriedWhenNothingIsNew) {
   const DiversityPoolCase& c = GetParam();
   DiversityRun run(c.max);
   for (double x : {2.5, 0.0, 10.0, 5.0}) run.suggest(x);
