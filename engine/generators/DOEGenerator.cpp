@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 
 #include "generators/DOEExperiment.h"
@@ -106,9 +107,13 @@ std::int64_t DOEGenerator::generateFactorialDOE(std::int32_t levels, std::int64_
   }
   const double lastPoint =
       std::pow(static_cast<double>(levels), static_cast<double>(doeVarList.size())) - 1.0;
+  // Points are numbered from 0.
+  if (last < -1) last = -1;
   std::int32_t added = 0;
   std::int64_t refusedInARow = 0;
   while (added <= numToAddPerTry) {
+    // No point index lies past the largest 64-bit integer.
+    if (last == std::numeric_limits<std::int64_t>::max()) return last;
     const std::int64_t p = last + 1;
     auto s = newDesignSolution(toInt(SolutionGeneratorId::Doe));
     std::int64_t q = p;

@@ -177,6 +177,15 @@ INSTANTIATE_TEST_SUITE_P(Modes, FactoryForSearchType,
                            return info.param.name;
                          });
 
+// A solution at x on the suggested queue of a one-variable run: every candidate equal to it
+// is refused.
+void suggest(StandardRun& run, double x) {
+  auto s = std::make_shared<Solution>(run.def());
+  s->setVariableValue(0, x);
+  s->calculateHashValue();
+  run.def().queueSuggested->add(s);
+}
+
 // A run of one continuous variable in [0, 10] in the diversity mode whose populations draw
 // the same point over and over.
 struct DiversityRun : StandardRun {
@@ -191,14 +200,6 @@ struct DiversityRun : StandardRun {
   }
 
   DiversityFactory& factory() { return dynamic_cast<DiversityFactory&>(*def().solutionFactory); }
-
-  // A solution at x on the suggested queue: every candidate equal to it is refused.
-  void suggest(double x) {
-    auto s = std::make_shared<Solution>(def());
-    s->setVariableValue(0, x);
-    s->calculateHashValue();
-    def().queueSuggested->add(s);
-  }
 
   std::shared_ptr<test::ScriptedSequence> sequence;
 };
@@ -229,7 +230,7 @@ class DiversityPools : public ::testing::TestWithParam<DiversityPoolCase> {};
 TEST_P(DiversityPools, AllTriedWhenNothingIsNew) {
   const DiversityPoolCase& c = GetParam();
   DiversityRun run(c.max);
-  for (double x : {2.5, 0.0, 10.0, 5.0}) run.suggest(x);
+  for (double x : {2.5, 0.0, 10.0, 5.0}) suggest(run, x);
   DiversityFactory& factory = run.factory();
   factory.findSolutions();
   EXPECT_TRUE(run.queued().empty());
@@ -247,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DiversityFactory, PoolGrowthStopsOnceAPopulationQueuedSomething) {
   DiversityRun run;
-  for (double x : {0.0, 10.0, 5.0}) run.suggest(x);
+  for (double x : {0.0, 10.0, 5.0}) suggest(run, x);
   run.factory().highMidLowHasRun = true;
   run.factory().findSolutions();
   // The first pool's first point is new, and the queue is no longer empty.
@@ -262,12 +263,7 @@ TEST(DiversityFactory, EnumerableModelSwitchesToEnumerationWhenNothingIsNew) {
   auto& factory = dynamic_cast<DiversityFactory&>(*run.def().solutionFactory);
   auto sequence = std::make_shared<test::ScriptedSequence>(std::vector<std::vector<double>>{{0.5}});
   factory.populateData->sequence = sequence;
-  for (double x : {0.0, 1.0, 2.0}) {
-    auto s = std::make_shared<Solution>(run.def());
-    s->setVariableValue(0, x);
-    s->calculateHashValue();
-    run.def().queueSuggested->add(s);
-  }
+  for (double x : {0.0, 1.0, 2.0}) suggest(run, x);
   factory.findSolutions();
   EXPECT_TRUE(run.queued().empty());
   EXPECT_TRUE(factory.isEnumerating);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -277,6 +278,25 @@ TEST(FullFactorialRefusedPoints, BatchEndsAfterTheLimitOfRefusalsInARow) {
   EXPECT_EQ(g.generateFactorialDOE(2, -1), 50);
   EXPECT_EQ(d.run.queued(), 1);
   EXPECT_EQ(g.addedSolutions.size(), 51u);
+}
+
+TEST(DOEGenerator, FullFactorialPointIndicesStayWithin64Bits) {
+  DesignRun d(70);
+  DOEGenerator g = d.generator();
+  const std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+  EXPECT_EQ(g.generateFactorialDOE(2, largest), largest);
+  EXPECT_EQ(d.run.queued(), 0);
+  // Near the top, the 64 low digits of the index set the first 64 variables.
+  EXPECT_EQ(g.generateFactorialDOE(2, largest - 2), largest);
+  ASSERT_EQ(d.run.queued(), 2);
+  const std::vector<double> top = d.queuedPoints()[1];
+  EXPECT_EQ(top[0], 10.0);
+  EXPECT_EQ(top[62], 10.0);
+  EXPECT_EQ(top[63], 0.0);
+  // An index below -1 starts at point 0.
+  DesignRun small(2);
+  EXPECT_EQ(small.generator().generateFactorialDOE(2, -5), 3);
+  EXPECT_EQ(small.queuedPoints().front(), (std::vector<double>{0, 0}));
 }
 
 TEST(DOEGenerator, FullFactorialRefusesFewerThanTwoLevels) {
