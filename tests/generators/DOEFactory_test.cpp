@@ -217,6 +217,23 @@ TEST(DiversityFactory, FirstPassQueuesTheStartingPointsOnly) {
   EXPECT_FALSE(factory.isEvaluated());
 }
 
+// Through the driver: the starting points, then population points only, up to the limit.
+TEST(DiversityFactory, RunHandsOutStartingPointsThenPopulations) {
+  StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 200,
+                  [](CVantorelSearchParameters& sp) { sp.META_DEFAULT = kDiversitySearch; });
+  run.opt.optimize();
+  ASSERT_EQ(run.evaluator.evaluated.size(), 200u);
+  std::vector<std::int32_t> ids;
+  for (const auto& s : run.evaluator.evaluated) ids.push_back(test::generatorIdOf(*s));
+  EXPECT_EQ((std::vector<std::int32_t>{ids[0], ids[1], ids[2]}), (std::vector<std::int32_t>{2, 4, 1}));
+  for (std::size_t i = 3; i < ids.size(); ++i) ASSERT_EQ(ids[i], 6) << i;
+  std::set<std::vector<double>> points;
+  for (const auto& s : run.evaluator.evaluated) points.insert(s->varValues);
+  EXPECT_EQ(points.size(), 200u);
+  EXPECT_EQ(run.def().terminationReason, static_cast<std::int32_t>(TerminationReason::IterationLimit));
+  EXPECT_FALSE(run.def().solutionFactoryIsDone);
+}
+
 struct DiversityPoolCase {
   std::string name;
   std::int32_t max;
