@@ -99,6 +99,21 @@ TEST(DOEFactory, TableDesignOfThirtyVariablesRunsThirtySixPoints) {
   EXPECT_TRUE(run.designFactory().isDone());
 }
 
+// Up to 23 variables the table is the three-level design reduced to two levels: it keeps its
+// level count, so level 1 is the middle of each range and no point reaches an upper bound.
+TEST(DOEFactory, ReducedThreeLevelTablePutsLevelOneMidRange) {
+  DesignModeRun run(5, 1);
+  run.opt.optimize();
+  const std::set<std::vector<double>> points = run.evaluatedPoints();
+  EXPECT_EQ(points.size(), run.evaluator.evaluated.size());
+  EXPECT_EQ(points.size(), run.designFactory().doeSolutions.size());
+  ASSERT_FALSE(points.empty());
+  for (const std::vector<double>& point : points) {
+    for (double x : point) EXPECT_TRUE(x == 0.0 || x == 5.0) << x;
+  }
+  EXPECT_EQ(*points.begin(), (std::vector<double>{0, 0, 0, 0, 0}));
+}
+
 TEST(DOEFactory, TableDesignWithoutASuitableDesignNeverBecomesDone) {
   DesignModeRun run(101, 1);
   run.setUp();
