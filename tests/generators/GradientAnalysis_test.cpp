@@ -1,0 +1,193 @@
+// The gradient step: the neighbour it picks (nearest in variable space or in objective value,
+// the earlier of equal ones, never the best itself or a point a tuple value does not name),
+// the candidate best + GRADIENT_INCREMENT * (best - neighbour) with its provenance at the head
+// of the queue, and the gates (switch, neighbour kind, share of the budget before the first step).
+#include "generators/GradientAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/CVantorelContinuousVariable.h"
+#include "model/CVantorelTupleVariable.h"
+#include "search/CVantorelSearchParameters.h"
+#include "solution/SolutionInfo.h"
+#include "support/GeneratorRun_support.h"
+
+namespace vantorel {
+namespace {
+
+using test::GeneratorRunModel;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Evaluated {
+  double x;
+  double objective;
+};
+
+struct NeighbourCase {
+  std::string name;
+  std::int32_t gradientType;
+  double increment;
+  // The best solution first (the smallest objective), then the others.
+  std::vector<Evaluated> evaluated;
+  // The candidate's x and the iteration of the neighbour, or no candidate.
+  bool proposes;
+  double x;
+  std::int32_t neighbourIteration;
+};
+
+class GradientNeighbours : public ::testing::TestWithParam<NeighbourCase> {};
+
+// One continuous variable in [0, 10]; the evaluated solution k has iteration 10 + k.
+TEST_P(GradientNeighbours, StepAwayFromTheNeighbour) {
+  const NeighbourCase& c = GetParam();
+  GeneratorRunModel run;
+  const auto x = run.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+  run.prepare();
+  run.def.searchParams->GRADIENTTYPE = c.gradientType;
+  run.def.searchParams->GRADIENT_INCREMENT = c.increment;
+  run.def.currentIteration = 30;
+  for (std::size_t k = 0; k < c.evaluated.size(); ++k) {
+    run.fileInEvaluatedSet({c.evaluated[k].x}, 10 + static_cast<std::int32_t>(k), c.evaluated[k].objective);
+  }
+  run.def.queueUnevaluated->add(run.solution({0.5}));
+
+  GradientAnalysis generator(run.def, 0.01);
+  generator.generateSolutions();
+
+  if (!c.proposes) {
+    EXPECT_EQ(run.queued(), 1);
+    return;
+  }
+  ASSERT_EQ(run.queued(), 2);
+  const auto candidate = run.queuedSolutions().front();
+  EXPECT_EQ(GeneratorRunModel::value(*candidate, *x), c.x);
+  const SolutionInfo& info = *candidate->solutionInfo;
+  EXPECT_EQ(info.algorithm, 21);
+  EXPECT_EQ(info.permutationAlgorithm, -1);
+  EXPECT_EQ(info.iteration, 0);
+  EXPECT_FALSE(info.referenceSet.has_value());
+  EXPECT_EQ(info.referenceSetPosition, -1);
+  EXPECT_EQ(info.referenceIndex, 1);
+  EXPECT_EQ(info.referenceSolution[0], 10);
+  EXPECT_EQ(info.referenceSolution[1], c.neighbourIteration);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Neighbour, GradientNeighbours,
+    ::testing::Values(
+        NeighbourCase{
+            "NearestGivesFourAndAHalf", 2, 0.5, {{4.0, 1.0}, {8.0, 2.0}, {3.0, 3.0}}, true, 4.5, 12},
+        NeighbourCase{
+            "EqualDistanceEarlierWins", 2, 0.5, {{4.0, 1.0}, {5.0, 2.0}, {3.0, 3.0}}, true, 3.5, 11},
+        NeighbourCase{"EqualDistanceOtherOrder", 2, 0.5, {{4.0, 1.0}, {3.0, 2.0}, {5.0, 3.0}}, true, 4.5, 11},
+        NeighbourCase{"WholeIncrement", 2, 1.0, {{4.0, 1.0}, {3.0, 2.0}}, true, 5.0, 11},
+        NeighbourCase{
+            "ClosestObjectiveHoweverFar", 1, 0.5, {{4.0, 1.0}, {3.0, 5.0}, {9.0, 1.5}}, true, 1.5, 12},
+        NeighbourCase{"NaNObjectiveIsNoNeighbour", 1, 0.5, {{4.0, 1.0}, {3.0, kNaN}}, false, 0.0, 0},
+        NeighbourCase{"OnlyTheBestGivesNone", 2, 0.5, {{4.0, 1.0}}, false, 0.0, 0},
+        NeighbourCase{"TypeThreeGivesNone", 3, 0.5, {{4.0, 1.0}, {3.0, 2.0}}, false, 0.0, 0},
+        NeighbourCase{"TypeZeroGivesNone", 0, 0.5, {{4.0, 1.0}, {3.0, 2.0}}, false, 0.0, 0},
+        NeighbourCase{"EmptySetGivesNone", 2, 0.5, {}, false, 0.0, 0}),
+    [](const ::testing::TestParamInfo<NeighbourCase>& info) { return info.param.name; });
+
+TEST(GradientAnalysis, DistanceSumsTheSquaresOverTheVariables) {
+  GeneratorRunModel run;
+  const auto x = run.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+  const auto y = run.add(std::make_shared<CVantorelContinuousVariable>("y", 0.0, 10.0));
+  run.prepare();
+  run.fileInEvaluatedSet({4.0, 4.0}, 1, 1.0);
+  // Squared distances 4 and 2: the second is nearer although it differs in both variables.
+  run.fileInEvaluatedSet({4.0, 6.0}, 2, 2.0);
+  run.fileInEvaluatedSet({5.0, 5.0}, 3, 3.0);
+  GradientAnalysis generator(run.def, 0.01);
+  generator.generateSolutions();
+  ASSERT_EQ(run.queued(), 1);
+  const auto candidate = run.queuedSolutions().front();
+  EXPECT_EQ(GeneratorRunModel::value(*candidate, *x), 3.5);
+  EXPECT_EQ(GeneratorRunModel::value(*candidate, *y), 3.5);
+  EXPECT_EQ(candidate->solutionInfo->referenceSolution[1], 3);
+}
+
+TEST(GradientAnalysis, TupleMovesItsPointAndValuesNamingNoPointAreNoNeighbour) {
+  GeneratorRunModel run;
+  const auto t = run.add(std::make_shared<CVantorelTupleVariable>(
+      "t", std::vector<std::vector<double>>{{0.0, 0.0}, {1.0, 0.0}, {3.0, 0.0}, {10.0, 0.0}}));
+  run.prepare();
+  run.def.searchParams->GRADIENT_INCREMENT = 2.0;
+  run.fileInEvaluatedSet({2.0}, 1, 1.0);
+  // Values 0 and 9 name no stored point; the neighbour is point 1 at distance 1, not point 4.
+  run.fileInEvaluatedSet({0.0}, 2, 2.0);
+  run.fileInEvaluatedSet({9.0}, 3, 3.0);
+  run.fileInEvaluatedSet({4.0}, 4, 4.0);
+  run.fileInEvaluatedSet({1.0}, 5, 5.0);
+  GradientAnalysis generator(run.def, 0.01);
+  generator.generateSolutions();
+  ASSERT_EQ(run.queued(), 1);
+  // (1, 0) + 2 * ((1, 0) - (0, 0)) = (3, 0), the third point.
+  const auto candidate = run.queuedSolutions().front();
+  EXPECT_EQ(GeneratorRunModel::value(*candidate, *t), 3.0);
+  EXPECT_EQ(candidate->solutionInfo->referenceSolution[1], 5);
+}
+
+TEST(GradientAnalysis, BestNamingNoTuplePointGivesNone) {
+  GeneratorRunModel run;
+  run.add(std::make_shared<CVantorelTupleVariable>("t", std::vector<std::vector<double>>{{0.0}, {1.0}}));
+  run.prepare();
+  run.fileInEvaluatedSet({5.0}, 1, 1.0);
+  run.fileInEvaluatedSet({1.0}, 2, 2.0);
+  GradientAnalysis generator(run.def, 0.01);
+  generator.generateSolutions();
+  EXPECT_EQ(run.queued(), 0);
+}
+
+struct StartCase {
+  std::string name;
+  bool enabled;
+  std::int32_t iterations;
+  double start;
+  std::int32_t currentIteration;
+  bool steps;
+};
+
+class GradientStart : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(GradientStart, WaitsForItsShareOfTheBudget) {
+  const StartCase& c = GetParam();
+  GeneratorRunModel run;
+  run.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+  run.prepare();
+  CVantorelSearchParameters& sp = *run.def.searchParams;
+  sp.bGRADIENTANALYSIS = c.enabled;
+  sp.GRADIENT_START = c.start;
+  sp.DEFAULTNUMSOLUTIONS = 2000;
+  run.def.numberOfIterations = c.iterations;
+  run.def.currentIteration = c.currentIteration;
+  run.fileInEvaluatedSet({4.0}, 1, 1.0);
+  run.fileInEvaluatedSet({3.0}, 2, 2.0);
+  GradientAnalysis generator(run.def, 0.01);
+  generator.generateSolutions();
+  EXPECT_EQ(run.queued(), c.steps ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gate, GradientStart,
+                         ::testing::Values(StartCase{"DefaultLimitBefore500", true, 250000, 0.25, 499, false},
+                                           StartCase{"DefaultLimitAt500", true, 250000, 0.25, 500, true},
+                                           StartCase{"OwnLimitAt250", true, 1000, 0.25, 250, true},
+                                           StartCase{"OwnLimitBefore250", true, 1000, 0.25, 249, false},
+                                           StartCase{"ZeroShareFromTheStart", true, 250000, 0.0, 0, true},
+                                           StartCase{"NaNShareCountsAsZero", true, 250000, kNaN, 0, true},
+                                           StartCase{"HugeShareNeverSteps", true, 1000, 1e300, 2147483646,
+                                                     false},
+                                           StartCase{"SwitchedOff", false, 250000, 0.0, 1000, false}),
+                         [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace vantorel
