@@ -9,20 +9,26 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "StandardRun.h"
 #include "model/CVantorelContinuousVariable.h"
 #include "model/CVantorelTupleVariable.h"
 #include "search/CVantorelSearchParameters.h"
+#include "search/VantorelDefinition.h"
+#include "solution/Solution.h"
 #include "solution/SolutionInfo.h"
+#include "solution/UnevaluatedSolutionManager.h"
 #include "support/GeneratorRun_support.h"
 
 namespace vantorel {
 namespace {
 
 using test::GeneratorRunModel;
+using test::StandardRun;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -188,6 +194,105 @@ INSTANTIATE_TEST_SUITE_P(Gate, GradientStart,
                                                      false},
                                            StartCase{"SwitchedOff", false, 250000, 0.0, 1000, false}),
                          [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
+
+// ---- the factory's step after a new best
+
+// An evaluated solution of the run at x, with its objective value, iteration and generator id.
+std::shared_ptr<Solution> evaluatedAt(StandardRun& run, double x, double objective, std::int32_t iteration,
+                                      std::int32_t generator) {
+  auto s = std::make_shared<Solution>(run.def());
+  s->setVariableValue(0, x);
+  s->solutionInfo = std::make_shared<SolutionInfo>(generator);
+  s->setObjectiveValue(*run.def().objective, objective);
+  s->iteration = iteration;
+  s->isEvaluated = true;
+  s->calculateHashValue();
+  return s;
+}
+
+struct NewBestCase {
+  std::string name;
+  bool integer;
+  std::int32_t bestGenerator;
+  // The factory's count of consecutive gradient bests before the new best.
+  std::int32_t gradientsBefore;
+  bool steps;
+};
+
+class GradientAfterNewBest : public ::testing::TestWithParam<NewBestCase> {};
+
+// One variable on [0, 10]: 3.0 is evaluated, then 4.0 becomes the new best. The step below the
+// limit of consecutive gradient bests (100, or 10 with a discrete variable) puts 5.0 at the
+// head of the queue.
+TEST_P(GradientAfterNewBest, StepsBelowTheLimitOfConsecutiveGradientBests) {
+  const NewBestCase& c = GetParam();
+  const auto variables =
+      c.integer ? StandardRun::integers(1, 0.0, 10.0) : StandardRun::continuous(1, 0.0, 10.0);
+  StandardRun run(variables, 1000, [](CVantorelSearchParameters& sp) { sp.GRADIENT_INCREMENT = 1.0; });
+  run.setUp();
+  StandardSolutionFactory& factory = run.factory();
+  auto waiting = std::make_shared<Solution>(run.def());
+  waiting->setVariableValue(0, 9.0);
+  run.def().queueUnevaluated->add(waiting);
+  factory.processEvaluatedSolution(evaluatedAt(run, 3.0, 9.0, 1, 6));
+  EXPECT_EQ(run.queuedIds(), (std::vector<std::int32_t>{-1}));
+  factory.gradients = c.gradientsBefore;
+  factory.processEvaluatedSolution(evaluatedAt(run, 4.0, 1.0, 2, c.bestGenerator));
+  const auto queued = run.queued();
+  if (!c.steps) {
+    EXPECT_EQ(run.queuedIds(), (std::vector<std::int32_t>{-1}));
+    return;
+  }
+  ASSERT_EQ(run.queuedIds(), (std::vector<std::int32_t>{21, -1}));
+  EXPECT_EQ(queued.front()->varValues[0], 5.0);
+  EXPECT_EQ(queued.front()->solutionInfo->referenceSolution[0], 2);
+  EXPECT_EQ(queued.front()->solutionInfo->referenceSolution[1], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Factory, GradientAfterNewBest,
+                         ::testing::Values(NewBestCase{"OtherGeneratorResetsTheCount", false, 6, 100, true},
+                                           NewBestCase{"GradientBestBelowTheLimit", false, 21, 98, true},
+                                           NewBestCase{"GradientBestReachesTheLimit", false, 21, 99, false},
+                                           NewBestCase{"DiscreteBelowTheLimit", true, 21, 8, true},
+                                           NewBestCase{"DiscreteReachesTheLimit", true, 21, 9, false}),
+                         [](const ::testing::TestParamInfo<NewBestCase>& info) { return info.param.name; });
+
+// ---- a whole run
+
+TEST(GradientRun, NewBestsOfAContinuousRunGiveGradientCandidates) {
+  // Five variables in [-5, 5], the objective the sum of (x_i - 1.3)^2.
+  StandardRun run(StandardRun::continuous(5, -5.0, 5.0), 300, {}, 20, 1.3);
+  run.opt.optimize();
+  std::map<std::int32_t, std::shared_ptr<Solution>> byIteration;
+  for (const auto& s : run.evaluator.evaluated) byIteration[s->iteration] = s;
+  std::int32_t steps = 0;
+  std::int32_t inside = 0;
+  for (const auto& s : run.evaluator.evaluated) {
+    if (test::generatorIdOf(*s) != 21) continue;
+    ++steps;
+    const SolutionInfo& info = *s->solutionInfo;
+    ASSERT_EQ(info.referenceIndex, 1);
+    const auto best = byIteration.at(info.referenceSolution[0]);
+    const auto neighbour = byIteration.at(info.referenceSolution[1]);
+    // The best was evaluated before its step, and the neighbour before the best.
+    EXPECT_LT(best->iteration, s->iteration);
+    EXPECT_LT(neighbour->iteration, best->iteration);
+    bool withinBounds = true;
+    std::vector<double> expected;
+    for (std::size_t i = 0; i < 5; ++i) {
+      const double b = best->varValues[i];
+      expected.push_back(b + 0.5 * (b - neighbour->varValues[i]));
+      withinBounds = withinBounds && expected.back() >= -5.0 && expected.back() <= 5.0;
+    }
+    // The mapping brings a step beyond a bound back; one within the bounds is kept as it is.
+    if (!withinBounds) continue;
+    ++inside;
+    EXPECT_EQ(s->varValues, expected) << s->iteration;
+  }
+  EXPECT_GE(steps, 5);
+  EXPECT_GE(inside, 1);
+  EXPECT_EQ((*run.def().internalStats.m_GeneratorSuccess)[21], steps);
+}
 
 }  // namespace
 }  // namespace vantorel

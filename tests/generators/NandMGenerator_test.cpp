@@ -13,9 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "StandardRun.h"
 #include "generators/NandMData.h"
 #include "model/CVantorelContinuousVariable.h"
+#include "model/CVantorelDualRequirement.h"
+#include "search/InternalStats.h"
+#include "search/VantorelDefinition.h"
+#include "solution/EvaluatedSolutionManager.h"
 #include "solution/SolutionInfo.h"
+#include "solution/UnevaluatedSolutionManager.h"
 #include "support/EngineError_support.h"
 #include "support/GeneratorRun_support.h"
 
@@ -23,6 +29,7 @@ namespace vantorel {
 namespace {
 
 using test::GeneratorRunModel;
+using test::StandardRun;
 
 // x in [0, 4] and y in [0, 9] (ranges 4 and 9) and a record around the start (1, 2) of
 // iteration 7, which is not in the evaluated store unless a test files it there.
@@ -236,6 +243,93 @@ TEST(NandMGenerator, NewSolutionFromAVertexNotBuiltIsRefused) {
   auto candidate = std::make_shared<Solution>(run.def);
   test::expectEngineError([&] { generator.createNewSolution(*candidate, 2, *run.record->psum, 1.0); }, -10000,
                           "Internal Vantorel Error. (NandMGenerator: vertex 2 is not built)");
+}
+
+// ---- the factory's processing of infeasible starts
+
+// Two continuous variables in [0, 10] (ranges 10), set up for calls of the factory.
+struct FactoryRun : StandardRun {
+  FactoryRun() : StandardRun(StandardRun::continuous(2, 0.0, 10.0), 1000) { setUp(); }
+
+  // An evaluated solution at (x, y) from the high point, iteration 5; filed in the evaluated
+  // store when asked.
+  std::shared_ptr<Solution> start(double x, double y, bool filed) {
+    auto s = std::make_shared<Solution>(def());
+    s->setVariableValue(0, x);
+    s->setVariableValue(1, y);
+    s->solutionInfo = std::make_shared<SolutionInfo>(SolutionGeneratorId::High);
+    s->iteration = 5;
+    s->setObjectiveValue(*def().objective, 1.0);
+    s->completeEvaluation();
+    s->isEvaluated = true;
+    s->calculateHashValue();
+    if (filed) def().queueEvaluated->addSolution(s);
+    return s;
+  }
+  std::size_t records() { return factory().data ? factory().data->size() : 0; }
+};
+
+TEST(NelderMeadStep, EachPassStepsTheRecordUntilItsSimplexIsHandedOut) {
+  FactoryRun run;
+  StandardSolutionFactory& factory = run.factory();
+  factory.setStartingInfeasibleSolution(run.start(1.0, 2.0, false));
+  ASSERT_EQ(run.records(), 1u);
+  const double move = 10.0 / std::sqrt(2.0);
+  const std::vector<std::vector<double>> vertices = {{1.0, 2.0}, {1.0 + move, 2.0}, {1.0, 2.0 + move}};
+  for (std::size_t k = 0; k < vertices.size(); ++k) {
+    factory.infeasibleSolutionProcessing();
+    ASSERT_EQ(run.queued().size(), k + 1);
+    EXPECT_EQ(run.queued().back()->varValues, vertices[k]);
+    EXPECT_EQ(test::generatorIdOf(*run.queued().back()), 48);
+    EXPECT_EQ(run.records(), 1u);
+  }
+  factory.infeasibleSolutionProcessing();
+  EXPECT_EQ(run.queued().size(), 3u);
+  EXPECT_EQ(run.records(), 0u);
+}
+
+TEST(NelderMeadStep, RecordRefusedAsDuplicateIsDroppedTheNextStillSteps) {
+  FactoryRun run;
+  StandardSolutionFactory& factory = run.factory();
+  // The first start is in the evaluated store, so its unchanged copy is refused.
+  factory.setStartingInfeasibleSolution(run.start(1.0, 2.0, true));
+  factory.setStartingInfeasibleSolution(run.start(3.0, 4.0, false));
+  ASSERT_EQ(run.records(), 2u);
+  factory.infeasibleSolutionProcessing();
+  EXPECT_EQ(run.def().internalStats.m_DuplicateSolution, 1);
+  ASSERT_EQ(run.records(), 1u);
+  EXPECT_EQ(factory.data->front()->startingSolution->varValues, (std::vector<double>{3.0, 4.0}));
+  ASSERT_EQ(run.queued().size(), 1u);
+  EXPECT_EQ(run.queued().front()->varValues, (std::vector<double>{3.0, 4.0}));
+}
+
+// ---- a whole run
+
+TEST(NelderMeadRun, InfeasibleStartsAreSteppedAndTheirFirstVertexRefused) {
+  // Two variables in [0, 10] and a requirement no evaluation meets: every point is infeasible.
+  // The low and high points and the first population points start records; the next pass
+  // steps each, and its first vertex, the unchanged start, is refused as a duplicate of the
+  // evaluated start, so the record is dropped and no vertex is ever evaluated.
+  StandardRun run(StandardRun::continuous(2, 0.0, 10.0), 60, {}, 20);
+  auto requirement = std::make_shared<CVantorelDualRequirement>();
+  requirement->lowerBound = 1.0;
+  requirement->hasUserVariables = true;
+  run.opt.addRequirement(requirement);
+  run.opt.optimize();
+  const auto& evaluated = run.evaluator.evaluated;
+  ASSERT_EQ(evaluated.size(), 60u);
+  std::int32_t starts = 0;
+  for (const auto& s : evaluated) {
+    EXPECT_FALSE(s->isFeasible());
+    EXPECT_NE(test::generatorIdOf(*s), 48);
+    const std::int32_t g = test::generatorIdOf(*s);
+    if (g == 1 || g == 3 || g == 4 || g == 6) ++starts;
+  }
+  const std::int32_t refused = (*run.def().internalStats.generatorDuplicateSolution)[48];
+  EXPECT_GE(refused, 1);
+  EXPECT_LE(refused, starts);
+  const auto* records = run.factory().data.get();
+  EXPECT_LE(records ? records->size() : 0u, 3u);
 }
 
 }  // namespace
