@@ -49,10 +49,10 @@ struct NeighbourCase {
   std::int32_t neighbourIteration;
 };
 
-class GradientNeighbours : public ::testing::TestWithParam<NeighbourCase> {};
+class GradientNeighbour : public ::testing::TestWithParam<NeighbourCase> {};
 
 // One continuous variable in [0, 10]; the evaluated solution k has iteration 10 + k.
-TEST_P(GradientNeighbours, StepAwayFromTheNeighbour) {
+TEST_P(GradientNeighbour, StepsAway) {
   const NeighbourCase& c = GetParam();
   GeneratorRunModel run;
   const auto x = run.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
@@ -87,7 +87,7 @@ TEST_P(GradientNeighbours, StepAwayFromTheNeighbour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Neighbour, GradientNeighbours,
+    Pick, GradientNeighbour,
     ::testing::Values(
         NeighbourCase{
             "NearestGivesFourAndAHalf", 2, 0.5, {{4.0, 1.0}, {8.0, 2.0}, {3.0, 3.0}}, true, 4.5, 12},
@@ -224,7 +224,7 @@ class GradientAfterNewBest : public ::testing::TestWithParam<NewBestCase> {};
 // One variable on [0, 10]: 3.0 is evaluated, then 4.0 becomes the new best. The step below the
 // limit of consecutive gradient bests (100, or 10 with a discrete variable) puts 5.0 at the
 // head of the queue.
-TEST_P(GradientAfterNewBest, StepsBelowTheLimitOfConsecutiveGradientBests) {
+TEST_P(GradientAfterNewBest, BelowTheLimit) {
   const NewBestCase& c = GetParam();
   const auto variables =
       c.integer ? StandardRun::integers(1, 0.0, 10.0) : StandardRun::continuous(1, 0.0, 10.0);

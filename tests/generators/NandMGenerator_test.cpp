@@ -109,7 +109,7 @@ struct UpperBoundCase {
 class SimplexUpperBound : public ::testing::TestWithParam<UpperBoundCase> {};
 
 // One variable in [0, 4]: vertex 1 moves it by its whole range, before any mapping.
-TEST_P(SimplexUpperBound, MovesDownFromTheUpperBound) {
+TEST_P(SimplexUpperBound, MovesVertexOne) {
   const UpperBoundCase& c = GetParam();
   GeneratorRunModel run;
   const auto x = run.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 4.0));
