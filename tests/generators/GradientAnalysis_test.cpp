@@ -16,8 +16,10 @@
 
 #include "StandardRun.h"
 #include "model/CVantorelContinuousVariable.h"
+#include "model/CVantorelDesignVariable.h"
 #include "model/CVantorelTupleVariable.h"
 #include "search/CVantorelSearchParameters.h"
+#include "search/ReferenceSet.h"
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
 #include "solution/SolutionInfo.h"
@@ -152,6 +154,26 @@ TEST(GradientAnalysis, BestNamingNoTuplePointGivesNone) {
   GradientAnalysis generator(run.def, 0.01);
   generator.generateSolutions();
   EXPECT_EQ(run.queued(), 0);
+}
+
+TEST(GradientAnalysis, DesignVariablesTakeTheReferenceSetsBestValues) {
+  for (const bool referenceBest : {false, true}) {
+    SCOPED_TRACE(referenceBest ? "with a reference-set best" : "without one");
+    GeneratorRunModel run;
+    const auto x = run.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+    const auto d = run.add(std::make_shared<CVantorelDesignVariable>("d", 7));
+    run.prepare();
+    run.fileInEvaluatedSet({4.0, 3.0}, 1, 1.0);
+    run.fileInEvaluatedSet({3.0, 1.0}, 2, 2.0);
+    if (referenceBest) run.referenceSet().bestSolution.store(run.solution({0.0, 6.0}));
+    GradientAnalysis generator(run.def, 0.01);
+    generator.generateSolutions();
+    ASSERT_EQ(run.queued(), 1);
+    const auto candidate = run.queuedSolutions().front();
+    EXPECT_EQ(GeneratorRunModel::value(*candidate, *x), 4.5);
+    // The design level moves with the step (3 + 0.5 * 2) unless the reference set's best sets it.
+    EXPECT_EQ(GeneratorRunModel::value(*candidate, *d), referenceBest ? 6.0 : 4.0);
+  }
 }
 
 struct StartCase {
