@@ -6,16 +6,20 @@
 #include <cmath>
 #include <cstddef>
 
+#include "generators/BinaryCombination.h"
 #include "generators/BoundarySolutionGenerator.h"
 #include "generators/CenterOfGravity.h"
+#include "generators/CrossEntropy.h"
 #include "generators/HighMidLow.h"
 #include "generators/LPSolutionGenerator.h"
 #include "generators/NandMData.h"
 #include "generators/Populate.h"
+#include "generators/Regression.h"
 #include "generators/ZeroGenerator.h"
 #include "model/VariablesByType.h"
 #include "platform/Numbers.h"
 #include "search/CVantorelSearchParameters.h"
+#include "search/CrossEntropyData.h"
 #include "search/DiscriminantAnalysis.h"
 #include "search/EnumerationGeneratorData.h"
 #include "search/KrigGeneratorData.h"
@@ -195,15 +199,26 @@ void StandardSolutionFactory::discriminantAnalysis() {
   vantorelDef->initializeLinearConstraints();
 }
 
-void StandardSolutionFactory::binaryCombination() {}
+void StandardSolutionFactory::binaryCombination() {
+  BinaryCombination generator(*vantorelDef, varPrecision, *binaryData, *regressionData);
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::combination() {}
 
 void StandardSolutionFactory::variableSwap() {}
 
-void StandardSolutionFactory::regression(bool) {}
+void StandardSolutionFactory::regression(bool atHead) {
+  Regression generator(*vantorelDef, varPrecision, *regressionData);
+  generator.isHead = atHead;
+  generator.generateSolutions();
+}
 
-void StandardSolutionFactory::crossEntropy() {}
+void StandardSolutionFactory::crossEntropy() {
+  if (!ceData) ceData = std::make_unique<CrossEntropyData>();
+  CrossEntropy generator(*vantorelDef, varPrecision, *ceData);
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::boundarySolutions() {
   BoundarySolutionGenerator generator(*vantorelDef, varPrecision);
