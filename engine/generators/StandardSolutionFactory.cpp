@@ -8,10 +8,12 @@
 
 #include "generators/BoundarySolutionGenerator.h"
 #include "generators/CenterOfGravity.h"
+#include "generators/DiscreteMoveGenerator.h"
 #include "generators/HighMidLow.h"
 #include "generators/LPSolutionGenerator.h"
 #include "generators/NandMData.h"
 #include "generators/Populate.h"
+#include "generators/VariableSwap.h"
 #include "generators/ZeroGenerator.h"
 #include "model/VariablesByType.h"
 #include "platform/Numbers.h"
@@ -199,7 +201,10 @@ void StandardSolutionFactory::binaryCombination() {}
 
 void StandardSolutionFactory::combination() {}
 
-void StandardSolutionFactory::variableSwap() {}
+void StandardSolutionFactory::variableSwap() {
+  VariableSwap generator(*vantorelDef, varPrecision);
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::regression(bool) {}
 
@@ -225,7 +230,10 @@ void StandardSolutionFactory::generateSolutionsUsingNewBest(const std::shared_pt
   regression(true);
 }
 
-void StandardSolutionFactory::discreteMoves() {}
+void StandardSolutionFactory::discreteMoves() {
+  DiscreteMoveGenerator generator(*vantorelDef, varPrecision);
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::gradientStep() {}
 
