@@ -9,6 +9,7 @@
 
 #include "generators/CrossEntropy.h"
 #include "generators/Regression.h"
+#include "generators/VariableSwap.h"
 #include "model/CVantorelObjective.h"
 #include "model/CVantorelVariable.h"
 #include "platform/Numbers.h"
@@ -70,6 +71,8 @@ void BinaryCombination::generateSolutions() {
 }
 
 void BinaryCombination::followUpGenerators() {
+  VariableSwap swap(*vantorelDef, varPrecision);
+  swap.generateSolutions();
   Regression regression(*vantorelDef, varPrecision, regressionData);
   regression.generateSolutions();
   if (!ceData) ceData = std::make_unique<CrossEntropyData>();

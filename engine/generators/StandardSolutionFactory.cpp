@@ -10,11 +10,13 @@
 #include "generators/BoundarySolutionGenerator.h"
 #include "generators/CenterOfGravity.h"
 #include "generators/CrossEntropy.h"
+#include "generators/DiscreteMoveGenerator.h"
 #include "generators/HighMidLow.h"
 #include "generators/LPSolutionGenerator.h"
 #include "generators/NandMData.h"
 #include "generators/Populate.h"
 #include "generators/Regression.h"
+#include "generators/VariableSwap.h"
 #include "generators/ZeroGenerator.h"
 #include "model/VariablesByType.h"
 #include "platform/Numbers.h"
@@ -206,7 +208,10 @@ void StandardSolutionFactory::binaryCombination() {
 
 void StandardSolutionFactory::combination() {}
 
-void StandardSolutionFactory::variableSwap() {}
+void StandardSolutionFactory::variableSwap() {
+  VariableSwap generator(*vantorelDef, varPrecision);
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::regression(bool atHead) {
   Regression generator(*vantorelDef, varPrecision, *regressionData);
@@ -240,7 +245,10 @@ void StandardSolutionFactory::generateSolutionsUsingNewBest(const std::shared_pt
   regression(true);
 }
 
-void StandardSolutionFactory::discreteMoves() {}
+void StandardSolutionFactory::discreteMoves() {
+  DiscreteMoveGenerator generator(*vantorelDef, varPrecision);
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::gradientStep() {}
 
