@@ -174,6 +174,15 @@ void BinaryCombination::combineByRule(const Solution& a, const Solution& b, Solu
   addUnevaluatedSolution(candidate);
 }
 
+std::shared_ptr<Solution> BinaryCombination::newCandidate(SolutionGeneratorId id, const Solution& a,
+                                                          const Solution& b) {
+  auto candidate = std::make_shared<Solution>(*vantorelDef);
+  candidate->solutionInfo = std::make_shared<SolutionInfo>(id);
+  candidate->solutionInfo->addReferenceSolution(a.iteration);
+  candidate->solutionInfo->addReferenceSolution(b.iteration);
+  return candidate;
+}
+
 void BinaryCombination::combineCM7(const Solution& a, const Solution& b) {
   auto candidate = newCandidate(SolutionGeneratorId::BinaryCm7, a, b);
   const auto n = static_cast<std::int32_t>(varList.size());

@@ -97,20 +97,55 @@ INSTANTIATE_TEST_SUITE_P(Methods, BinaryWeights,
                                            WeightCase{"BothZero", 2.0, 6.0, true, 0.0, 0.0, 0.0}),
                          [](const ::testing::TestParamInfo<WeightCase>& info) { return info.param.name; });
 
-TEST(BinaryCombination, EqualParentsGiveOnlyDuplicates) {
+TEST(BinaryCombination, EqualParentsGiveDuplicatesExceptTheHalfDraws) {
   BinaryRun run(4);
   auto a = run.parent({1.0, 0.0, 1.0, 0.0}, 1, 3.0);
   auto b = run.parent({1.0, 0.0, 1.0, 0.0}, 2, 5.0);
   run.def.queueEvaluated->addSolution(a);
   BinaryCombination generator(run.def, 0.01, run.binary, run.regression);
-  generator.binaryAll(*a, *b);
+  generator.combineCM3(*a, *b);
+  generator.combineCM4_1(*a, *b);
+  generator.combineCM4_0(*a, *b);
+  generator.combineCM6_1(*a, *b);
+  generator.combineCM6_0(*a, *b);
+  generator.combineCM7(*a, *b);
   EXPECT_EQ(run.queued(), 0);
-  // CM3 to CM6 reproduce the parents; CM7 examines positions but changes nothing.
+  // CM3, CM4 and CM6 reproduce the parents; CM7 examines positions but changes nothing.
   EXPECT_EQ(run.duplicatesOf(SolutionGeneratorId::BinaryCm3), 1);
   EXPECT_EQ(run.duplicatesOf(SolutionGeneratorId::BinaryCm4), 2);
-  EXPECT_EQ(run.duplicatesOf(SolutionGeneratorId::BinaryCm5), 2);
   EXPECT_EQ(run.duplicatesOf(SolutionGeneratorId::BinaryCm6), 2);
   EXPECT_EQ(run.duplicatesOf(SolutionGeneratorId::BinaryCm7), 1);
+}
+
+// CM5 keeps only the value it is named after where the parents share it; every other
+// position is a fair draw, also where the parents agree on the other value.
+TEST(BinaryCombination, HalfDrawsKeepOnlyTheirSharedValue) {
+  BinaryRun run(4);
+  auto a = run.parent({1.0, 0.0, 1.0, 0.0}, 1, 3.0);
+  auto b = run.parent({1.0, 0.0, 1.0, 0.0}, 2, 5.0);
+  RecordingBinaryCombination generator(run.def, 0.01, run.binary, run.regression);
+  for (int k = 0; k < 20; ++k) {
+    generator.combineCM5_0(*a, *b);
+    generator.combineCM5_1(*a, *b);
+  }
+  std::vector<double> seen(4, 0.0);
+  for (std::size_t k = 0; k < generator.offered.size(); ++k) {
+    const std::vector<double>& v = generator.offered[k];
+    if (k % 2 == 0) {
+      EXPECT_EQ(v[1], 0.0);
+      EXPECT_EQ(v[3], 0.0);
+      seen[0] += v[0];
+    } else {
+      EXPECT_EQ(v[0], 1.0);
+      EXPECT_EQ(v[2], 1.0);
+      seen[1] += v[1];
+    }
+  }
+  // Twenty draws each: both values occur.
+  EXPECT_GT(seen[0], 0.0);
+  EXPECT_LT(seen[0], 20.0);
+  EXPECT_GT(seen[1], 0.0);
+  EXPECT_LT(seen[1], 20.0);
 }
 
 TEST(BinaryCombination, LogicalMethodsAndTheParentsRecorded) {

@@ -71,7 +71,8 @@ TEST(CrossEntropy, StartsAtHalfTheRangeAndMixesInTheElite) {
 
 TEST(CrossEntropy, WaitsForAFullEliteThenQueuesFiveSamples) {
   EntropyRun run;
-  for (std::int32_t i = 1; i <= 99; ++i) fileInEvaluatedSet(run, {2.0 + 0.08 * i, i % 2}, i, i);
+  for (std::int32_t i = 1; i <= 99; ++i)
+    fileInEvaluatedSet(run, {2.0 + 0.08 * i, static_cast<double>(i % 2)}, i, i);
   CrossEntropy(run.def, 1e-8, run.data).generateSolutions();
   EXPECT_EQ(run.queued(), 0);
   EXPECT_FALSE(run.data.mu.has_value());
@@ -162,7 +163,8 @@ TEST(CrossEntropy, SameSeedSameSamples) {
   for (int r = 0; r < 2; ++r) {
     EntropyRun run;
     run.def.searchParams->CROSSENTROPY_ELITE = 10;
-    for (std::int32_t i = 1; i <= 10; ++i) fileInEvaluatedSet(run, {2.0 + i * 0.5, i % 2}, i, i);
+    for (std::int32_t i = 1; i <= 10; ++i)
+      fileInEvaluatedSet(run, {2.0 + i * 0.5, static_cast<double>(i % 2)}, i, i);
     CrossEntropy(run.def, 1e-8, run.data).generateSolutions();
     std::vector<double> values;
     for (const auto& s : run.queuedSolutions())
@@ -182,7 +184,8 @@ TEST(StandardSolutionFactory, CombineRunsCrossEntropyWithTheFactoryRecord) {
   });
   run.opt.addVariable(std::make_shared<CVantorelBinaryVariable>("b"));
   run.setUp();
-  for (std::int32_t i = 1; i <= 10; ++i) fileInEvaluatedSet(run.def(), {2.0 + i * 0.5, i % 2}, i, i);
+  for (std::int32_t i = 1; i <= 10; ++i)
+    fileInEvaluatedSet(run.def(), {2.0 + i * 0.5, static_cast<double>(i % 2)}, i, i);
   // A queued candidate, so that the follow-up moves of the combination step run.
   auto seed = std::make_shared<Solution>(run.def());
   seed->setVariableValue(0, 3.0);
