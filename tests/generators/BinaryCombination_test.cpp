@@ -13,6 +13,8 @@
 
 #include "StandardRun.h"
 #include "model/CVantorelBinaryVariable.h"
+#include "model/CVantorelContinuousVariable.h"
+#include "model/CVantorelUserControlledVariable.h"
 #include "search/BinaryGeneratorData.h"
 #include "search/CVantorelSearchParameters.h"
 #include "search/CrossEntropyData.h"
@@ -227,6 +229,20 @@ TEST(BinaryCombination, NothingOutsideAnAllBinaryModel) {
   EXPECT_TRUE(generator.offered.empty());
   // The record of new solutions is left for a later step.
   EXPECT_FALSE(run.referenceSet().refSet->newSolutions.empty());
+}
+
+// The all-binary test counts the decision variables only: a client's output or an expression
+// variable does not keep the model from the binary methods.
+TEST(BinaryCombination, OutputVariableDoesNotMakeTheModelNonBinary) {
+  BinaryRun binaries(3);
+  binaries.add(std::make_shared<CVantorelUserControlledVariable>("f"));
+  binaries.def.initializeConstraintClassification();
+  EXPECT_TRUE(binaries.def.isPureBinary);
+  BinaryRun mixed(3);
+  mixed.add(std::make_shared<CVantorelUserControlledVariable>("f"));
+  mixed.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 1.0));
+  mixed.def.initializeConstraintClassification();
+  EXPECT_FALSE(mixed.def.isPureBinary);
 }
 
 // An all-binary standard run: the combination step takes the binary methods instead of the

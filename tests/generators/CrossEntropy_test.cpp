@@ -96,9 +96,9 @@ struct DisabledCase {
   std::function<void(CVantorelSearchParameters&)> tune;
 };
 
-class CrossEntropyDisabled : public ::testing::TestWithParam<DisabledCase> {};
+class CrossEntropyOff : public ::testing::TestWithParam<DisabledCase> {};
 
-TEST_P(CrossEntropyDisabled, GeneratesNothingAndKeepsTheRecord) {
+TEST_P(CrossEntropyOff, NothingChanges) {
   const DisabledCase& c = GetParam();
   EntropyRun run(c.extend);
   run.def.searchParams->CROSSENTROPY_ELITE = 10;
@@ -114,7 +114,7 @@ TEST_P(CrossEntropyDisabled, GeneratesNothingAndKeepsTheRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Validity, CrossEntropyDisabled,
+    Validity, CrossEntropyOff,
     ::testing::Values(
         DisabledCase{"DesignVariable",
                      [](EntropyRun& r) { r.add(std::make_shared<CVantorelDesignVariable>("g", 3)); },
