@@ -1,7 +1,7 @@
-// An all-binary model driven by a client: ten zero-one variables, an output f that the client
-// sets to the Hamming distance of the candidate from a fixed pattern, and the objective
-// "o min f". The binary combination methods and the single-variable population take part, and
-// the search reaches the pattern.
+// An all-binary model driven by text through the exports: ten zero-one variables, an output f
+// that the client sets to the Hamming distance of each candidate from a fixed pattern, and the
+// objective "o min f". Within 300 evaluations the search reaches the pattern, and the binary
+// combination methods and the single-variable population all take part.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,46 +9,64 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "CommandModel.h"
+#include "command/CommandText.h"
+#include "command/EngineExports.h"
+#include "command/Vantorel.h"
 #include "command/VantorelModel.h"
-#include "command/VantorelSolution.h"
-#include "search/VantorelDefinition.h"
+#include "platform/NumberText.h"
 #include "solution/Solution.h"
 #include "solution/SolutionInfo.h"
 
-namespace vantorel {
+namespace vantorel::test {
 namespace {
 
 constexpr std::array<double, 10> kPattern = {1, 0, 1, 1, 0, 0, 1, 0, 1, 1};
 
-TEST(BinaryHamming, ReachesThePatternWithTheBinaryMethods) {
-  auto model = std::make_shared<VantorelModel>();
-  for (std::size_t i = 0; i < kPattern.size(); ++i)
-    ASSERT_TRUE(model->AddBinaryVariable("b" + std::to_string(i)));
-  ASSERT_TRUE(model->AddOutputVariable("f"));
-  ASSERT_TRUE(model->AddObjective("o", "min", "f"));
-  ASSERT_TRUE(model->Initialize());
+// The "name value" lines of a candidate reply.
+double valueIn(const std::string& reply, const std::string& name) {
+  for (const std::string& line : splitCommandLines(reply)) {
+    const std::vector<std::string> tokens = splitCommandTokens(line);
+    if (tokens.size() == 2 && tokens[0] == name) return readCommandReal(tokens[1]);
+  }
+  ADD_FAILURE() << "no value " << name << " in " << reply;
+  return -1.0;
+}
+
+TEST(BinaryHamming, TextModelReachesThePatternWithTheBinaryMethods) {
+  std::string text;
+  for (std::size_t i = 0; i < kPattern.size(); ++i) text += "binary b" + std::to_string(i) + "\n";
+  text += "output f\nobjective o min f\nrandomseed 5\n";
+  const std::string id = takeReply(create_model(nullptr, text.c_str()));
+  const std::optional<std::int32_t> modelId = parseInt32(id);
+  ASSERT_TRUE(modelId.has_value()) << id;
+  const std::shared_ptr<VantorelModel> model = Vantorel::registry().find(*modelId);
+  ASSERT_TRUE(model);
   std::set<std::int32_t> ids;
   std::int32_t reachedAt = -1;
-  for (std::int32_t k = 1; k <= 300 && reachedAt < 0; ++k) {
-    VantorelSolution candidate = model->CreateSolution();
-    if (!candidate.hasRecord()) break;
-    const Solution& s = *candidate.csol->solution;
-    if (s.solutionInfo) ids.insert(s.solutionInfo->algorithm);
+  for (std::int32_t k = 0; k < 300; ++k) {
+    const std::string candidate = takeReply(create_solution(nullptr, id.c_str()));
+    ASSERT_EQ(candidate.rfind(id + " " + formatInt(k) + "\n", 0), 0u) << candidate;
     double distance = 0.0;
     for (std::size_t i = 0; i < kPattern.size(); ++i) {
-      if (candidate.GetValue("b" + std::to_string(i)) != kPattern[i]) distance += 1.0;
+      if (valueIn(candidate, "b" + std::to_string(i)) != kPattern[i]) distance += 1.0;
     }
-    ASSERT_TRUE(candidate.SetValue("f", distance));
-    candidate.Submit();
-    if (distance == 0.0) reachedAt = k;
+    const Solution& s = *model->solutions.at(static_cast<std::size_t>(k)).csol->solution;
+    if (s.solutionInfo) ids.insert(s.solutionInfo->algorithm);
+    const std::string reply = takeReply(
+        submit_solution(nullptr, (id + " " + formatInt(k) + "\nf " + formatDouble(distance)).c_str()));
+    ASSERT_EQ(reply, formatInt(k + 1));
+    if (distance == 0.0 && reachedAt < 0) reachedAt = k + 1;
   }
   std::string seen;
-  for (std::int32_t id : ids) seen += std::to_string(id) + " ";
-  EXPECT_TRUE(model->definition().isPureBinary) << seen;
+  for (std::int32_t g : ids) seen += std::to_string(g) + " ";
   EXPECT_GE(reachedAt, 1) << seen;
-  for (std::int32_t id : {57, 58, 59, 60, 61, 65}) EXPECT_EQ(ids.count(id), 1u) << id << " in " << seen;
+  RecordProperty("evaluationsToThePattern", reachedAt);
+  for (std::int32_t g : {57, 58, 59, 60, 61, 65}) EXPECT_EQ(ids.count(g), 1u) << g << " among " << seen;
+  EXPECT_EQ(takeReply(delete_model(nullptr, id.c_str())), "OK");
 }
 
 }  // namespace
-}  // namespace vantorel
+}  // namespace vantorel::test
