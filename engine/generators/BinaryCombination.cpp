@@ -2,6 +2,7 @@
 // population and the follow-up generators of an all-binary model.
 #include "generators/BinaryCombination.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <mutex>
@@ -30,7 +31,7 @@ namespace {
 // The seed factor of CM7's order of positions.
 constexpr std::int32_t kOrderSeedFactor = 342;
 // The number of methods in the rotation of binaryNext.
-constexpr std::int32_t kMethods = 8;
+constexpr std::size_t kMethods = 8;
 // No value is kept without a draw.
 constexpr double kKeepNone = -1.0;
 
@@ -80,45 +81,24 @@ void BinaryCombination::followUpGenerators() {
   crossEntropy.generateSolutions();
 }
 
+namespace {
+
+// The methods in the order binaryAll runs them; binaryNext's state k (1..8) runs entry k - 1.
+using Method = void (BinaryCombination::*)(const Solution&, const Solution&);
+constexpr std::array<Method, kMethods> kMethodOrder = {
+    &BinaryCombination::combineCM3,   &BinaryCombination::combineCM4_1, &BinaryCombination::combineCM4_0,
+    &BinaryCombination::combineCM5_1, &BinaryCombination::combineCM5_0, &BinaryCombination::combineCM6_1,
+    &BinaryCombination::combineCM6_0, &BinaryCombination::combineCM7};
+
+}  // namespace
+
 void BinaryCombination::binaryAll(const Solution& a, const Solution& b) {
-  combineCM3(a, b);
-  combineCM4_1(a, b);
-  combineCM4_0(a, b);
-  combineCM5_1(a, b);
-  combineCM5_0(a, b);
-  combineCM6_1(a, b);
-  combineCM6_0(a, b);
-  combineCM7(a, b);
+  for (const Method method : kMethodOrder) (this->*method)(a, b);
 }
 
 void BinaryCombination::binaryNext(const Solution& a, const Solution& b) {
-  state = state >= kMethods ? 1 : state + 1;
-  switch (state) {
-    case 1:
-      combineCM3(a, b);
-      break;
-    case 2:
-      combineCM4_1(a, b);
-      break;
-    case 3:
-      combineCM4_0(a, b);
-      break;
-    case 4:
-      combineCM5_1(a, b);
-      break;
-    case 5:
-      combineCM5_0(a, b);
-      break;
-    case 6:
-      combineCM6_1(a, b);
-      break;
-    case 7:
-      combineCM6_0(a, b);
-      break;
-    default:
-      combineCM7(a, b);
-      break;
-  }
+  state = state >= static_cast<std::int32_t>(kMethods) ? 1 : state + 1;
+  (this->*kMethodOrder[static_cast<std::size_t>(state - 1)])(a, b);
 }
 
 void BinaryCombination::combineCM3(const Solution& a, const Solution& b) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "StandardRun.h"
@@ -124,9 +125,23 @@ TEST(Regression, LinearObjectiveGetsItsExactCoefficientsAndTheLpOptimum) {
   EXPECT_EQ(run.def.searchParams->REGRESSION_MULT, 2.25);
 }
 
-// A window holding that solution at iteration 3 gives no fit and no candidate, yet the attempt
-// counts: the record and the multiplier are updated.
-void expectAttemptWithoutCandidate(RegressionRun& run) {
+// A window over iterations 1 .. 3 whose second solution, at (x, 0), has that objective value.
+struct NoFitCase {
+  std::string name;
+  double x;
+  double objective;
+};
+
+class RegressionNoFit : public ::testing::TestWithParam<NoFitCase> {};
+
+// No fit and no candidate, yet the attempt counts: the record and the multiplier are updated.
+TEST_P(RegressionNoFit, AttemptCounts) {
+  const NoFitCase& c = GetParam();
+  RegressionRun run;
+  run.def.searchParams->REGRESSION_MULT = 1.5;
+  run.fileLinear(0.0, 0.0, 1);
+  fileInEvaluatedSet(run, {c.x, 0.0}, 2, c.objective);
+  run.fileLinear(0.0, 1.0, 3);
   run.def.currentIteration = 4;
   Regression generator(run.def, 1e-8, run.record);
   EXPECT_NO_THROW(generator.generateSolutions());
@@ -136,34 +151,14 @@ void expectAttemptWithoutCandidate(RegressionRun& run) {
   EXPECT_EQ(run.def.searchParams->REGRESSION_MULT, 2.25);
 }
 
-TEST(Regression, InfeasibleSolutionInTheWindowGivesNoCandidate) {
-  RegressionRun run;
-  run.def.searchParams->REGRESSION_MULT = 1.5;
-  run.fileLinear(0.0, 0.0, 2);
-  fileInEvaluatedSet(run, {1.0, 0.0}, 3, kNaN);
-  run.fileLinear(0.0, 1.0, 4);
-  expectAttemptWithoutCandidate(run);
-}
-
-TEST(Regression, InvalidClientSolutionInWindowCountsAsInfeasibleNotAsError) {
-  RegressionRun run;
-  run.def.searchParams->REGRESSION_MULT = 1.5;
-  run.fileLinear(0.0, 0.0, 2);
-  // A client's evaluated solution, filed unmapped: x + y = 11 breaks the constraint and x its
-  // bound, with a finite objective value.
-  run.fileLinear(11.0, 0.0, 3);
-  run.fileLinear(0.0, 1.0, 4);
-  expectAttemptWithoutCandidate(run);
-}
-
-TEST(Regression, InfiniteObjectiveInTheWindowGivesNoFit) {
-  RegressionRun run;
-  run.def.searchParams->REGRESSION_MULT = 1.5;
-  run.fileLinear(0.0, 0.0, 2);
-  fileInEvaluatedSet(run, {1.0, 0.0}, 3, std::numeric_limits<double>::infinity());
-  run.fileLinear(0.0, 1.0, 4);
-  expectAttemptWithoutCandidate(run);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Window, RegressionNoFit,
+    ::testing::Values(NoFitCase{"InfeasibleSolution", 1.0, kNaN},
+                      // A client's evaluated solution, filed unmapped: x = 11 breaks its bound and
+                      // x + y <= 8, with a finite objective value.
+                      NoFitCase{"InvalidClientSolutionNotAnError", 11.0, RegressionRun::linear(11.0, 0.0)},
+                      NoFitCase{"InfiniteObjective", 1.0, std::numeric_limits<double>::infinity()}),
+    [](const ::testing::TestParamInfo<NoFitCase>& info) { return info.param.name; });
 
 TEST(Regression, NotValidWithAPermutationVariableOrSwitchedOff) {
   GeneratorRunModel run;
