@@ -35,6 +35,13 @@ constexpr std::size_t kMethods = 8;
 // No value is kept without a draw.
 constexpr double kKeepNone = -1.0;
 
+// The methods in the order binaryAll runs them; binaryNext's state k (1..8) runs entry k - 1.
+using Method = void (BinaryCombination::*)(const Solution&, const Solution&);
+constexpr std::array<Method, kMethods> kMethodOrder = {
+    &BinaryCombination::combineCM3,   &BinaryCombination::combineCM4_1, &BinaryCombination::combineCM4_0,
+    &BinaryCombination::combineCM5_1, &BinaryCombination::combineCM5_0, &BinaryCombination::combineCM6_1,
+    &BinaryCombination::combineCM6_0, &BinaryCombination::combineCM7};
+
 double valueOf(const Solution& s, const CVantorelVariable& v) {
   return s.varValues[static_cast<std::size_t>(v.id)];
 }
@@ -80,17 +87,6 @@ void BinaryCombination::followUpGenerators() {
   CrossEntropy crossEntropy(*vantorelDef, varPrecision, *ceData);
   crossEntropy.generateSolutions();
 }
-
-namespace {
-
-// The methods in the order binaryAll runs them; binaryNext's state k (1..8) runs entry k - 1.
-using Method = void (BinaryCombination::*)(const Solution&, const Solution&);
-constexpr std::array<Method, kMethods> kMethodOrder = {
-    &BinaryCombination::combineCM3,   &BinaryCombination::combineCM4_1, &BinaryCombination::combineCM4_0,
-    &BinaryCombination::combineCM5_1, &BinaryCombination::combineCM5_0, &BinaryCombination::combineCM6_1,
-    &BinaryCombination::combineCM6_0, &BinaryCombination::combineCM7};
-
-}  // namespace
 
 void BinaryCombination::binaryAll(const Solution& a, const Solution& b) {
   for (const Method method : kMethodOrder) (this->*method)(a, b);
