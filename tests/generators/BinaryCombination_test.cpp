@@ -168,6 +168,10 @@ TEST(BinaryCombination, FirstPairGetsAllMethodsLaterPairsTheRotation) {
   run.parent({1.0, 0.0, 0.0}, 1, 1.0);
   run.parent({0.0, 1.0, 0.0}, 2, 2.0);
   run.parent({0.0, 0.0, 1.0}, 3, 3.0);
+  // Evaluated solutions enough for a regression attempt.
+  test::fileInEvaluatedSet(run, {1.0, 1.0, 0.0}, 1, 2.0);
+  test::fileInEvaluatedSet(run, {0.0, 1.0, 1.0}, 2, 2.0);
+  run.def.currentIteration = 10;
   RecordingBinaryCombination generator(run.def, 0.01, run.binary, run.regression);
   generator.generateSolutions();
   // Pair (0, 1): all eight; (0, 2): CM3; (1, 2): CM4_1; then one population subset and its
@@ -177,6 +181,7 @@ TEST(BinaryCombination, FirstPairGetsAllMethodsLaterPairsTheRotation) {
   EXPECT_TRUE(run.referenceSet().refSet->newSolutions.empty());
   // The follow-up generators ran: the regression attempt counted, the cross-entropy record
   // exists.
+  EXPECT_EQ(run.regression.lastRegressionIteration, 10);
   EXPECT_TRUE(generator.ceData != nullptr);
 }
 
@@ -185,10 +190,15 @@ TEST(BinaryCombination, ReferenceSetWithNothingNewCallsNoFollowUp) {
   run.parent({1.0, 0.0, 0.0}, 1, 1.0);
   run.parent({0.0, 1.0, 0.0}, 2, 2.0);
   run.referenceSet().refSet->resetNewSolutions();
+  test::fileInEvaluatedSet(run, {1.0, 1.0, 0.0}, 1, 2.0);
+  test::fileInEvaluatedSet(run, {0.0, 1.0, 1.0}, 2, 2.0);
+  run.def.currentIteration = 10;
   RecordingBinaryCombination generator(run.def, 0.01, run.binary, run.regression);
   generator.generateSolutions();
   EXPECT_TRUE(generator.offered.empty());
   EXPECT_FALSE(run.binary.lastIdx.has_value());
+  EXPECT_EQ(run.regression.lastRegressionIteration, -1);
+  EXPECT_EQ(run.def.searchParams->REGRESSION_MULT, 1.0);
   EXPECT_TRUE(generator.ceData == nullptr);
 }
 
