@@ -8,6 +8,7 @@
 
 #include "generators/BoundarySolutionGenerator.h"
 #include "generators/CenterOfGravity.h"
+#include "generators/Combination.h"
 #include "generators/HighMidLow.h"
 #include "generators/LPSolutionGenerator.h"
 #include "generators/NandMData.h"
@@ -197,7 +198,13 @@ void StandardSolutionFactory::discriminantAnalysis() {
 
 void StandardSolutionFactory::binaryCombination() {}
 
-void StandardSolutionFactory::combination() {}
+void StandardSolutionFactory::combination() {
+  Combination generator(*vantorelDef, varPrecision);
+  generator.isPure = false;
+  generator.block = 3;
+  generator.combinationData = combinationData.get();
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::variableSwap() {}
 
