@@ -85,7 +85,7 @@ TEST(CombinationBoundary, NoConstraintsGiveTheBoundPointAndTheVertexButNoId17) {
   }
 }
 
-TEST(CombinationBoundary, ConstraintBeyondTheBoundGivesId15AtTheBoundAnd17AtTheConstraint) {
+TEST(CombinationBoundary, ConstraintPastTheBoundGives15AtTheBoundAnd17AtIt) {
   BoundaryRun run;
   addRow<CVantorelLEConstraint>(run.def, {{run.y, 1.0}}, 7.0);
   // Along (2, 1) from (8, 5): x meets 10 at step 1, y <= 7 is reached at step 2.
@@ -126,7 +126,7 @@ TEST(CombinationBoundary, WalkOverTheVariableLimitEndsTheCall) {
   EXPECT_EQ(run.duplicatesOf(SolutionGeneratorId::BoundaryConstraints12), 0);
 }
 
-TEST(CombinationBoundary, FirstStepIsTheMinimumThatPropagatesNaNAndOrdersSignedZeros) {
+TEST(CombinationBoundary, FirstStepMinimumPropagatesNaNAndOrdersSignedZeros) {
   using test::bitsOf;
   EXPECT_EQ(Combination::boundaryStep(2.0, 3.0), 2.0);
   EXPECT_EQ(Combination::boundaryStep(3.0, 2.0), 2.0);
@@ -159,7 +159,7 @@ TEST(CombinationBoundary, StepToConstraintsTakesTheNearestAheadWithLockedValues)
   EXPECT_EQ(generator.calculateDistanceToConstraints(*a, still), 0.0);
 }
 
-TEST(CombinationBoundary, MoveParallelToTheOnlyConstraintAheadGivesAnInfiniteStep) {
+TEST(CombinationBoundary, MoveParallelToTheConstraintGivesAnInfiniteStep) {
   BoundaryRun run;
   addRow<CVantorelLEConstraint>(run.def, {{run.y, 1.0}}, 9.0);
   run.prepare();

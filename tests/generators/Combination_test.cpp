@@ -360,7 +360,7 @@ TEST(Combination, MissingStateRecordIsRefused) {
 
 class BatchWithdrawal : public ::testing::TestWithParam<bool> {};
 
-TEST_P(BatchWithdrawal, DroppedMemberWithdrawsTheQueuedBatch) {
+TEST_P(BatchWithdrawal, DroppedMemberWithdrawsBatch) {
   CombinationRun run;
   run.def.searchParams->REFSET_TRACK_BATCH = GetParam();
   run.prepare();
