@@ -15,6 +15,8 @@
 
 #include "model/CVantorelContinuousVariable.h"
 #include "model/CVantorelEQConstraint.h"
+#include "model/CVantorelLEConstraint.h"
+#include "model/CVantorelTupleVariable.h"
 #include "search/CVantorelSearchParameters.h"
 #include "search/CombinationGeneratorData.h"
 #include "search/NumberEngine.h"
@@ -356,6 +358,126 @@ TEST(Combination, MissingStateRecordIsRefused) {
   Combination generator(run.def, 0.01);
   test::expectEngineError([&] { generator.generateSolutions(); }, -10000,
                           "Internal Vantorel Error. (Combination: no combination state record)");
+}
+
+struct OtherPairCase {
+  const char* name;
+  bool constrained;
+  std::vector<std::int32_t> ids;
+};
+
+TEST(Combination, OtherPairsAskForBoundarySolutionsOnlyUnderConstraints) {
+  // Only the third member is new: the pairs (0, 2) and (1, 2), each with one forward
+  // combination of block 2 (its second member lies past the first half).
+  const OtherPairCase cases[] = {
+      {"bounds only", false, {10, 10}},
+      // Away from (1, 9) the constraint lies behind the first member, so only the vertex
+      // (10, 0); from the second member the bound point, then the point at the constraint and
+      // the vertex, both the vertex already queued.
+      {"constrained", true, {19, 10, 15, 10}},
+  };
+  for (const OtherPairCase& c : cases) {
+    CombinationRun run;
+    if (c.constrained) test::addRow<CVantorelLEConstraint>(run.def, {{run.x, 1.0}, {run.y, 1.0}}, 100.0);
+    run.prepare();
+    auto a = run.member({4.0, 5.0}, 1, 1.0);
+    auto b = run.member({6.0, 6.0}, 2, 2.0);
+    run.forgetNew();
+    auto n = run.member({1.0, 9.0}, 3, 3.0);
+    NumberEngine draws(run.def.numberEngine);
+    run.combine();
+
+    std::vector<std::shared_ptr<Solution>> linear;
+    std::vector<std::int32_t> ids;
+    for (const auto& s : run.queuedSolutions()) {
+      if (s->solutionInfo->algorithm == 68) continue;
+      ids.push_back(s->solutionInfo->algorithm);
+      if (s->solutionInfo->algorithm == 10) linear.push_back(s);
+    }
+    EXPECT_EQ(ids, c.ids) << c.name;
+    ASSERT_EQ(linear.size(), 2u) << c.name;
+    for (std::size_t k = 0; k < 2; ++k) {
+      const Solution& from = k == 0 ? *a : *b;
+      std::vector<double> expected;
+      for (std::size_t v = 0; v < 2; ++v)
+        expected.push_back(from.varValues[v] +
+                           (n->varValues[v] - from.varValues[v]) * draws.getNextDouble() / 2.0);
+      EXPECT_EQ(run.point(*linear[k]), expected) << c.name << " " << k;
+    }
+  }
+}
+
+struct TupleCase {
+  double d;
+  std::int32_t b;
+  double expected;
+};
+
+TEST(Combination, TupleCombinesItsStoredVectorsWithoutADraw) {
+  GeneratorRunModel run;
+  const auto t = run.add(std::make_shared<CVantorelTupleVariable>(
+      "t", std::vector<std::vector<double>>{{0.0, 0.0}, {2.0, 2.0}, {3.0, 3.0}, {9.0, 9.0}}));
+  run.prepare();
+  CombinationGeneratorData data;
+  auto from = run.reference({1.0}, 1, 1.0);
+  auto to = run.reference({4.0}, 2, 2.0);
+  // From (0, 0) towards (9, 9): a third of the way is (3, 3), half is (4.5, 4.5), nearest to
+  // (3, 3); backwards the nearest is (0, 0); a quarter, (2.25, 2.25), is nearest to (2, 2).
+  const TupleCase cases[] = {{1.0, 3, 3.0}, {1.0, 2, 3.0}, {-1.0, 3, 1.0}, {1.0, 4, 2.0}};
+  const auto state = run.def.numberEngine.getState();
+  for (const TupleCase& c : cases) {
+    Combination generator(run.def, 0.01);
+    generator.combinationData = &data;
+    generator.simple(c.d, from, to, c.b, SolutionGeneratorId::CombinationForward, {from, to});
+  }
+  EXPECT_EQ(run.def.numberEngine.getState(), state);
+  std::vector<double> values;
+  for (const auto& s : run.queuedSolutions()) values.push_back(GeneratorRunModel::value(*s, *t));
+  // The repeated (3, 3) is refused as a duplicate.
+  EXPECT_EQ(values, (std::vector<double>{3.0, 1.0, 2.0}));
+}
+
+TEST(Combination, PermutationModelsVoteAndMoveTheBestButMakeNoQuadraticPoint) {
+  GeneratorRunModel run;
+  run.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+  run.addPermutationGroup(5);
+  run.prepare();
+  CombinationGeneratorData data;
+  auto a = run.reference({2.0, 1.0, 2.0, 3.0, 4.0, 5.0}, 1, 1.0);
+  a->solutionInfo = std::make_shared<SolutionInfo>(SolutionGeneratorId::Populate);
+  run.reference({4.0, 5.0, 4.0, 3.0, 2.0, 1.0}, 2, 2.0);
+  run.reference({9.0, 3.0, 1.0, 2.0, 5.0, 4.0}, 3, 3.0);
+  run.referenceSet().bestSolution.store(a);
+  Combination generator(run.def, 0.01);
+  generator.combinationData = &data;
+  generator.generateSolutions();
+
+  std::vector<std::int32_t> moved;
+  for (const auto& s : run.queuedSolutions()) {
+    const SolutionInfo& info = *s->solutionInfo;
+    EXPECT_NE(info.algorithm, 68);
+    switch (info.algorithm) {
+      case 10:
+      case 11:
+      case 12:
+      case 13:
+      case 15:
+      case 17:
+      case 19:
+        EXPECT_GE(info.permutationAlgorithm, 1010);
+        EXPECT_LE(info.permutationAlgorithm, 1013);
+        break;
+      case 14:
+        EXPECT_EQ(info.permutationAlgorithm, 1007);
+        break;
+      default:
+        // The scrambled and the inverted best keep the best's own generator id.
+        EXPECT_EQ(info.algorithm, 6);
+        EXPECT_EQ(info.referenceSolution, (std::vector<std::int32_t>{1, 0}));
+        moved.push_back(info.permutationAlgorithm);
+    }
+  }
+  EXPECT_EQ(moved, (std::vector<std::int32_t>{1005, 1006}));
 }
 
 class BatchWithdrawal : public ::testing::TestWithParam<bool> {};
