@@ -363,6 +363,7 @@ TEST(Combination, MissingStateRecordIsRefused) {
 struct OtherPairCase {
   const char* name;
   bool constrained;
+  bool selectionMapping;
   std::vector<std::int32_t> ids;
 };
 
@@ -370,16 +371,18 @@ TEST(Combination, OtherPairsAskForBoundarySolutionsOnlyUnderConstraints) {
   // Only the third member is new: the pairs (0, 2) and (1, 2), each with one forward
   // combination of block 2 (its second member lies past the first half).
   const OtherPairCase cases[] = {
-      {"bounds only", false, {10, 10}},
+      {"bounds only", false, false, {10, 10}},
+      {"selection mapping", true, true, {10, 10}},
       // Away from (1, 9) the constraint lies behind the first member, so only the vertex
       // (10, 0); from the second member the bound point, then the point at the constraint and
       // the vertex, both the vertex already queued.
-      {"constrained", true, {19, 10, 15, 10}},
+      {"constrained", true, false, {19, 10, 15, 10}},
   };
   for (const OtherPairCase& c : cases) {
     CombinationRun run;
     if (c.constrained) test::addRow<CVantorelLEConstraint>(run.def, {{run.x, 1.0}, {run.y, 1.0}}, 100.0);
     run.prepare();
+    run.def.useSelectionMapping = c.selectionMapping;
     auto a = run.member({4.0, 5.0}, 1, 1.0);
     auto b = run.member({6.0, 6.0}, 2, 2.0);
     run.forgetNew();
