@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "CommandModel.h"
+#include "command/EngineExports.h"
 #include "command/Vantorel.h"
 #include "command/VantorelModel.h"
 #include "model/CVantorelExchangeableGroup.h"
@@ -342,7 +344,7 @@ TEST(ModelDefinitionReader, IdsGrowOnlyForRegisteredModels) {
   EXPECT_EQ(Vantorel::CreateModel(model + "continuous x 0 1\n"),
             "ERROR CREATING OPTIMIZATION: type=CONTINUOUS name=x");
   EXPECT_EQ(Vantorel::CreateModel("continuous x 0 10\n"), "ERROR UNABLE TO INITIALIZE");
-  EXPECT_EQ(Vantorel::CreateModel(""), "ERROR UNABLE TO INITIALIZE");
+  EXPECT_EQ(takeReply(create_model(nullptr, "")), "ERROR UNABLE TO INITIALIZE");
   const std::string failure = Vantorel::CreateModel("continuous x 0\n");
   EXPECT_EQ(failureId(failure), firstId + 1);
   EXPECT_EQ(Vantorel::CreateModel(model), formatInt(firstId + 2));
@@ -405,7 +407,10 @@ TEST(ModelDefinitionReader, ReadingRules) {
        "ERROR CVantorelException: Error defining constraint equation. Equation string is empty.\n\tat "
        "Vantorel::CreateModel\n:::<id>",
        none},
-      {"an objective with a sense and no text", "continuous x 0 10\noutput f\nobjective f2 min\n", "<any>",
+      {"an objective with a sense and no text reaches the run's start",
+       "continuous x 0 10\noutput f\nobjective f2 min\n",
+       "ERROR CVantorelException: Error defining objective equation. Equation string is empty.\n\tat "
+       "Vantorel::CreateModel\n:::<id>",
        [](VantorelModel& m) { EXPECT_EQ(m.objectives.find("f2")->expression, ""); }},
       {"an objective without a sense fails", kBase + "objective f\n",
        internalFailure("the OBJECTIVE line has 2 tokens, fewer than the 3 it needs", -1), none},
