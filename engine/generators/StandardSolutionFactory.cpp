@@ -9,6 +9,7 @@
 #include "generators/BoundarySolutionGenerator.h"
 #include "generators/CenterOfGravity.h"
 #include "generators/Combination.h"
+#include "generators/DOEGenerator.h"
 #include "generators/HighMidLow.h"
 #include "generators/LPSolutionGenerator.h"
 #include "generators/NandMData.h"
@@ -126,9 +127,15 @@ void StandardSolutionFactory::zeroPoint() {
   generator.generateSolutions();
 }
 
-void StandardSolutionFactory::designOfExperiments() {}
+void StandardSolutionFactory::designOfExperiments() {
+  DOEGenerator generator(*vantorelDef, varPrecision);
+  generator.generateSolutions();
+}
 
-void StandardSolutionFactory::analyzedDesign() {}
+void StandardSolutionFactory::analyzedDesign() {
+  DOEGenerator generator(*vantorelDef, varPrecision);
+  generator.generateAnalyzedSolution();
+}
 
 void StandardSolutionFactory::centerOfGravity() {
   CenterOfGravity generator(*vantorelDef, varPrecision);
