@@ -10,9 +10,11 @@
 #include "generators/CenterOfGravity.h"
 #include "generators/Combination.h"
 #include "generators/DOEGenerator.h"
+#include "generators/GradientAnalysis.h"
 #include "generators/HighMidLow.h"
 #include "generators/LPSolutionGenerator.h"
 #include "generators/NandMData.h"
+#include "generators/NandMGenerator.h"
 #include "generators/Populate.h"
 #include "generators/ZeroGenerator.h"
 #include "model/VariablesByType.h"
@@ -241,7 +243,10 @@ void StandardSolutionFactory::generateSolutionsUsingNewBest(const std::shared_pt
 
 void StandardSolutionFactory::discreteMoves() {}
 
-void StandardSolutionFactory::gradientStep() {}
+void StandardSolutionFactory::gradientStep() {
+  GradientAnalysis generator(*vantorelDef, varPrecision);
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::restart() {
   refSet->restart();
@@ -282,7 +287,10 @@ void StandardSolutionFactory::infeasibleSolutionProcessing() {
   *data = std::move(kept);
 }
 
-void StandardSolutionFactory::nelderMeadStep(NandMData&) {}
+void StandardSolutionFactory::nelderMeadStep(NandMData& record) {
+  NandMGenerator generator(*vantorelDef, varPrecision, record);
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::asyncKrig() {
   const std::vector<std::shared_ptr<Solution>> training = krigTrainingSet();
