@@ -62,20 +62,26 @@ TEST(CombinationFactoryStep, CombinationThenFollowUpsEndingWithExtremePoints) {
 
   const std::vector<std::int32_t> ids = run.queuedIds();
   ASSERT_GE(ids.size(), 7u);
-  // The combination's candidates first, with the factory's first batch; the extreme point last.
+  // The combination's candidates first, with the factory's first batch; then the follow-up
+  // moves (variable swap, regression, cross entropy), the extreme point last.
   EXPECT_EQ(ids.back(), 36);
-  const std::vector<std::int32_t> combination(ids.begin(), ids.end() - 1);
+  const auto isCombination = [](std::int32_t id) {
+    return (id >= 10 && id <= 15) || id == 17 || id == 19 || id == 26 || id == 68;
+  };
+  const auto followUps = std::find_if_not(ids.begin(), ids.end(), isCombination);
+  const std::vector<std::int32_t> combination(ids.begin(), followUps);
   for (std::int32_t id : {10, 11, 12, 13}) {
     EXPECT_EQ(std::count(combination.begin(), combination.end(), id), 1) << id;
   }
   EXPECT_EQ(std::count(combination.begin(), combination.end(), 14), 2);
-  for (std::int32_t id : combination) {
-    EXPECT_TRUE(id == 14 || (id >= 10 && id <= 13) || id == 15 || id == 17 || id == 19) << id;
+  for (auto it = followUps; it != ids.end() - 1; ++it) {
+    EXPECT_TRUE(*it == 22 || *it == 23 || *it == 35) << *it;
   }
   EXPECT_EQ(run.factory().combinationData->batch, 1);
-  for (const auto& s : run.queued()) {
-    if (test::generatorIdOf(*s) == 14 || test::generatorIdOf(*s) == 36) continue;
-    EXPECT_EQ(std::any_cast<std::int32_t>(s->metadata.at(SolutionManager::kCombinationBatchKey)), 1);
+  const auto queued = run.queued();
+  for (std::size_t k = 0; k < combination.size(); ++k) {
+    if (combination[k] == 14) continue;
+    EXPECT_EQ(std::any_cast<std::int32_t>(queued[k]->metadata.at(SolutionManager::kCombinationBatchKey)), 1);
   }
 }
 

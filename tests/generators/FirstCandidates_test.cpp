@@ -94,13 +94,15 @@ TEST(FirstCandidates, StartingPointsThenSobolPointsThenTheBoundCandidate) {
     // (5, 5) twice, and the bound candidate when it was a corner already queued; a
     // sub-population later in the run may refuse more.
     EXPECT_GE(duplicatesOf(square.run, SolutionGeneratorId::Populate), bound ? 2 : 3) << seed;
-    // A single population call before the cycle: then combinations of the reference set and
-    // centres of gravity until the queue runs dry and a sub-population follows.
+    // A single population call before the cycle: then combinations of the reference set with
+    // their follow-up moves, centres of gravity and the moves after new bests, until the queue
+    // runs dry and a sub-population follows.
     std::size_t i = kStartAndSobol.size() + (bound ? 1 : 0);
     const std::size_t cycle = i;
     for (; i < square.candidates.size() && square.candidates[i].id != kPopulate; ++i) {
       const std::int32_t id = square.candidates[i].id;
-      EXPECT_TRUE(id == 7 || (id >= 10 && id <= 15) || id == 17 || id == 19 || id == 26 || id == 68)
+      EXPECT_TRUE(id == 7 || (id >= 10 && id <= 15) || id == 17 || id == 19 || (id >= 21 && id <= 23) ||
+                  id == 26 || id == 35 || id == 68)
           << seed << " " << i << ": " << id;
     }
     EXPECT_GT(i, cycle) << seed;
