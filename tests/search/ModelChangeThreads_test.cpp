@@ -90,8 +90,13 @@ TEST(ModelChangeThreads, BackgroundCandidatesMeetTheConstraintsOfTheirMapping) {
     SolutionGenerator generator(def, 0.001);
     for (std::int32_t round = 0; !stop.load(); ++round) {
       auto candidate = std::make_shared<Solution>(def);
-      candidate->setVariableValue(0, static_cast<double>((round * 37) % 1001) / 100.0 - 5.0);
-      candidate->setVariableValue(1, static_cast<double>((round * 53) % 1001) / 100.0 - 5.0);
+      {
+        // A generator off the driver's thread reads the model (setting a value reads the
+        // variable's bounds) under the mapping lock as well.
+        const std::scoped_lock lock(def.mappingLock);
+        candidate->setVariableValue(0, static_cast<double>((round * 37) % 1001) / 100.0 - 5.0);
+        candidate->setVariableValue(1, static_cast<double>((round * 53) % 1001) / 100.0 - 5.0);
+      }
       Constraints before = inForce(def);
       const bool added = generator.addUnevaluatedSolution(candidate);
       Constraints after = inForce(def);
