@@ -3,6 +3,7 @@
 #include "solution/EvaluationHeatmapManager.h"
 
 #include <mutex>
+#include <utility>
 
 #include "search/SamplingGeneratorHooks.h"
 #include "search/SolutionFactory.h"
@@ -40,15 +41,21 @@ CVantorelSolution EvaluationHeatmapManager::handOutFurtherReplication(const std:
   return placeInSlot(s, slot);
 }
 
-std::optional<CVantorelSolution> EvaluationHeatmapManager::getNewSolution() {
+std::optional<EvaluationHeatmapManager::Next> EvaluationHeatmapManager::takeNextForFreeSlot() {
   findSamplingGenerator();
   const std::optional<std::int32_t> slot = findAvailableEvaluator();
   if (!slot) return std::nullopt;
   std::shared_ptr<Solution> s = EvaluationReplicationsManager::getSolutionForEvaluation();
   if (!s) return std::nullopt;
-  if (s->replicationId > minReps) return handOutFurtherReplication(s, *slot);
+  return Next{*slot, std::move(s)};
+}
+
+std::optional<CVantorelSolution> EvaluationHeatmapManager::getNewSolution() {
+  const std::optional<Next> next = takeNextForFreeSlot();
+  if (!next) return std::nullopt;
+  if (next->solution->replicationId > minReps) return handOutFurtherReplication(next->solution, next->slot);
   // As a rule the base hand-out takes the same solution again.
-  returnSolutionToQueue(s);
+  returnSolutionToQueue(next->solution);
   return EvaluationReplicationsManager::getNewSolution();
 }
 
@@ -59,7 +66,7 @@ CVantorelSolution EvaluationHeatmapManager::completeEvaluation(const CVantorelSo
   if (s->isUserRejected) {
     removeRejectedSolution(s);
     if (const auto& store = vantorelDef.queueEvaluated) store->addRejectedSolution(s);
-    driver.monitorStatus(CVantorelSolution(s));
+    report(s, driver);
     if (heatmapGenerator != nullptr) heatmapGenerator->rejectSolution(*s);
     return returned;
   }
@@ -70,9 +77,7 @@ CVantorelSolution EvaluationHeatmapManager::completeEvaluation(const CVantorelSo
   if (s->replicationId > minReps) {
     const std::shared_ptr<Solution> e = gatherIntoEvaluatedSolution(*s);
     if (!e) return returned;
-    CVantorelSolution r(e);
-    driver.monitorStatus(r);
-    return r;
+    return report(e, driver);
   }
 
   const std::shared_ptr<Solution> p = gatherIntoParent(s, false);
@@ -84,10 +89,7 @@ CVantorelSolution EvaluationHeatmapManager::completeEvaluation(const CVantorelSo
     std::scoped_lock guard(lock);
     replicatingSolutions.erase(p->iteration);
   }
-  p->replicationId = s->replicationId;
-  CVantorelSolution r(p);
-  driver.monitorStatus(r);
-  return r;
+  return reportParent(*s, p, driver);
 }
 
 }  // namespace vantorel

@@ -45,6 +45,14 @@ class EvaluationHeatmapManager : public EvaluationReplicationsManager {
   // The serial form's construction: no limit on the minimum, as it queues no copies.
   EvaluationHeatmapManager(VantorelDefinition& definition, bool queuesCopiesAtHandOut);
 
+  // A free slot and the solution the base takes for it.
+  struct Next {
+    std::int32_t slot;
+    std::shared_ptr<Solution> solution;
+  };
+  // The first steps of both hand-outs: the sampling generator found, a free slot, and the
+  // base's next queued solution; none when there is no free slot or nothing queued.
+  std::optional<Next> takeNextForFreeSlot();
   // When heatmapGenerator is none: the solution factory's sampling generator becomes it and
   // registers the suggested solutions (once, on the first hand-out that finds one).
   void findSamplingGenerator();

@@ -225,20 +225,12 @@ void EvaluationReplicationsManager::returnSolutionToQueue(const std::shared_ptr<
 CVantorelSolution EvaluationReplicationsManager::completeEvaluation(const CVantorelSolution& returned,
                                                                     Optimization& driver) {
   const std::shared_ptr<Solution> s = returned.solution;
-  s->isEvaluated = true;
-  if (s->isUserRejected) {
-    rejectedSolutionCleanup(s);
-    driver.monitorStatus(returned);
-    return returned;
-  }
-  s->completeEvaluation();
+  if (takeBackRejected(returned, driver)) return returned;
 
   if (s->replicationId > maxReps) {
     if (std::shared_ptr<Solution> e = gatherIntoEvaluatedSolution(*s)) {
       freeSlot(*s);
-      CVantorelSolution r(e);
-      driver.monitorStatus(r);
-      return r;
+      return report(e, driver);
     }
   }
 
@@ -252,8 +244,32 @@ CVantorelSolution EvaluationReplicationsManager::completeEvaluation(const CVanto
     }
   }
   freeSlot(*s);
-  p->replicationId = s->replicationId;
-  CVantorelSolution r(p);
+  return reportParent(*s, p, driver);
+}
+
+bool EvaluationReplicationsManager::takeBackRejected(const CVantorelSolution& returned,
+                                                     Optimization& driver) {
+  const std::shared_ptr<Solution>& s = returned.solution;
+  s->isEvaluated = true;
+  if (s->isUserRejected) {
+    rejectedSolutionCleanup(s);
+    driver.monitorStatus(returned);
+    return true;
+  }
+  s->completeEvaluation();
+  return false;
+}
+
+CVantorelSolution EvaluationReplicationsManager::reportParent(const Solution& returned,
+                                                              const std::shared_ptr<Solution>& parent,
+                                                              Optimization& driver) {
+  parent->replicationId = returned.replicationId;
+  return report(parent, driver);
+}
+
+CVantorelSolution EvaluationReplicationsManager::report(const std::shared_ptr<Solution>& solution,
+                                                        Optimization& driver) {
+  CVantorelSolution r(solution);
   driver.monitorStatus(r);
   return r;
 }

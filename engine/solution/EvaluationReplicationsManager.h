@@ -134,6 +134,16 @@ class EvaluationReplicationsManager {
   // Marks a copy of a suggested evaluated parent as suggested evaluated and gives it the
   // parent's values of that replication (a missing value clears the mark again).
   void copySuggestedValues(const Solution& parent, Solution& copy, std::int32_t replication);
+  // The first steps of taking back an evaluation: the returned solution is marked evaluated;
+  // a rejected one is cleaned up and reported with its own wrapper (true: nothing more to
+  // do), any other completes its own evaluation (false).
+  bool takeBackRejected(const CVantorelSolution& returned, Optimization& driver);
+  // The parent takes the returned evaluation's replicationId; a new wrapper of it is reported
+  // to the driver and returned.
+  CVantorelSolution reportParent(const Solution& returned, const std::shared_ptr<Solution>& parent,
+                                 Optimization& driver);
+  // A new wrapper of the solution, reported to the driver and returned.
+  static CVantorelSolution report(const std::shared_ptr<Solution>& solution, Optimization& driver);
   // The evaluated store's solution of that iteration, or none.
   std::shared_ptr<Solution> evaluatedSolutionOf(std::int32_t iteration);
   // A returned further replication gathered into the evaluated store's solution of its

@@ -20,12 +20,10 @@ EvaluationSerialHeatmapManager::EvaluationSerialHeatmapManager(VantorelDefinitio
 }
 
 std::optional<CVantorelSolution> EvaluationSerialHeatmapManager::getNewSolution() {
-  findSamplingGenerator();
-  const std::optional<std::int32_t> slot = findAvailableEvaluator();
-  if (!slot) return std::nullopt;
-  std::shared_ptr<Solution> s = EvaluationReplicationsManager::getSolutionForEvaluation();
-  if (!s) return std::nullopt;
-  if (s->replicationId > minReps) return handOutFurtherReplication(s, *slot);
+  const std::optional<Next> next = takeNextForFreeSlot();
+  if (!next) return std::nullopt;
+  const std::shared_ptr<Solution>& s = next->solution;
+  if (s->replicationId > minReps) return handOutFurtherReplication(s, next->slot);
   if (s->replicationId != 0) {
     vantorelDef.currentIteration = std::max(vantorelDef.currentIteration, s->iteration);
   } else {
@@ -34,7 +32,7 @@ std::optional<CVantorelSolution> EvaluationSerialHeatmapManager::getNewSolution(
     s->iteration = vantorelDef.currentIteration;
     takeFirstReplicationValues(*s);
   }
-  return placeInSlot(s, *slot);
+  return placeInSlot(s, next->slot);
 }
 
 CVantorelSolution EvaluationSerialHeatmapManager::completeEvaluation(const CVantorelSolution& returned,

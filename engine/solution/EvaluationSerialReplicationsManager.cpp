@@ -51,13 +51,7 @@ bool EvaluationSerialReplicationsManager::replicationsAreComplete(Solution& solu
 CVantorelSolution EvaluationSerialReplicationsManager::completeEvaluation(const CVantorelSolution& returned,
                                                                           Optimization& driver) {
   const std::shared_ptr<Solution> s = returned.solution;
-  s->isEvaluated = true;
-  if (s->isUserRejected) {
-    rejectedSolutionCleanup(s);
-    driver.monitorStatus(returned);
-    return returned;
-  }
-  s->completeEvaluation();
+  if (takeBackRejected(returned, driver)) return returned;
   // Every return is gathered into the iteration's parent; the returned metadata entries stay
   // with the returned solution.
   const std::shared_ptr<Solution> p = gatherIntoParent(s, false);
@@ -67,10 +61,7 @@ CVantorelSolution EvaluationSerialReplicationsManager::completeEvaluation(const 
     queueNextReplication(*s, p);
   }
   freeSlot(*s);
-  p->replicationId = s->replicationId;
-  CVantorelSolution r(p);
-  driver.monitorStatus(r);
-  return r;
+  return reportParent(*s, p, driver);
 }
 
 }  // namespace vantorel
