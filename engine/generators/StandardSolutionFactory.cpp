@@ -6,16 +6,25 @@
 #include <cmath>
 #include <cstddef>
 
+#include "generators/BinaryCombination.h"
 #include "generators/BoundarySolutionGenerator.h"
 #include "generators/CenterOfGravity.h"
+#include "generators/CrossEntropy.h"
+#include "generators/DOEGenerator.h"
+#include "generators/DiscreteMoveGenerator.h"
+#include "generators/GradientAnalysis.h"
 #include "generators/HighMidLow.h"
 #include "generators/LPSolutionGenerator.h"
 #include "generators/NandMData.h"
+#include "generators/NandMGenerator.h"
 #include "generators/Populate.h"
+#include "generators/Regression.h"
+#include "generators/VariableSwap.h"
 #include "generators/ZeroGenerator.h"
 #include "model/VariablesByType.h"
 #include "platform/Numbers.h"
 #include "search/CVantorelSearchParameters.h"
+#include "search/CrossEntropyData.h"
 #include "search/DiscriminantAnalysis.h"
 #include "search/EnumerationGeneratorData.h"
 #include "search/KrigGeneratorData.h"
@@ -125,9 +134,15 @@ void StandardSolutionFactory::zeroPoint() {
   generator.generateSolutions();
 }
 
-void StandardSolutionFactory::designOfExperiments() {}
+void StandardSolutionFactory::designOfExperiments() {
+  DOEGenerator generator(*vantorelDef, varPrecision);
+  generator.generateSolutions();
+}
 
-void StandardSolutionFactory::analyzedDesign() {}
+void StandardSolutionFactory::analyzedDesign() {
+  DOEGenerator generator(*vantorelDef, varPrecision);
+  generator.generateAnalyzedSolution();
+}
 
 void StandardSolutionFactory::centerOfGravity() {
   CenterOfGravity generator(*vantorelDef, varPrecision);
@@ -195,15 +210,29 @@ void StandardSolutionFactory::discriminantAnalysis() {
   vantorelDef->initializeLinearConstraints();
 }
 
-void StandardSolutionFactory::binaryCombination() {}
+void StandardSolutionFactory::binaryCombination() {
+  BinaryCombination generator(*vantorelDef, varPrecision, *binaryData, *regressionData);
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::combination() {}
 
-void StandardSolutionFactory::variableSwap() {}
+void StandardSolutionFactory::variableSwap() {
+  VariableSwap generator(*vantorelDef, varPrecision);
+  generator.generateSolutions();
+}
 
-void StandardSolutionFactory::regression(bool) {}
+void StandardSolutionFactory::regression(bool atHead) {
+  Regression generator(*vantorelDef, varPrecision, *regressionData);
+  generator.isHead = atHead;
+  generator.generateSolutions();
+}
 
-void StandardSolutionFactory::crossEntropy() {}
+void StandardSolutionFactory::crossEntropy() {
+  if (!ceData) ceData = std::make_unique<CrossEntropyData>();
+  CrossEntropy generator(*vantorelDef, varPrecision, *ceData);
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::boundarySolutions() {
   BoundarySolutionGenerator generator(*vantorelDef, varPrecision);
@@ -225,9 +254,15 @@ void StandardSolutionFactory::generateSolutionsUsingNewBest(const std::shared_pt
   regression(true);
 }
 
-void StandardSolutionFactory::discreteMoves() {}
+void StandardSolutionFactory::discreteMoves() {
+  DiscreteMoveGenerator generator(*vantorelDef, varPrecision);
+  generator.generateSolutions();
+}
 
-void StandardSolutionFactory::gradientStep() {}
+void StandardSolutionFactory::gradientStep() {
+  GradientAnalysis generator(*vantorelDef, varPrecision);
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::restart() {
   refSet->restart();
@@ -268,7 +303,10 @@ void StandardSolutionFactory::infeasibleSolutionProcessing() {
   *data = std::move(kept);
 }
 
-void StandardSolutionFactory::nelderMeadStep(NandMData&) {}
+void StandardSolutionFactory::nelderMeadStep(NandMData& record) {
+  NandMGenerator generator(*vantorelDef, varPrecision, record);
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::asyncKrig() {
   const std::vector<std::shared_ptr<Solution>> training = krigTrainingSet();
