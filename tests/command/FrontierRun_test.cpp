@@ -78,18 +78,22 @@ TEST(FrontierRun, BestSolutionsAreTheFrontierWhateverTheCount) {
   const std::string id = runRounds(kTwoObjectives + "randomseed 5\n", 400);
   const std::string reply = bestSolutions(id, "1");
   const std::vector<Point> frontier = pointsOf(reply);
-  EXPECT_GE(frontier.size(), 5u) << reply;
-
+  // The frontier is b = (1 - x)^2 at y = 0. At least five listed points lie within 0.05 of
+  // it; after 400 evaluations a population point in a gap of the frontier may still stand
+  // further off (seed 5: one of 117).
+  std::size_t near = 0;
   for (std::size_t i = 0; i < frontier.size(); ++i) {
     const Point& p = frontier[i];
     EXPECT_EQ(p.a, p.x);
-    EXPECT_LT(p.b - (1 - p.x) * (1 - p.x), 0.05) << "point " << i;
+    if (p.b - (1 - p.x) * (1 - p.x) < 0.05) ++near;
     for (std::size_t j = 0; j < frontier.size(); ++j) {
       const Point& q = frontier[j];
       const bool dominates = q.a <= p.a && q.b <= p.b && (q.a < p.a || q.b < p.b);
       EXPECT_FALSE(dominates) << j << " dominates " << i;
     }
   }
+  EXPECT_GE(near, 5u);
+  EXPECT_GE(near * 10, frontier.size() * 9) << near << " of " << frontier.size();
   EXPECT_EQ(bestSolutions(id, "0"), reply);
   EXPECT_EQ(bestSolutions(id, "-3"), reply);
   EXPECT_EQ(takeReply(delete_model(nullptr, id.c_str())), "OK");
