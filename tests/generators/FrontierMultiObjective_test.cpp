@@ -347,14 +347,9 @@ TEST(FrontierMultiObjectiveTest, NaNFrontierValuesSortLastEverywhere) {
     }
     const std::vector<std::int32_t> expected =
         minimize ? std::vector<std::int32_t>{2, 5, 4, 1, 3} : std::vector<std::int32_t>{4, 5, 2, 1, 3};
-    const auto iterations = [](const std::vector<std::shared_ptr<Solution>>& l) {
-      std::vector<std::int32_t> out;
-      for (const auto& s : l) out.push_back(s->iteration);
-      return out;
-    };
     auto sorted = list;
     Solution::sortBestFirst(sorted);
-    EXPECT_EQ(iterations(sorted), expected);
+    EXPECT_EQ(iterationsOf(sorted), expected);
     EXPECT_EQ(list[0]->compareTo(*list[1]), 1);
     EXPECT_EQ(list[1]->compareTo(*list[0]), -1);
     EXPECT_EQ(list[0]->compareTo(*list[2]), -1);  // equal NaN: by iteration
@@ -362,7 +357,7 @@ TEST(FrontierMultiObjectiveTest, NaNFrontierValuesSortLastEverywhere) {
     EvaluatedSet set;
     for (const auto& s : list) set.addSolution(s);
     set.sort();
-    EXPECT_EQ(iterations(set.getAllSolutions()), expected);
+    EXPECT_EQ(iterationsOf(set.getAllSolutions()), expected);
 
     // The list places a solution before the equal ones already there, so the second NaN goes
     // before the first.
@@ -370,7 +365,7 @@ TEST(FrontierMultiObjectiveTest, NaNFrontierValuesSortLastEverywhere) {
     for (const auto& s : list) refList.add(s);
     std::vector<std::int32_t> listed = expected;
     std::swap(listed[3], listed[4]);
-    EXPECT_EQ(iterations(refList.getSolutions()), listed);
+    EXPECT_EQ(iterationsOf(refList.getSolutions()), listed);
   }
 }
 

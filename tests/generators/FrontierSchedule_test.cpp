@@ -36,9 +36,7 @@ class FrontierScheduleTest : public ::testing::Test {
   FrontierMultiObjective& f() { return model.frontier(); }
   SolutionFactory& factory() { return *model.def().solutionFactory; }
   std::vector<std::int32_t> referenceIterations() {
-    std::vector<std::int32_t> iterations;
-    for (const auto& s : factory().refSet->getRefSetSolutions()) iterations.push_back(s->iteration);
-    return iterations;
+    return iterationsOf(factory().refSet->getRefSetSolutions());
   }
 
   FrontierRunModel model;

@@ -28,11 +28,7 @@ class GapFinderTest : public ::testing::Test {
       f.multiobjGapFinder = std::make_unique<MultiObjectiveGapFinder>(f, model.def(), *model.objective);
     return *f.multiobjGapFinder;
   }
-  std::vector<std::int32_t> target() {
-    std::vector<std::int32_t> iterations;
-    for (const auto& s : finder().m_vTargetUndominated) iterations.push_back(s->iteration);
-    return iterations;
-  }
+  std::vector<std::int32_t> target() { return iterationsOf(finder().m_vTargetUndominated); }
 
   FrontierRunModel model;
 };
@@ -147,9 +143,7 @@ TEST_F(GapFinderTest, GoalRangesTable) {
     local.offer(4, 0.5, 8);
     MultiObjectiveGapFinder gapFinder(local.frontier(), local.def(), *local.objective);
     gapFinder.selectNextGap(0);
-    std::vector<std::int32_t> iterations;
-    for (const auto& s : gapFinder.m_vTargetUndominated) iterations.push_back(s->iteration);
-    EXPECT_EQ(iterations, c.target);
+    EXPECT_EQ(iterationsOf(gapFinder.m_vTargetUndominated), c.target);
   }
 }
 

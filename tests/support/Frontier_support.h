@@ -18,6 +18,13 @@
 
 namespace vantorel::test {
 
+// The evaluation numbers of the solutions, in list order.
+inline std::vector<std::int32_t> iterationsOf(const std::vector<std::shared_ptr<Solution>>& list) {
+  std::vector<std::int32_t> iterations;
+  for (const auto& s : list) iterations.push_back(s->iteration);
+  return iterations;
+}
+
 class FrontierRunModel {
  public:
   explicit FrontierRunModel(bool aMinimizes = true, bool bMinimizes = true) {
@@ -70,11 +77,7 @@ class FrontierRunModel {
   }
 
   // The evaluation numbers of the pattern frontier, in list order.
-  std::vector<std::int32_t> frontierIterations() {
-    std::vector<std::int32_t> iterations;
-    for (const auto& s : frontier().undominated) iterations.push_back(s->iteration);
-    return iterations;
-  }
+  std::vector<std::int32_t> frontierIterations() { return iterationsOf(frontier().undominated); }
 
   GeneratorRunModel run;
   std::shared_ptr<CVantorelContinuousVariable> x;
