@@ -186,18 +186,48 @@ TEST(FrontierScheduleComparatorTest, ObjectiveComparatorRunsWorstToBest) {
   EXPECT_EQ(onA.compare(*zero, *negativeZero), -1);
 }
 
+// A run set up by the driver over x in [0, 1] with the frontier of two caller objectives.
+struct FrontierDriverRun {
+  FrontierDriverRun() {
+    run.addVariable(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 1.0));
+    objective->AddObjective(a);
+    objective->AddObjective(b);
+    run.addObjective(objective);
+    run.initializeOptimize();
+  }
+
+  Optimization run;
+  std::shared_ptr<CVantorelUserControlledObjective> a =
+      std::make_shared<CVantorelUserControlledObjective>("a", true);
+  std::shared_ptr<CVantorelUserControlledObjective> b =
+      std::make_shared<CVantorelUserControlledObjective>("b", true);
+  std::shared_ptr<CVantorelFrontierMultiObjective> objective =
+      std::make_shared<CVantorelFrontierMultiObjective>();
+};
+
+// The driver's budget test runs at the start of every request for a solution.
+TEST(FrontierScheduleEndOfRunTest, EveryRequestRunsTheBudgetTest) {
+  FrontierDriverRun driver;
+  FrontierMultiObjective& f = *driver.objective->frontier;
+  VantorelDefinition& def = *driver.run.vantorelDef;
+  f.multiobj_phaseStartingIteration = 50;
+  def.searchParams->MULTI_MAXPERPHASE = 2.0;
+  def.currentIteration = 99;
+  driver.run.getSolution();
+  EXPECT_TRUE(f.multiobj_addNewUnevaluated);
+  def.currentIteration = 100;
+  driver.run.getSolution();
+  EXPECT_FALSE(f.multiobj_addNewUnevaluated);
+}
+
 // The end of a run through the driver: the dominance phase scores the frontier 0 and a
 // dominated feasible solution by its shortfall.
 TEST(FrontierScheduleEndOfRunTest, CompleteOptimizeScoresByDominance) {
-  Optimization run;
-  run.addVariable(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 1.0));
-  auto a = std::make_shared<CVantorelUserControlledObjective>("a", true);
-  auto b = std::make_shared<CVantorelUserControlledObjective>("b", true);
-  auto objective = std::make_shared<CVantorelFrontierMultiObjective>();
-  objective->AddObjective(a);
-  objective->AddObjective(b);
-  run.addObjective(objective);
-  run.initializeOptimize();
+  FrontierDriverRun driver;
+  Optimization& run = driver.run;
+  const auto& a = driver.a;
+  const auto& b = driver.b;
+  const auto& objective = driver.objective;
   VantorelDefinition& def = *run.vantorelDef;
   ASSERT_EQ(def.frontierHooks, objective->frontier);
   EXPECT_EQ(objective->frontier->phaseReset, 4);
