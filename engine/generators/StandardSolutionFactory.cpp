@@ -9,6 +9,7 @@
 #include "generators/BoundarySolutionGenerator.h"
 #include "generators/CenterOfGravity.h"
 #include "generators/DiscreteMoveGenerator.h"
+#include "generators/Enumeration.h"
 #include "generators/HighMidLow.h"
 #include "generators/LPSolutionGenerator.h"
 #include "generators/NandMData.h"
@@ -136,7 +137,10 @@ void StandardSolutionFactory::centerOfGravity() {
   generator.generateSolutions();
 }
 
-void StandardSolutionFactory::enumerate() {}
+void StandardSolutionFactory::enumerate() {
+  Enumeration generator(*vantorelDef, varPrecision, *enumerationData);
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::populate(std::int32_t n, bool first) {
   const CVantorelSearchParameters& sp = *searchParams;
