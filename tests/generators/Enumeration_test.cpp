@@ -170,7 +170,7 @@ class EnumerationMode : public ::testing::TestWithParam<ModeCase> {};
 
 // 30 binaries choosing 15: 155117520 subsets, which a count through factorials in 32 or 64
 // bits gets wrong.
-TEST_P(EnumerationMode, ThirtyChooseFifteenIsComparedExactly) {
+TEST_P(EnumerationMode, ThirtyChooseFifteen) {
   EnumerationRun e;
   e.binaries(30).prepare(GetParam().iterations);
   e.run.def.isMPickN = true;
@@ -255,7 +255,7 @@ struct LimitCase {
 
 class EnumerationSizeLimit : public ::testing::TestWithParam<LimitCase> {};
 
-TEST_P(EnumerationSizeLimit, ValueListsBeyondTheLimitAreNotWalked) {
+TEST_P(EnumerationSizeLimit, NotWalkedBeyond) {
   const LimitCase& c = GetParam();
   EnumerationRun e;
   for (std::int32_t i = 0; i < c.variables; ++i) e.integer(0.0, c.upper);

@@ -41,7 +41,7 @@ struct BoundsCase {
 
 class VariableSwapBounds : public ::testing::TestWithParam<BoundsCase> {};
 
-TEST_P(VariableSwapBounds, SwapsOnlyWhenBoundsAgreeWithinTheTolerance) {
+TEST_P(VariableSwapBounds, SwapsOnSameBounds) {
   GeneratorRunModel run;
   const auto x = run.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
   const auto y = run.add(std::make_shared<CVantorelContinuousVariable>("y", 0.0, GetParam().secondUpper));
