@@ -3,6 +3,7 @@
 #include "command/EngineExports.h"
 
 #include <cstdlib>
+#include <iostream>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -73,8 +74,12 @@ int graal_create_isolate(graal_create_isolate_params_t* /*params*/, graal_isolat
 }
 
 int run_main(int /*argc*/, char** /*argv*/) {
-  // The stand-alone command loop is not part of this library yet.
-  return EXIT_FAILURE;
+  // The arguments are not used. The loop runs its commands directly, on this one thread.
+  try {
+    return Vantorel::main(std::cin, std::cout);
+  } catch (...) {
+    return EXIT_FAILURE;
+  }
 }
 
 char* create_model(graal_isolatethread_t*, const char* text) {

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,7 @@
 
 namespace vantorel {
 
+class CommandLineReader;
 class VantorelModel;
 class VantorelSolution;
 
@@ -85,6 +87,16 @@ class Vantorel {
   // The reader of one model-definition line; false when the line is refused, with the refusal
   // reply in reply. Raises for a failure.
   static bool readDefinitionLine(VantorelModel& model, const std::string& line, std::string& reply);
+  // The stand-alone command loop over an input and an output stream: one command per line,
+  // each reply followed by one line feed. Returns the exit status, 0 at QUIT and at the end of
+  // the input.
+  static int main(std::istream& in, std::ostream& out);
+  // The argument lines of a multi-line command up to a line END (any letter case), each
+  // trimmed and followed by a line feed; nothing when the input ends before END.
+  static std::optional<std::string> readArgs(CommandLineReader& input);
+
+  // The keywords of the definition text, upper case, in the reader's table order.
+  static std::vector<std::string_view> definitionKeywords();
 };
 
 }  // namespace vantorel
