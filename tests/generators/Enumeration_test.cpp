@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -58,15 +59,21 @@ class EnumerationRun {
   // One call of a fresh generator, as the factory makes it.
   void call() { Enumeration(run.def, 0.01, data()).generateSolutions(); }
 
-  // The queued candidates' values, head first, and the queue emptied (as if handed out).
+  // The queued candidates' values, head first; the queue is emptied and its solutions filed
+  // as evaluated, as a run hands them out and evaluates them.
   Points take() {
     Points points;
-    for (const auto& s : run.queuedSolutions()) {
+    const auto queued = run.queuedSolutions();
+    run.def.queueUnevaluated->clear();
+    for (const auto& s : queued) {
       std::vector<double> values;
       for (const auto& v : vars) values.push_back(GeneratorRunModel::value(*s, *v));
       points.push_back(values);
+      s->setObjectiveValue(*run.cost, 1.0);
+      s->completeEvaluation();
+      s->isEvaluated = true;
+      run.def.queueEvaluated->addSolution(s);
     }
-    run.def.queueUnevaluated->clear();
     return points;
   }
   std::vector<std::int32_t> queuedIds() const {
@@ -121,6 +128,29 @@ TEST(Enumeration, AtMostTenPerBatchAndNothingWhileTheQueueIsLonger) {
   EXPECT_TRUE(e.run.def.fullEnumerationHasRun);
 }
 
+TEST(Enumeration, AnyBatchSizeResumesToTheSameOdometerOrder) {
+  Points expected;
+  for (double a : {0.0, 1.0})
+    for (double b : {0.0, 1.0, 2.0})
+      for (double c : {4.0})
+        for (double d : {0.0, 1.0}) expected.push_back({a, b, c, d});
+  for (const std::int32_t batch : {1, 2, 3, 5, 7, 11, 12, 13}) {
+    EnumerationRun e;
+    e.integer(0.0, 1.0).integer(0.0, 2.0).integer(4.0, 4.0).integer(0.0, 1.0).prepare();
+    e.params().ENUM_SUBSET_MAX_TRUE = batch;
+    Points walked;
+    for (std::int32_t call = 0; call < 30 && !e.run.def.fullEnumerationHasRun; ++call) {
+      e.call();
+      const Points taken = e.take();
+      // A call ends once the queue holds more than a batch.
+      EXPECT_LE(taken.size(), static_cast<std::size_t>(2 * batch)) << batch;
+      walked.insert(walked.end(), taken.begin(), taken.end());
+    }
+    EXPECT_EQ(walked, expected) << batch;
+    EXPECT_TRUE(e.run.def.fullEnumerationHasRun) << batch;
+  }
+}
+
 TEST(Enumeration, VariableWithCoincidingBoundsGivesItsOneValueToAll) {
   EnumerationRun e;
   e.integer(3.0, 3.0).integer(0.0, 2.0).prepare();
@@ -128,27 +158,43 @@ TEST(Enumeration, VariableWithCoincidingBoundsGivesItsOneValueToAll) {
   EXPECT_EQ(e.take(), (Points{{3, 0}, {3, 1}, {3, 2}}));
 }
 
+// The k-subsets of m binaries in lexicographic order, as points (chosen at 1, the others 0).
+Points subsets(std::int32_t m, std::int32_t k) {
+  Points points;
+  std::vector<std::int32_t> chosen;
+  const std::function<void(std::int32_t)> walk = [&](std::int32_t from) {
+    if (static_cast<std::int32_t>(chosen.size()) == k) {
+      std::vector<double> p(static_cast<std::size_t>(m), 0.0);
+      for (const std::int32_t i : chosen) p[static_cast<std::size_t>(i)] = 1.0;
+      points.push_back(p);
+      return;
+    }
+    for (std::int32_t i = from; i < m; ++i) {
+      chosen.push_back(i);
+      walk(i + 1);
+      chosen.pop_back();
+    }
+  };
+  walk(0);
+  return points;
+}
+
+// A run of m binaries that chooses lowest to highest of them.
+void chooseBetween(EnumerationRun& e, std::int32_t m, std::int32_t lowest, std::int32_t highest,
+                   std::int32_t iterations) {
+  e.binaries(m).prepare(iterations);
+  e.run.def.isMPickN = true;
+  e.run.def.mPickNMin = lowest;
+  e.run.def.mPickNMax = highest;
+}
+
 TEST(Enumeration, FiveBinariesChoosingTwoToThreeGiveAllSubsetsInOrder) {
   EnumerationRun e;
-  e.binaries(5).prepare(20);
-  e.run.def.isMPickN = true;
-  e.run.def.mPickNMin = 2;
-  e.run.def.mPickNMax = 3;
-  Points expected2;
-  for (int i = 0; i < 5; ++i)
-    for (int j = i + 1; j < 5; ++j) {
-      std::vector<double> p(5, 0.0);
-      p[i] = p[j] = 1.0;
-      expected2.push_back(p);
-    }
-  Points expected3;
-  for (int i = 0; i < 5; ++i)
-    for (int j = i + 1; j < 5; ++j)
-      for (int k = j + 1; k < 5; ++k) {
-        std::vector<double> p(5, 0.0);
-        p[i] = p[j] = p[k] = 1.0;
-        expected3.push_back(p);
-      }
+  chooseBetween(e, 5, 2, 3, 20);
+  const Points expected2 = subsets(5, 2);
+  const Points expected3 = subsets(5, 3);
+  ASSERT_EQ(expected2.size(), 10u);
+  EXPECT_EQ(expected2[1], (std::vector<double>{1, 0, 1, 0, 0}));
   e.call();
   EXPECT_EQ(e.queuedIds(), std::vector<std::int32_t>(10, toInt(SolutionGeneratorId::SelectNVariables)));
   EXPECT_EQ(e.take(), expected2);
@@ -158,6 +204,42 @@ TEST(Enumeration, FiveBinariesChoosingTwoToThreeGiveAllSubsetsInOrder) {
   e.call();
   EXPECT_TRUE(e.take().empty());
   EXPECT_TRUE(e.run.def.fullEnumerationHasRun);
+}
+
+TEST(Enumeration, SelectNBatchesOfAnySizeResumeToTheSameOrder) {
+  Points expected = subsets(5, 2);
+  const Points three = subsets(5, 3);
+  expected.insert(expected.end(), three.begin(), three.end());
+  for (const std::int32_t batch : {1, 2, 3, 4, 7, 9, 10}) {
+    EnumerationRun e;
+    chooseBetween(e, 5, 2, 3, 20);
+    e.params().ENUM_SUBSET_MAX_TRUE = batch;
+    Points walked;
+    for (std::int32_t call = 0; call < 60 && !e.run.def.fullEnumerationHasRun; ++call) {
+      e.call();
+      const Points taken = e.take();
+      walked.insert(walked.end(), taken.begin(), taken.end());
+    }
+    EXPECT_EQ(walked, expected) << batch;
+    EXPECT_TRUE(e.run.def.fullEnumerationHasRun) << batch;
+  }
+}
+
+TEST(Enumeration, SelectNOfNoneAndPastTheVariablesEnds) {
+  // Sizes 0 to 9 of three binaries: the empty subset, the three singles, the three pairs and
+  // the one triple; larger subsets do not exist, so the walk ends there.
+  EnumerationRun e;
+  chooseBetween(e, 3, 0, 9, 7);
+  Points walked;
+  for (std::int32_t call = 0; call < 20 && !e.run.def.fullEnumerationHasRun; ++call) {
+    e.call();
+    const Points taken = e.take();
+    walked.insert(walked.end(), taken.begin(), taken.end());
+  }
+  EXPECT_EQ(walked,
+            (Points{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}}));
+  EXPECT_TRUE(e.run.def.fullEnumerationHasRun);
+  EXPECT_EQ(e.data().numberOfVariablesToFix, 4);
 }
 
 struct ModeCase {
