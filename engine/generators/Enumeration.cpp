@@ -290,7 +290,10 @@ void Enumeration::fill() {
     const std::int32_t n = variable->getNumberOfSubRanges();
     counts.emplace_back(static_cast<std::size_t>(std::max(n, 0)), 1);
   }
-  bool unmapped = true;
+  // A permutation position has one sub-range, so an unmapped candidate would hold every
+  // position at 1: never a permutation. Such a model goes through the mapping from the start,
+  // which gives its positions a valid order.
+  bool unmapped = !modelVariables->hasPermutationVariable;
   std::int64_t failures = 0;
   std::int32_t queued = 0;
   while (queued < searchParams->ENUM_SUBSET_MAX_PSEUDO) {

@@ -327,6 +327,22 @@ TEST(Enumeration, PseudoEnumerationThatKeepsFailingFallsBackToFull) {
   EXPECT_TRUE(e.run.def.fullEnumerationHasRun);
 }
 
+// Regression: every position of an unmapped candidate stood at 1, and that candidate was queued.
+TEST(Enumeration, PseudoEnumerationOfPermutationsQueuesOnlyPermutations) {
+  // Four positions have 24 orders, more than the 23 iterations: pseudo-enumeration.
+  EnumerationRun e;
+  for (const auto& p : e.run.addPermutationGroup(4)) e.vars.push_back(p);
+  e.prepare(23);
+  ASSERT_TRUE(e.data().isEnumerable);
+  e.call();
+  // The mapping's random orders repeat now and then; whatever it queues is a permutation.
+  EXPECT_GE(e.run.queued(), 1);
+  for (std::vector<double> p : e.take()) {
+    std::sort(p.begin(), p.end());
+    EXPECT_EQ(p, (std::vector<double>{1, 2, 3, 4}));
+  }
+}
+
 struct LimitCase {
   const char* name;
   std::int32_t variables;
