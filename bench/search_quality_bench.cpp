@@ -176,9 +176,7 @@ Problem g1() {
   Problem p;
   p.name = "g1";
   p.variables = box("x", 9, 0.0, 1.0);
-  for (const Variable& v : box("x", 12, 0.0, 100.0)) {
-    if (v.name == "x10" || v.name == "x11" || v.name == "x12") p.variables.push_back(v);
-  }
+  for (const char* name : {"x10", "x11", "x12"}) p.variables.push_back({name, false, 0.0, 100.0});
   p.variables.push_back({"x13", false, 0.0, 1.0});
   const auto row = [](std::initializer_list<std::pair<std::int32_t, double>> terms, double rhs) {
     LinearConstraint c{std::vector<double>(13, 0.0), rhs};

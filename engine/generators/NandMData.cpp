@@ -8,7 +8,7 @@
 namespace vantorel {
 
 NandMData::NandMData(VantorelDefinition& definition)
-    : varList(definition.varsByType->getVarsByType(VariablesByType::ConDisOr)),
+    : varList(definition.variablesByKind()->getVarsByType(VariablesByType::ConDisOr)),
       p(varList.size() + 1),
       y(varList.size() + 1, 0.0),
       psum(std::make_shared<Solution>(definition)) {}

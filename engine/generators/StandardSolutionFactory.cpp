@@ -6,19 +6,26 @@
 #include <cmath>
 #include <cstddef>
 
+#include "generators/BinaryCombination.h"
 #include "generators/BoundarySolutionGenerator.h"
 #include "generators/CenterOfGravity.h"
+#include "generators/CrossEntropy.h"
+#include "generators/DOEGenerator.h"
 #include "generators/DiscreteMoveGenerator.h"
 #include "generators/Enumeration.h"
+#include "generators/GradientAnalysis.h"
 #include "generators/HighMidLow.h"
 #include "generators/LPSolutionGenerator.h"
 #include "generators/NandMData.h"
+#include "generators/NandMGenerator.h"
 #include "generators/Populate.h"
+#include "generators/Regression.h"
 #include "generators/VariableSwap.h"
 #include "generators/ZeroGenerator.h"
 #include "model/VariablesByType.h"
 #include "platform/Numbers.h"
 #include "search/CVantorelSearchParameters.h"
+#include "search/CrossEntropyData.h"
 #include "search/DiscriminantAnalysis.h"
 #include "search/EnumerationGeneratorData.h"
 #include "search/KrigGeneratorData.h"
@@ -128,9 +135,15 @@ void StandardSolutionFactory::zeroPoint() {
   generator.generateSolutions();
 }
 
-void StandardSolutionFactory::designOfExperiments() {}
+void StandardSolutionFactory::designOfExperiments() {
+  DOEGenerator generator(*vantorelDef, varPrecision);
+  generator.generateSolutions();
+}
 
-void StandardSolutionFactory::analyzedDesign() {}
+void StandardSolutionFactory::analyzedDesign() {
+  DOEGenerator generator(*vantorelDef, varPrecision);
+  generator.generateAnalyzedSolution();
+}
 
 void StandardSolutionFactory::centerOfGravity() {
   CenterOfGravity generator(*vantorelDef, varPrecision);
@@ -201,7 +214,10 @@ void StandardSolutionFactory::discriminantAnalysis() {
   vantorelDef->initializeLinearConstraints();
 }
 
-void StandardSolutionFactory::binaryCombination() {}
+void StandardSolutionFactory::binaryCombination() {
+  BinaryCombination generator(*vantorelDef, varPrecision, *binaryData, *regressionData);
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::combination() {}
 
@@ -210,9 +226,17 @@ void StandardSolutionFactory::variableSwap() {
   generator.generateSolutions();
 }
 
-void StandardSolutionFactory::regression(bool) {}
+void StandardSolutionFactory::regression(bool atHead) {
+  Regression generator(*vantorelDef, varPrecision, *regressionData);
+  generator.isHead = atHead;
+  generator.generateSolutions();
+}
 
-void StandardSolutionFactory::crossEntropy() {}
+void StandardSolutionFactory::crossEntropy() {
+  if (!ceData) ceData = std::make_unique<CrossEntropyData>();
+  CrossEntropy generator(*vantorelDef, varPrecision, *ceData);
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::boundarySolutions() {
   BoundarySolutionGenerator generator(*vantorelDef, varPrecision);
@@ -239,7 +263,10 @@ void StandardSolutionFactory::discreteMoves() {
   generator.generateSolutions();
 }
 
-void StandardSolutionFactory::gradientStep() {}
+void StandardSolutionFactory::gradientStep() {
+  GradientAnalysis generator(*vantorelDef, varPrecision);
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::restart() {
   refSet->restart();
@@ -280,7 +307,10 @@ void StandardSolutionFactory::infeasibleSolutionProcessing() {
   *data = std::move(kept);
 }
 
-void StandardSolutionFactory::nelderMeadStep(NandMData&) {}
+void StandardSolutionFactory::nelderMeadStep(NandMData& record) {
+  NandMGenerator generator(*vantorelDef, varPrecision, record);
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::asyncKrig() {
   const std::vector<std::shared_ptr<Solution>> training = krigTrainingSet();

@@ -26,6 +26,7 @@
 
 namespace vantorel {
 
+class CrossEntropyData;
 class NandMData;
 class Solution;
 class VantorelDefinition;
@@ -77,6 +78,8 @@ class StandardSolutionFactory : public SolutionFactory {
   bool isDebug = false;
   // The analysed design-of-experiments step has been taken.
   bool doeHasRun = false;
+  // The cross-entropy generator's distributions, kept between calls; made on first use.
+  std::unique_ptr<CrossEntropyData> ceData;
 
  private:
   // The unevaluated queue's length, read under its lock.

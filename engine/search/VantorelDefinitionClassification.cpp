@@ -222,8 +222,11 @@ void VantorelDefinition::initializeConstraintClassification() {
   if (sp.bGREEDY && orTest && isResourceMappingOK) isGreedy = true;
   if (hasEnumeration) isCanMIP = false;
 
+  // Output and expression variables are not decision variables: counting them would keep the
+  // all-binary search from every model whose objective reads a client's output.
   bool pureBinary = true;
   for (const auto& variable : allVariables) {
+    if (dynamic_cast<const CVantorelUserControlledVariable*>(variable.get()) != nullptr) continue;
     if (!variable->isZeroOne()) {
       pureBinary = false;
       break;

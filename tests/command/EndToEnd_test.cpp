@@ -122,7 +122,7 @@ TEST(EndToEnd, ThreeHundredRoundsByTextRepeatAndDependOnTheSeed) {
   }
   const std::string best = takeReply(get_best_solutions(nullptr, id.c_str()));
   ASSERT_EQ(best.rfind("--- 0\n", 0), 0u) << best;
-  EXPECT_NEAR(valueOf(best, "cost"), bestSeen, 1e-12 * (1.0 + bestSeen));
+  EXPECT_EQ(valueOf(best, "cost"), bestSeen);
 
   // Every evaluated solution, in the store's order (best first).
   const std::string all = takeReply(get_all_solutions(nullptr, id.c_str()));

@@ -82,11 +82,12 @@ TEST(FirstRun, ShiftedSphereEndsAtTheIterationLimit) {
   EXPECT_LE(population, 11u);
   EXPECT_EQ((*run.def().internalStats.generatorDuplicateSolution)[5], 1);
   // Then the cycle: with a full reference set (and no combination yet) the centre of gravity,
-  // and whenever the queue runs dry a restart with a sub-population.
+  // whenever the queue runs dry a restart with a sub-population; a new best puts a gradient
+  // step at the head of the queue and the regression optimum after it.
   std::size_t centroids = 0;
   EXPECT_EQ(ids[population], 7);
   for (std::size_t i = population; i < ids.size(); ++i) {
-    EXPECT_TRUE(ids[i] == 6 || ids[i] == 7) << i << ": " << ids[i];
+    EXPECT_TRUE(ids[i] == 6 || ids[i] == 7 || ids[i] == 21 || ids[i] == 23) << i << ": " << ids[i];
     if (ids[i] == 7) ++centroids;
   }
   EXPECT_GE(centroids, 1u);

@@ -22,6 +22,7 @@
 #include "search/PopulateGeneratorData.h"
 #include "search/ReferenceSet.h"
 #include "search/VantorelDefinition.h"
+#include "solution/EvaluatedSolutionManager.h"
 #include "solution/Solution.h"
 #include "solution/SolutionInfo.h"
 #include "solution/UnevaluatedSolutionManager.h"
@@ -346,6 +347,11 @@ TEST(StandardSolutionFactory, EvaluatedInfeasibleStartIsRecordedThroughTheBase) 
 TEST(StandardSolutionFactory, RecordWhoseStepQueuesNothingIsDropped) {
   TwoVariableRun run;
   StandardSolutionFactory& factory = run.factory();
+  // Both starts lie at the origin, which the evaluated store holds, so the unchanged copy of
+  // either is refused as a duplicate.
+  const auto origin = evaluatedSolution(run, 1.0, 5);
+  origin->completeEvaluation();
+  run.def().queueEvaluated->addSolution(origin);
   factory.setStartingInfeasibleSolution(evaluatedSolution(run, kNaN, 1));
   factory.setStartingInfeasibleSolution(evaluatedSolution(run, kNaN, 4));
   ASSERT_EQ(factory.data->size(), 2u);

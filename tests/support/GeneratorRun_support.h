@@ -24,6 +24,7 @@
 #include "search/ReferenceSet.h"
 #include "search/SolutionFactory.h"
 #include "search/VantorelDefinition.h"
+#include "solution/EvaluatedSet.h"
 #include "solution/EvaluatedSolutionManager.h"
 #include "solution/EvaluationReplicationsManager.h"
 #include "solution/GeneratorIds.h"
@@ -129,6 +130,15 @@ class GeneratorRunModel {
     return s;
   }
 
+  // An evaluated solution with those values, iteration and objective value, filed in the
+  // factory's evaluated set (kept in the solution order, best first).
+  std::shared_ptr<Solution> fileInEvaluatedSet(std::initializer_list<double> values, std::int32_t iteration,
+                                               double objective) {
+    auto s = evaluated(values, iteration, objective);
+    def.solutionFactory->evaluatedSet->addSolution(s);
+    return s;
+  }
+
   // The queued solutions, head first.
   std::vector<std::shared_ptr<Solution>> queuedSolutions() const {
     return def.queueUnevaluated->getReadyForEvaluation().getSolutions();
@@ -146,10 +156,11 @@ class GeneratorRunModel {
   std::shared_ptr<CVantorelUserControlledObjective> cost;
 
  private:
-  std::shared_ptr<Solution> evaluated(std::initializer_list<double> values, std::int32_t iteration) {
+  std::shared_ptr<Solution> evaluated(std::initializer_list<double> values, std::int32_t iteration,
+                                      double objective = 1.0) {
     auto s = solution(values);
     s->iteration = iteration;
-    s->setObjectiveValue(*cost, 1.0);
+    s->setObjectiveValue(*cost, objective);
     s->completeEvaluation();
     s->isEvaluated = true;
     s->calculateHashValue();

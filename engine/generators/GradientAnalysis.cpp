@@ -1,0 +1,116 @@
+// GradientAnalysis: the step beyond the best solution, away from its nearest neighbour.
+#include "generators/GradientAnalysis.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "generators/Provenance.h"
+#include "model/CVantorelTupleVariable.h"
+#include "model/CVantorelVariable.h"
+#include "model/VariablesByType.h"
+#include "platform/Numbers.h"
+#include "search/CVantorelSearchParameters.h"
+#include "search/Distance.h"
+#include "search/VantorelDefinition.h"
+#include "solution/EvaluatedSet.h"
+#include "solution/Solution.h"
+#include "solution/SolutionInfo.h"
+#include "solution/Timer.h"
+
+namespace vantorel {
+
+namespace {
+
+// The running minimum of the neighbour search starts here; no measure at or above it is chosen.
+constexpr double kNoNeighbour = 1e25;
+// GRADIENTTYPE: the nearest solution in objective value, or in variable space.
+constexpr std::int32_t kNearestObjective = 1;
+constexpr std::int32_t kNearestPoint = 2;
+
+double valueOf(const Solution& s, const CVantorelVariable& v) {
+  return s.varValues[static_cast<std::size_t>(v.id)];
+}
+
+// The stored point that a tuple value selects (value k selects point k, counted from 1), or
+// none when the value selects no point.
+const std::vector<double>* selectedPoint(const CVantorelTupleVariable& tuple, double value) {
+  const std::int64_t k = static_cast<std::int64_t>(toInt32(value)) - 1;
+  if (k < 0 || k >= static_cast<std::int64_t>(tuple.tuples.size())) return nullptr;
+  const std::vector<double>& point = tuple.tuples[static_cast<std::size_t>(k)];
+  if (point.size() < static_cast<std::size_t>(tuple.nDim)) return nullptr;
+  return &point;
+}
+
+}  // namespace
+
+void GradientAnalysis::generateSolutions() {
+  const CVantorelSearchParameters& sp = *searchParams;
+  if (!sp.bGRADIENTANALYSIS) return;
+  const std::int64_t start = Timer::currentTimeMillis();
+  std::int32_t budget = vantorelDef->numberOfIterations;
+  if (budget == VantorelDefinition::kDefaultNumberOfIterations) budget = sp.DEFAULTNUMSOLUTIONS;
+  const std::int32_t first = toInt32(static_cast<double>(budget) * sp.GRADIENT_START);
+  if (first > vantorelDef->currentIteration) return;
+  if (evaluatedSet == nullptr) return;
+  const std::shared_ptr<Solution> best = evaluatedSet->getSolutionAt(0);
+  if (!best) return;
+  gradient(best);
+  addGeneratorTime(*vantorelDef, SolutionGeneratorId::GradientAnalysis, start);
+}
+
+void GradientAnalysis::gradient(const std::shared_ptr<Solution>& best) {
+  const std::shared_ptr<Solution> neighbour = findNeighbour(*best);
+  if (!neighbour) return;
+  auto candidate = std::make_shared<Solution>(*vantorelDef, *best);
+  // The direction runs from the neighbour to the best solution; the mapping on the queueing
+  // path applies the bounds and steps.
+  const Distance direction(*vantorelDef, *neighbour, *best);
+  direction.updateSolution(searchParams->GRADIENT_INCREMENT, *candidate);
+  if (modelVariables->hasDesignVariables) setDesignVariablesBest(*candidate);
+  auto info = std::make_shared<SolutionInfo>(SolutionGeneratorId::GradientAnalysis);
+  info->addReferenceSolution(best->iteration);
+  info->addReferenceSolution(neighbour->iteration);
+  candidate->solutionInfo = info;
+  isHead = true;
+  addUnevaluatedSolution(candidate);
+}
+
+std::shared_ptr<Solution> GradientAnalysis::findNeighbour(const Solution& best) const {
+  const std::int32_t type = searchParams->GRADIENTTYPE;
+  if (evaluatedSet == nullptr || (type != kNearestObjective && type != kNearestPoint)) return nullptr;
+  double nearest = kNoNeighbour;
+  std::shared_ptr<Solution> chosen;
+  for (const std::shared_ptr<Solution>& other : evaluatedSet->getAllSolutions()) {
+    if (other.get() == &best) continue;
+    const double measure = type == kNearestPoint
+                               ? squaredDistance(best, *other)
+                               : std::abs(best.getObjectiveValue() - other->getObjectiveValue());
+    // Strictly smaller: the earliest of equal measures stays, and NaN never replaces.
+    if (measure < nearest) {
+      nearest = measure;
+      chosen = other;
+    }
+  }
+  return chosen;
+}
+
+double GradientAnalysis::squaredDistance(const Solution& best, const Solution& other) const {
+  double sum = 0.0;
+  for (const auto& variable : varList) {
+    double d;
+    if (const auto* tuple = dynamic_cast<const CVantorelTupleVariable*>(variable.get())) {
+      const std::vector<double>* a = selectedPoint(*tuple, valueOf(best, *variable));
+      const std::vector<double>* b = selectedPoint(*tuple, valueOf(other, *variable));
+      if (a == nullptr || b == nullptr) return std::numeric_limits<double>::infinity();
+      d = tuple->getTupleDistance(*a, *b);
+    } else {
+      d = valueOf(best, *variable) - valueOf(other, *variable);
+    }
+    sum = sum + d * d;
+  }
+  return sum;
+}
+
+}  // namespace vantorel
