@@ -169,8 +169,8 @@ TEST(BinaryCombination, FirstPairGetsAllMethodsLaterPairsTheRotation) {
   run.parent({0.0, 1.0, 0.0}, 2, 2.0);
   run.parent({0.0, 0.0, 1.0}, 3, 3.0);
   // Evaluated solutions enough for a regression attempt.
-  test::fileInEvaluatedSet(run, {1.0, 1.0, 0.0}, 1, 2.0);
-  test::fileInEvaluatedSet(run, {0.0, 1.0, 1.0}, 2, 2.0);
+  run.fileInEvaluatedSet({1.0, 1.0, 0.0}, 1, 2.0);
+  run.fileInEvaluatedSet({0.0, 1.0, 1.0}, 2, 2.0);
   run.def.currentIteration = 10;
   RecordingBinaryCombination generator(run.def, 0.01, run.binary, run.regression);
   generator.generateSolutions();
@@ -190,8 +190,8 @@ TEST(BinaryCombination, ReferenceSetWithNothingNewCallsNoFollowUp) {
   run.parent({1.0, 0.0, 0.0}, 1, 1.0);
   run.parent({0.0, 1.0, 0.0}, 2, 2.0);
   run.referenceSet().refSet->resetNewSolutions();
-  test::fileInEvaluatedSet(run, {1.0, 1.0, 0.0}, 1, 2.0);
-  test::fileInEvaluatedSet(run, {0.0, 1.0, 1.0}, 2, 2.0);
+  run.fileInEvaluatedSet({1.0, 1.0, 0.0}, 1, 2.0);
+  run.fileInEvaluatedSet({0.0, 1.0, 1.0}, 2, 2.0);
   run.def.currentIteration = 10;
   RecordingBinaryCombination generator(run.def, 0.01, run.binary, run.regression);
   generator.generateSolutions();

@@ -43,7 +43,7 @@ class EntropyRun : public GeneratorRunModel {
 
   // count evaluated solutions at (x, b), iterations 1 .. count, objective values 1 .. count.
   void fileElite(std::int32_t count, double xValue, double bValue) {
-    for (std::int32_t i = 1; i <= count; ++i) fileInEvaluatedSet(*this, {xValue, bValue}, i, i);
+    for (std::int32_t i = 1; i <= count; ++i) this->fileInEvaluatedSet({xValue, bValue}, i, i);
   }
 
   std::shared_ptr<CVantorelContinuousVariable> x;
@@ -72,11 +72,11 @@ TEST(CrossEntropy, StartsAtHalfTheRangeAndMixesInTheElite) {
 TEST(CrossEntropy, WaitsForAFullEliteThenQueuesFiveSamples) {
   EntropyRun run;
   for (std::int32_t i = 1; i <= 99; ++i)
-    fileInEvaluatedSet(run, {2.0 + 0.08 * i, static_cast<double>(i % 2)}, i, i);
+    run.fileInEvaluatedSet({2.0 + 0.08 * i, static_cast<double>(i % 2)}, i, i);
   CrossEntropy(run.def, 1e-8, run.data).generateSolutions();
   EXPECT_EQ(run.queued(), 0);
   EXPECT_FALSE(run.data.mu.has_value());
-  fileInEvaluatedSet(run, {9.0, 1.0}, 100, 100.0);
+  run.fileInEvaluatedSet({9.0, 1.0}, 100, 100.0);
   CrossEntropy(run.def, 1e-8, run.data).generateSolutions();
   ASSERT_TRUE(run.data.mu.has_value());
   const auto queued = run.queuedSolutions();
@@ -134,7 +134,7 @@ TEST(CrossEntropy, NoZeroOneVariableGeneratesNothing) {
   run.add(std::make_shared<CVantorelContinuousVariable>("x", 2.0, 10.0));
   run.prepare();
   run.def.searchParams->CROSSENTROPY_ELITE = 10;
-  for (std::int32_t i = 1; i <= 10; ++i) fileInEvaluatedSet(run, {9.0}, i, i);
+  for (std::int32_t i = 1; i <= 10; ++i) run.fileInEvaluatedSet({9.0}, i, i);
   CrossEntropyData data;
   CrossEntropy generator(run.def, 1e-8, data);
   EXPECT_FALSE(generator.isValidGenerator());
@@ -164,7 +164,7 @@ TEST(CrossEntropy, SameSeedSameSamples) {
     EntropyRun run;
     run.def.searchParams->CROSSENTROPY_ELITE = 10;
     for (std::int32_t i = 1; i <= 10; ++i)
-      fileInEvaluatedSet(run, {2.0 + i * 0.5, static_cast<double>(i % 2)}, i, i);
+      run.fileInEvaluatedSet({2.0 + i * 0.5, static_cast<double>(i % 2)}, i, i);
     CrossEntropy(run.def, 1e-8, run.data).generateSolutions();
     std::vector<double> values;
     for (const auto& s : run.queuedSolutions())

@@ -48,7 +48,7 @@ class RegressionRun : public GeneratorRunModel {
 
   // A solution at (xv, yv) of that iteration with the linear objective's value.
   std::shared_ptr<Solution> fileLinear(double xv, double yv, std::int32_t iteration) {
-    return fileInEvaluatedSet(*this, {xv, yv}, iteration, linear(xv, yv));
+    return this->fileInEvaluatedSet({xv, yv}, iteration, linear(xv, yv));
   }
 
   std::shared_ptr<CVantorelContinuousVariable> x;
@@ -140,7 +140,7 @@ TEST_P(RegressionNoFit, AttemptCounts) {
   RegressionRun run;
   run.def.searchParams->REGRESSION_MULT = 1.5;
   run.fileLinear(0.0, 0.0, 1);
-  fileInEvaluatedSet(run, {c.x, 0.0}, 2, c.objective);
+  run.fileInEvaluatedSet({c.x, 0.0}, 2, c.objective);
   run.fileLinear(0.0, 1.0, 3);
   run.def.currentIteration = 4;
   Regression generator(run.def, 1e-8, run.record);

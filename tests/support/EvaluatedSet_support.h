@@ -11,7 +11,6 @@
 #include "search/VantorelDefinition.h"
 #include "solution/EvaluatedSet.h"
 #include "solution/Solution.h"
-#include "support/GeneratorRun_support.h"
 
 namespace vantorel::test {
 
@@ -30,12 +29,6 @@ inline std::shared_ptr<Solution> fileInEvaluatedSet(VantorelDefinition& def,
   s->calculateHashValue();
   def.solutionFactory->evaluatedSet->addSolution(s);
   return s;
-}
-
-inline std::shared_ptr<Solution> fileInEvaluatedSet(GeneratorRunModel& model,
-                                                    std::initializer_list<double> values,
-                                                    std::int32_t iteration, double objective) {
-  return fileInEvaluatedSet(model.def, values, iteration, objective);
 }
 
 }  // namespace vantorel::test
