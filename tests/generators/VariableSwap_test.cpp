@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,7 +13,6 @@
 
 #include "model/CVantorelContinuousVariable.h"
 #include "model/OrVariable.h"
-#include "solution/EvaluatedSet.h"
 #include "solution/GeneratorIds.h"
 #include "solution/Solution.h"
 #include "solution/SolutionInfo.h"
@@ -24,14 +22,6 @@ namespace vantorel {
 namespace {
 
 using test::GeneratorRunModel;
-
-// The run's best evaluated solution: filed in the evaluated store and the factory's set.
-std::shared_ptr<Solution> fileBest(GeneratorRunModel& run, std::initializer_list<double> values,
-                                   std::int32_t iteration) {
-  auto best = run.fileEvaluated(values, iteration);
-  run.def.solutionFactory->evaluatedSet->addSolution(best);
-  return best;
-}
 
 struct BoundsCase {
   const char* name;
@@ -47,7 +37,7 @@ TEST_P(VariableSwapBounds, SwapsOnSameBounds) {
   const auto y = run.add(std::make_shared<CVantorelContinuousVariable>("y", 0.0, GetParam().secondUpper));
   run.prepare();
   run.def.currentIteration = 7;
-  fileBest(run, {2.0, 9.0}, 5);
+  run.fileInEvaluatedSet({2.0, 9.0}, 5, 1.0);
 
   VariableSwap(run.def, 0.01).generateSolutions();
   if (!GetParam().swaps) {
@@ -77,7 +67,7 @@ TEST(VariableSwap, NothingWithoutAnEvaluatedSolutionOrWithOneVariable) {
   run.prepare();
   VariableSwap(run.def, 0.01).generateSolutions();
   EXPECT_EQ(run.queued(), 0);
-  fileBest(run, {2.0}, 1);
+  run.fileInEvaluatedSet({2.0}, 1, 1.0);
   VariableSwap(run.def, 0.01).generateSolutions();
   EXPECT_EQ(run.queued(), 0);
 }
@@ -89,7 +79,7 @@ TEST(VariableSwap, AnOrSelectorAmongTheVariablesGivesNothing) {
   auto selector = run.add(std::make_shared<OrVariable>());
   selector->SetUpperBound(10.0);
   run.prepare();
-  fileBest(run, {2.0, 9.0, 0.0}, 1);
+  run.fileInEvaluatedSet({2.0, 9.0, 0.0}, 1, 1.0);
   VariableSwap(run.def, 0.01).generateSolutions();
   EXPECT_EQ(run.queued(), 0);
 }
@@ -101,7 +91,7 @@ TEST(VariableSwap, OfFiveVariablesTwoDrawnOnesExchangeTheRestStays) {
     vars.push_back(run.add(std::make_shared<CVantorelContinuousVariable>(name, 0.0, 10.0)));
   run.prepare();
   const std::vector<double> bestValues{1.0, 2.0, 3.0, 4.0, 5.0};
-  fileBest(run, {1.0, 2.0, 3.0, 4.0, 5.0}, 3);
+  run.fileInEvaluatedSet({1.0, 2.0, 3.0, 4.0, 5.0}, 3, 1.0);
 
   VariableSwap(run.def, 0.01).generateSolutions();
   ASSERT_EQ(run.queued(), 1);
@@ -122,7 +112,7 @@ TEST(VariableSwap, PermutationPositionsOnlySwapTwoPositions) {
   GeneratorRunModel run;
   const auto positions = run.addPermutationGroup(4);
   run.prepare();
-  fileBest(run, {1.0, 2.0, 3.0, 4.0}, 2);
+  run.fileInEvaluatedSet({1.0, 2.0, 3.0, 4.0}, 2, 1.0);
 
   VariableSwap(run.def, 0.01).generateSolutions();
   ASSERT_EQ(run.queued(), 1);
