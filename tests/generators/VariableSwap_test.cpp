@@ -13,6 +13,7 @@
 
 #include "model/CVantorelContinuousVariable.h"
 #include "model/OrVariable.h"
+#include "solution/EvaluatedSolutionManager.h"
 #include "solution/GeneratorIds.h"
 #include "solution/Solution.h"
 #include "solution/SolutionInfo.h"
@@ -70,6 +71,18 @@ TEST(VariableSwap, NothingWithoutAnEvaluatedSolutionOrWithOneVariable) {
   run.fileInEvaluatedSet({2.0}, 1, 1.0);
   VariableSwap(run.def, 0.01).generateSolutions();
   EXPECT_EQ(run.queued(), 0);
+}
+
+TEST(VariableSwap, EqualValuesGiveTheBestAgainRefusedAsADuplicate) {
+  GeneratorRunModel run;
+  run.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+  run.add(std::make_shared<CVantorelContinuousVariable>("y", 0.0, 10.0));
+  run.prepare();
+  const auto best = run.fileInEvaluatedSet({4.0, 4.0}, 1, 1.0);
+  run.def.queueEvaluated->addSolution(best);
+  VariableSwap(run.def, 0.01).generateSolutions();
+  EXPECT_EQ(run.queued(), 0);
+  EXPECT_EQ(run.duplicatesOf(SolutionGeneratorId::VariableSwap), 1);
 }
 
 TEST(VariableSwap, AnOrSelectorAmongTheVariablesGivesNothing) {
