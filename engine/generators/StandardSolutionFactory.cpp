@@ -9,6 +9,7 @@
 #include "generators/BinaryCombination.h"
 #include "generators/BoundarySolutionGenerator.h"
 #include "generators/CenterOfGravity.h"
+#include "generators/Combination.h"
 #include "generators/CrossEntropy.h"
 #include "generators/DOEGenerator.h"
 #include "generators/DiscreteMoveGenerator.h"
@@ -219,7 +220,13 @@ void StandardSolutionFactory::binaryCombination() {
   generator.generateSolutions();
 }
 
-void StandardSolutionFactory::combination() {}
+void StandardSolutionFactory::combination() {
+  Combination generator(*vantorelDef, varPrecision);
+  generator.isPure = false;
+  generator.block = 3;
+  generator.combinationData = combinationData.get();
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::variableSwap() {
   VariableSwap generator(*vantorelDef, varPrecision);

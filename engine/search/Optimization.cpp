@@ -97,6 +97,8 @@ void Optimization::addConstraint(const std::shared_ptr<CVantorelStringConstraint
   constraint->id = def.uniqueConstraintId++;
   if (constraint->equation.empty()) throw CVantorelException(-11061);
   constraint->vantorelDef = &def;
+  // A background mapping reads the text constraints and what they produce.
+  const std::scoped_lock lock(def.mappingLock);
   def.constraintStrings.push_back(constraint);
   userModel->addStringConstraint(*constraint);
   if (def.terminationReason != static_cast<std::int32_t>(TerminationReason::NotStarted)) {

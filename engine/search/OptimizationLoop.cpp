@@ -1,6 +1,7 @@
 // The driver's main loop: the self-driven run, the stop test of a pass, the hand-out of the
 // next solution with the generation of new candidates, the hand-back of an evaluated one, the
 // completion of a run and the read-outs of its results.
+#include <mutex>
 #include <stdexcept>
 
 #include "log/run/LogSetup.h"
@@ -119,10 +120,13 @@ bool Optimization::generateNewSolutions() {
       isBoundsChecked = true;
     }
     if (unevaluatedSolutionCount() < 1) {
+      // The forced step and the reconciliation after it are one change of the model.
+      std::unique_lock stepLock(def.mappingLock);
       if (moveVariableSteps()) {
         checkForChanges();
         continue;
       }
+      stepLock.unlock();
       def.evaluationManager->forceUpdate();
       setTerminationReason();
       def.stopSolutionGeneration = true;

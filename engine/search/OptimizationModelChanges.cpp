@@ -2,7 +2,13 @@
 // variable constraints, and the re-classification and re-test of the stored and queued
 // solutions when a variable, constraint, requirement, expression text or the objective
 // changed.
+//
+// Every change holds the definition's mappingLock for its whole length, so a mapping on a
+// background thread sees the model either before or after it, never half-changed. The
+// re-tests of the stores and queues take their own locks inside it (mappingLock first, then
+// the store and list locks).
 #include <algorithm>
+#include <mutex>
 
 #include "model/CVantorelConstraint.h"
 #include "model/CVantorelDualRequirement.h"
@@ -21,6 +27,7 @@
 namespace vantorel {
 
 void Optimization::checkForChanges() {
+  const std::scoped_lock lock(vantorelDef->mappingLock);
   checkVariableSteps();
   checkBoundsChanges();
   vantorelDef->clearChangeFlags();
@@ -28,6 +35,7 @@ void Optimization::checkForChanges() {
 
 void Optimization::checkVariableSteps() {
   VantorelDefinition& def = *vantorelDef;
+  const std::scoped_lock lock(def.mappingLock);
   if (def.stopSolutionGeneration || !def.hasVariableConstraints()) return;
   // A run that kept the default iteration limit steps its variable constraints by time; any
   // other limit steps them by iteration.
@@ -52,6 +60,7 @@ void Optimization::checkVariableSteps() {
 
 bool Optimization::moveVariableSteps() {
   VantorelDefinition& def = *vantorelDef;
+  const std::scoped_lock lock(def.mappingLock);
   if (def.stopSolutionGeneration || !def.hasVariableConstraints()) return false;
   const auto& texts = def.constraintStrings;
   if (std::any_of(texts.begin(), texts.end(),
@@ -60,8 +69,9 @@ bool Optimization::moveVariableSteps() {
   }
   bool moved = false;
   for (const auto& constraint : texts) {
-    if (!constraint->isVariable) continue;
-    if (constraint->changeVariableBoundsByForce()) moved = true;
+    if (!constraint->isVariable || !constraint->changeVariableBoundsByForce()) continue;
+    moved = true;
+    // Set once a linear variable constraint has stepped, as in the timed and counted steps.
     if (!isVariableLinearConstraint) isVariableLinearConstraint = constraint->isLinear;
   }
   return moved;
@@ -69,6 +79,7 @@ bool Optimization::moveVariableSteps() {
 
 void Optimization::checkBoundsChanges() {
   VantorelDefinition& def = *vantorelDef;
+  const std::scoped_lock lock(def.mappingLock);
   const bool boundMoved = isConstraintBoundChanged;
   isConstraintBoundChanged = false;
   const bool added = isConstraintAdded;

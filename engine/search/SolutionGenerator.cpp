@@ -130,8 +130,10 @@ bool SolutionGenerator::anyDuplicateSolution(Solution& solution) {
 
 std::shared_ptr<Solution> SolutionGenerator::getAnyDuplicateSolution(Solution& solution) {
   // Each store takes its own lock for its own test; no two are held together. A store the run
-  // has not made yet holds nothing.
+  // has not made yet holds nothing. The model the tests read (bounds, ranges, hash
+  // multipliers) stays as it is meanwhile: mappingLock first, then each store's.
   VantorelDefinition& def = *vantorelDef;
+  const MappingLock lock(def.mappingLock);
   if (def.queueUnevaluated) {
     if (auto found = def.queueUnevaluated->getDuplicateSolution(solution, varPrecision)) return found;
   }

@@ -19,9 +19,11 @@
 //      setExclusiveOrVariables, changeSolutionForMapping, and the selection-group mapping and
 //      constraint test of addUnevaluatedSolutionWithoutMap), since the mapping reads the
 //      constraint lists and bounds that a bound change rewrites under that lock;
-//   2. then, with mappingLock released, each duplicate test takes only its own store's lock,
-//      in the order unevaluated queue, suggested queue, evaluated store, evaluation manager;
-//      never two at once;
+//   2. then, again under mappingLock (the duplicate hash and the sameness test read the
+//      variables' bounds, ranges and hash multipliers, which a model change during the run
+//      rewrites under that lock), each duplicate test takes only its own store's lock, in
+//      the order unevaluated queue, suggested queue, evaluated store, evaluation manager;
+//      never two store locks at once;
 //   3. then the unevaluated queue's lock (and inside it its list's) for the insertion.
 // mappingLock comes after the command and model locks and before every store lock. The test
 // and the insertion are separate steps: two threads adding equal candidates at the same moment

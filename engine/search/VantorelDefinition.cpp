@@ -56,6 +56,8 @@ void VantorelDefinition::addVariable(const std::shared_ptr<CVantorelVariable>& v
 
 void VantorelDefinition::addConstraint(const std::shared_ptr<CVantorelConstraint>& constraint) {
   if (!constraint) throw CVantorelException(-10000, "A constraint must be given.");
+  // A constraint added during a run changes the lists a background mapping reads.
+  const std::scoped_lock lock(mappingLock);
   calculatedConstraints = {};
   currentConstraints.push_back(constraint);
 }

@@ -26,7 +26,10 @@
 #include "search/SolutionFactory.h"
 #include "search/VantorelDefinition.h"
 #include "solution/EvaluatedSolutionManager.h"
+#include "solution/EvaluationHeatmapManager.h"
 #include "solution/EvaluationReplicationsManager.h"
+#include "solution/EvaluationSerialHeatmapManager.h"
+#include "solution/EvaluationSerialReplicationsManager.h"
 #include "solution/ReplicationSettings.h"
 #include "solution/Solution.h"
 #include "solution/SolutionManager.h"
@@ -87,19 +90,23 @@ void VantorelDefinition::initEvaluationManager(Optimization::SolutionSource sour
     single->heatMapMaxReps = 1;
     replicationSettings = std::move(single);
   }
-  // The heat-map managers of the sampling mode and the serial-replication manager derive
-  // from the base manager, which stands in for them here.
   if ((searchParams->META_DEFAULT & CVantorelSearchParameters::kSamplingModeBit) != 0) {
+    if (runSerialReplications) {
+      evaluationManager = std::make_shared<EvaluationSerialHeatmapManager>(*this);
+    } else {
+      evaluationManager = std::make_shared<EvaluationHeatmapManager>(*this);
+    }
+    return;
+  }
+  // Outside the sampling mode only a run with replications may run them serially; every
+  // other source gets the base manager.
+  if (source != Optimization::SolutionSource::NEWSOLUTIONWITHREPL || !runSerialReplications) {
     evaluationManager = std::make_shared<EvaluationReplicationsManager>(*this);
     return;
   }
-  switch (source) {
-    case Optimization::SolutionSource::NEWSOLUTIONWITHREPL:
-    case Optimization::SolutionSource::NEWSOLUTION:
-    default:
-      evaluationManager = std::make_shared<EvaluationReplicationsManager>(*this);
-      break;
-  }
+  auto serial = std::make_shared<EvaluationSerialReplicationsManager>(*this);
+  if (replicationSettings) serial->replicationBatchSize = replicationSettings->replicationBatchSize;
+  evaluationManager = std::move(serial);
 }
 
 bool VantorelDefinition::isBetter(const std::shared_ptr<Solution>& a, const std::shared_ptr<Solution>& b) {

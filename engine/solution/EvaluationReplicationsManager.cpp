@@ -48,6 +48,10 @@ bool isSuggested(const Solution& solution) {
 }  // namespace
 
 EvaluationReplicationsManager::EvaluationReplicationsManager(VantorelDefinition& definition)
+    : EvaluationReplicationsManager(definition, true) {}
+
+EvaluationReplicationsManager::EvaluationReplicationsManager(VantorelDefinition& definition,
+                                                             bool queuesCopiesAtHandOut)
     : vantorelDef(definition), userParallel(definition.userSetParallelEvaluators) {
   numEvaluators = std::max(definition.numParallelEvaluators, std::int32_t{1});
   if (numEvaluators != 1) runRepeatableParallel = definition.runRepeatableParallel;
@@ -55,17 +59,21 @@ EvaluationReplicationsManager::EvaluationReplicationsManager(VantorelDefinition&
   returnedFromEvaluation.resize(static_cast<std::size_t>(numEvaluators));
   if (definition.useReplications && definition.replicationSettings) {
     const std::int32_t minimum = definition.replicationSettings->minimumReplications;
-    // Every new solution's copies up to the minimum are queued at its first hand-out, so a
-    // minimum in the millions (a fixed "replications 2 2147483647" raises the minimum to the
-    // maximum) would allocate copies without end under the command lock: refuse it here,
-    // at set-up, before anything is queued.
-    if (minimum > kMaximumQueuedReplications) {
-      throw CVantorelException(-10000, "The minimum number of replications " + std::to_string(minimum) +
-                                           " is more than the " + std::to_string(kMaximumQueuedReplications) +
-                                           " copies of a solution the engine queues.");
-    }
+    if (queuesCopiesAtHandOut) checkQueuedReplications(minimum);
     minReps = minimum;
     maxReps = definition.replicationSettings->maximumReplications;
+  }
+}
+
+void EvaluationReplicationsManager::checkQueuedReplications(std::int32_t minimum) {
+  // Every new solution's copies up to the minimum are queued at its first hand-out, so a
+  // minimum in the millions (a fixed "replications 2 2147483647" raises the minimum to the
+  // maximum) would allocate copies without end under the command lock: refuse it here,
+  // at set-up, before anything is queued.
+  if (minimum > kMaximumQueuedReplications) {
+    throw CVantorelException(-10000, "The minimum number of replications " + std::to_string(minimum) +
+                                         " is more than the " + std::to_string(kMaximumQueuedReplications) +
+                                         " copies of a solution the engine queues.");
   }
 }
 
@@ -97,6 +105,10 @@ std::shared_ptr<Solution> EvaluationReplicationsManager::getSolutionForEvaluatio
     std::scoped_lock queueLock(suggested->getLock());
     if (suggested->getNumberOfSolutions() > 0) return suggested->removeSolutionFromHead();
   }
+  return takeFromUnevaluatedQueue();
+}
+
+std::shared_ptr<Solution> EvaluationReplicationsManager::takeFromUnevaluatedQueue() {
   const auto& unevaluated = vantorelDef.queueUnevaluated;
   if (!unevaluated) return nullptr;
   std::scoped_lock queueLock(unevaluated->getLock());
@@ -106,6 +118,10 @@ std::shared_ptr<Solution> EvaluationReplicationsManager::getSolutionForEvaluatio
 }
 
 std::optional<CVantorelSolution> EvaluationReplicationsManager::getNewSolution() {
+  return handOutNext(true);
+}
+
+std::optional<CVantorelSolution> EvaluationReplicationsManager::handOutNext(bool queueCopies) {
   const std::optional<std::int32_t> slot = findAvailableEvaluator();
   if (!slot) return std::nullopt;
   std::shared_ptr<Solution> s = getSolutionForEvaluation();
@@ -125,20 +141,33 @@ std::optional<CVantorelSolution> EvaluationReplicationsManager::getNewSolution()
     vantorelDef.currentIteration = static_cast<std::int32_t>(next);
     s->replicationId = 1;
     s->iteration = vantorelDef.currentIteration;
-    queueReplicationCopies(s);
+    if (queueCopies) {
+      queueReplicationCopies(s);
+    } else {
+      takeFirstReplicationValues(*s);
+    }
   }
-  s->parallelIndex = *slot;
+  return placeInSlot(s, *slot);
+}
+
+CVantorelSolution EvaluationReplicationsManager::placeInSlot(const std::shared_ptr<Solution>& s,
+                                                             std::int32_t slot) {
+  s->parallelIndex = slot;
   {
     Guard guard(lock);
-    outForEvaluation[static_cast<std::size_t>(*slot)] = s;
+    outForEvaluation[static_cast<std::size_t>(slot)] = s;
   }
   return CVantorelSolution(s);
 }
 
-void EvaluationReplicationsManager::queueReplicationCopies(const std::shared_ptr<Solution>& s) {
-  if (s->suggestedEvaluated && minReps >= 2) {
-    if (!copyReplicationValues(*s, *s, 1)) s->suggestedEvaluated = false;
+void EvaluationReplicationsManager::takeFirstReplicationValues(Solution& s) {
+  if (s.suggestedEvaluated && minReps >= 2) {
+    if (!copyReplicationValues(s, s, 1)) s.suggestedEvaluated = false;
   }
+}
+
+void EvaluationReplicationsManager::queueReplicationCopies(const std::shared_ptr<Solution>& s) {
+  takeFirstReplicationValues(*s);
   // Each copy goes to the head, so the copies end up in the order 2, 3, ..., minReps.
   for (std::int32_t k = minReps; k >= 2; --k) {
     std::shared_ptr<Solution> c = createReplicationSolution(*s, k);
@@ -196,24 +225,12 @@ void EvaluationReplicationsManager::returnSolutionToQueue(const std::shared_ptr<
 CVantorelSolution EvaluationReplicationsManager::completeEvaluation(const CVantorelSolution& returned,
                                                                     Optimization& driver) {
   const std::shared_ptr<Solution> s = returned.solution;
-  s->isEvaluated = true;
-  if (s->isUserRejected) {
-    rejectedSolutionCleanup(s);
-    driver.monitorStatus(returned);
-    return returned;
-  }
-  s->completeEvaluation();
+  if (takeBackRejected(returned, driver)) return returned;
 
   if (s->replicationId > maxReps) {
-    if (std::shared_ptr<Solution> e = evaluatedSolutionOf(s->iteration)) {
-      e->isLocked = false;
-      e->aggregrateReplicationSolutions(*s);
-      e->replicationId = s->replicationId;
-      e->isLocked = true;
+    if (std::shared_ptr<Solution> e = gatherIntoEvaluatedSolution(*s)) {
       freeSlot(*s);
-      CVantorelSolution r(e);
-      driver.monitorStatus(r);
-      return r;
+      return report(e, driver);
     }
   }
 
@@ -227,8 +244,32 @@ CVantorelSolution EvaluationReplicationsManager::completeEvaluation(const CVanto
     }
   }
   freeSlot(*s);
-  p->replicationId = s->replicationId;
-  CVantorelSolution r(p);
+  return reportParent(*s, p, driver);
+}
+
+bool EvaluationReplicationsManager::takeBackRejected(const CVantorelSolution& returned,
+                                                     Optimization& driver) {
+  const std::shared_ptr<Solution>& s = returned.solution;
+  s->isEvaluated = true;
+  if (s->isUserRejected) {
+    rejectedSolutionCleanup(s);
+    driver.monitorStatus(returned);
+    return true;
+  }
+  s->completeEvaluation();
+  return false;
+}
+
+CVantorelSolution EvaluationReplicationsManager::reportParent(const Solution& returned,
+                                                              const std::shared_ptr<Solution>& parent,
+                                                              Optimization& driver) {
+  parent->replicationId = returned.replicationId;
+  return report(parent, driver);
+}
+
+CVantorelSolution EvaluationReplicationsManager::report(const std::shared_ptr<Solution>& solution,
+                                                        Optimization& driver) {
+  CVantorelSolution r(solution);
   driver.monitorStatus(r);
   return r;
 }
@@ -238,8 +279,18 @@ std::shared_ptr<Solution> EvaluationReplicationsManager::evaluatedSolutionOf(std
   return store ? store->getSolutionAtIteration(iteration) : nullptr;
 }
 
-std::shared_ptr<Solution> EvaluationReplicationsManager::gatherIntoParent(
-    const std::shared_ptr<Solution>& s) {
+std::shared_ptr<Solution> EvaluationReplicationsManager::gatherIntoEvaluatedSolution(const Solution& s) {
+  std::shared_ptr<Solution> e = evaluatedSolutionOf(s.iteration);
+  if (!e) return nullptr;
+  e->isLocked = false;
+  e->aggregrateReplicationSolutions(s);
+  e->replicationId = s.replicationId;
+  e->isLocked = true;
+  return e;
+}
+
+std::shared_ptr<Solution> EvaluationReplicationsManager::gatherIntoParent(const std::shared_ptr<Solution>& s,
+                                                                          bool copyMetaData) {
   std::shared_ptr<Solution> p;
   {
     Guard guard(lock);
@@ -248,7 +299,7 @@ std::shared_ptr<Solution> EvaluationReplicationsManager::gatherIntoParent(
       p = found->second;
       // The background search reads the parent's numReps, so a parent already in the map is
       // gathered into under the lock; gathering takes no other lock.
-      Solution::copySolutionMetaData(*s, *p);
+      if (copyMetaData) Solution::copySolutionMetaData(*s, *p);
       p->aggregrateReplicationSolutions(*s);
       return p;
     }
@@ -260,7 +311,8 @@ std::shared_ptr<Solution> EvaluationReplicationsManager::gatherIntoParent(
   return s;
 }
 
-void EvaluationReplicationsManager::fileCompletedParent(const std::shared_ptr<Solution>& p) {
+void EvaluationReplicationsManager::fileCompletedParent(const std::shared_ptr<Solution>& p,
+                                                        bool frontierObjective) {
   p->isEvaluated = true;
   p->replicationId = p->numReps;
   addToCompletedList(p);
@@ -269,7 +321,8 @@ void EvaluationReplicationsManager::fileCompletedParent(const std::shared_ptr<So
     Guard guard(lock);
     replicatingSolutions.erase(p->iteration);
   }
-  if (vantorelDef.frontierHooks) vantorelDef.frontierHooks->calculateObjective(vantorelDef, *p);
+  if (frontierObjective && vantorelDef.frontierHooks)
+    vantorelDef.frontierHooks->calculateObjective(vantorelDef, *p);
   processEvaluatedSolutions();
 }
 
@@ -286,6 +339,15 @@ void EvaluationReplicationsManager::freeSlot(const Solution& s) {
   Guard guard(lock);
   if (s.parallelIndex >= 0 && static_cast<std::size_t>(s.parallelIndex) < outForEvaluation.size())
     outForEvaluation[static_cast<std::size_t>(s.parallelIndex)] = nullptr;
+}
+
+std::vector<std::int32_t> EvaluationReplicationsManager::iterationsOut() {
+  Guard guard(lock);
+  std::vector<std::int32_t> iterations;
+  for (const auto& x : outForEvaluation) {
+    if (x) iterations.push_back(x->iteration);
+  }
+  return iterations;
 }
 
 bool EvaluationReplicationsManager::replicationsAreComplete(Solution& solution) {

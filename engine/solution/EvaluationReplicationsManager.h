@@ -83,6 +83,13 @@ class EvaluationReplicationsManager {
   bool replicationDebug = false;
 
  protected:
+  // The construction of a manager that queues no replication copies when a solution first
+  // goes out (the serial forms), for which the limit on the minimum does not apply.
+  EvaluationReplicationsManager(VantorelDefinition& definition, bool queuesCopiesAtHandOut);
+  // Raises -10000 when the minimum number of replications is above
+  // kMaximumQueuedReplications.
+  static void checkQueuedReplications(std::int32_t minimum);
+
   // ---- used within the manager family
   virtual std::shared_ptr<Solution> getSolutionForEvaluation();
   virtual bool replicationsAreComplete(Solution& solution);
@@ -105,6 +112,19 @@ class EvaluationReplicationsManager {
 
   // ---- steps of the hand-out and of taking back an evaluation
 
+  // The hand-out of getNewSolution, taking from this manager's getSolutionForEvaluation: a
+  // solution out before goes straight into the free slot; a new one passes the stop test and
+  // the window, is numbered, and, when queueCopies is set, has its copies up to minReps
+  // queued (otherwise it only takes its values of replication 1).
+  std::optional<CVantorelSolution> handOutNext(bool queueCopies);
+  // The base's choice from the unevaluated queue: its first solution handed out before, else
+  // its head; none when it is empty.
+  std::shared_ptr<Solution> takeFromUnevaluatedQueue();
+  // A suggested evaluated solution (with minReps 2 or more) takes its user-controlled values
+  // of replication 1; a missing value clears suggestedEvaluated.
+  void takeFirstReplicationValues(Solution& solution);
+  // Puts the solution into the slot and wraps it.
+  CVantorelSolution placeInSlot(const std::shared_ptr<Solution>& solution, std::int32_t slot);
   // The user-controlled values of a suggested solution for replication 1, then the copies of
   // replications minReps down to 2 at the head of their queue.
   void queueReplicationCopies(const std::shared_ptr<Solution>& solution);
@@ -114,18 +134,37 @@ class EvaluationReplicationsManager {
   // Marks a copy of a suggested evaluated parent as suggested evaluated and gives it the
   // parent's values of that replication (a missing value clears the mark again).
   void copySuggestedValues(const Solution& parent, Solution& copy, std::int32_t replication);
+  // The first steps of taking back an evaluation: the returned solution is marked evaluated;
+  // a rejected one is cleaned up and reported with its own wrapper (true: nothing more to
+  // do), any other completes its own evaluation (false).
+  bool takeBackRejected(const CVantorelSolution& returned, Optimization& driver);
+  // The parent takes the returned evaluation's replicationId; a new wrapper of it is reported
+  // to the driver and returned.
+  CVantorelSolution reportParent(const Solution& returned, const std::shared_ptr<Solution>& parent,
+                                 Optimization& driver);
+  // A new wrapper of the solution, reported to the driver and returned.
+  static CVantorelSolution report(const std::shared_ptr<Solution>& solution, Optimization& driver);
   // The evaluated store's solution of that iteration, or none.
   std::shared_ptr<Solution> evaluatedSolutionOf(std::int32_t iteration);
+  // A returned further replication gathered into the evaluated store's solution of its
+  // iteration (unlocked for the gathering, locked again, taking the returned replicationId);
+  // none when the store has no solution of that iteration.
+  std::shared_ptr<Solution> gatherIntoEvaluatedSolution(const Solution& returned);
   // The iteration's parent with the returned evaluation gathered into it; the first return
-  // of an iteration becomes the parent.
-  std::shared_ptr<Solution> gatherIntoParent(const std::shared_ptr<Solution>& solution);
+  // of an iteration becomes the parent. A parent already there takes the returned
+  // solution's metadata entries when copyMetaData is set.
+  std::shared_ptr<Solution> gatherIntoParent(const std::shared_ptr<Solution>& solution,
+                                             bool copyMetaData = true);
   // Marks the parent evaluated, files it, takes it out of replicatingSolutions, computes its
-  // frontier objective in a frontier run and hands the completed list to the factory.
-  void fileCompletedParent(const std::shared_ptr<Solution>& parent);
+  // frontier objective in a frontier run when frontierObjective is set, and hands the
+  // completed list to the factory.
+  void fileCompletedParent(const std::shared_ptr<Solution>& parent, bool frontierObjective = true);
   // Queues the parent's next replication unless it is already queued or out.
   void queueNextReplication(const Solution& returned, const std::shared_ptr<Solution>& parent);
   // Empties the returned solution's slot.
   void freeSlot(const Solution& solution);
+  // The iteration numbers of the solutions out for evaluation, in slot order.
+  std::vector<std::int32_t> iterationsOut();
   // addToCompletedList with the manager's lock already held.
   void addToCompletedListLocked(const std::shared_ptr<Solution>& solution);
 

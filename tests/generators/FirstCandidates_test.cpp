@@ -13,6 +13,7 @@
 
 #include "StandardRun.h"
 #include "model/CVantorelStringConstraint.h"
+#include "search/ReferenceSet.h"
 #include "search/VantorelDefinition.h"
 #include "solution/GeneratorIds.h"
 #include "solution/Solution.h"
@@ -90,11 +91,23 @@ TEST(FirstCandidates, StartingPointsThenSobolPointsThenTheBoundCandidate) {
     } else {
       refused = true;
     }
-    // (5, 5) twice, and the bound candidate when it was a corner already queued.
-    EXPECT_EQ(duplicatesOf(square.run, SolutionGeneratorId::Populate), bound ? 2 : 3) << seed;
-    // A single population call: no other candidate of id 6 in the first 30.
-    for (std::size_t i = kStartAndSobol.size() + (bound ? 1 : 0); i < square.candidates.size(); ++i) {
-      EXPECT_NE(square.candidates[i].id, kPopulate) << seed << " " << i;
+    // (5, 5) twice, and the bound candidate when it was a corner already queued; a
+    // sub-population later in the run may refuse more.
+    EXPECT_GE(duplicatesOf(square.run, SolutionGeneratorId::Populate), bound ? 2 : 3) << seed;
+    // A single population call before the cycle: then combinations of the reference set with
+    // their follow-up moves, centres of gravity and the moves after new bests, until the queue
+    // runs dry and a sub-population follows.
+    std::size_t i = kStartAndSobol.size() + (bound ? 1 : 0);
+    const std::size_t cycle = i;
+    for (; i < square.candidates.size() && square.candidates[i].id != kPopulate; ++i) {
+      const std::int32_t id = square.candidates[i].id;
+      EXPECT_TRUE(id == 7 || (id >= 10 && id <= 15) || id == 17 || id == 19 || (id >= 21 && id <= 23) ||
+                  id == 26 || id == 35 || id == 68)
+          << seed << " " << i << ": " << id;
+    }
+    EXPECT_GT(i, cycle) << seed;
+    if (i < square.candidates.size()) {
+      EXPECT_GE(square.run.factory().refSet->numRestarts, 1) << seed;
     }
   }
   // The draw differs between seeds: a refused corner and a new one both occur.

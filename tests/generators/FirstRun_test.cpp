@@ -81,16 +81,22 @@ TEST(FirstRun, ShiftedSphereEndsAtTheIterationLimit) {
   EXPECT_GE(population, 10u);
   EXPECT_LE(population, 11u);
   EXPECT_EQ((*run.def().internalStats.generatorDuplicateSolution)[5], 1);
-  // Then the cycle: with a full reference set (and no combination yet) the centre of gravity,
+  // Then the cycle: with a full reference set the combinations of its solutions with their
+  // follow-up moves (variable swap, regression, cross entropy) and the centre of gravity, and
   // whenever the queue runs dry a restart with a sub-population; a new best puts a gradient
   // step at the head of the queue and the regression optimum after it.
+  const std::set<std::int32_t> combinationIds = {10, 11, 12, 13, 14, 15, 17, 19, 26, 68};
+  const std::set<std::int32_t> cycleIds = {6, 7, 21, 22, 23, 35};
   std::size_t centroids = 0;
-  EXPECT_EQ(ids[population], 7);
+  std::size_t combinations = 0;
+  EXPECT_EQ(combinationIds.count(ids[population]), 1u) << ids[population];
   for (std::size_t i = population; i < ids.size(); ++i) {
-    EXPECT_TRUE(ids[i] == 6 || ids[i] == 7 || ids[i] == 21 || ids[i] == 23) << i << ": " << ids[i];
+    EXPECT_TRUE(cycleIds.count(ids[i]) == 1 || combinationIds.count(ids[i]) == 1) << i << ": " << ids[i];
     if (ids[i] == 7) ++centroids;
+    if (combinationIds.count(ids[i]) == 1) ++combinations;
   }
   EXPECT_GE(centroids, 1u);
+  EXPECT_GE(combinations, 1u);
   EXPECT_GE(run.factory().refSet->numRestarts, 1);
 
   // The search improves on its starting points.

@@ -23,12 +23,14 @@
 #include "solution/UnevaluatedSolutionManager.h"
 #include "support/Driver_support.h"
 #include "support/EngineError_support.h"
+#include "support/SamplingGenerator_support.h"
 
 namespace vantorel {
 namespace {
 
 using test::addBoundsOnlyModel;
 using test::expectEngineError;
+using test::RecordingSamplingGenerator;
 using test::ScriptedFactory;
 using test::SphereEvaluator;
 
@@ -190,17 +192,6 @@ TEST(OptimizationSuggestions, EvaluatedSuggestionIsFiledWithoutAnEvaluatorCall) 
 }
 
 // ---- metamodel hooks
-
-// A sampling generator that records the calls it gets, by kind and solution uuid.
-class RecordingSamplingGenerator : public SamplingGeneratorHooks {
- public:
-  void initializeSuggestedSolutions() override { calls.push_back("initialize"); }
-  void evaluateComplete(Solution& s) override { calls.push_back("complete " + std::to_string(s.uuid)); }
-  void rejectSolution(Solution& s) override { calls.push_back("reject " + std::to_string(s.uuid)); }
-  void evaluateSolution(Solution& s) override { calls.push_back("predict " + std::to_string(s.uuid)); }
-
-  std::vector<std::string> calls;
-};
 
 // The sampling factory's part the driver sees: its sampling generator.
 class SamplingTestFactory : public ScriptedFactory {

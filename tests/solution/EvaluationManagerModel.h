@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "search/CVantorelSolution.h"
 #include "search/FrontierHooks.h"
 #include "search/Optimization.h"
+#include "search/SamplingGeneratorHooks.h"
 #include "search/SolutionFactory.h"
 #include "search/VantorelDefinition.h"
 #include "solution/EvaluatedSolutionManager.h"
@@ -29,7 +31,8 @@
 
 namespace vantorel::test {
 
-// Records each solution the manager passes on, in order; generates nothing.
+// Records each solution the manager passes on, in order; generates nothing. Its sampling
+// generator is the one the test installs (none by default).
 class RecordingFactory : public SolutionFactory {
  public:
   explicit RecordingFactory(VantorelDefinition& definition) : SolutionFactory(definition) {}
@@ -37,8 +40,10 @@ class RecordingFactory : public SolutionFactory {
   void processEvaluatedSolution(const std::shared_ptr<Solution>& solution) override {
     received.push_back(solution);
   }
+  SamplingGeneratorHooks* samplingGenerator() override { return sampling; }
 
   std::vector<std::shared_ptr<Solution>> received;
+  SamplingGeneratorHooks* sampling = nullptr;
 };
 
 // Records each wrapper the manager reports, in order.
@@ -67,24 +72,28 @@ class RecordingFrontier : public FrontierHooks {
   std::vector<std::int32_t> calculated;
 };
 
-// The manager with the members its family uses opened for the tests.
-class OpenManager : public EvaluationReplicationsManager {
+// A manager of the family with the members the family uses opened for the tests.
+template <class Manager>
+class Opened : public Manager {
  public:
-  using EvaluationReplicationsManager::addToCompletedList;
-  using EvaluationReplicationsManager::createReplicationSolution;
-  using EvaluationReplicationsManager::EvaluationReplicationsManager;
-  using EvaluationReplicationsManager::findAvailableEvaluator;
-  using EvaluationReplicationsManager::isBeingEvaluated;
-  using EvaluationReplicationsManager::isSolutionInSuggestedQueue;
-  using EvaluationReplicationsManager::lastPindex;
-  using EvaluationReplicationsManager::minimumReplicationsComplete;
-  using EvaluationReplicationsManager::outForEvaluation;
-  using EvaluationReplicationsManager::processEvaluatedSolutions;
-  using EvaluationReplicationsManager::replicatingSolutions;
-  using EvaluationReplicationsManager::returnedFromEvaluation;
-  using EvaluationReplicationsManager::returnSolutionToQueue;
-  using EvaluationReplicationsManager::stopNewSolutionEvaluation;
+  using Manager::addToCompletedList;
+  using Manager::createReplicationSolution;
+  using Manager::findAvailableEvaluator;
+  using Manager::getSolutionForEvaluation;
+  using Manager::isBeingEvaluated;
+  using Manager::isSolutionInSuggestedQueue;
+  using Manager::lastPindex;
+  using Manager::Manager;
+  using Manager::minimumReplicationsComplete;
+  using Manager::outForEvaluation;
+  using Manager::processEvaluatedSolutions;
+  using Manager::replicatingSolutions;
+  using Manager::returnedFromEvaluation;
+  using Manager::returnSolutionToQueue;
+  using Manager::stopNewSolutionEvaluation;
 };
+
+using OpenManager = Opened<EvaluationReplicationsManager>;
 
 class EvaluationManagerModel {
  public:
@@ -107,22 +116,28 @@ class EvaluationManagerModel {
 
   // The manager and the factory go before the definition they refer to.
   ~EvaluationManagerModel() {
-    manager.reset();
+    manager = nullptr;
+    active.reset();
     def.solutionFactory.reset();
     factory.reset();
   }
 
-  // The manager of a run with that many evaluators and replications (none below 2), with the
-  // recording factory installed.
-  OpenManager& start(std::int32_t evaluators, std::int32_t minimum = 1, std::int32_t maximum = -1) {
+  // The manager of the family (the base by default) of a run with that many evaluators and
+  // replications (none below 2), with the recording factory installed.
+  template <class Manager = EvaluationReplicationsManager>
+  Opened<Manager>& start(std::int32_t evaluators, std::int32_t minimum = 1, std::int32_t maximum = -1) {
     def.numParallelEvaluators = evaluators;
     def.useReplications = minimum >= 2;
     def.replicationSettings->minimumReplications = minimum;
     def.replicationSettings->maximumReplications = maximum;
     factory = std::make_shared<RecordingFactory>(def);
     def.solutionFactory = factory;
-    manager = std::make_unique<OpenManager>(def);
-    return *manager;
+    auto made = std::make_unique<Opened<Manager>>(def);
+    Opened<Manager>& result = *made;
+    manager = nullptr;
+    if constexpr (std::is_same_v<Manager, EvaluationReplicationsManager>) manager = &result;
+    active = std::move(made);
+    return result;
   }
 
   // A new candidate with that value of x, hashed, made by generator 5 (not yet queued).
@@ -150,7 +165,7 @@ class EvaluationManagerModel {
 
   // The manager's next hand-out, which must exist.
   CVantorelSolution handOut() {
-    std::optional<CVantorelSolution> next = manager->getNewSolution();
+    std::optional<CVantorelSolution> next = active->getNewSolution();
     if (!next) throw std::logic_error("no solution handed out");
     return *next;
   }
@@ -158,13 +173,13 @@ class EvaluationManagerModel {
   // The client reports the objective value of a handed-out solution.
   CVantorelSolution complete(const CVantorelSolution& handed, double objective = 1.0) {
     handed.solution->setObjectiveValue(*cost, objective);
-    return manager->completeEvaluation(handed, driver);
+    return active->completeEvaluation(handed, driver);
   }
 
   // The client rejects a handed-out solution.
   CVantorelSolution reject(const CVantorelSolution& handed) {
     handed.solution->rejectSolution();
-    return manager->completeEvaluation(handed, driver);
+    return active->completeEvaluation(handed, driver);
   }
 
   // The (iteration, replicationId) of every queued solution, head first.
@@ -185,7 +200,9 @@ class EvaluationManagerModel {
   std::shared_ptr<CVantorelUserControlledObjective> cost;
   std::shared_ptr<RecordingFactory> factory;
   RecordingDriver driver;
-  std::unique_ptr<OpenManager> manager;
+  // The manager started last, of whatever kind; manager is it when it is the base manager.
+  std::unique_ptr<EvaluationReplicationsManager> active;
+  OpenManager* manager = nullptr;
 };
 
 }  // namespace vantorel::test

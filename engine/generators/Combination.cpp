@@ -1,0 +1,294 @@
+// Combination: the pair loop, the linear and quadratic combinations, the rounded best and the
+// permutation moves of the best. The boundary solutions are in CombinationBoundary.cpp.
+#include "generators/Combination.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "generators/CrossOver.h"
+#include "generators/Provenance.h"
+#include "model/CVantorelDesignVariable.h"
+#include "model/CVantorelException.h"
+#include "model/CVantorelTupleVariable.h"
+#include "model/CVantorelVariable.h"
+#include "model/VariablesByType.h"
+#include "platform/Numbers.h"
+#include "search/CVantorelSearchParameters.h"
+#include "search/CombinationGeneratorData.h"
+#include "search/NumberEngine.h"
+#include "search/PermutationAlgorithms.h"
+#include "search/ReferenceSet.h"
+#include "search/VantorelDefinition.h"
+#include "solution/Solution.h"
+#include "solution/SolutionInfo.h"
+#include "solution/SolutionManager.h"
+#include "solution/Timer.h"
+
+namespace vantorel {
+
+namespace {
+
+// A design variable keeps the first parent's value below this draw.
+constexpr double kDesignFirstParent = 0.667;
+// The linear combinations' divisor, and the smaller one of pairs whose second member lies in
+// the reference set's lower half.
+constexpr std::int32_t kBlock = 3;
+constexpr std::int32_t kLowerHalfBlock = 2;
+// getVertex's degeneracy limits.
+constexpr double kVertexTolerance = 1e-6;
+// The stages of the rounded-values schedule: eighths of DEFAULTNUMSOLUTIONS from the first on,
+// with the precision p of each (2, 1, 0, 2, 1, 0, 2 decimals).
+constexpr std::int32_t kRoundingStages = 7;
+constexpr double kRoundingPrecision[kRoundingStages] = {100.0, 10.0, 1.0, 100.0, 10.0, 1.0, 100.0};
+
+const CVantorelTupleVariable* asTuple(const CVantorelVariable& variable) {
+  return dynamic_cast<const CVantorelTupleVariable*>(&variable);
+}
+
+bool isDesign(const CVantorelVariable& variable) {
+  return dynamic_cast<const CVantorelDesignVariable*>(&variable) != nullptr;
+}
+
+double valueOf(const Solution& s, const CVantorelVariable& variable) {
+  return s.varValues[checkIndex("Variable", variable.id, s.varValues.size())];
+}
+
+// The stored vector that the solution's value of the tuple names (1-based, truncated).
+const std::vector<double>& tupleOf(const Solution& s, const CVantorelTupleVariable& tuple) {
+  const std::int64_t index = static_cast<std::int64_t>(toInt32(valueOf(s, tuple))) - 1;
+  const std::vector<double>& components = tuple.tuples[checkIndex("Tuple", index, tuple.tuples.size())];
+  if (components.size() < static_cast<std::size_t>(tuple.nDim))
+    throw CVantorelException(-10000, "Tuple point has fewer components than its variable.");
+  return components;
+}
+
+bool isFinite(double x) {
+  return std::isfinite(x);
+}
+
+// A fresh copy of the reference set's solutions; none without a reference set.
+std::vector<std::shared_ptr<Solution>> currentReference(const ReferenceSet* referenceSet) {
+  return referenceSet != nullptr ? referenceSet->getRefSetSolutions()
+                                 : std::vector<std::shared_ptr<Solution>>{};
+}
+
+}  // namespace
+
+void Combination::generateSolutions() {
+  if (combinationData == nullptr)
+    throw CVantorelException(-10000, "Combination: no combination state record");
+  combinationData->batch = wrapAdd(combinationData->batch, 1);
+  if (refSet == nullptr) return;
+  std::vector<std::shared_ptr<Solution>> reference = refSet->getRefSetSolutions();
+  const std::size_t h = reference.size() / 2;
+  if (vantorelDef->frontierHooks != nullptr) spliceFrontierSolutions(reference);
+  const std::size_t n = reference.size();
+  const SolutionManager& list = *refSet->refSet;
+  const VantorelDefinition& def = *vantorelDef;
+  const bool constrained = !def.currentConstraints.empty() || !def.orConstraints.empty();
+
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const std::shared_ptr<Solution>& a = reference[i];
+      const std::shared_ptr<Solution>& b = reference[j];
+      if (!list.isNew(*a) && !list.isNew(*b)) continue;
+      if (i == 0 && j == 1) {
+        generateBoundarySolutions(a, b, reference);
+        block = kBlock;
+        simple(+1.0, a, b, kBlock, SolutionGeneratorId::CombinationForward, reference);
+        simple(-1.0, a, b, kBlock, SolutionGeneratorId::CombinationBackward, reference);
+        simple(-2.0, a, b, kBlock, SolutionGeneratorId::CombinationBackwardTwice, reference);
+        simple(+1.0, b, a, kBlock, SolutionGeneratorId::CombinationSwapped, reference);
+        CrossOver(*vantorelDef, varPrecision).uniformCrossover2(a, b);
+        continue;
+      }
+      if (constrained && !def.useSelectionMapping) generateBoundarySolutions(a, b, reference);
+      block = j > h ? kLowerHalfBlock : kBlock;
+      simple(+1.0, a, b, block, SolutionGeneratorId::CombinationForward, reference);
+    }
+  }
+
+  if (!modelVariables->hasPermutationVariable && n >= 3) {
+    const std::shared_ptr<Solution>& a = reference[0];
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = 0; j < n; ++j) {
+        if (list.isNew(*a) || list.isNew(*reference[i]) || list.isNew(*reference[j]))
+          quadratic(a, reference[i], reference[j]);
+      }
+    }
+  }
+  roundedValues();
+  if (modelVariables->hasPermutationVariable) {
+    permutationScramble();
+    permutationInvert();
+  }
+  refSet->refSet->resetNewSolutions();
+}
+
+void Combination::spliceFrontierSolutions(std::vector<std::shared_ptr<Solution>>&) {}
+
+void Combination::stamp(Solution& candidate, SolutionGeneratorId id,
+                        const std::vector<std::shared_ptr<Solution>>& list,
+                        std::initializer_list<const Solution*> parents) const {
+  candidate.solutionInfo = std::make_shared<SolutionInfo>(id, vantorelDef->currentIteration, list);
+  for (const Solution* parent : parents) candidate.solutionInfo->addReferenceSolution(parent->iteration);
+}
+
+void Combination::tagBatch(Solution& candidate) const {
+  candidate.metadata[SolutionManager::kCombinationBatchKey] = combinationData->batch;
+}
+
+void Combination::simple(double d, const std::shared_ptr<Solution>& x1, const std::shared_ptr<Solution>& x2,
+                         std::int32_t b, SolutionGeneratorId id,
+                         const std::vector<std::shared_ptr<Solution>>& list) {
+  const std::int64_t start = Timer::currentTimeMillis();
+  VantorelDefinition& def = *vantorelDef;
+  const double divisor = static_cast<double>(b);
+  auto candidate = std::make_shared<Solution>(def);
+  for (const auto& variable : varList) {
+    const CVantorelVariable& v = *variable;
+    double value;
+    if (isDesign(v)) {
+      value = def.numberEngine.getNextDouble() < kDesignFirstParent ? valueOf(*x1, v) : valueOf(*x2, v);
+    } else if (const CVantorelTupleVariable* tuple = asTuple(v)) {
+      const std::vector<double>& t1 = tupleOf(*x1, *tuple);
+      const std::vector<double>& t2 = tupleOf(*x2, *tuple);
+      std::vector<double> point(static_cast<std::size_t>(tuple->nDim));
+      for (std::size_t k = 0; k < point.size(); ++k) point[k] = t1[k] + d * (t2[k] - t1[k]) / divisor;
+      value = static_cast<double>(tuple->getTupleIndex(point));
+    } else {
+      const double from = x1->getUnMappedVariableValue(v);
+      double delta = x2->getUnMappedVariableValue(v) - from;
+      // With equality constraints every variable moves by the same fraction of its
+      // difference, so that the combination of two points on a linear equality stays on it.
+      if (!def.hasEqualConstraints) delta = delta * def.numberEngine.getNextDouble();
+      value = from + d * delta / divisor;
+    }
+    candidate->setVariableValue(v.id, value);
+  }
+  stamp(*candidate, id, list, {x1.get(), x2.get()});
+  if (modelVariables->hasPermutationVariable) {
+    const bool scanFromLeft = def.numberEngine.getNextDouble() >= 0.5;
+    const bool positionRule = def.numberEngine.getNextDouble() >= 0.5;
+    candidate->solutionInfo->setPermutationAlgorithmVoting(scanFromLeft, positionRule);
+    PermutationAlgorithms::GenerateVoting(def, *candidate, *x1, *x2, divisor / (divisor + 1.0),
+                                          1.0 / (divisor + 1.0), scanFromLeft, positionRule);
+  }
+  tagBatch(*candidate);
+  addUnevaluatedSolution(candidate);
+  addGeneratorTime(def, id, start);
+}
+
+bool Combination::quadratic(const std::shared_ptr<Solution>& a, const std::shared_ptr<Solution>& b,
+                            const std::shared_ptr<Solution>& c) {
+  VantorelDefinition& def = *vantorelDef;
+  auto candidate = std::make_shared<Solution>(def);
+  const double fa = a->getObjectiveValue();
+  const double fb = b->getObjectiveValue();
+  const double fc = c->getObjectiveValue();
+  for (const auto& variable : varList) {
+    const CVantorelVariable& v = *variable;
+    double value;
+    if (isDesign(v)) {
+      value = def.numberEngine.getNextDouble() >= kDesignFirstParent ? valueOf(*b, v) : valueOf(*a, v);
+    } else if (const CVantorelTupleVariable* tuple = asTuple(v)) {
+      const std::vector<double>& ta = tupleOf(*a, *tuple);
+      const std::vector<double>& tb = tupleOf(*b, *tuple);
+      const std::vector<double>& tc = tupleOf(*c, *tuple);
+      std::vector<double> point(static_cast<std::size_t>(tuple->nDim));
+      for (std::size_t k = 0; k < point.size(); ++k) {
+        point[k] = getVertex(ta[k], fa, tb[k], fb, tc[k], fc);
+        if (!isFinite(point[k])) return false;
+      }
+      value = static_cast<double>(tuple->getTupleIndex(point));
+    } else {
+      value = getVertex(a->getUnMappedVariableValue(v), fa, b->getUnMappedVariableValue(v), fb,
+                        c->getUnMappedVariableValue(v), fc);
+      if (!isFinite(value)) return false;
+    }
+    candidate->setVariableValue(v.id, value);
+  }
+  stamp(*candidate, SolutionGeneratorId::QuadraticCombination, currentReference(refSet),
+        {a.get(), b.get(), c.get()});
+  tagBatch(*candidate);
+  return addUnevaluatedSolution(candidate);
+}
+
+double Combination::getVertex(double x1, double y1, double x2, double y2, double x3, double y3) {
+  const double nan = std::nan("");
+  const double d = (x1 - x2) * (x1 - x3) * (x2 - x3);
+  if (std::abs(d) < kVertexTolerance) return nan;
+  const double a = (x3 * (y2 - y1) + x2 * (y1 - y3) + x1 * (y3 - y2)) / d;
+  if (std::abs(a) < kVertexTolerance) return nan;
+  const double b = (x3 * x3 * (y1 - y2) + x2 * x2 * (y3 - y1) + x1 * x1 * (y2 - y3)) / d;
+  return -b / (2.0 * a);
+}
+
+double Combination::roundToPrecision(double x, double p) {
+  double product = p * x;
+  // Beyond the single-precision range the value saturates in the integer conversion anyway;
+  // only values inside it are narrowed.
+  if (std::abs(product) <= static_cast<double>(FLT_MAX))
+    product = static_cast<double>(static_cast<float>(product));
+  return static_cast<double>(roundToInt32(product)) / p;
+}
+
+void Combination::roundedValues() {
+  VantorelDefinition& def = *vantorelDef;
+  const std::int64_t it = def.currentIteration;
+  const std::int64_t total = searchParams->DEFAULTNUMSOLUTIONS;
+  std::int32_t stage = 0;
+  for (std::int32_t k = kRoundingStages; k >= 1; --k) {
+    if (it >= (k * total) / 8) {
+      stage = k;
+      break;
+    }
+  }
+  if (stage == 0) return;
+  bool* const flags[kRoundingStages] = {&combinationData->isRoundOff1, &combinationData->isRoundOff2,
+                                        &combinationData->isRoundOff3, &combinationData->isRoundOff4,
+                                        &combinationData->isRoundOff5, &combinationData->isRoundOff6,
+                                        &combinationData->isRoundOff7};
+  bool& flag = *flags[stage - 1];
+  if (flag) return;
+  flag = true;
+  const std::shared_ptr<Solution> best = refSet != nullptr ? refSet->getBestSolution() : nullptr;
+  if (!best) return;
+  const double p = kRoundingPrecision[stage - 1];
+  auto candidate = std::make_shared<Solution>(def);
+  for (const auto& variable : varList)
+    candidate->setVariableValue(variable->id, roundToPrecision(valueOf(*best, *variable), p));
+  stamp(*candidate, SolutionGeneratorId::RoundedValues, currentReference(refSet), {best.get()});
+  if (modelVariables->hasDesignVariables) setDesignVariablesBest(*candidate);
+  tagBatch(*candidate);
+  addUnevaluatedSolution(candidate);
+}
+
+void Combination::permutationInvert() {
+  permutationCopy(PermutationAlgorithmId::Invert, &PermutationAlgorithms::GenerateInvertWithinTwoValues);
+}
+
+void Combination::permutationScramble() {
+  permutationCopy(PermutationAlgorithmId::Scramble, &PermutationAlgorithms::GenerateScrambleWithinTwoValues);
+}
+
+void Combination::permutationCopy(PermutationAlgorithmId id, void (*move)(VantorelDefinition&, Solution&)) {
+  if (refSet == nullptr) return;
+  const std::shared_ptr<Solution> best = refSet->getBestSolution();
+  if (!best || !best->solutionInfo) return;
+  VantorelDefinition& def = *vantorelDef;
+  auto candidate = std::make_shared<Solution>(def, *best);
+  candidate->solutionInfo = std::make_shared<SolutionInfo>(
+      best->solutionInfo->algorithm, def.currentIteration, refSet->getRefSetSolutions());
+  candidate->solutionInfo->permutationAlgorithm = toInt(id);
+  candidate->solutionInfo->addReferenceSolution(best->iteration);
+  move(def, *candidate);
+  if (modelVariables->hasDesignVariables) setDesignVariablesBest(*candidate);
+  tagBatch(*candidate);
+  addUnevaluatedSolution(candidate);
+}
+
+}  // namespace vantorel
