@@ -202,6 +202,10 @@ bool SolutionFactory::canEnumerate() {
     for (const auto& variable : modelVariables->getVarsByType(VariablesByType::AllNonUser)) {
       if (!variable->canEnumerate()) return false;
     }
+    // Value lists beyond the enumeration's size limit count as a space that cannot be walked.
+    if (!EnumerationGeneratorData::isWithinSizeLimit(
+            modelVariables->getVarsByType(VariablesByType::Enumerator)))
+      return false;
   }
   isEnumerable = true;
   return true;
