@@ -1,0 +1,56 @@
+// The power variogram and its closed-form scale.
+#include "metamodel/KrigPowVariogram.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "metamodel/KrigVariogramCloud.h"
+
+namespace vantorel {
+
+namespace {
+
+std::unique_ptr<IKrigDistance> checkedDistance(const KrigPoints& x1, const std::vector<double>& y1,
+                                               const KrigPoints& x2, const std::vector<double>& y2,
+                                               const CVantorelKrigVarInfo* varInfo) {
+  checkVariogramSets(x1, y1, x2, y2);
+  return makeVariogramDistance(varInfo, x1);
+}
+
+}  // namespace
+
+KrigPowVariogram::KrigPowVariogram(const KrigPoints& x1, const std::vector<double>& y1, const KrigPoints& x2,
+                                   const std::vector<double>& y2, const CVantorelKrigVarInfo* varInfo)
+    : dist(checkedDistance(x1, y1, x2, y2, varInfo)) {
+  const KrigVariogramCloud cloud = buildVariogramCloud(*dist, x1, y1, x2, y2, nugget);
+  double numerator = 0.0;
+  double denominator = 0.0;
+  for (std::size_t k = 0; k < cloud.h.size(); ++k) {
+    const double p = power(cloud.h[k]);
+    numerator += cloud.g[k] * p;
+    denominator += p * p;
+  }
+  alpha = (numerator == 0.0 || denominator == 0.0) ? 1.0 : numerator / denominator;
+}
+
+double KrigPowVariogram::power(double h) const {
+  // std::max keeps a NaN distance NaN.
+  return std::pow(std::max(h, 0.0), beta);
+}
+
+double KrigPowVariogram::getCovariance(std::span<const double> x1, std::span<const double> x2) const {
+  return nugget + alpha * power(dist->getDistance(x1, x2));
+}
+
+std::vector<double> KrigPowVariogram::getGradient(std::span<const double> x1,
+                                                  std::span<const double> x2) const {
+  const double h = dist->getDistance(x1, x2);
+  const double factor = beta * alpha * std::pow(h, beta - 1.0);
+  std::vector<double> v = dist->getGradient(x1, x2, h);
+  for (double& entry : v) {
+    entry *= factor;
+  }
+  return v;
+}
+
+}  // namespace vantorel
