@@ -26,12 +26,14 @@ class KrigPowVariogram final : public IKrigVariogram {
   std::vector<double> getGradient(std::span<const double> x1, std::span<const double> x2) const override;
 
   const std::unique_ptr<IKrigDistance> dist;
-  double alpha = 1.0;       // the scale c
   const double beta = 1.5;  // the exponent
   const double nugget = 0.0;
+  const double alpha;  // the scale c (declared after beta and nugget, which it is computed with)
 
  private:
-  double power(double h) const;
+  static double power(double h, double exponent);
+  double scaleOf(const KrigPoints& x1, const std::vector<double>& y1, const KrigPoints& x2,
+                 const std::vector<double>& y2) const;
 };
 
 }  // namespace vantorel

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "metamodel/KrigExpVariogram.h"
@@ -213,6 +214,23 @@ TEST(KrigPartitionVariogram, TreeCounts) {
   EXPECT_EQ(KrigPartitionVariogram::treeCount(10000), 100);
   EXPECT_EQ(KrigPartitionVariogram::treeCount(10201), 101);
   EXPECT_EQ(KrigPartitionVariogram::treeCount(40000), 200);
+}
+
+// The constructor grows the counted trees. Two alternating points keep each tree to one split,
+// which every tree makes, so the two points never share a leaf.
+TEST(KrigPartitionVariogram, GrowsHundredTreesUpToTenThousandValues) {
+  for (const auto& [n, trees] : {std::pair{10000, 100U}, std::pair{40000, 200U}}) {
+    KrigPoints x;
+    V y;
+    for (int i = 0; i < n; ++i) {
+      x.push_back({static_cast<double>(i % 2)});
+      y.push_back(static_cast<double>(i % 2) + static_cast<double>(i % 7) / 7.0);
+    }
+    const KrigPartitionVariogram partition(x, y, nullptr);
+    EXPECT_EQ(partition.forest.getForest().size(), trees);
+    EXPECT_EQ(partition.getCovariance(V{0.0}, V{0.0}), 0.0);
+    EXPECT_EQ(partition.getCovariance(V{0.0}, V{1.0}), partition.scale);
+  }
 }
 
 TEST(KrigPartitionVariogram, ValuesBetweenZeroAndTheWeight) {
