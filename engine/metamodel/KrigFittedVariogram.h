@@ -166,11 +166,7 @@ class KrigFittedVariogram : public IKrigVariogram {
   std::vector<double> getGradient(std::span<const double> x1, std::span<const double> x2) const override {
     const double h = dist->getDistance(x1, x2);
     const double factor = (alpha / beta) * Shape::at(h, beta).fp;
-    std::vector<double> v = dist->getGradient(x1, x2, h);
-    for (double& entry : v) {
-      entry *= factor;
-    }
-    return v;
+    return scaledDistanceGradient(*dist, x1, x2, h, factor);
   }
 
   const std::unique_ptr<IKrigDistance> dist;
@@ -194,8 +190,7 @@ class KrigFittedVariogram : public IKrigVariogram {
 
   static Built build(const KrigPoints& x1, const std::vector<double>& y1, const KrigPoints& x2,
                      const std::vector<double>& y2, const CVantorelKrigVarInfo* varInfo) {
-    checkVariogramSets(x1, y1, x2, y2);
-    Built built{makeVariogramDistance(varInfo, x1), {}};
+    Built built{makeCheckedVariogramDistance(x1, y1, x2, y2, varInfo), {}};
     const KrigVariogramCloud cloud = buildVariogramCloud(*built.dist, x1, y1, x2, y2, 0.0);
     const double a0 = Shape::meanStartRange ? meanStartRange(cloud.h) : largestStartRange(cloud.h);
     built.parameters = fit(cloud.h, cloud.g, startSill(cloud.g), a0);

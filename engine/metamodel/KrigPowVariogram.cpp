@@ -8,20 +8,9 @@
 
 namespace vantorel {
 
-namespace {
-
-std::unique_ptr<IKrigDistance> checkedDistance(const KrigPoints& x1, const std::vector<double>& y1,
-                                               const KrigPoints& x2, const std::vector<double>& y2,
-                                               const CVantorelKrigVarInfo* varInfo) {
-  checkVariogramSets(x1, y1, x2, y2);
-  return makeVariogramDistance(varInfo, x1);
-}
-
-}  // namespace
-
 KrigPowVariogram::KrigPowVariogram(const KrigPoints& x1, const std::vector<double>& y1, const KrigPoints& x2,
                                    const std::vector<double>& y2, const CVantorelKrigVarInfo* varInfo)
-    : dist(checkedDistance(x1, y1, x2, y2, varInfo)), alpha(scaleOf(x1, y1, x2, y2)) {}
+    : dist(makeCheckedVariogramDistance(x1, y1, x2, y2, varInfo)), alpha(scaleOf(x1, y1, x2, y2)) {}
 
 double KrigPowVariogram::scaleOf(const KrigPoints& x1, const std::vector<double>& y1, const KrigPoints& x2,
                                  const std::vector<double>& y2) const {
@@ -49,11 +38,7 @@ std::vector<double> KrigPowVariogram::getGradient(std::span<const double> x1,
                                                   std::span<const double> x2) const {
   const double h = dist->getDistance(x1, x2);
   const double factor = beta * alpha * std::pow(h, beta - 1.0);
-  std::vector<double> v = dist->getGradient(x1, x2, h);
-  for (double& entry : v) {
-    entry *= factor;
-  }
-  return v;
+  return scaledDistanceGradient(*dist, x1, x2, h, factor);
 }
 
 }  // namespace vantorel

@@ -32,6 +32,24 @@ std::unique_ptr<IKrigDistance> makeVariogramDistance(const CVantorelKrigVarInfo*
   return mixed;
 }
 
+std::unique_ptr<IKrigDistance> makeCheckedVariogramDistance(const KrigPoints& x1,
+                                                            const std::vector<double>& y1,
+                                                            const KrigPoints& x2,
+                                                            const std::vector<double>& y2,
+                                                            const CVantorelKrigVarInfo* varInfo) {
+  checkVariogramSets(x1, y1, x2, y2);
+  return makeVariogramDistance(varInfo, x1);
+}
+
+std::vector<double> scaledDistanceGradient(const IKrigDistance& dist, std::span<const double> x1,
+                                           std::span<const double> x2, double h, double factor) {
+  std::vector<double> v = dist.getGradient(x1, x2, h);
+  for (double& entry : v) {
+    entry *= factor;
+  }
+  return v;
+}
+
 KrigVariogramCloud buildVariogramCloud(const IKrigDistance& dist, const KrigPoints& x1,
                                        const std::vector<double>& y1, const KrigPoints& x2,
                                        const std::vector<double>& y2, double nugget) {

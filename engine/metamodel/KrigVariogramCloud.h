@@ -32,6 +32,17 @@ void checkVariogramSets(const KrigPoints& x1, const std::vector<double>& y1, con
 std::unique_ptr<IKrigDistance> makeVariogramDistance(const CVantorelKrigVarInfo* varInfo,
                                                      const KrigPoints& x1);
 
+// checkVariogramSets, then makeVariogramDistance: the first steps of every construction.
+std::unique_ptr<IKrigDistance> makeCheckedVariogramDistance(const KrigPoints& x1,
+                                                            const std::vector<double>& y1,
+                                                            const KrigPoints& x2,
+                                                            const std::vector<double>& y2,
+                                                            const CVantorelKrigVarInfo* varInfo);
+
+// The distance's gradient for the pair at distance h, every entry multiplied by dgamma/dh.
+std::vector<double> scaledDistanceGradient(const IKrigDistance& dist, std::span<const double> x1,
+                                           std::span<const double> x2, double h, double factor);
+
 // The cloud of all p*q pairs, its size computed in 64 bits (a size the machine cannot hold
 // raises std::length_error or std::bad_alloc, which the caller turns into "no system").
 KrigVariogramCloud buildVariogramCloud(const IKrigDistance& dist, const KrigPoints& x1,
