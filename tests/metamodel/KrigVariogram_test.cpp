@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -205,6 +206,39 @@ TEST(KrigVariogram, GradientMatchesCentralDifferences) {
             (2.0 * step);
         EXPECT_NEAR(g[c], difference, 1e-6) << name << " coordinate " << c;
       }
+    }
+  }
+}
+
+// A built variogram is read-only: several threads reading it at once get the serial values.
+TEST(KrigVariogram, ConcurrentReadersSeeTheSerialValues) {
+  const DataSet set = referenceSets()[1];
+  CVantorelKrigVarInfo info;
+  info.vType = {' ', ' '};
+  const KrigSphericalVariogram spherical(set.x, set.y, set.x, set.y, &info);
+  const KrigPartitionVariogram partition(set.x, set.y, &info);
+  const auto sweep = [&](std::vector<double>& out) {
+    for (const V& a : set.x) {
+      for (const V& b : set.x) {
+        out.push_back(spherical.getCovariance(a, b));
+        out.push_back(spherical.getGradient(a, b)[0]);
+        out.push_back(partition.getCovariance(a, b));
+      }
+    }
+  };
+  std::vector<double> serial;
+  sweep(serial);
+  std::vector<std::vector<double>> results(4);
+  {
+    std::vector<std::jthread> readers;
+    for (std::vector<double>& out : results) {
+      readers.emplace_back([&sweep, &out] { sweep(out); });
+    }
+  }
+  for (const std::vector<double>& out : results) {
+    ASSERT_EQ(out.size(), serial.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      EXPECT_TRUE(out[i] == serial[i] || (std::isnan(out[i]) && std::isnan(serial[i]))) << i;
     }
   }
 }
