@@ -1,6 +1,7 @@
 // The diversity search mode.
 #include "generators/DiversityFactory.h"
 
+#include "generators/Enumeration.h"
 #include "generators/HighMidLow.h"
 #include "generators/Populate.h"
 #include "platform/Numbers.h"
@@ -49,6 +50,9 @@ void DiversityFactory::findSolutions() {
 }
 
 // The enumeration step, run with the factory's enumeration record.
-void DiversityFactory::enumerate() {}
+void DiversityFactory::enumerate() {
+  Enumeration generator(*vantorelDef, varPrecision, *enumerationData);
+  generator.generateSolutions();
+}
 
 }  // namespace vantorel

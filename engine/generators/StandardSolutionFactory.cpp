@@ -13,6 +13,8 @@
 #include "generators/CrossEntropy.h"
 #include "generators/DOEGenerator.h"
 #include "generators/DiscreteMoveGenerator.h"
+#include "generators/Enumeration.h"
+#include "generators/FrontierMultiObjective.h"
 #include "generators/GradientAnalysis.h"
 #include "generators/HighMidLow.h"
 #include "generators/LPSolutionGenerator.h"
@@ -150,7 +152,10 @@ void StandardSolutionFactory::centerOfGravity() {
   generator.generateSolutions();
 }
 
-void StandardSolutionFactory::enumerate() {}
+void StandardSolutionFactory::enumerate() {
+  Enumeration generator(*vantorelDef, varPrecision, *enumerationData);
+  generator.generateSolutions();
+}
 
 void StandardSolutionFactory::populate(std::int32_t n, bool first) {
   const CVantorelSearchParameters& sp = *searchParams;
@@ -202,7 +207,8 @@ void StandardSolutionFactory::combine() {
 }
 
 bool StandardSolutionFactory::frontierPhaseIsClosed() const {
-  return false;
+  const FrontierMultiObjective* frontier = frontierOf(*vantorelDef);
+  return frontier != nullptr && !frontier->multiobj_addNewUnevaluated;
 }
 
 void StandardSolutionFactory::discriminantAnalysis() {

@@ -104,7 +104,7 @@ void SolutionFactory::processEvaluatedSolution(const std::shared_ptr<Solution>& 
   }
   if (vantorelDef->frontierHooks != nullptr) {
     vantorelDef->frontierHooks->updateObjectiveRanges(*vantorelDef, s);
-    vantorelDef->frontierHooks->updateUndominated(s);
+    vantorelDef->frontierHooks->updateUndominated(solution);
   }
   if (!s.isFeasible()) setStartingInfeasibleSolution(solution);
 }
@@ -202,6 +202,10 @@ bool SolutionFactory::canEnumerate() {
     for (const auto& variable : modelVariables->getVarsByType(VariablesByType::AllNonUser)) {
       if (!variable->canEnumerate()) return false;
     }
+    // Value lists beyond the enumeration's size limit count as a space that cannot be walked.
+    if (!EnumerationGeneratorData::isWithinSizeLimit(
+            modelVariables->getVarsByType(VariablesByType::Enumerator)))
+      return false;
   }
   isEnumerable = true;
   return true;

@@ -305,5 +305,21 @@ TEST(DiversityFactory, EnumerableModelSwitchesToEnumerationWhenNothingIsNew) {
   EXPECT_EQ(sequence->asked, asked);
 }
 
+TEST(DiversityFactory, EnumerationQueuesThePointsThePopulationsMissed) {
+  // The high, middle and low points and every population point are already known.
+  StandardRun run(StandardRun::integers(1, 0.0, 4.0), 1000,
+                  [](CVantorelSearchParameters& sp) { sp.META_DEFAULT = kDiversitySearch; });
+  run.setUp();
+  auto& factory = dynamic_cast<DiversityFactory&>(*run.def().solutionFactory);
+  factory.populateData->sequence =
+      std::make_shared<test::ScriptedSequence>(std::vector<std::vector<double>>{{0.5}});
+  for (double x : {0.0, 2.0, 4.0}) suggest(run, x);
+  factory.findSolutions();
+  ASSERT_TRUE(factory.isEnumerating);
+  std::vector<double> values;
+  for (const auto& s : run.queued()) values.push_back(s->varValues[0]);
+  EXPECT_EQ(values, (std::vector<double>{1.0, 3.0}));
+}
+
 }  // namespace
 }  // namespace vantorel

@@ -6,14 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "model/CVantorelBinaryVariable.h"
 #include "search/CVantorelSearchParameters.h"
-#include "solution/EvaluatedSet.h"
 #include "solution/GeneratorIds.h"
 #include "solution/Solution.h"
 #include "solution/SolutionInfo.h"
@@ -33,8 +31,7 @@ class PureBinaryRun {
       vars.push_back(run.add(std::make_shared<CVantorelBinaryVariable>(name)));
     run.prepare();
     run.def.isPureBinary = true;
-    best = run.fileEvaluated({1.0, 0.0, 1.0, 0.0, 0.0}, 9);
-    run.def.solutionFactory->evaluatedSet->addSolution(best);
+    best = run.fileInEvaluatedSet({1.0, 0.0, 1.0, 0.0, 0.0}, 9, 1.0);
     run.def.queueUnevaluated->add(run.solution({1.0, 1.0, 1.0, 1.0, 1.0}));
   }
 
@@ -104,7 +101,7 @@ TEST(DiscreteMoveGenerator, OneVariableIsAlwaysTheOneFlipped) {
   const auto b = run.add(std::make_shared<CVantorelBinaryVariable>("b"));
   run.prepare();
   run.def.isPureBinary = true;
-  run.def.solutionFactory->evaluatedSet->addSolution(run.fileEvaluated({0.0}, 1));
+  run.fileInEvaluatedSet({0.0}, 1, 1.0);
   run.def.currentIteration = 77;
   DiscreteMoveGenerator(run.def, 0.01).generateSolutions();
   ASSERT_EQ(run.queued(), 1);

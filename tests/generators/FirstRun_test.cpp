@@ -131,13 +131,13 @@ TEST(FirstRun, SurrogateSearchIsScheduledOnceItsConditionsHold) {
   EXPECT_EQ(sphere.run.factory().asyncKrigData->lastKrig, 500);
 }
 
-TEST(FirstRun, SmallIntegerModelEndsWhenTheGeneratorsRunDry) {
+TEST(FirstRun, SmallIntegerModelEndsWithTheFullEnumeration) {
   StandardRun run(StandardRun::integers(3, 0.0, 3.0), 100000, {}, 20, kShift);
   run.opt.optimize();
-  EXPECT_EQ(run.def().terminationReason, static_cast<std::int32_t>(TerminationReason::SamplingComplete));
+  EXPECT_EQ(run.def().terminationReason, static_cast<std::int32_t>(TerminationReason::EnumerationComplete));
+  // Every one of the 64 points, each once.
   const auto& evaluated = run.evaluator.evaluated;
-  ASSERT_FALSE(evaluated.empty());
-  EXPECT_LE(evaluated.size(), 64u);
+  EXPECT_EQ(evaluated.size(), 64u);
   std::set<std::vector<double>> seen;
   for (const auto& s : evaluated) {
     EXPECT_TRUE(seen.insert(s->varValues).second) << "evaluated twice";

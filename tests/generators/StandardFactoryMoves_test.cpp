@@ -11,6 +11,7 @@
 #include "StandardRun.h"
 #include "generators/StandardSolutionFactory.h"
 #include "search/CVantorelSearchParameters.h"
+#include "search/EnumerationGeneratorData.h"
 #include "search/ReferenceSet.h"
 #include "search/VantorelDefinition.h"
 #include "solution/EvaluatedSet.h"
@@ -104,6 +105,28 @@ TEST(StandardFactoryMoves, NewBestWithoutPureBinaryGivesNoDiscreteMove) {
   factory.evaluatedSet->addSolution(best);
   factory.generateSolutionsUsingNewBest(best);
   EXPECT_TRUE(queuedBy(run, SolutionGeneratorId::DiscreteMove).empty());
+}
+
+TEST(StandardFactoryMoves, EnumeratingFactoryQueuesTheNextEnumerationBatch) {
+  StandardRun run({{true, 0.0, 2.0}, {true, 5.0, 6.0}}, 1000,
+                  [](CVantorelSearchParameters& sp) { sp.ENUM_SUBSET_MAX_TRUE = 2; });
+  run.setUp();
+  StandardSolutionFactory& factory = run.factory();
+  ASSERT_TRUE(factory.enumerationData->isEnumerable);
+  run.def().triedLP = true;
+  factory.isEnumerating = true;
+  factory.findSolutions();
+  std::vector<std::vector<double>> points;
+  for (const auto& s : run.queued()) {
+    EXPECT_EQ(generatorIdOf(*s), toInt(SolutionGeneratorId::Enumeration));
+    points.push_back(s->varValues);
+  }
+  EXPECT_EQ(points, (std::vector<std::vector<double>>{{0, 5}, {0, 6}, {1, 5}, {1, 6}}));
+  EXPECT_FALSE(run.def().fullEnumerationHasRun);
+  run.def().queueUnevaluated->clear();
+  factory.findSolutions();
+  EXPECT_EQ(run.queued().size(), 2u);
+  EXPECT_TRUE(run.def().fullEnumerationHasRun);
 }
 
 }  // namespace

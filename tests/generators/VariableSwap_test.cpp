@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,7 +13,7 @@
 
 #include "model/CVantorelContinuousVariable.h"
 #include "model/OrVariable.h"
-#include "solution/EvaluatedSet.h"
+#include "solution/EvaluatedSolutionManager.h"
 #include "solution/GeneratorIds.h"
 #include "solution/Solution.h"
 #include "solution/SolutionInfo.h"
@@ -25,14 +24,6 @@ namespace {
 
 using test::GeneratorRunModel;
 
-// The run's best evaluated solution: filed in the evaluated store and the factory's set.
-std::shared_ptr<Solution> fileBest(GeneratorRunModel& run, std::initializer_list<double> values,
-                                   std::int32_t iteration) {
-  auto best = run.fileEvaluated(values, iteration);
-  run.def.solutionFactory->evaluatedSet->addSolution(best);
-  return best;
-}
-
 struct BoundsCase {
   const char* name;
   double secondUpper;
@@ -41,13 +32,13 @@ struct BoundsCase {
 
 class VariableSwapBounds : public ::testing::TestWithParam<BoundsCase> {};
 
-TEST_P(VariableSwapBounds, SwapsOnlyWhenBoundsAgreeWithinTheTolerance) {
+TEST_P(VariableSwapBounds, SwapsOnSameBounds) {
   GeneratorRunModel run;
   const auto x = run.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
   const auto y = run.add(std::make_shared<CVantorelContinuousVariable>("y", 0.0, GetParam().secondUpper));
   run.prepare();
   run.def.currentIteration = 7;
-  fileBest(run, {2.0, 9.0}, 5);
+  run.fileInEvaluatedSet({2.0, 9.0}, 5, 1.0);
 
   VariableSwap(run.def, 0.01).generateSolutions();
   if (!GetParam().swaps) {
@@ -77,9 +68,21 @@ TEST(VariableSwap, NothingWithoutAnEvaluatedSolutionOrWithOneVariable) {
   run.prepare();
   VariableSwap(run.def, 0.01).generateSolutions();
   EXPECT_EQ(run.queued(), 0);
-  fileBest(run, {2.0}, 1);
+  run.fileInEvaluatedSet({2.0}, 1, 1.0);
   VariableSwap(run.def, 0.01).generateSolutions();
   EXPECT_EQ(run.queued(), 0);
+}
+
+TEST(VariableSwap, EqualValuesGiveTheBestAgainRefusedAsADuplicate) {
+  GeneratorRunModel run;
+  run.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+  run.add(std::make_shared<CVantorelContinuousVariable>("y", 0.0, 10.0));
+  run.prepare();
+  const auto best = run.fileInEvaluatedSet({4.0, 4.0}, 1, 1.0);
+  run.def.queueEvaluated->addSolution(best);
+  VariableSwap(run.def, 0.01).generateSolutions();
+  EXPECT_EQ(run.queued(), 0);
+  EXPECT_EQ(run.duplicatesOf(SolutionGeneratorId::VariableSwap), 1);
 }
 
 TEST(VariableSwap, AnOrSelectorAmongTheVariablesGivesNothing) {
@@ -89,7 +92,7 @@ TEST(VariableSwap, AnOrSelectorAmongTheVariablesGivesNothing) {
   auto selector = run.add(std::make_shared<OrVariable>());
   selector->SetUpperBound(10.0);
   run.prepare();
-  fileBest(run, {2.0, 9.0, 0.0}, 1);
+  run.fileInEvaluatedSet({2.0, 9.0, 0.0}, 1, 1.0);
   VariableSwap(run.def, 0.01).generateSolutions();
   EXPECT_EQ(run.queued(), 0);
 }
@@ -101,7 +104,7 @@ TEST(VariableSwap, OfFiveVariablesTwoDrawnOnesExchangeTheRestStays) {
     vars.push_back(run.add(std::make_shared<CVantorelContinuousVariable>(name, 0.0, 10.0)));
   run.prepare();
   const std::vector<double> bestValues{1.0, 2.0, 3.0, 4.0, 5.0};
-  fileBest(run, {1.0, 2.0, 3.0, 4.0, 5.0}, 3);
+  run.fileInEvaluatedSet({1.0, 2.0, 3.0, 4.0, 5.0}, 3, 1.0);
 
   VariableSwap(run.def, 0.01).generateSolutions();
   ASSERT_EQ(run.queued(), 1);
@@ -122,7 +125,7 @@ TEST(VariableSwap, PermutationPositionsOnlySwapTwoPositions) {
   GeneratorRunModel run;
   const auto positions = run.addPermutationGroup(4);
   run.prepare();
-  fileBest(run, {1.0, 2.0, 3.0, 4.0}, 2);
+  run.fileInEvaluatedSet({1.0, 2.0, 3.0, 4.0}, 2, 1.0);
 
   VariableSwap(run.def, 0.01).generateSolutions();
   ASSERT_EQ(run.queued(), 1);
