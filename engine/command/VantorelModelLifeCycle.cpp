@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "command/VantorelModel.h"
+#include "generators/CVantorelFrontierMultiObjective.h"
 #include "log/run/LogSetup.h"
 #include "metamodel/CVantorelSamplingMetric.h"
 #include "model/CVantorelException.h"
@@ -46,9 +47,14 @@ bool VantorelModel::Initialize() {
     }
   } else {
     if (objectives.size() > 1) {
-      throw CVantorelException(-10000, "a model with several objectives needs the frontier search");
+      // Several objectives are optimised as a frontier: one frontier objective with each
+      // objective as a member, in the order the model added them.
+      auto frontier = std::make_shared<CVantorelFrontierMultiObjective>();
+      for (const auto& [name, objective] : objectives) frontier->AddObjective(objective);
+      run->addObjective(frontier);
+    } else {
+      run->addObjective(objectives.begin()->second);
     }
-    run->addObjective(objectives.begin()->second);
     if (repsMin >= 2) {
       def.useReplications = true;
       copt->SetMinimumReplications(repsMin);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "generators/FrontierMultiObjective.h"
 #include "generators/Provenance.h"
 #include "model/CVantorelDesignVariable.h"
 #include "model/CVantorelTupleVariable.h"
@@ -44,8 +45,10 @@ std::int64_t drawIndex(NumberEngine& engine, std::int64_t count) {
 }  // namespace
 
 bool CenterOfGravity::isValidGenerator() const {
-  // (In a frontier run the frontier's permission to add new candidates decides as well.)
-  return refSet != nullptr && refSet->refSet->getNumberOfSolutions() >= 2;
+  if (refSet == nullptr || refSet->refSet->getNumberOfSolutions() < 2) return false;
+  // In a frontier run the frontier's permission to add new candidates decides.
+  const FrontierMultiObjective* frontier = frontierOf(*vantorelDef);
+  return frontier == nullptr || frontier->multiobj_addNewUnevaluated;
 }
 
 void CenterOfGravity::generateSolutions() {

@@ -2,6 +2,7 @@
 // permutation moves of the best. The boundary solutions are in CombinationBoundary.cpp.
 #include "generators/Combination.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "generators/CrossOver.h"
+#include "generators/FrontierMultiObjective.h"
 #include "generators/Provenance.h"
 #include "model/CVantorelDesignVariable.h"
 #include "model/CVantorelException.h"
@@ -128,7 +130,68 @@ void Combination::generateSolutions() {
   refSet->refSet->resetNewSolutions();
 }
 
-void Combination::spliceFrontierSolutions(std::vector<std::shared_ptr<Solution>>&) {}
+void Combination::spliceFrontierSolutions(std::vector<std::shared_ptr<Solution>>& reference) {
+  const FrontierMultiObjective* frontier = frontierOf(*vantorelDef);
+  if (frontier == nullptr) return;
+  std::vector<CVantorelSolution> candidates =
+      FrontierMultiObjective::translatePatterFrontier(frontier->undominated);
+  const std::size_t n = reference.size();
+  if (candidates.size() <= 2 * n) return;
+  const std::int32_t combineCount = std::max(0, searchParams->MULTI_FRONTIER_COMBINE_COUNT);
+  std::vector<bool> mark(n + static_cast<std::size_t>(combineCount), false);
+  // The reference solutions that are on the frontier are marked and leave the candidates.
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto hit = std::find_if(candidates.begin(), candidates.end(), [&](const CVantorelSolution& c) {
+      return c.solution->iteration == reference[i]->iteration;
+    });
+    if (hit == candidates.end()) continue;
+    mark[i] = true;
+    candidates.erase(hit);
+  }
+  // The centre of the reference set in normalised coordinates, and each candidate's squared
+  // distance to it.
+  const auto d = static_cast<std::size_t>(std::max(0, vantorelDef->getNumberOfDecisionVariables()));
+  const auto component = [](const Solution& s, std::size_t k) {
+    return k < s.normVarValues.size() ? s.normVarValues[k] : 0.0;
+  };
+  std::vector<double> centre(d, 0.0);
+  for (std::size_t k = 0; k < d; ++k) {
+    for (std::size_t i = 0; i < n; ++i) centre[k] += component(*reference[i], k) / static_cast<double>(n);
+  }
+  std::vector<double> distance;
+  distance.reserve(candidates.size());
+  for (const CVantorelSolution& c : candidates) {
+    double sum = 0.0;
+    for (std::size_t k = 0; k < d; ++k) {
+      const double e = component(*c.solution, k) - centre[k];
+      sum += e * e;
+    }
+    distance.push_back(sum);
+  }
+  // The nearest candidates join the list (the earliest of equal distances first).
+  for (std::size_t added = 0; added < std::min(static_cast<std::size_t>(combineCount), candidates.size());
+       ++added) {
+    std::size_t nearest = 0;
+    for (std::size_t k = 1; k < distance.size(); ++k) {
+      if (distance[k] < distance[nearest]) nearest = k;
+    }
+    reference.push_back(candidates[nearest].solution);
+    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(nearest));
+    distance.erase(distance.begin() + static_cast<std::ptrdiff_t>(nearest));
+    mark[n + added] = true;
+  }
+  // Every marked solution with every other one, towards a marked one and away from the rest.
+  const SolutionManager& list = *refSet->refSet;
+  const std::size_t m = reference.size();
+  for (std::size_t i = 0; i < m; ++i) {
+    if (!mark[i]) continue;
+    for (std::size_t j = 0; j < m; ++j) {
+      if (j == i || (!list.isNew(*reference[i]) && !list.isNew(*reference[j]))) continue;
+      simple(mark[j] ? 1.0 : -1.0, reference[i], reference[j], kBlock,
+             SolutionGeneratorId::FrontierCombination, reference);
+    }
+  }
+}
 
 void Combination::stamp(Solution& candidate, SolutionGeneratorId id,
                         const std::vector<std::shared_ptr<Solution>>& list,

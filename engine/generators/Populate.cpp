@@ -6,12 +6,14 @@
 #include <exception>
 #include <mutex>
 
+#include "generators/FrontierMultiObjective.h"
 #include "generators/Provenance.h"
 #include "metamodel/HugeSobolSequence.h"
 #include "metamodel/QuasiRandomRSequence.h"
 #include "metamodel/QuasiRandomSequence.h"
 #include "model/CVantorelVariable.h"
 #include "model/VariablesByType.h"
+#include "search/CVantorelSearchParameters.h"
 #include "search/PermutationAlgorithms.h"
 #include "search/PopulateGeneratorData.h"
 #include "search/ReferenceSet.h"
@@ -29,7 +31,7 @@ Populate::Populate(VantorelDefinition& definition, double precision, std::int32_
       poolSize(pool),
       setSize(set),
       populateData(data),
-      doMagneticVariant(definition.isPureBinary) {
+      doMagneticVariant(definition.isPureBinary || frontierOf(definition) != nullptr) {
   if (populateData.sequence == nullptr)
     populateData.sequence =
         createSequence(definition.getNumberOfDecisionVariables(), definition.currentIteration);
@@ -73,6 +75,28 @@ void Populate::generatePopulation() {
 Populate::RangeMap Populate::buildRangeMap() const {
   RangeMap ranges;
   ranges.reserve(decisionVariables().size());
+  if (const FrontierMultiObjective* frontier = frontierOf(*vantorelDef)) {
+    // Now and then the box the frontier spans, once it holds enough solutions to span one.
+    constexpr std::size_t kSmallestFrontierBox = 6;
+    if (vantorelDef->numberEngine.getNextDouble() <
+        vantorelDef->searchParams->MULTI_FRONTIER_POPULATE_FRACTION) {
+      const std::vector<CVantorelSolution> members = frontier->getPatternFrontier();
+      if (members.size() >= kSmallestFrontierBox) {
+        for (const auto& variable : decisionVariables()) {
+          const auto id = static_cast<std::size_t>(variable->id);
+          double lo = members.front().solution->varValues[id];
+          double hi = lo;
+          for (const CVantorelSolution& member : members) {
+            const double v = member.solution->varValues[id];
+            if (v < lo) lo = v;
+            if (v > hi) hi = v;
+          }
+          ranges.emplace_back(lo, hi);
+        }
+        return ranges;
+      }
+    }
+  }
   for (const auto& variable : decisionVariables())
     ranges.emplace_back(variable->GetLowerBound(), variable->GetUpperBound());
   return ranges;

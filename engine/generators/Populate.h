@@ -1,5 +1,6 @@
 // Populate: spreads candidates over the search space. Each candidate is the next point of the
-// factory's low-discrepancy sequence scaled into one range per decision variable; a pure-binary
+// factory's low-discrepancy sequence scaled into one range per decision variable (the bounds,
+// or in a frontier run now and then the box its frontier spans); a pure-binary or frontier
 // model draws the point towards the reference set's best solution by its root-mean-square
 // distance from it. Every call also adds one candidate with each decision variable at one of
 // its two bounds, chosen at random.
@@ -61,8 +62,9 @@ class Populate : public SolutionGenerator {
  private:
   // The decision variables, in the order the model added them: the sequence's coordinates.
   const std::vector<std::shared_ptr<CVantorelVariable>>& decisionVariables() const;
-  // The range each decision variable's coordinate is scaled into: its bounds. (A frontier run
-  // takes now and then the box spanned by its frontier instead; that choice is made here.)
+  // The range each decision variable's coordinate is scaled into: its bounds; in a frontier run,
+  // when one draw falls below MULTI_FRONTIER_POPULATE_FRACTION and the frontier holds at least
+  // 6 solutions, the smallest and largest value of each variable over the frontier.
   RangeMap buildRangeMap() const;
   // The candidate of one point: scaled into the ranges, drawn towards best when the magnetic
   // variant is on and a best solution exists, stamped, with its exclusive-or selectors and a

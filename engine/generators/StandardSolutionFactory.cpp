@@ -14,6 +14,7 @@
 #include "generators/DOEGenerator.h"
 #include "generators/DiscreteMoveGenerator.h"
 #include "generators/Enumeration.h"
+#include "generators/FrontierMultiObjective.h"
 #include "generators/GradientAnalysis.h"
 #include "generators/HighMidLow.h"
 #include "generators/LPSolutionGenerator.h"
@@ -206,7 +207,8 @@ void StandardSolutionFactory::combine() {
 }
 
 bool StandardSolutionFactory::frontierPhaseIsClosed() const {
-  return false;
+  const FrontierMultiObjective* frontier = frontierOf(*vantorelDef);
+  return frontier != nullptr && !frontier->multiobj_addNewUnevaluated;
 }
 
 void StandardSolutionFactory::discriminantAnalysis() {

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace vantorel {
 
+class FrontierHooks;
 class Solution;
 class VantorelDefinition;
 
@@ -36,6 +38,9 @@ class CVantorelObjective {
   // Whether the solution is on the objective's pattern frontier (the undominated solutions a
   // frontier multi-objective keeps); kinds without a frontier answer false.
   virtual bool isOnPatternFrontier(const Solution&) const { return false; }
+  // The frontier search's calls into the run, which the driver installs on the definition when
+  // the objective is handed to a run; kinds without a frontier have none.
+  virtual std::shared_ptr<FrontierHooks> getFrontierHooks() const { return nullptr; }
 
   // The Type element.
   std::string typeToXml() const;

@@ -90,6 +90,16 @@ inline int totalCompare(double a, double b) noexcept {
   return 0;
 }
 
+// Three-way comparison of two objective values in a search's direction, the better one first:
+// the total order when minimising, reversed when maximising, and NaN after every number in
+// both directions (a NaN value is never the better one); NaN equals NaN.
+inline int directedCompareNanLast(double a, double b, bool minimize) noexcept {
+  const bool aNan = std::isnan(a);
+  const bool bNan = std::isnan(b);
+  if (aNan || bNan) return aNan == bNan ? 0 : (aNan ? 1 : -1);
+  return minimize ? totalCompare(a, b) : totalCompare(b, a);
+}
+
 // Comparator object for standard algorithms.
 struct TotalLess {
   bool operator()(double a, double b) const noexcept { return totalLess(a, b); }

@@ -11,6 +11,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "search/CVantorelSolution.h"
 
 namespace vantorel {
 
@@ -29,10 +33,26 @@ class FrontierHooks {
   // Widens the per-objective ranges with an evaluated solution.
   virtual void updateObjectiveRanges(VantorelDefinition& definition, Solution& solution) = 0;
   // Offers a feasible evaluated solution to the undominated list; infeasible ones are ignored.
-  virtual void updateUndominated(Solution& solution) = 0;
+  // The list keeps the solution (the evaluated store owns it as well).
+  virtual void updateUndominated(const std::shared_ptr<Solution>& solution) = 0;
   // Moves the frontier search to its next phase at a reference-set restart and re-seeds the
   // reference set, keeping numRemain of its best.
   virtual void multiObjectivePhaseSwitch(VantorelDefinition& definition, std::int32_t numRemain) = 0;
+  // The calls below do nothing unless overridden.
+  // The run's set-up: goal scan, phase budget and cycle length.
+  virtual void initialize(VantorelDefinition& definition) { (void)definition; }
+  // The driver's budget test at the start of every request for the next solution: once the
+  // current phase has spent its evaluations, new candidates stop until the next phase.
+  virtual void checkPhaseBudget(VantorelDefinition& definition) { (void)definition; }
+  // The first step of ending a run: the dominance phase, in which a re-check of the stored
+  // solutions scores each by its distance behind the undominated list.
+  virtual void enterDominancePhase(VantorelDefinition& definition) { (void)definition; }
+  // The undominated list, one accessor per member in list order.
+  virtual std::vector<CVantorelSolution> getPatternFrontier() const { return {}; }
+  // Drops every solution the frontier search holds. The definition calls it as it goes: the
+  // solutions hold the objective that owns the frontier search, so the lists would otherwise
+  // keep each other alive.
+  virtual void releaseSolutions() {}
 };
 
 }  // namespace vantorel

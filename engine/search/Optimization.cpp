@@ -114,6 +114,8 @@ void Optimization::addObjective(const std::shared_ptr<CVantorelObjective>& objec
   def.objective = objective;
   userModel->objective = objective;
   objective->vantorelDef = &def;
+  // Present exactly when the objective is the frontier multi-objective.
+  def.frontierHooks = objective->getFrontierHooks();
 }
 
 void Optimization::addRequirement(const std::shared_ptr<CVantorelRequirement>& requirement) {

@@ -8,6 +8,7 @@
 #include "model/CVantorelException.h"
 #include "model/CVantorelVariable.h"
 #include "search/CVantorelOptimization.h"
+#include "search/FrontierHooks.h"
 #include "search/Optimization.h"
 #include "search/SolutionFactory.h"
 #include "search/TerminationReason.h"
@@ -96,6 +97,8 @@ std::optional<CVantorelSolution> Optimization::getSolutionFromEvaluationManager(
   VantorelDefinition& def = *vantorelDef;
   // Before set-up there is nothing to hand out.
   if (!def.evaluationManager) return std::nullopt;
+  // A frontier phase that has spent its evaluations makes no new candidates.
+  if (def.frontierHooks) def.frontierHooks->checkPhaseBudget(def);
   // The client's waiting suggestions go to the suggested queue first.
   addAnySuggestedSolutions();
   EvaluationReplicationsManager& manager = *def.evaluationManager;
@@ -177,6 +180,12 @@ std::optional<CVantorelSolution> Optimization::evaluateComplete(const CVantorelS
 
 void Optimization::completeOptimize() {
   VantorelDefinition& def = *vantorelDef;
+  if (def.frontierHooks) {
+    // The dominance phase: the re-check scores every stored solution by its distance behind
+    // the pattern frontier.
+    def.frontierHooks->enterDominancePhase(def);
+    if (def.queueEvaluated) def.queueEvaluated->recheckSolutions();
+  }
   if (logSetup) logSetup->endSetupLogging();
   def.replicationSettings->runningMoreReplications = false;
   waitForBackgroundSearch();
@@ -198,7 +207,8 @@ std::optional<CVantorelSolution> Optimization::getNthBestSolution(std::int32_t n
 
 std::vector<CVantorelSolution> Optimization::getPatternFrontier() {
   // Only a frontier multi-objective has a pattern frontier; the frontier search supplies it.
-  return {};
+  const auto& frontier = vantorelDef->frontierHooks;
+  return frontier ? frontier->getPatternFrontier() : std::vector<CVantorelSolution>{};
 }
 
 CVantorelSolution Optimization::createSolution() {

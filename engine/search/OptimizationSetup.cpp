@@ -8,6 +8,7 @@
 #include "model/CVantorelOrRequirement.h"
 #include "numeric/VTFMA.h"
 #include "search/CVantorelSearchParameters.h"
+#include "search/FrontierHooks.h"
 #include "search/Optimization.h"
 #include "search/TerminationReason.h"
 #include "search/UserModelData.h"
@@ -88,6 +89,7 @@ void Optimization::runSetUpSteps() {
   def.clearChangeFlags();
   createSolutionFactory();
   def.initializeSolutionManagers();
+  if (def.frontierHooks) def.frontierHooks->initialize(def);
   addUserSolutions();
 }
 

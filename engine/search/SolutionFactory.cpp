@@ -104,7 +104,7 @@ void SolutionFactory::processEvaluatedSolution(const std::shared_ptr<Solution>& 
   }
   if (vantorelDef->frontierHooks != nullptr) {
     vantorelDef->frontierHooks->updateObjectiveRanges(*vantorelDef, s);
-    vantorelDef->frontierHooks->updateUndominated(s);
+    vantorelDef->frontierHooks->updateUndominated(solution);
   }
   if (!s.isFeasible()) setStartingInfeasibleSolution(solution);
 }

@@ -16,6 +16,7 @@
 #include "model/OrVariable.h"
 #include "model/VariablesByType.h"
 #include "search/CVantorelSearchParameters.h"
+#include "search/FrontierHooks.h"
 #include "search/MapToFeasibleData.h"
 #include "solution/EvaluationReplicationsManager.h"
 #include "solution/ReplicationSettings.h"
@@ -32,7 +33,10 @@ VantorelDefinition::VantorelDefinition(std::shared_ptr<CVantorelSearchParameters
       solutionMappingData(std::make_shared<MapToFeasibleData>(MapToFeasibleData::kInitialMapRandomSeed)) {}
 
 // Out of line: the stores and managers are complete types here.
-VantorelDefinition::~VantorelDefinition() = default;
+VantorelDefinition::~VantorelDefinition() {
+  // The frontier's lists and the solutions' objective slots would keep each other alive.
+  if (frontierHooks) frontierHooks->releaseSolutions();
+}
 
 std::string VantorelDefinition::typeToXml(std::string_view className) {
   const std::size_t at = className.find("CVantorel");

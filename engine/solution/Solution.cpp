@@ -242,7 +242,7 @@ std::int32_t Solution::compareKeys(const OrderKey& a, const OrderKey& b) {
   if (!a.feasibilityKnown || !b.feasibilityKnown) return 0;
   if (a.feasible != b.feasible) return a.feasible ? -1 : 1;
   if (!a.objectiveKnown || !b.objectiveKnown) return 0;
-  const int c = a.minimize ? totalCompare(a.objective, b.objective) : totalCompare(b.objective, a.objective);
+  const int c = directedCompareNanLast(a.objective, b.objective, a.minimize);
   if (c != 0) return c;
   if (a.iteration < b.iteration) return -1;
   if (a.iteration > b.iteration) return 1;
@@ -257,7 +257,7 @@ namespace {
 
 // A key that orders two fully known solutions exactly as compareKeys does: infeasible after
 // feasible, then the objective mapped onto unsigned integers in the total order of doubles
-// (every NaN the largest; all bits flipped when maximising, so NaN comes first), then the
+// (all bits flipped when maximising; every NaN the largest in both directions), then the
 // iteration, then the position (which keeps the sort stable).
 struct DirectKey {
   bool infeasible;
@@ -274,13 +274,9 @@ struct DirectKey {
 };
 
 std::uint64_t totalOrderBits(double x, bool minimize) {
-  std::uint64_t bits;
-  if (std::isnan(x)) {
-    bits = ~std::uint64_t{0};
-  } else {
-    bits = std::bit_cast<std::uint64_t>(x);
-    bits = (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
-  }
+  if (std::isnan(x)) return ~std::uint64_t{0};
+  std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  bits = (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
   return minimize ? bits : ~bits;
 }
 

@@ -88,7 +88,7 @@ class Solution {
   // tolerance (a NaN difference does not make them unequal).
   bool isEqual(const Solution& other, double tolerance) const;
   // Negative when this solution comes first: feasible before infeasible, then the better
-  // objective value in the total order of doubles (NaN last when minimising), then the smaller
+  // objective value in the total order of doubles (NaN last in both directions), then the smaller
   // iteration. An engine error on the way (a solution not yet evaluated) makes the result 0.
   // Not const: the feasibility test refreshes the requirement values of the text constraints.
   std::int32_t compareTo(Solution& other);

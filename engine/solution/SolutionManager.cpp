@@ -9,6 +9,7 @@
 
 #include "model/CVantorelException.h"
 #include "model/CVantorelObjective.h"
+#include "platform/Numbers.h"
 #include "search/CVantorelSearchParameters.h"
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
@@ -82,8 +83,9 @@ void SolutionManager::addByPenalizedObjectiveValue(const std::shared_ptr<Solutio
   std::size_t position = 0;
   while (position < solutions.size()) {
     const double listed = penalizedValue(*solutions[position]);
-    // Comparisons with NaN are false: such a place never qualifies.
-    if (minimize ? value <= listed : listed <= value) break;
+    // The total order in the search's direction with NaN last: a NaN value goes after every
+    // number, and a number before every NaN.
+    if (directedCompareNanLast(value, listed, minimize) <= 0) break;
     ++position;
   }
   if (static_cast<std::int64_t>(position) < getMaximumSolutions()) insertSolution(solution, position);

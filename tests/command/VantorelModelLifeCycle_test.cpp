@@ -7,6 +7,8 @@
 #include "CommandModel.h"
 #include "EngineError_support.h"
 #include "command/VantorelModel.h"
+#include "generators/CVantorelFrontierMultiObjective.h"
+#include "generators/FrontierMultiObjective.h"
 #include "model/CVantorelStringObjective.h"
 #include "search/NumberEngine.h"
 #include "search/VantorelDefinition.h"
@@ -126,12 +128,18 @@ TEST(VantorelModelLifeCycle, AFailedSetUpLeavesCodeTenAndRefusesFromThenOn) {
   EXPECT_EQ(model->terminationReason(), 1);
 }
 
-TEST(VantorelModelLifeCycle, SeveralObjectivesNeedTheFrontierSearch) {
+TEST(VantorelModelLifeCycle, SeveralObjectivesMakeOneFrontierObjective) {
   auto model = makeFacadeModel();
   ASSERT_TRUE(model->AddObjective("other", "max", "f"));
-  expectEngineError(
-      [&] { model->Initialize(); }, -10000,
-      CVantorelException(-10000, "a model with several objectives needs the frontier search").getMessage());
+  ASSERT_TRUE(model->Initialize());
+  VantorelDefinition& def = model->definition();
+  const auto* frontier = dynamic_cast<const CVantorelFrontierMultiObjective*>(def.objective.get());
+  ASSERT_NE(frontier, nullptr);
+  ASSERT_EQ(frontier->objectives.size(), 2u);
+  EXPECT_EQ(frontier->objectives[0]->name, "cost");
+  EXPECT_EQ(frontier->objectives[1]->name, "other");
+  EXPECT_EQ(def.frontierHooks, frontier->getFrontierHooks());
+  EXPECT_EQ(frontier->frontier->phaseReset, 4);
 }
 
 TEST(VantorelModelLifeCycle, MinimumReplicationsBelowTwoAreRefused) {

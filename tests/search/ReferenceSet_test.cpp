@@ -472,7 +472,7 @@ class RecordingFrontier : public FrontierHooks {
   void calculateObjective(VantorelDefinition&, Solution&) override {}
   void recalculateObjective(VantorelDefinition&, Solution&) override {}
   void updateObjectiveRanges(VantorelDefinition&, Solution&) override {}
-  void updateUndominated(Solution&) override {}
+  void updateUndominated(const std::shared_ptr<Solution>&) override {}
   void multiObjectivePhaseSwitch(VantorelDefinition&, std::int32_t numRemain) override {
     switches.push_back(numRemain);
     listSizeAtSwitch = refSet->refSet->getNumberOfSolutions();

@@ -81,7 +81,9 @@ class RecordingFrontier : public FrontierHooks {
   void updateObjectiveRanges(VantorelDefinition&, Solution& s) override {
     events.push_back(named("ranges", s));
   }
-  void updateUndominated(Solution& s) override { events.push_back(named("undominated", s)); }
+  void updateUndominated(const std::shared_ptr<Solution>& s) override {
+    events.push_back(named("undominated", *s));
+  }
   void multiObjectivePhaseSwitch(VantorelDefinition&, std::int32_t) override {}
   Events& events;
 };

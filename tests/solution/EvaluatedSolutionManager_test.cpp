@@ -170,7 +170,7 @@ class RecordingFrontier : public FrontierHooks {
     recalculated.push_back(solution.iteration);
   }
   void updateObjectiveRanges(VantorelDefinition&, Solution&) override {}
-  void updateUndominated(Solution&) override {}
+  void updateUndominated(const std::shared_ptr<Solution>&) override {}
   void multiObjectivePhaseSwitch(VantorelDefinition&, std::int32_t) override {}
   std::vector<std::int32_t> calculated;
   std::vector<std::int32_t> recalculated;

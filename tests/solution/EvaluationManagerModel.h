@@ -65,7 +65,7 @@ class RecordingFrontier : public FrontierHooks {
   }
   void recalculateObjective(VantorelDefinition&, Solution&) override {}
   void updateObjectiveRanges(VantorelDefinition&, Solution&) override {}
-  void updateUndominated(Solution&) override {}
+  void updateUndominated(const std::shared_ptr<Solution>&) override {}
   void multiObjectivePhaseSwitch(VantorelDefinition&, std::int32_t) override {}
 
   std::shared_ptr<CVantorelObjective> objective;

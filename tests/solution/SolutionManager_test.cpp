@@ -98,10 +98,14 @@ TEST_F(SolutionManagerTest, UnevaluatedSolutionIsPlacedAsZero) {
   EXPECT_EQ(refSet.toString(), "-S1 S3 S2 ");
 }
 
-TEST_F(SolutionManagerTest, NaNNeverQualifiesAsAPlace) {
+// The list's order is the total order with NaN last: a number goes before a NaN already
+// listed, and a NaN after every number.
+TEST_F(SolutionManagerTest, NaNComesAfterEveryNumber) {
   referenceSet(10, {1.0, std::numeric_limits<double>::quiet_NaN()});
   refSet.add(model.penalized(5.0, 3));
-  EXPECT_EQ(refSet.toString(), "-S1 S2 S3 ");
+  EXPECT_EQ(refSet.toString(), "-S1 S3 S2 ");
+  refSet.add(model.penalized(std::numeric_limits<double>::quiet_NaN(), 4));
+  EXPECT_EQ(refSet.toString(), "-S1 S3 S4 S2 ");
 }
 
 TEST_F(SolutionManagerTest, UnboundedPenalizedListTakesNothing) {

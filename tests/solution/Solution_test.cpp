@@ -359,7 +359,7 @@ const OrderCase kOrderCases[] = {
     {"TieLargerIterationLast", false, 3.0, 3.0, true, true, 7, 4, 1},
     {"FullTie", true, 3.0, 3.0, true, true, 4, 4, 0},
     {"NaNLastWhenMinimising", true, kNaN, kInf, true, true, 1, 2, 1},
-    {"NaNFirstWhenMaximising", false, kNaN, kInf, true, true, 2, 1, -1},
+    {"NaNLastWhenMaximising", false, kNaN, kInf, true, true, 2, 1, 1},
     {"NegativeZeroBeforeZero", true, -0.0, 0.0, true, true, 2, 1, -1},
     {"InfeasibleOrderedByValue", true, 2.0, 1.0, false, false, 1, 2, 1},
 };
@@ -411,9 +411,9 @@ TEST_F(SolutionTest, SortBestFirstWhenMaximising) {
   Solution::sortBestFirst(list);
   std::vector<std::int32_t> iterations;
   for (const auto& s : list) iterations.push_back(s->iteration);
-  // NaN first, then the larger values, +0.0 before -0.0, equal values by iteration, the
-  // infeasible one last.
-  EXPECT_EQ(iterations, (std::vector<std::int32_t>{3, 0, 2, 4, 1, 5}));
+  // The larger values first, +0.0 before -0.0, equal values by iteration, NaN after every
+  // number, the infeasible one last.
+  EXPECT_EQ(iterations, (std::vector<std::int32_t>{0, 2, 4, 1, 3, 5}));
 }
 
 TEST_F(SolutionTest, SortingWithUnevaluatedSolutionsStaysInTheList) {
