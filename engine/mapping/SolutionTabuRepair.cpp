@@ -54,6 +54,7 @@ OrderedNumberEngine sweepOrder(std::int32_t a, std::int32_t b, std::int32_t coun
 }  // namespace
 
 Solution::InfeasConstInfo Solution::getMostInfeasibleConstInfo(const Solution& s) const {
+  std::scoped_lock lock(vantorelDef->mappingLock);
   InfeasConstInfo info;
   double largest = -1.0;
   for (const auto& constraint : vantorelDef->currentConstraints) {
@@ -70,6 +71,7 @@ Solution::InfeasConstInfo Solution::getMostInfeasibleConstInfo(const Solution& s
 bool Solution::updateBestInfo(double value, double current, double threshold, BestInfo& best,
                               const CVantorelVariable& variable, InfeasConstInfo& out,
                               Solution& trial) const {
+  std::scoped_lock lock(vantorelDef->mappingLock);
   if (std::abs(value - current) < kMapTolerance) return false;
   trial.varValues[static_cast<std::size_t>(variable.id)] = value;
   out = getMostInfeasibleConstInfo(trial);

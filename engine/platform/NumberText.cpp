@@ -219,8 +219,12 @@ namespace {
 template <typename T>
 std::optional<T> parseInteger(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  if (text[0] == '+') text.remove_prefix(1);
-  if (text.empty() || text[0] == '+') return std::nullopt;
+  // One optional sign: after a '+' the digits must follow, or from_chars would take a '-'
+  // as a second sign.
+  if (text[0] == '+') {
+    text.remove_prefix(1);
+    if (text.empty() || text[0] == '+' || text[0] == '-') return std::nullopt;
+  }
   T v{};
   const char* end = text.data() + text.size();
   auto r = std::from_chars(text.data(), end, v, 10);

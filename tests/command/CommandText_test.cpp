@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "command/Vantorel.h"
 #include "model/CVantorelException.h"
 
 namespace vantorel {
@@ -58,6 +59,14 @@ TEST(CommandText, WholeTextIdsAreExactIntegers) {
   for (const char* bad : {"0\n", " 0", "1.0", "1e2", "2147483648", "", "+", "x"}) {
     EXPECT_THROW(readCommandInt(bad), CVantorelException) << bad;
   }
+}
+
+// A sign is one character: "+-1" and "+-0" once read as -1 and 0, so "+-0" named model 0.
+TEST(CommandText, IntegerWithTwoSignsIsRefused) {
+  for (const char* bad : {"+-1", "+-0", "+-2147483648", "-+1", "++1", "--1"}) {
+    EXPECT_THROW(readCommandInt(bad), CVantorelException) << bad;
+  }
+  EXPECT_EQ(Vantorel::GetTerminationReason("+-0").rfind("ERROR CVantorelException: ", 0), 0u);
 }
 
 TEST(CommandText, RealsFollowTheRealGrammar) {

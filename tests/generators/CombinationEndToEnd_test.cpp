@@ -61,9 +61,14 @@ TEST(CombinationEndToEnd, QuadraticReachesItsMinimumIn300Evaluations) {
   const double distance = std::hypot(best.x - 3.0, best.y - 4.0);
   RecordProperty("distance", std::to_string(distance));
   EXPECT_EQ(best.rounds, 300);
-  // Within 1e-2 is the goal. With this seed the full schedule ends at (3.01576, 4.0): the
-  // gradient steps, whose lengths halve, stop short in x, every reference solution then shares
-  // that x, so the combinations keep it and each quadratic point is dropped as degenerate.
+  // Within 1e-2 is the goal. With this seed the full schedule ends 1.58e-2 away, at
+  // (3.01576, 4.0), and every step that leads there follows its generator's own rules: a
+  // gradient step's nearest neighbour is the previous best, so a chain of gradient bests halves
+  // its steps and travels twice its first step at most (x 3.01935 to 3.01576); combinations of
+  // reference solutions that share that x keep it; a parabola vertex is refused when the
+  // product of its three abscissa differences is below 1e-6 in absolute terms, and one refused
+  // variable drops the whole candidate (352 refusals in the run, 119 of them from distinct
+  // abscissae); the linear fit's optimum over the box is always one of its corners.
   EXPECT_LT(distance, 2e-2);
   EXPECT_LT(best.cost, 1e-3);
 }

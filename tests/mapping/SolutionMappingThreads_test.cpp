@@ -5,7 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -58,6 +60,40 @@ TEST(SolutionMappingThreads, TwoThreadsMapForOneDefinitionCleanly) {
   second.join();
   EXPECT_GT(mapped.load(), 2);
   EXPECT_EQ(valid.load(), mapped.load());
+}
+
+// The tabu repair's public helpers read the definition's linear rows, which a model change
+// rewrites under the mapping lock: each helper waits while another thread holds that lock.
+TEST(SolutionMappingThreads, TabuHelpersWaitForTheMappingLockHeldElsewhere) {
+  VantorelDefinition definition;
+  auto x = addTo(definition, std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+  addRow<CVantorelLEConstraint>(definition, {{x, 1.0}}, 4.0);
+  Solution solution(definition);
+  solution.setVariableValue(0, 6.0);
+  Solution trial(definition);
+  const std::function<void()> helpers[] = {[&] { (void)solution.getMostInfeasibleConstInfo(solution); },
+                                           [&] {
+                                             Solution::BestInfo best;
+                                             Solution::InfeasConstInfo out;
+                                             (void)solution.updateBestInfo(2.0, 6.0, -1.0, best, *x, out,
+                                                                           trial);
+                                           }};
+  for (const auto& helper : helpers) {
+    std::atomic<bool> done{false};
+    std::thread reader;
+    {
+      std::unique_lock held(definition.mappingLock);
+      reader = std::thread([&] {
+        helper();
+        done = true;
+      });
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      // Still waiting while the lock is held here (a helper without the lock is done by now).
+      EXPECT_FALSE(done.load());
+    }
+    reader.join();
+    EXPECT_TRUE(done.load());
+  }
 }
 
 }  // namespace
