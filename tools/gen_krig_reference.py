@@ -11,7 +11,11 @@ Writes tests/data/metamodel/krig_reference.txt (run from the repository root wit
 - variograms: small data sets with, for every fitted kind, the sill and range of a plain
   sequential gradient descent on the variogram cloud (the same sums in the same order as the
   engine: pair order k = i*q + j, partial sums from 0.0), and the closed-form scale of the
-  power kind.
+  power kind;
+- kriging systems (a second file, tests/data/metamodel/krig_system_reference.txt): point sets
+  with values, standard errors and a variogram of fixed sill and range, with the prediction,
+  standard error and gradient length at a few points, from numpy.linalg.solve of the same
+  bordered ordinary-kriging system [Gamma - delta I - E, 1; 1^T, -delta] w = [values; 0].
 """
 import math
 import random
@@ -20,6 +24,7 @@ import numpy as np
 from scipy.spatial import distance
 
 OUT = "tests/data/metamodel/krig_reference.txt"
+SYSTEM_OUT = "tests/data/metamodel/krig_system_reference.txt"
 RNG = random.Random(20261227)
 
 
@@ -164,5 +169,75 @@ def main():
         out.write("\n".join(lines) + "\n")
 
 
+# --- the kriging system, solved by numpy ------------------------------------------------------
+def semivariance(kind, h, c, a):
+    return c * shape(kind, h, a)[0]
+
+
+def krig_system(points, values, errors, kind, c, a):
+    """The weights and the factorised matrix of the bordered system."""
+    n = len(points)
+    m = np.zeros((n + 1, n + 1))
+    for p in range(n):
+        for q in range(p, n):
+            m[p, q] = m[q, p] = semivariance(kind, euclid_fma(points[p], points[q]), c, a)
+    m[n, :n] = 1.0
+    m[:n, n] = 1.0
+    off = np.abs(m - np.diag(np.diag(m)))
+    delta = math.sqrt(float(n)) * 1e-6 * float(off.max())
+    m -= delta * np.eye(n + 1)
+    for p in range(n):
+        m[p, p] -= errors[p] ** 2
+    r = np.array(list(values) + [0.0])
+    return np.linalg.solve(m, r), m
+
+
+def krig_predict(points, kind, c, a, w, m, xout):
+    n = len(points)
+    g = np.array([semivariance(kind, euclid_fma(xout, points[p]), c, a) for p in range(n)] + [1.0])
+    value = float(w @ g)
+    error = math.sqrt(abs(float(g @ np.linalg.solve(m, g))))
+    grad = np.zeros(len(xout))
+    for p in range(n):
+        h = euclid_fma(xout, points[p])
+        factor = (c / a) * shape(kind, h, a)[1]
+        grad += w[p] * factor * (np.array(xout) - np.array(points[p])) / h
+    return value, error, float(np.sqrt(grad @ grad))
+
+
+SYSTEM_SIZES = [3, 4, 5, 7, 10, 12, 15, 20, 25, 30, 40, 50, 60, 80, 100, 120, 150, 200, 250, 300]
+SYSTEM_KINDS = ["SPHERICAL", "EXP", "GAUSSIAN", "MATERN"]
+
+
+def system_main():
+    rng = random.Random(20261228)
+    lines = ["# kriging system reference (tools/gen_krig_reference.py)"]
+    for index in range(60):
+        d = 1 + index % 5
+        n = SYSTEM_SIZES[index % len(SYSTEM_SIZES)]
+        kind = SYSTEM_KINDS[index % len(SYSTEM_KINDS)]
+        noisy = index % 2 == 1
+        near_duplicates = index % 6 == 3
+        points = [[rng.uniform(0, 1) for _ in range(d)] for _ in range(n)]
+        if near_duplicates:
+            for p in range(0, n - 1, 3):
+                points[p + 1] = [x + rng.uniform(-1e-7, 1e-7) for x in points[p]]
+        values = [math.sin(3 * sum(p)) + rng.uniform(-0.1, 0.1) for p in points]
+        errors = [rng.uniform(0.0, 0.1) if noisy else 0.0 for _ in points]
+        c = rng.uniform(0.3, 1.5)
+        a = rng.uniform(0.3, 1.5) * math.sqrt(d)
+        w, m = krig_system(points, values, errors, kind, c, a)
+        lines.append("system %d %d %d %s %r %r" % (index, n, d, kind, c, a))
+        for p, y, e in zip(points, values, errors):
+            lines.append("kpoint %s %r %r" % (" ".join(map(repr, p)), y, e))
+        for _ in range(3):
+            xout = [rng.uniform(-0.1, 1.1) for _ in range(d)]
+            value, error, grad = krig_predict(points, kind, c, a, w, m, xout)
+            lines.append("predict %s %r %r %r" % (" ".join(map(repr, xout)), value, error, grad))
+    with open(SYSTEM_OUT, "w") as out:
+        out.write("\n".join(lines) + "\n")
+
+
 if __name__ == "__main__":
     main()
+    system_main()

@@ -1,4 +1,5 @@
-// The kriging reference fixture (tests/data/metamodel/krig_reference.txt): its lines split
+// The kriging reference fixtures (tests/data/metamodel/krig_reference.txt and
+// krig_system_reference.txt): its lines split
 // into a keyword and the numbers that follow, and the relative comparison its values are
 // checked with.
 #pragma once
@@ -20,8 +21,9 @@ struct KrigReferenceLine {
   std::vector<double> numbers;
 };
 
-inline std::vector<KrigReferenceLine> readKrigReference() {
-  std::ifstream in(std::string(VANTOREL_TEST_DATA_DIR) + "/metamodel/krig_reference.txt");
+// The lines of a fixture file under tests/data/metamodel/.
+inline std::vector<KrigReferenceLine> readKrigReference(const std::string& name = "krig_reference.txt") {
+  std::ifstream in(std::string(VANTOREL_TEST_DATA_DIR) + "/metamodel/" + name);
   std::vector<KrigReferenceLine> lines;
   std::string text;
   while (std::getline(in, text)) {
