@@ -303,5 +303,28 @@ TEST(Krig, PredictionsMatchNumpySolveOfTheBorderedSystem) {
   }
 }
 
+// The same systems for EXP, GAUSSIAN and MATERN against a Gaussian process with fixed kernels
+// and a (nearly) flat prior on the mean; tools/gen_krig_sklearn_reference.py holds the kernel
+// correspondence and why the two agree to about 1e-5 rather than exactly.
+TEST(Krig, PredictionsMatchAGaussianProcessWithFixedKernels) {
+  const std::vector<SystemCase> cases = systemCases();
+  std::size_t checked = 0;
+  for (const test::KrigReferenceLine& line : test::readKrigReference("krig_sklearn_reference.txt")) {
+    const auto index = static_cast<std::size_t>(line.numbers[0]);
+    ASSERT_LT(index, cases.size());
+    const SystemCase& c = cases[index];
+    SCOPED_TRACE("system " + std::to_string(index));
+    const std::size_t dims = c.x[0].size();
+    ASSERT_EQ(line.numbers.size(), dims + 3);
+    const Krig krig(c.x, c.y, c.err, makeVariogram(c.kind, c.sill, c.range));
+    const V xout(line.numbers.begin() + 1, line.numbers.begin() + 1 + static_cast<std::ptrdiff_t>(dims));
+    const KrigResult r = krig.interpolate(xout, 1);
+    EXPECT_NEAR(r.y, line.numbers[dims + 1], 1e-5);
+    EXPECT_NEAR(r.error, line.numbers[dims + 2], 1e-5);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 135U);  // 45 systems of these three kinds, three points each
+}
+
 }  // namespace
 }  // namespace vantorel
