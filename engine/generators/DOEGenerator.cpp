@@ -10,6 +10,7 @@
 #include <string>
 
 #include "generators/DOEExperiment.h"
+#include "generators/Enumeration.h"
 #include "model/CVantorelException.h"
 #include "model/CVantorelObjective.h"
 #include "model/CVantorelVariable.h"
@@ -144,11 +145,8 @@ std::int32_t DOEGenerator::baseFactors(std::int32_t k) {
 }
 
 std::int64_t DOEGenerator::combinations(std::int32_t n, std::int32_t r) {
-  if (r < 0 || r > n) return 0;
-  // C(n, r) built as C(n - r + i, i) for i = 1 ... r: every partial product divides exactly.
-  std::int64_t c = 1;
-  for (std::int32_t i = 1; i <= r; ++i) c = c * (n - r + i) / i;
-  return c;
+  // The one exact, saturating count of r-subsets, shared with the enumeration.
+  return Enumeration::numberOfSubsets(n, r);
 }
 
 std::vector<std::int64_t> DOEGenerator::initializeIndexArray(std::int32_t m) {
