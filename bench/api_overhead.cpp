@@ -229,7 +229,20 @@ double nloptConstraint(unsigned, const double* x, double*, void* data) {
   return value;
 }
 
-// One NLopt run of at most n evaluations from the centre of the box, stopped by the count only.
+// A start point of NLopt's restart r, spread over the box; restart 0 starts at the centre.
+std::array<double, kVariables> startPoint(int restart) {
+  std::array<double, kVariables> x{};
+  if (restart == 0) return x;
+  for (int k = 0; k < kVariables; ++k) {
+    x[static_cast<std::size_t>(k)] =
+        kLower + (kUpper - kLower) * static_cast<double>((restart * 7 + k * 3) % 11) / 10.0;
+  }
+  return x;
+}
+
+// NLopt spends n evaluations: a local method stops once it has converged, so it is restarted
+// from another point with the evaluations left until all n are spent. A restart that ends with
+// NLopt's round-off stop (it can get no closer) counts as converged.
 void runNlopt(benchmark::State& state, nlopt_algorithm algorithm, const std::string& contestant) {
   const auto n = static_cast<int>(state.range(1));
   Clock::duration engine{};
@@ -247,21 +260,25 @@ void runNlopt(benchmark::State& state, nlopt_algorithm algorithm, const std::str
         nlopt_add_inequality_constraint(opt, nloptConstraint, &constraints[static_cast<std::size_t>(k)], 0.0);
       }
     }
-    nlopt_set_maxeval(opt, n);
-    std::array<double, kVariables> x{};
-    double minimum = 0.0;
+    bool failed = false;
     const Clock::time_point start = Clock::now();
-    const nlopt_result result = nlopt_optimize(opt, x.data(), &minimum);
+    for (int restart = 0; clock.evaluations < n && !failed; ++restart) {
+      const std::int64_t before = clock.evaluations;
+      nlopt_set_maxeval(opt, n - static_cast<int>(clock.evaluations));
+      std::array<double, kVariables> x = startPoint(restart);
+      double minimum = 0.0;
+      const nlopt_result result = nlopt_optimize(opt, x.data(), &minimum);
+      failed = (result < 0 && result != NLOPT_ROUNDOFF_LIMITED) || clock.evaluations == before;
+    }
     const Clock::duration run = Clock::now() - start - clock.spent;
     nlopt_destroy(opt);
     state.SetIterationTime(std::chrono::duration<double>(run).count());
-    if (result < 0) {
+    if (failed) {
       state.SkipWithError("NLopt failed");
       break;
     }
     engine += run;
     evaluations += clock.evaluations;
-    state.counters["evaluations"] = static_cast<double>(clock.evaluations);
   }
   record(state, contestant, engine, evaluations);
 }
