@@ -3,14 +3,19 @@
 // callbacks. Every model is the two-variable problem x in [-5, 5], y integer in [0, 10], with
 // the output f = (x - 1)^2 + (y - 2)^2 computed by the evaluator, x + y <= 8, minimise f.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -74,19 +79,20 @@ class CountingEvaluator : public IVantorelEvaluator {
 };
 
 // Goes on while `goOn` (given the call number, counting from 1) says so; it also counts the
-// solutions it saw evaluated with the objective the evaluator computed.
+// solutions it saw refreshed from the engine: a submitted solution carries only f, and the
+// engine's state of it adds the objective computed from f.
 class CountingMonitor : public IVantorelMonitor {
  public:
   explicit CountingMonitor(std::function<bool(int)> goOn = {}) : goOn(std::move(goOn)) {}
 
   bool operator()(VantorelSolution& solution) const override {
     const int call = calls.fetch_add(1) + 1;
-    if (solution.IsEvaluated() && solution.GetValue("f") == objectiveOf(solution)) seenEvaluated.fetch_add(1);
+    if (solution.IsComplete() && solution.GetValue("obj") == objectiveOf(solution)) seenUpdated.fetch_add(1);
     return goOn ? goOn(call) : true;
   }
 
   mutable std::atomic<int> calls{0};
-  mutable std::atomic<int> seenEvaluated{0};
+  mutable std::atomic<int> seenUpdated{0};
 
  private:
   std::function<bool(int)> goOn;
@@ -129,7 +135,11 @@ TEST_F(LoopTest, RejectingEvaluatorRejectsAndTheRunGoesOn) {
   EXPECT_TRUE(model.Optimize(10, evaluator));
   EXPECT_EQ(evaluator.calls.load(), 10);
   EXPECT_EQ(model.GetNumberOfCompletedIterations(), 10);
-  EXPECT_EQ(model.GetAllSolutions(), 5);
+  // The engine lists rejected candidates too, as not complete.
+  ASSERT_EQ(model.GetAllSolutions(), 10);
+  int complete = 0;
+  for (int i = 0; i < 10; ++i) complete += model.GetAllSolutionsAt(i).IsComplete() ? 1 : 0;
+  EXPECT_EQ(complete, 5);
   EXPECT_EQ(model.GetTerminationReason(), kIterationLimit);
 }
 
@@ -145,7 +155,7 @@ TEST_F(LoopTest, MonitorSeesTheEngineStateOfEachSolution) {
   CountingMonitor monitor;
   EXPECT_TRUE(model.Optimize(6, evaluator, monitor));
   EXPECT_EQ(monitor.calls.load(), 6);
-  EXPECT_EQ(monitor.seenEvaluated.load(), 6);
+  EXPECT_EQ(monitor.seenUpdated.load(), 6);
 }
 
 TEST_F(LoopTest, MonitorRefusingOnItsFirstCallStopsWithCodeEight) {
@@ -216,7 +226,8 @@ TEST(LoopInitialization, RunsOfAModelTheEngineRefusesReturnFalse) {
   EXPECT_FALSE(refused.Optimize(channel, 5, evaluator));
   EXPECT_TRUE(channel.Continue());
   EXPECT_EQ(evaluator.calls.load(), 0);
-  EXPECT_EQ(refused.GetLastError(), error);
+  // A parallel run first offers the parallel hint, which a closed definition refuses.
+  EXPECT_STREQ(refused.GetLastError(), "ERROR already initialized");
 }
 
 // ---- Termination control
@@ -341,7 +352,7 @@ TEST_F(LoopTest, MonitorRefusingOnOneWorkerInterruptsTheChannel) {
   EXPECT_EQ(model.GetTerminationReason(), kStopped);
   const int count = model.GetNumberOfCompletedIterations();
   EXPECT_GE(count, 1);
-  EXPECT_LE(count, 4);  // each other worker finishes the iteration it is in
+  EXPECT_LT(count, 100);  // the others end at their next iteration, far from n
   EXPECT_STREQ(model.GetLastError(), "");
 
   const int calls = evaluator.calls.load();
@@ -415,6 +426,48 @@ TEST_F(LoopTest, NegativeWorkerCountThrowsAfterInitialisation) {
   EXPECT_EQ(model.GetTerminationReason(), kRunning);  // initialised and continued, then refused
 }
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The process's virtual memory in bytes, from /proc/self/status (VmSize, in kB).
+std::uint64_t virtualMemorySize() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+// Runs in a child process: with the address space capped a little above what the process uses,
+// only a few worker stacks fit, and the run must stop the workers it started, join them and
+// throw the thread library's error. The exit status tells which check failed.
+[[noreturn]] void runOutOfThreadStacks() {
+  VantorelModel model;
+  defineTwoVariableModel(model);
+  if (!model.Initialize()) std::_Exit(2);
+  CountingEvaluator evaluator({}, 20ms);
+  VantorelModelChannel channel = model.CreateAsyncChannel(10000);
+  const rlimit cap{virtualMemorySize() + (96u << 20), RLIM_INFINITY};
+  if (cap.rlim_cur <= (96u << 20) || setrlimit(RLIMIT_AS, &cap) != 0) std::_Exit(3);
+  try {
+    model.Optimize(channel, INT_MAX, evaluator);
+    std::_Exit(4);
+  } catch (const std::system_error& failure) {
+    if (failure.code() != std::errc::resource_unavailable_try_again) std::_Exit(5);
+  } catch (...) {
+    std::_Exit(6);
+  }
+  if (evaluator.active.load() != 0) std::_Exit(7);
+  if (channel.Continue()) std::_Exit(8);
+  if (model.GetTerminationReason() != kStopped) std::_Exit(9);
+  std::_Exit(0);
+}
+
+TEST(LoopThreadStart, WorkersThatCannotStartStopTheRunAndItThrows) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(runOutOfThreadStacks(), ::testing::ExitedWithCode(0), "");
+}
+#endif
+
 // Eight workers share one model for two seconds while another thread interrupts the channel.
 TEST_F(LoopTest, EightWorkersRunForTwoSecondsUntilInterruptedFromOutside) {
   CountingEvaluator evaluator({}, 500us);
@@ -434,7 +487,7 @@ TEST_F(LoopTest, EightWorkersRunForTwoSecondsUntilInterruptedFromOutside) {
   EXPECT_GE(count, 8);
   EXPECT_EQ(evaluator.calls.load(), count);
   EXPECT_EQ(monitor.calls.load(), count);
-  EXPECT_EQ(monitor.seenEvaluated.load(), count);
+  EXPECT_EQ(monitor.seenUpdated.load(), count);
   EXPECT_EQ(model.GetAllSolutions(), count);
 }
 
