@@ -470,6 +470,8 @@ TEST(LoopThreadStart, WorkersThatCannotStartStopTheRunAndItThrows) {
 
 // Eight workers share one model for two seconds while another thread interrupts the channel.
 TEST_F(LoopTest, EightWorkersRunForTwoSecondsUntilInterruptedFromOutside) {
+  // Initialised before the other thread starts: Initialize must not overlap an Interrupt.
+  ASSERT_TRUE(model.Initialize());
   CountingEvaluator evaluator({}, 500us);
   CountingMonitor monitor;
   VantorelModelChannel channel = model.CreateAsyncChannel(8);
