@@ -15,6 +15,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "VantorelAccess.h"
 #include "vantorel.h"
@@ -52,7 +53,7 @@ std::string currentExceptionText() {
 }
 
 // Records the exception being handled as the object's last error; gives up quietly when even
-// that fails (memory exhaustion).
+// that fails (memory exhaustion). A channel has no last error of its own.
 template <typename Object>
 void noteFailure(Object& object) noexcept {
   try {
@@ -60,41 +61,33 @@ void noteFailure(Object& object) noexcept {
   } catch (...) {
   }
 }
+void noteFailure(VantorelModelChannel&) noexcept {}
+
+// Calls call(*object) and returns its result; a null object or a throwing member gives failure.
+template <typename Object, typename Result, typename Call>
+Result onObject(Object* object, Result failure, Call&& call) noexcept {
+  if (object == nullptr) return failure;
+  try {
+    return call(*object);
+  } catch (...) {
+    noteFailure(*object);
+  }
+  return failure;
+}
 
 template <typename Result, typename Call>
 Result onModel(VTModel* handle, Result failure, Call&& call) noexcept {
-  VantorelModel* model = asModel(handle);
-  if (model == nullptr) return failure;
-  try {
-    return call(*model);
-  } catch (...) {
-    noteFailure(*model);
-  }
-  return failure;
+  return onObject(asModel(handle), failure, std::forward<Call>(call));
 }
 
 template <typename Result, typename Call>
 Result onSolution(VTSolution* handle, Result failure, Call&& call) noexcept {
-  VantorelSolution* solution = asSolution(handle);
-  if (solution == nullptr) return failure;
-  try {
-    return call(*solution);
-  } catch (...) {
-    noteFailure(*solution);
-  }
-  return failure;
+  return onObject(asSolution(handle), failure, std::forward<Call>(call));
 }
 
-// A channel has no last error of its own: a throwing member only gives the failure value.
 template <typename Result, typename Call>
 Result onChannel(VTChannel* handle, Result failure, Call&& call) noexcept {
-  VantorelModelChannel* channel = asChannel(handle);
-  if (channel == nullptr) return failure;
-  try {
-    return call(*channel);
-  } catch (...) {
-  }
-  return failure;
+  return onObject(asChannel(handle), failure, std::forward<Call>(call));
 }
 
 // Definition calls and the other members that answer a bool.
