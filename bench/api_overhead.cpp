@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -292,34 +293,26 @@ void BM_NloptCobyla(benchmark::State& state) {
 
 #endif
 
-void bothShapes(benchmark::internal::Benchmark* b) {
-  for (std::int64_t shape : {kBoundsOnly, kConstrained}) {
+// The cases of a contestant: both shapes, or bounds only, at 1,000 and 5,000 evaluations; the
+// time reported is the engine time each run measured itself.
+void cases(benchmark::internal::Benchmark* b, std::initializer_list<std::int64_t> shapes) {
+  for (std::int64_t shape : shapes) {
     for (std::int64_t n : {1000, 5000}) b->Args({shape, n});
   }
+  b->ArgNames({"constrained", "n"})->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+void bothShapes(benchmark::internal::Benchmark* b) {
+  cases(b, {kBoundsOnly, kConstrained});
 }
 
-BENCHMARK(BM_CppOptimize)
-    ->Apply(bothShapes)
-    ->ArgNames({"constrained", "n"})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_COptimize)
-    ->Apply(bothShapes)
-    ->ArgNames({"constrained", "n"})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CppOptimize)->Apply(bothShapes);
+BENCHMARK(BM_COptimize)->Apply(bothShapes);
 #if defined(VANTOREL_API_BENCH_NLOPT)
-BENCHMARK(BM_NloptSbplx)
-    ->Args({kBoundsOnly, 1000})
-    ->Args({kBoundsOnly, 5000})
-    ->ArgNames({"constrained", "n"})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NloptCobyla)
-    ->Apply(bothShapes)
-    ->ArgNames({"constrained", "n"})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+void boundsOnly(benchmark::internal::Benchmark* b) {
+  cases(b, {kBoundsOnly});
+}
+BENCHMARK(BM_NloptSbplx)->Apply(boundsOnly);
+BENCHMARK(BM_NloptCobyla)->Apply(bothShapes);
 #endif
 
 // The closing summary: one line per case that ran.
