@@ -1,0 +1,4 @@
+// The solution object.
+#include "vantorel.h"
+
+VantorelSolution::~VantorelSolution() = default;
