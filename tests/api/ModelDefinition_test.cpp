@@ -3,11 +3,16 @@
 // and the order of the refusals.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
+#include <sstream>
 #include <string>
 #include <type_traits>
 
 #include "ApiModel_support.h"
+#include "ChildProcess.h"
 #include "ModelDefinitionText.h"
+#include "VantorelAccess.h"
 #include "vantorel.h"
 
 namespace {
@@ -28,10 +33,11 @@ TEST(ModelDefinition, TwoVariableExample) {
 
 // Every call once, settings first and groups in mixed order: Describe writes the four groups in
 // call order, then the settings in their fixed order.
-void defineEveryKeyword(VantorelModel& model) {
+void defineEveryKeyword(VantorelModel& model, const std::string& setupLog = "setup.log",
+                        const std::string& solutionsLog = "solutions.log") {
   ASSERT_TRUE(model.SetRandomSeed(7));
-  ASSERT_TRUE(model.LogSolutions("solutions.log"));
-  ASSERT_TRUE(model.LogSetup("setup.log"));
+  ASSERT_TRUE(model.LogSolutions(solutionsLog.c_str()));
+  ASSERT_TRUE(model.LogSetup(setupLog.c_str()));
   ASSERT_TRUE(model.SetParallelHint(4));
   ASSERT_TRUE(model.SetStopTime(60));
   ASSERT_TRUE(model.SetStopImprovement(0.01, 100));
@@ -41,8 +47,8 @@ void defineEveryKeyword(VantorelModel& model) {
   ASSERT_TRUE(model.SetSampleVariogram(VantorelModel::SampleVariogram::Matern));
   ASSERT_TRUE(model.SetSampleMethod(2));
   ASSERT_TRUE(model.SetReplications(2, 5));
-  ASSERT_TRUE(model.AddMinimizeObjective("cost", "x + y"));
-  ASSERT_TRUE(model.AddConstraint("c1", "x + y <= 12"));
+  ASSERT_TRUE(model.AddMinimizeObjective("cost", "x + n"));
+  ASSERT_TRUE(model.AddConstraint("c1", "x + n <= 12"));
   ASSERT_TRUE(model.AddOutputVariable("f"));
   ASSERT_TRUE(model.SetObjectiveGoal("cost", 0, 1));
   ASSERT_TRUE(model.AddContinuousVariable("x", 0, 10));
@@ -51,10 +57,11 @@ void defineEveryKeyword(VantorelModel& model) {
   ASSERT_TRUE(model.AddBinaryVariable("b"));
   ASSERT_TRUE(model.AddDesignVariable("lv", 3));
   const double values[] = {0.1, 2, 1234567};
-  ASSERT_TRUE(model.AddEnumerationVariable("e", values, 3));
+  ASSERT_TRUE(model.AddEnumerationVariable("en", values, 3));
   const char* items[] = {"a", "b", "c"};
   ASSERT_TRUE(model.AddPermutationVariable("p", items, 3));
-  ASSERT_TRUE(model.AddSelectionVariable("s", items, 2));
+  const char* members[] = {"x", "n"};
+  ASSERT_TRUE(model.AddSelectionVariable("s", members, 2));
   const double tuple0[] = {1, 2};
   const double tuple1[] = {3.5, 4};
   const double* tuples[] = {tuple0, tuple1};
@@ -73,7 +80,7 @@ void defineEveryKeyword(VantorelModel& model) {
   ASSERT_TRUE(model.AddSampleMetric("m", "x", "n"));
   ASSERT_TRUE(model.SetObjectiveConfidence("cost", 1, 95, 5));
   ASSERT_TRUE(model.SetObjectiveStatistic("cost", 2, 0));
-  ASSERT_TRUE(model.SetSampleRDSNormal("x", 20, 0.1, 3));
+  ASSERT_TRUE(model.SetSampleRDSNormal("m", 20, 0.1, 3));
 }
 
 const char* const kEveryKeywordText =
@@ -82,9 +89,9 @@ const char* const kEveryKeywordText =
     "discrete d 0 1 0.25\n"
     "binary b\n"
     "design lv 3\n"
-    "enumeration e 0.1 2 1.23457e+06\n"
+    "enumeration en 0.1 2 1.23457e+06\n"
     "permutation p a b c\n"
-    "selection s a b\n"
+    "selection s x n\n"
     "tuple t 1,2;3.5,4\n"
     "geolocation g 40.5,-3.25;41,-3\n"
     "exchange xg x,n;d,b\n"
@@ -92,13 +99,13 @@ const char* const kEveryKeywordText =
     "output f\n"
     "expression h x * 2\n"
     "outputstatistic f 1 0.5\n"
-    "constraint c1 x + y <= 12\n"
-    "objective cost MIN x + y\n"
+    "constraint c1 x + n <= 12\n"
+    "objective cost MIN x + n\n"
     "objectivegoal cost 0 1\n"
     "metric m x;n\n"
     "objectiveconfidence cost 1 95 5\n"
     "objectivestatistic cost 2 0\n"
-    "rdsbins x NORMAL 20 0.1 3\n"
+    "rdsbins m NORMAL 20 0.1 3\n"
     "replications 2 5\n"
     "sample 2\n"
     "variogram MATERN\n"
@@ -262,6 +269,42 @@ TEST(ModelDefinition, SampleVariogramNames) {
   const char* const expected[] = {"MATERN", "PARTITION", "QUADRATIC", "LINEAR", "SECH",
                                   "TANH",   "GAUSSIAN",  "EXP",       "POW",    "SPHERICAL"};
   for (int i = 0; i < 10; ++i) EXPECT_STREQ(names[i], expected[i]);
+}
+
+// ---- The engine reads the text ----------------------------------------------------------------
+
+std::set<std::string> keywordsOf(const std::string& text) {
+  std::set<std::string> keywords;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::string word = line.substr(0, line.find(' '));
+    for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    keywords.insert(word);
+  }
+  return keywords;
+}
+
+TEST(DefinitionInEngine, EveryKeywordWrittenIsOneTheEngineReads) {
+  const vantorel::test::ChildResult listed = vantorel::test::runChild({VANTOREL_LIST_ENGINE_KEYWORDS});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const std::set<std::string> engine = keywordsOf(listed.out);
+  const std::set<std::string> written = keywordsOf(kEveryKeywordText);
+  EXPECT_EQ(written.size(), 34u);
+  EXPECT_EQ(written, engine);
+}
+
+TEST(DefinitionInEngine, EveryKeywordModelInitializes) {
+  const std::string setupLog = testing::TempDir() + "api_every_keyword_setup.log";
+  const std::string solutionsLog = testing::TempDir() + "api_every_keyword_solutions.log";
+  {
+    VantorelModel model;
+    defineEveryKeyword(model, setupLog, solutionsLog);
+    EXPECT_TRUE(model.Initialize()) << model.GetLastError() << "\n" << model.Describe();
+    EXPECT_FALSE(VantorelAccess::engineModelId(model).empty());
+  }
+  std::remove(setupLog.c_str());
+  std::remove(solutionsLog.c_str());
 }
 
 // ---- Refusals ----------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // the registered-failure id and the refused forms that register nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -79,6 +80,68 @@ TEST(RegisteredModelId, TakesOnlyADecimalTailOfTheRegisteredForm) {
       {"ERROR failed", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(vantorel::api::registeredModelId(c.reply), c.id) << c.reply;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModelLifeCycle, RegisteredFailureReturnsFalseAndItsIdIsDeleted) {
+  std::string id;
+  {
+    VantorelModel model;
+    ASSERT_TRUE(defineTwoVariableModel(model));
+    // "nan" is not a number the engine reads: the failure is raised while it reads the text,
+    // and the model is registered all the same.
+    ASSERT_TRUE(model.AddContinuousVariable("z", std::nan(""), 1));
+    EXPECT_FALSE(model.Initialize());
+    const std::string reply = model.GetLastError();
+    ASSERT_EQ(reply.rfind("ERROR ", 0), 0u) << reply;
+    id = VantorelAccess::engineModelId(model);
+    ASSERT_FALSE(id.empty()) << reply;
+    EXPECT_EQ(reply.substr(reply.size() - id.size() - 3), ":::" + id);
+    EXPECT_FALSE(VantorelAccess::initialized(model));
+    EXPECT_NE(rawCall(VT_get_termination_reason, id), "ERROR BAD OPTIMIZATION ID");
+    // The failed attempt is final: nothing is sent again, definition calls are closed.
+    EXPECT_FALSE(model.Initialize());
+    EXPECT_EQ(model.GetLastError(), reply);
+    EXPECT_FALSE(model.AddOutputVariable("g"));
+    EXPECT_STREQ(model.GetLastError(), "ERROR already initialized");
+  }
+  EXPECT_EQ(rawCall(VT_get_termination_reason, id), "ERROR BAD OPTIMIZATION ID");
+}
+
+TEST(ModelLifeCycle, RefusedLineQuotingAnIdDeletesNothing) {
+  VantorelModel earlier;
+  ASSERT_TRUE(defineTwoVariableModel(earlier));
+  ASSERT_TRUE(earlier.Initialize());
+  // In a fresh process the earlier model is model 0 and the name is a:::0.
+  const std::string earlierId = VantorelAccess::engineModelId(earlier);
+  const std::string name = "a:::" + earlierId;
+  {
+    VantorelModel first;
+    ASSERT_TRUE(first.AddContinuousVariable(name.c_str(), 0, 1));
+    // The copy does not take the copied names, so the engine sees the name twice and refuses.
+    VantorelModel refused(first);
+    ASSERT_TRUE(refused.AddContinuousVariable(name.c_str(), 0, 1));
+    EXPECT_FALSE(refused.Initialize());
+    EXPECT_EQ(std::string(refused.GetLastError()),
+              "ERROR CREATING OPTIMIZATION: type=CONTINUOUS name=" + name);
+    EXPECT_TRUE(VantorelAccess::engineModelId(refused).empty());
+  }
+  EXPECT_EQ(rawCall(VT_get_termination_reason, earlierId), "1");
+}
+
+TEST(ModelLifeCycle, EmptyModelIsSentAndTheEngineAnswers) {
+  VantorelModel model;
+  const bool created = model.Initialize();
+  EXPECT_TRUE(VantorelAccess::initAttempted(model));
+  if (created) {
+    EXPECT_FALSE(VantorelAccess::engineModelId(model).empty());
+  } else {
+    EXPECT_STREQ(model.GetLastError(), "ERROR UNABLE TO INITIALIZE");
+    EXPECT_TRUE(VantorelAccess::engineModelId(model).empty());
+  }
 }
 
 }  // namespace
