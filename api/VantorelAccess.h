@@ -1,30 +1,33 @@
-// Private access of the interface library's own sources to members of the public classes that
-// clients do not see. The public header befriends this struct and nothing else; it is defined
-// here only, so no client can reach these members through it.
-#ifndef VANTOREL_API_VANTORELACCESS_H
-#define VANTOREL_API_VANTORELACCESS_H
+// The library's own sources (and its tests) reach private members of the public classes
+// through this one struct, which the classes name as a friend. Each source keeps its static
+// members in its own section below. Not exported.
+#pragma once
 
 #include <mutex>
 #include <string>
+#include <unordered_set>
 
 #include "vantorel.h"
 
 struct VantorelAccess {
+  // ---- Model object and life cycle -------------------------------------------------------
+  // Decimal text of the engine model id; empty while the model has none.
+  static const std::string& engineModelId(const VantorelModel& model) { return model.engineModelId; }
+  static bool initAttempted(const VantorelModel& model) { return model.initAttempted; }
+  static bool initialized(const VantorelModel& model) { return model.initialized; }
+  static std::unordered_set<std::string>& names(VantorelModel& model) { return model.names; }
+  // Replaces the model's last error under lastErrorLock (workers of a parallel run share it).
+  static void setLastError(const VantorelModel& model, std::string text) {
+    std::lock_guard<std::mutex> guard(model.lastErrorLock);
+    const_cast<VantorelModel&>(model).lastError = std::move(text);
+  }
+
+  // ---- Flat C interface ------------------------------------------------------------------
   // A new invalid solution on the heap: no model, empty header, the status of an empty
   // solution and no values. The caller owns it.
   static VantorelSolution* newInvalidSolution() { return new VantorelSolution(); }
-
-  // Replaces the model's last error under its lastErrorLock, as every writer of it does while
-  // workers of a parallel run may be writing it too.
-  static void setLastError(VantorelModel& model, std::string text) {
-    std::scoped_lock lock(model.lastErrorLock);
-    model.lastError = std::move(text);
-  }
-
   // Replaces a solution's last error; a solution is used by one thread at a time.
   static void setLastError(VantorelSolution& solution, std::string text) {
     solution.lastError = std::move(text);
   }
 };
-
-#endif  // VANTOREL_API_VANTORELACCESS_H
