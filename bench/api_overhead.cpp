@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <vantorel.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #if defined(VANTOREL_API_BENCH_NLOPT)
 #include <nlopt.h>
@@ -56,8 +58,8 @@ struct EvaluatorClock {
   std::int64_t evaluations = 0;
 };
 
-// Microseconds of engine time per evaluation of each case, by contestant; filled by the
-// benchmarks (the last run of a case wins) and printed at the end.
+// Microseconds of engine time per evaluation of each case, by contestant, one entry per run of
+// the benchmark (per repetition); the summary prints their median.
 struct CaseKey {
   std::int64_t shape;
   std::int64_t evaluations;
@@ -65,7 +67,13 @@ struct CaseKey {
     return std::pair(shape, evaluations) < std::pair(other.shape, other.evaluations);
   }
 };
-std::map<CaseKey, std::map<std::string, double>> perEvaluation;
+std::map<CaseKey, std::map<std::string, std::vector<double>>> perEvaluation;
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
 
 const std::array<std::string, kVariables>& variableNames() {
   static const std::array<std::string, kVariables> names = [] {
@@ -87,7 +95,7 @@ void record(benchmark::State& state, const std::string& contestant, Clock::durat
   const double us =
       std::chrono::duration<double, std::micro>(engine).count() / static_cast<double>(evaluations);
   state.counters["us_per_evaluation"] = us;
-  perEvaluation[{state.range(0), state.range(1)}][contestant] = us;
+  perEvaluation[{state.range(0), state.range(1)}][contestant].push_back(us);
 }
 
 // ---- Through the C++ classes ----------------------------------------------------------------
@@ -315,9 +323,11 @@ BENCHMARK(BM_NloptSbplx)->Apply(boundsOnly);
 BENCHMARK(BM_NloptCobyla)->Apply(bothShapes);
 #endif
 
-// The closing summary: one line per case that ran.
+// The closing summary: one line per case that ran, the median over repetitions.
 void printSummary() {
-  for (const auto& [key, byContestant] : perEvaluation) {
+  for (const auto& [key, runs] : perEvaluation) {
+    std::map<std::string, double> byContestant;
+    for (const auto& [contestant, values] : runs) byContestant[contestant] = median(values);
     const double target = key.shape == kConstrained ? 50.0 : 10.0;
     std::printf("%s, %lld evaluations: us per evaluation", shapeName(key.shape),
                 static_cast<long long>(key.evaluations));
