@@ -1,6 +1,8 @@
 // The request texts and the reading of the engine's solution texts (see SolutionText.h).
 #include "SolutionText.h"
 
+#include "EngineCall.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -225,6 +227,17 @@ std::optional<SolutionBody> readEchoedSolution(std::string_view reply, std::stri
                                                const SolutionStatus& start) {
   if (firstLine(reply) != header) return std::nullopt;
   return readSolutionBody(afterFirstLine(reply), start);
+}
+
+RefreshOutcome readRefreshReply(const std::string& reply, std::string_view header, const SolutionStatus& current) {
+  RefreshOutcome outcome;
+  if (isErrorReply(reply)) {
+    outcome.error = reply;
+  } else {
+    outcome.body = readEchoedSolution(reply, header, current);
+    if (!outcome.body) outcome.error = "ERROR solution id doesn't match!";
+  }
+  return outcome;
 }
 
 std::vector<std::string> splitListReply(std::string_view reply) {

@@ -167,28 +167,16 @@ bool VantorelSolution::AddRequired() {
                        lastError);
 }
 
-namespace {
-
-// The reply of a predict or update exchange read against the solution's header: the new body,
-// or nothing with the solution's last error set (the engine's error reply, or the mismatch).
-std::optional<vantorel::api::SolutionBody> readRefreshReply(const std::string& reply,
-                                                            const std::string& header,
-                                                            const vantorel::api::SolutionStatus& current,
-                                                            std::string& lastError) {
-  if (!acceptedReply(reply, lastError)) return std::nullopt;
-  std::optional<vantorel::api::SolutionBody> body = vantorel::api::readEchoedSolution(reply, header, current);
-  if (!body) lastError = "ERROR solution id doesn't match!";
-  return body;
-}
-
-}  // namespace
-
 bool VantorelSolution::Predict() {
   const vantorel::api::SolutionStatus current{
       iteration, replication, completedReplications, complete, feasible, metConfidence, evaluated};
   const std::string reply = callEngine(VT_predict_solution, vantorel::api::valuesRequest(header, values));
-  const std::optional<vantorel::api::SolutionBody> body = readRefreshReply(reply, header, current, lastError);
-  if (!body) return false;
+  vantorel::api::RefreshOutcome outcome = vantorel::api::readRefreshReply(reply, header, current);
+  if (!outcome.body) {
+    lastError = std::move(outcome.error);
+    return false;
+  }
+  const vantorel::api::SolutionBody* body = &*outcome.body;
   iteration = body->status.iteration;
   replication = body->status.replication;
   completedReplications = body->status.completedReplications;
@@ -204,8 +192,12 @@ bool VantorelSolution::Update() {
   const vantorel::api::SolutionStatus current{
       iteration, replication, completedReplications, complete, feasible, metConfidence, evaluated};
   const std::string reply = callEngine(VT_get_solution, vantorel::api::updateRequest(header));
-  const std::optional<vantorel::api::SolutionBody> body = readRefreshReply(reply, header, current, lastError);
-  if (!body) return false;
+  vantorel::api::RefreshOutcome outcome = vantorel::api::readRefreshReply(reply, header, current);
+  if (!outcome.body) {
+    lastError = std::move(outcome.error);
+    return false;
+  }
+  const vantorel::api::SolutionBody* body = &*outcome.body;
   iteration = body->status.iteration;
   replication = body->status.replication;
   completedReplications = body->status.completedReplications;
