@@ -1,12 +1,12 @@
 // The request texts and the reading of the engine's solution texts (see SolutionText.h).
 #include "SolutionText.h"
 
-#include "EngineCall.h"
-
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>
+
+#include "EngineCall.h"
 
 namespace vantorel::api {
 
@@ -229,7 +229,8 @@ std::optional<SolutionBody> readEchoedSolution(std::string_view reply, std::stri
   return readSolutionBody(afterFirstLine(reply), start);
 }
 
-RefreshOutcome readRefreshReply(const std::string& reply, std::string_view header, const SolutionStatus& current) {
+RefreshOutcome readRefreshReply(const std::string& reply, std::string_view header,
+                                const SolutionStatus& current) {
   RefreshOutcome outcome;
   if (isErrorReply(reply)) {
     outcome.error = reply;

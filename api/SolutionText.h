@@ -85,7 +85,8 @@ struct RefreshOutcome {
   std::optional<SolutionBody> body;
   std::string error;
 };
-RefreshOutcome readRefreshReply(const std::string& reply, std::string_view header, const SolutionStatus& current);
+RefreshOutcome readRefreshReply(const std::string& reply, std::string_view header,
+                                const SolutionStatus& current);
 
 // The blocks of a list reply, each a solution text headed "*": a line that contains "---"
 // closes the block before it and is dropped; a block that holds nothing but its "*" line is

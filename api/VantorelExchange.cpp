@@ -11,18 +11,13 @@
 
 #include "EngineCall.h"
 #include "SolutionText.h"
+#include "VantorelAccess.h"
 #include "vantorel.h"
 
 namespace {
 
 using vantorel::api::callEngine;
 using vantorel::api::isErrorReply;
-
-// Replaces a model's last error under the lock that guards it while workers run.
-void replaceLastError(std::mutex& lock, std::string& lastError, const std::string& reply) {
-  const std::scoped_lock guard(lock);
-  lastError = reply;
-}
 
 // The element i of a solution list, or std::out_of_range naming the list and the index.
 VantorelSolution& listElement(std::vector<VantorelSolution>& list, int i, const char* listName) {
@@ -42,7 +37,7 @@ VantorelSolution VantorelModel::CreateSolution() {
   if (interrupted.load()) return VantorelSolution();
   const std::string reply = callEngine(VT_create_solution, engineModelId);
   if (isErrorReply(reply)) {
-    replaceLastError(lastErrorLock, lastError, reply);
+    VantorelAccess::setLastError(*this, reply);
     return VantorelSolution();
   }
   // Built in place in the caller's object: the evaluated flag stays the engine's.
@@ -64,7 +59,7 @@ bool VantorelModel::AddAllSolutions(const VantorelModel& other) {
   const std::string reply = callEngine(
       VT_add_all_solutions, vantorel::api::modelAndWordRequest(engineModelId, other.engineModelId));
   if (isErrorReply(reply)) {
-    replaceLastError(lastErrorLock, lastError, reply);
+    VantorelAccess::setLastError(*this, reply);
     return false;
   }
   return true;
@@ -76,7 +71,7 @@ int VantorelModel::GetBestSolutions(int n) {
   const std::string reply =
       callEngine(VT_get_best_solutions, vantorel::api::modelAndWordRequest(engineModelId, std::to_string(n)));
   if (isErrorReply(reply)) {
-    replaceLastError(lastErrorLock, lastError, reply);
+    VantorelAccess::setLastError(*this, reply);
     return 0;
   }
   bestSolutions = ParseSol(reply);
@@ -92,7 +87,7 @@ int VantorelModel::GetAllSolutions() {
   if (!initialized) return 0;
   const std::string reply = callEngine(VT_get_all_solutions, engineModelId);
   if (isErrorReply(reply)) {
-    replaceLastError(lastErrorLock, lastError, reply);
+    VantorelAccess::setLastError(*this, reply);
     return 0;
   }
   allSolutions = ParseSol(reply);
@@ -167,44 +162,30 @@ bool VantorelSolution::AddRequired() {
                        lastError);
 }
 
-bool VantorelSolution::Predict() {
-  const vantorel::api::SolutionStatus current{
-      iteration, replication, completedReplications, complete, feasible, metConfidence, evaluated};
-  const std::string reply = callEngine(VT_predict_solution, vantorel::api::valuesRequest(header, values));
-  vantorel::api::RefreshOutcome outcome = vantorel::api::readRefreshReply(reply, header, current);
+namespace {
+
+// Sends a predict or update request and puts the echoed reply in place of the solution's
+// status and values; a failure (an engine error, or a reply for another solution) leaves them
+// and becomes the solution's last error.
+bool refreshExchange(VantorelSolution& solution, char* (*wrapper)(const char*), const std::string& request,
+                     std::string& lastError) {
+  const std::string reply = callEngine(wrapper, request);
+  vantorel::api::RefreshOutcome outcome = vantorel::api::readRefreshReply(
+      reply, VantorelAccess::header(solution), VantorelAccess::status(solution));
   if (!outcome.body) {
     lastError = std::move(outcome.error);
     return false;
   }
-  const vantorel::api::SolutionBody* body = &*outcome.body;
-  iteration = body->status.iteration;
-  replication = body->status.replication;
-  completedReplications = body->status.completedReplications;
-  complete = body->status.complete;
-  feasible = body->status.feasible;
-  metConfidence = body->status.metConfidence;
-  evaluated = body->status.evaluated;
-  values = body->values;
+  VantorelAccess::replaceBody(solution, std::move(*outcome.body));
   return true;
 }
 
+}  // namespace
+
+bool VantorelSolution::Predict() {
+  return refreshExchange(*this, VT_predict_solution, vantorel::api::valuesRequest(header, values), lastError);
+}
+
 bool VantorelSolution::Update() {
-  const vantorel::api::SolutionStatus current{
-      iteration, replication, completedReplications, complete, feasible, metConfidence, evaluated};
-  const std::string reply = callEngine(VT_get_solution, vantorel::api::updateRequest(header));
-  vantorel::api::RefreshOutcome outcome = vantorel::api::readRefreshReply(reply, header, current);
-  if (!outcome.body) {
-    lastError = std::move(outcome.error);
-    return false;
-  }
-  const vantorel::api::SolutionBody* body = &*outcome.body;
-  iteration = body->status.iteration;
-  replication = body->status.replication;
-  completedReplications = body->status.completedReplications;
-  complete = body->status.complete;
-  feasible = body->status.feasible;
-  metConfidence = body->status.metConfidence;
-  evaluated = body->status.evaluated;
-  values = body->values;
-  return true;
+  return refreshExchange(*this, VT_get_solution, vantorel::api::updateRequest(header), lastError);
 }
