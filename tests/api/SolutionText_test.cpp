@@ -234,6 +234,21 @@ TEST(SolutionTextReader, EchoedReplyMustRepeatTheHeaderAndKeepsUnreadStatus) {
   expectBody(*cut, {4, 8, 7, true, true, true, true}, {}, "cut");
 }
 
+TEST(SolutionTextReader, RefreshReplyGivesTheEngineErrorTheMismatchOrTheNewBody) {
+  const SolutionStatus current{3, 1, 1, true, true, true, false};
+  // The engine answers a prediction with the bare model id: a created solution's header differs.
+  const api::RefreshOutcome mismatch = api::readRefreshReply("3\n1 1 1 1 1 1 0\nf 2.0", "3 7", current);
+  EXPECT_FALSE(mismatch.body.has_value());
+  EXPECT_EQ(mismatch.error, "ERROR solution id doesn't match!");
+  const api::RefreshOutcome refused = api::readRefreshReply("ERROR PREDICTING", "3", current);
+  EXPECT_FALSE(refused.body.has_value());
+  EXPECT_EQ(refused.error, "ERROR PREDICTING");
+  const api::RefreshOutcome predicted = api::readRefreshReply("3\n1 1 1 1 1 1 0\nf 2.0", "3", current);
+  ASSERT_TRUE(predicted.body.has_value());
+  EXPECT_EQ(predicted.error, "");
+  expectBody(*predicted.body, {1, 1, 1, true, true, true, false}, {{"f", 2.0}}, "predicted");
+}
+
 TEST(SolutionTextList, SplitsBlocksAtEveryLineHoldingThreeDashes) {
   EXPECT_TRUE(api::splitListReply("").empty());
   EXPECT_TRUE(api::splitListReply("--- 0").empty());
