@@ -6,6 +6,7 @@
 // last error of the object whose operation it was, and the operation returns its failure
 // value. Writing the request and reading the reply happen outside the process mutex, so
 // exchanges of several solutions may run on several threads at once.
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -28,6 +29,18 @@ VantorelSolution& listElement(std::vector<VantorelSolution>& list, int i, const 
   return list[static_cast<std::size_t>(i)];
 }
 
+// Sends a request of a model's operation: the reply, or nothing once an error reply has become
+// the model's last error (replaced under its lock, as workers of a parallel run may read it).
+std::optional<std::string> modelExchange(const VantorelModel& model, char* (*wrapper)(const char*),
+                                         const std::string& request) {
+  std::string reply = callEngine(wrapper, request);
+  if (isErrorReply(reply)) {
+    VantorelAccess::setLastError(model, std::move(reply));
+    return std::nullopt;
+  }
+  return reply;
+}
+
 }  // namespace
 
 // ---- Model operations -----------------------------------------------------------------------
@@ -35,13 +48,10 @@ VantorelSolution& listElement(std::vector<VantorelSolution>& list, int i, const 
 VantorelSolution VantorelModel::CreateSolution() {
   if (!Initialize()) return VantorelSolution();
   if (interrupted.load()) return VantorelSolution();
-  const std::string reply = callEngine(VT_create_solution, engineModelId);
-  if (isErrorReply(reply)) {
-    VantorelAccess::setLastError(*this, reply);
-    return VantorelSolution();
-  }
+  const std::optional<std::string> reply = modelExchange(*this, VT_create_solution, engineModelId);
+  if (!reply) return VantorelSolution();
   // Built in place in the caller's object: the evaluated flag stays the engine's.
-  return VantorelSolution(*this, reply.c_str());
+  return VantorelSolution(*this, reply->c_str());
 }
 
 VantorelSolution VantorelModel::GetEmptySolution() {
@@ -56,25 +66,18 @@ VantorelSolution VantorelModel::CopySolution(const VantorelSolution& other) {
 
 bool VantorelModel::AddAllSolutions(const VantorelModel& other) {
   if (!Initialize()) return false;
-  const std::string reply = callEngine(
-      VT_add_all_solutions, vantorel::api::modelAndWordRequest(engineModelId, other.engineModelId));
-  if (isErrorReply(reply)) {
-    VantorelAccess::setLastError(*this, reply);
-    return false;
-  }
-  return true;
+  return modelExchange(*this, VT_add_all_solutions,
+                       vantorel::api::modelAndWordRequest(engineModelId, other.engineModelId))
+      .has_value();
 }
 
 int VantorelModel::GetBestSolutions(int n) {
   bestSolutions.clear();
   if (!initialized) return 0;
-  const std::string reply =
-      callEngine(VT_get_best_solutions, vantorel::api::modelAndWordRequest(engineModelId, std::to_string(n)));
-  if (isErrorReply(reply)) {
-    VantorelAccess::setLastError(*this, reply);
-    return 0;
-  }
-  bestSolutions = ParseSol(reply);
+  const std::optional<std::string> reply = modelExchange(
+      *this, VT_get_best_solutions, vantorel::api::modelAndWordRequest(engineModelId, std::to_string(n)));
+  if (!reply) return 0;
+  bestSolutions = ParseSol(*reply);
   return static_cast<int>(bestSolutions.size());
 }
 
@@ -85,12 +88,9 @@ VantorelSolution& VantorelModel::GetBestSolutionsAt(int i) {
 int VantorelModel::GetAllSolutions() {
   allSolutions.clear();
   if (!initialized) return 0;
-  const std::string reply = callEngine(VT_get_all_solutions, engineModelId);
-  if (isErrorReply(reply)) {
-    VantorelAccess::setLastError(*this, reply);
-    return 0;
-  }
-  allSolutions = ParseSol(reply);
+  const std::optional<std::string> reply = modelExchange(*this, VT_get_all_solutions, engineModelId);
+  if (!reply) return 0;
+  allSolutions = ParseSol(*reply);
   return static_cast<int>(allSolutions.size());
 }
 

@@ -35,7 +35,7 @@ std::string cFormat17(double value) {
   return text;
 }
 
-TEST(SolutionTextValue, FiniteValuesAreWrittenAsPercent17gAndNonFiniteInEngineWords) {
+TEST(SolutionTextValue, FiniteAsPercent17gAndNonFiniteInEngineWords) {
   const std::vector<std::pair<double, std::string>> table = {
       {0.1, "0.10000000000000001"},
       {1.0, "1"},
@@ -114,7 +114,7 @@ TEST(SolutionTextRequest, EachExchangeWritesItsRequestText) {
   EXPECT_EQ(api::modelAndWordRequest("3", "4"), "3 4");
 }
 
-TEST(SolutionTextRequest, ValueLinesEndInLineFeedsAndWriteNonFiniteValuesInEngineWords) {
+TEST(SolutionTextRequest, ValueLinesEndInLineFeedsAndNameNonFiniteValues) {
   const SolutionValues values = {{"x", 0.1}, {"y", 1.0}};
   const std::string submit = api::valuesRequest("3 7", values);
   EXPECT_EQ(submit.substr(0, 4), "3 7\n");
