@@ -219,6 +219,9 @@ TEST(SolutionExchange, AddedSolutionsReachTheEngineAsTheirKind) {
   VantorelSolution evaluated = model.GetEmptySolution();
   ASSERT_TRUE(evaluated.IsValid()) << model.GetLastError();
   EXPECT_EQ(VantorelAccess::header(evaluated), idOf(model));
+  // Initialised by GetEmptySolution, nothing evaluated yet: the engine's lists are empty.
+  EXPECT_EQ(model.GetAllSolutions(), 0);
+  EXPECT_EQ(model.GetBestSolutions(1), 0);
   ASSERT_TRUE(evaluated.SetValue("x", 1.0) && evaluated.SetValue("y", 2.0) && evaluated.SetValue("f", 2.0));
   ASSERT_TRUE(evaluated.AddEvaluated()) << evaluated.GetLastError();
   VantorelSolution suggested = model.CopySolution(evaluated);
