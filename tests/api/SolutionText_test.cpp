@@ -59,16 +59,12 @@ TEST(SolutionTextValue, FiniteAsPercent17gAndNonFiniteInEngineWords) {
 }
 
 TEST(SolutionTextValue, MatchesPercent17gOverSpreadBitPatterns) {
-  // A fixed sequence of bit patterns over the whole range of doubles (a 64-bit mixing
-  // generator), the non-finite ones left out.
+  // A fixed sequence of bit patterns over the whole range of doubles, the non-finite ones left
+  // out.
   std::uint64_t state = 0x9E3779B97F4A7C15ULL;
   int compared = 0;
   for (int k = 0; k < 20000; ++k) {
-    state += 0x9E3779B97F4A7C15ULL;
-    std::uint64_t bits = state;
-    bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBULL;
-    bits ^= bits >> 31;
+    const std::uint64_t bits = nextSplitMix64(state);
     const double value = std::bit_cast<double>(bits);
     if (!std::isfinite(value)) continue;
     ASSERT_EQ(api::formatValue(value), cFormat17(value)) << bits;
