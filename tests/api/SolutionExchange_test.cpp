@@ -50,6 +50,14 @@ std::string noSecondToken(const std::string& command) {
          command + "\n";
 }
 
+// Whether text is an engine failure report of the command: "ERROR ", the failure, and the
+// stack line naming the command.
+bool isFailureOf(const std::string& text, const std::string& command) {
+  const std::string stackLine = "\n\tat Vantorel::" + command + "\n";
+  return text.rfind("ERROR ", 0) == 0 && text.size() > stackLine.size() &&
+         text.compare(text.size() - stackLine.size(), stackLine.size(), stackLine) == 0;
+}
+
 const std::string& idOf(const VantorelModel& model) {
   return VantorelAccess::engineModelId(model);
 }
@@ -341,8 +349,13 @@ TEST(SolutionExchange, ListsOfAModelNeverInitialisedAreEmptyAndAskNothing) {
 TEST(SolutionExchange, FailedInitializationGivesInvalidSolutionsAndFalse) {
   VantorelModel model;
   ASSERT_TRUE(model.AddContinuousVariable("x", 0.0, 1.0));  // no objective: the engine refuses
-  const VantorelSolution created = model.CreateSolution();
+  VantorelSolution created = model.CreateSolution();
   EXPECT_FALSE(created.IsValid());
+  // An invalid solution names no model: its exchanges reach the engine and fail there.
+  EXPECT_EQ(created.Submit(), -1);
+  EXPECT_TRUE(isFailureOf(created.GetLastError(), "SubmitSolution")) << created.GetLastError();
+  EXPECT_FALSE(created.AddSuggested());
+  EXPECT_TRUE(isFailureOf(created.GetLastError(), "AddSolution")) << created.GetLastError();
   const std::string error = model.GetLastError();
   EXPECT_EQ(error, "ERROR UNABLE TO INITIALIZE");
   EXPECT_FALSE(model.GetEmptySolution().IsValid());
