@@ -3,6 +3,7 @@
 // members in its own section below. Not exported.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -31,6 +32,8 @@ struct VantorelAccess {
             solution.complete,  solution.feasible,    solution.metConfidence,
             solution.evaluated};
   }
+  // The flag that Interrupt sets and Continue clears; CreateSolution reads it.
+  static std::atomic<bool>& interruptedFlag(VantorelModel& model) { return model.interrupted; }
   // Replaces the status numbers and the values (the reader, Predict and Update).
   static void replaceBody(VantorelSolution& solution, vantorel::api::SolutionBody body) {
     solution.iteration = body.status.iteration;

@@ -205,6 +205,20 @@ TEST(SolutionExchange, CreateSolutionAfterTheRunEndsIsInvalidWithTheReason) {
   EXPECT_EQ(model.GetNumberOfCompletedIterations(), rounds);
 }
 
+TEST(SolutionExchange, InterruptedModelHandsOutNothingAndAsksNothing) {
+  VantorelModel model;
+  defineExchangeModel(model);
+  ASSERT_TRUE(model.CreateSolution().IsValid()) << model.GetLastError();
+  VantorelAccess::interruptedFlag(model) = true;
+  EXPECT_FALSE(model.CreateSolution().IsValid());
+  EXPECT_FALSE(model.CreateSolution().IsValid());
+  EXPECT_STREQ(model.GetLastError(), "");
+  VantorelAccess::interruptedFlag(model) = false;
+  // The engine handed out nothing meanwhile: the next candidate has index 1.
+  const VantorelSolution next = model.CreateSolution();
+  EXPECT_EQ(VantorelAccess::header(next), idOf(model) + " 1");
+}
+
 TEST(SolutionExchange, PredictOfACreatedSolutionFailsAndKeepsItsValues) {
   VantorelModel model;
   defineExchangeModel(model);
