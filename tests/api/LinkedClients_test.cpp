@@ -1,6 +1,9 @@
 // Client processes: linked against both libraries in either order, linked against the
 // interface library with the engine preloaded, and loading both by dlopen; each runs the
-// two-variable model. A process whose engine cannot create its context ends at load.
+// two-variable model. In the first order the engine library's initialiser runs before the
+// interface library's, in the second after it, so the engine context is created before the
+// engine's own static initialisation. A process whose engine cannot create its context ends
+// at load.
 #include <gtest/gtest.h>
 
 #include <string>
