@@ -30,7 +30,9 @@ bool hasLineBreak(const char* text) {
 }
 
 bool isValidName(const char* name) {
-  if (!name) return false;
+  // An empty name would leave its field out of the line, and the engine would read the next
+  // field (a bound, a value, an item) as the name.
+  if (!name || !*name) return false;
   const std::string_view view(name);
   for (std::size_t i = 0; i < view.size(); ++i) {
     const char c = view[i];
