@@ -63,4 +63,20 @@ TEST(LoadFailure, ContextCreationFailurePrintsOnceAndExits255) {
   EXPECT_EQ(result.out, "");
 }
 
+TEST(LoadFailure, WithoutEngineImmediateBindingRefusesTheLoad) {
+  const ChildResult result = runChild({VANTOREL_LOAD_FAILURE_CLIENT, "-", VANTOREL_API_LIBRARY, "now"},
+                                      {"ASAN_OPTIONS=verify_asan_link_order=0"});
+  EXPECT_EQ(result.status, 12);
+  EXPECT_NE(result.err.find("undefined symbol"), std::string::npos) << result.err;
+}
+
+TEST(LoadFailure, WithoutEngineLazyLoadStopsAtContextCreation) {
+  const ChildResult result = runChild({VANTOREL_LOAD_FAILURE_CLIENT, "-", VANTOREL_API_LIBRARY},
+                                      {"ASAN_OPTIONS=verify_asan_link_order=0"});
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.status, 12);
+  EXPECT_NE(result.err.find("graal_create_isolate"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("initialization error"), std::string::npos) << result.err;
+}
+
 }  // namespace
