@@ -9,14 +9,15 @@
 // pair published before.
 //
 // Locks and threads:
-// - `lock` (recursive: createKrig re-enters it from evaluate) guards asyncUpdate, both point
-//   maps and the control points in them. Every operation but update() holds it throughout;
+// - `lock` (recursive: createKrig re-enters it from evaluate) guards both point maps and the
+//   control points in them. Every operation but update() holds it throughout;
 //   the worker holds it only while copying the points for a build.
 // - `krigCache.lock` guards the published pair: invalidated, read and published as a whole in
 //   short sections. Lock order: owning evaluator, then this co-evaluator, then the cache.
 //   The worker takes the cache's lock only after releasing the co-evaluator's.
 // - `updateQueued` / `updateRunning` are sequentially consistent atomics shared with update()
-//   without a lock, so the sampling thread never waits for a build.
+//   without a lock, so the sampling thread never waits for a build; `asyncUpdate` is atomic
+//   for the same reason.
 // - `threadLock` (a leaf, never held while taking another lock) guards the worker's
 //   std::thread and the stop request. At most one worker runs; a finished worker is joined
 //   before the next one starts; the destructor stops further builds and joins the worker.
@@ -130,7 +131,7 @@ class CVantorelKrigCoEvaluator final : public IKrigEvaluator {
   static KrigControlPointSnapshot snapshotOf(const CVantorelKrigControlPoint& cp);
 
   mutable std::recursive_mutex lock;
-  bool asyncUpdate = false;
+  std::atomic<bool> asyncUpdate{false};
   const std::shared_ptr<const CVantorelKrigFactory> krigFactory;
   const KrigBuilder builder;
   mutable Cache krigCache;
