@@ -76,6 +76,16 @@ void CVantorelKrigCoEvaluator::invalidate() {
   krigCache.fullKrig.reset();
 }
 
+std::shared_ptr<CVantorelKrigControlPoint> CVantorelKrigCoEvaluator::fileInto(
+    PointMap& points, const std::string& key, std::shared_ptr<CVantorelKrigControlPoint> cp) {
+  if (auto* existing = points.find(key)) {
+    (*existing)->add(*cp);
+    return *existing;
+  }
+  points.insert(key, cp);
+  return cp;
+}
+
 std::shared_ptr<CVantorelKrigControlPoint> CVantorelKrigCoEvaluator::add(
     std::shared_ptr<CVantorelKrigControlPoint> cp) {
   if (!cp) {
@@ -90,16 +100,11 @@ std::shared_ptr<CVantorelKrigControlPoint> CVantorelKrigCoEvaluator::add(
       unevaluatedControlPoints.erase(key);
     }
   }
-  auto* existing = evaluatedControlPoints.find(key);
   if (!std::isfinite(cp->getMu()) || !std::isfinite(cp->getStd())) {
+    auto* existing = evaluatedControlPoints.find(key);
     return existing != nullptr ? *existing : nullptr;
   }
-  if (existing != nullptr) {
-    (*existing)->add(*cp);
-    return *existing;
-  }
-  evaluatedControlPoints.insert(key, cp);
-  return cp;
+  return fileInto(evaluatedControlPoints, key, std::move(cp));
 }
 
 std::shared_ptr<CVantorelKrigControlPoint> CVantorelKrigCoEvaluator::addUnevaluated(
@@ -110,12 +115,7 @@ std::shared_ptr<CVantorelKrigControlPoint> CVantorelKrigCoEvaluator::addUnevalua
   const std::scoped_lock guard(lock);
   invalidate();
   const std::string key = keyOf(cp->x);
-  if (auto* pending = unevaluatedControlPoints.find(key)) {
-    (*pending)->add(*cp);
-    return *pending;
-  }
-  unevaluatedControlPoints.insert(key, cp);
-  return cp;
+  return fileInto(unevaluatedControlPoints, key, std::move(cp));
 }
 
 void CVantorelKrigCoEvaluator::remove(const CVantorelKrigControlPoint& cp) {
@@ -157,28 +157,24 @@ bool CVantorelKrigCoEvaluator::evaluate(CVantorelKrigEvalPoint& p) {
   return true;
 }
 
-KrigControlPointSnapshot CVantorelKrigCoEvaluator::snapshotOf(const CVantorelKrigControlPoint& cp) {
-  return KrigControlPointSnapshot{cp.x, cp.getMu(), cp.getStd(), cp.getN(), cp.measurementID};
+KrigControlPointSnapshots CVantorelKrigCoEvaluator::snapshotsOf(const PointMap& points) {
+  KrigControlPointSnapshots snapshots;
+  snapshots.reserve(points.size());
+  for (const auto& [key, cp] : points) {
+    snapshots.push_back(
+        KrigControlPointSnapshot{cp->x, cp->getMu(), cp->getStd(), cp->getN(), cp->measurementID});
+  }
+  return snapshots;
 }
 
 KrigControlPointSnapshots CVantorelKrigCoEvaluator::iterator() const {
   const std::scoped_lock guard(lock);
-  KrigControlPointSnapshots points;
-  points.reserve(evaluatedControlPoints.size());
-  for (const auto& [key, cp] : evaluatedControlPoints) {
-    points.push_back(snapshotOf(*cp));
-  }
-  return points;
+  return snapshotsOf(evaluatedControlPoints);
 }
 
 KrigControlPointSnapshots CVantorelKrigCoEvaluator::unevaluatedIterator() const {
   const std::scoped_lock guard(lock);
-  KrigControlPointSnapshots points;
-  points.reserve(unevaluatedControlPoints.size());
-  for (const auto& [key, cp] : unevaluatedControlPoints) {
-    points.push_back(snapshotOf(*cp));
-  }
-  return points;
+  return snapshotsOf(unevaluatedControlPoints);
 }
 
 std::shared_ptr<const Krig> CVantorelKrigCoEvaluator::build(const KrigPoints& x, const std::vector<double>& y,

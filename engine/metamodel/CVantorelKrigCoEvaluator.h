@@ -128,15 +128,19 @@ class CVantorelKrigCoEvaluator final : public IKrigEvaluator {
   void invalidate();
   std::shared_ptr<const Krig> build(const KrigPoints& x, const std::vector<double>& y,
                                     const std::vector<double>& err) const;
-  static KrigControlPointSnapshot snapshotOf(const CVantorelKrigControlPoint& cp);
+  using PointMap = KrigKeyedMap<std::shared_ptr<CVantorelKrigControlPoint>>;
+  // Merges cp into the point under key (returned), or stores cp under it (and returns it).
+  static std::shared_ptr<CVantorelKrigControlPoint> fileInto(PointMap& points, const std::string& key,
+                                                             std::shared_ptr<CVantorelKrigControlPoint> cp);
+  static KrigControlPointSnapshots snapshotsOf(const PointMap& points);
 
   mutable std::recursive_mutex lock;
   std::atomic<bool> asyncUpdate{false};
   const std::shared_ptr<const CVantorelKrigFactory> krigFactory;
   const KrigBuilder builder;
   mutable Cache krigCache;
-  KrigKeyedMap<std::shared_ptr<CVantorelKrigControlPoint>> evaluatedControlPoints;
-  KrigKeyedMap<std::shared_ptr<CVantorelKrigControlPoint>> unevaluatedControlPoints;
+  PointMap evaluatedControlPoints;
+  PointMap unevaluatedControlPoints;
 
   std::atomic<bool> updateRunning{false};
   std::atomic<bool> updateQueued{false};
