@@ -130,7 +130,7 @@ TEST(CVantorelKrigEvaluator, StudiesEqualToTheOwnPointsGiveDistanceZero) {
   EXPECT_EQ(p.y, (V{own.y[0], own.y[1], 0.0}));
 }
 
-TEST(CVantorelKrigEvaluator, MaskZeroWithSimilarStudiesStoresOnlyTheAggregateValue) {
+TEST(CVantorelKrigEvaluator, MaskZeroWithStudiesStoresOnlyTheAggregateValue) {
   const auto e = evaluatorWith(6, true);
   CVantorelKrigEvalPoint p(kProbe, 0);
   ASSERT_TRUE(e->evaluate(p));
