@@ -36,7 +36,7 @@ TEST(KrigQuasiRandomTestPointSequence, SixDimensionsBuiltInSevenTheLargeOne) {
   EXPECT_NE(dynamic_cast<const SobolSequence*>(&KrigQuasiRandomTestPointSequence(1).quasiRandom()), nullptr);
 }
 
-TEST(KrigQuasiRandomTestPointSequence, BadDimensionCountsPassTheSequenceRefusalOn) {
+TEST(KrigQuasiRandomTestPointSequence, BadDimensionCountsPassTheRefusalOn) {
   expectEngineError([] { KrigQuasiRandomTestPointSequence s(0); }, -10000,
                     "Internal Vantorel Error. (Number of dimensions must be between 1 and 6)");
   expectEngineError([] { KrigQuasiRandomTestPointSequence s(-4); }, -10000,
@@ -108,7 +108,7 @@ TEST(KrigRangeScaledTestPointSequence, ScalesEachCoordinateByRangeAndOffset) {
   }
 }
 
-TEST(KrigRangeScaledTestPointSequence, CoordinatesWithoutRangeOrOffsetStayUnscaled) {
+TEST(KrigRangeScaledTestPointSequence, CoordinatesWithoutRangeStayUnscaled) {
   KrigRangeScaledTestPointSequence sequence(KrigQuasiRandomTestPointSequence(3), {2.0, 2.0}, {1.0});
   EXPECT_EQ(sequence.next()->x, (std::vector<double>{2.0, 0.5, 0.5}));
 }
