@@ -63,7 +63,7 @@ class CandidateScorer {
   std::int32_t curSampleMethod;
 };
 
-class KrigCandidateOrdering {
+class CandidateOrdering {
  public:
   // Prediction entry i of p, 0.0 beyond the vector's length.
   static double entry(const CVantorelKrigTestPoint& p, std::size_t i) noexcept;

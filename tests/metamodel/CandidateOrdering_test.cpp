@@ -1,7 +1,7 @@
 // The ordering of the sampling mode's candidate pool by mode: the comparators' keys and
 // tie-breaks, the shuffle scores, the evaluator whose turn it is, and the rank pass over a
 // target distribution's histogram.
-#include "metamodel/KrigCandidateOrdering.h"
+#include "metamodel/CandidateOrdering.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +136,7 @@ TEST(CandidateComparator, TotalOrderPutsNaNLastAscendingFirstDescending) {
     set.points.push_back(candidate(3, {0.0, 0.0, 0.0}));
     set.points.push_back(candidate(4, {-0.0, 0.0, 0.0}));
     set.points.push_back(candidate(5, {kInf, 0.0, 0.0}));
-    KrigCandidateOrdering::order(set, mode, false);
+    CandidateOrdering::order(set, mode, false);
     if (mode == 16) {
       EXPECT_EQ(order(set), (std::vector<std::int32_t>{2, 4, 3, 0, 5, 1}));
     } else {
@@ -145,14 +145,14 @@ TEST(CandidateComparator, TotalOrderPutsNaNLastAscendingFirstDescending) {
   }
 }
 
-TEST(KrigCandidateOrdering, StableSortKeepsTheOrderOfEqualCandidates) {
+TEST(CandidateOrdering, StableSortKeepsTheOrderOfEqualCandidates) {
   KrigMonteCarloPointSet set = pool();
   for (int i = 0; i < 6; ++i) set.points.push_back(candidate(i, {0.0, 0.5, i % 2 == 0 ? 1.0 : 2.0}));
-  KrigCandidateOrdering::order(set, 1, false);
+  CandidateOrdering::order(set, 1, false);
   EXPECT_EQ(order(set), (std::vector<std::int32_t>{1, 3, 5, 0, 2, 4}));
 }
 
-TEST(KrigCandidateOrdering, ShuffleFlagOrdersByTheModesScore) {
+TEST(CandidateOrdering, ShuffleFlagOrdersByTheModesScore) {
   // Mode 16 scores -y0: the candidate at y0 = 1 scores lowest, and a fixed seed gives the
   // order of the weighted shuffle on those scores.
   KrigMonteCarloPointSet sorted = pool();
@@ -165,14 +165,14 @@ TEST(KrigCandidateOrdering, ShuffleFlagOrdersByTheModesScore) {
   shuffled.seedSource = [] { return std::uint64_t{99}; };
   const CandidateScorer scorer(16);
   sorted.shuffle(scorer);
-  KrigCandidateOrdering::order(shuffled, 16, true);
+  CandidateOrdering::order(shuffled, 16, true);
   EXPECT_EQ(order(shuffled), order(sorted));
   // A NaN score (mode 64 before any data) leaves the pool as it is.
-  KrigCandidateOrdering::order(shuffled, 64, true);
+  CandidateOrdering::order(shuffled, 64, true);
   EXPECT_EQ(order(shuffled), order(sorted));
 }
 
-TEST(KrigCandidateOrdering, TurnOfTheOrderingEvaluator) {
+TEST(CandidateOrdering, TurnOfTheOrderingEvaluator) {
   struct Case {
     std::size_t count;
     std::int32_t iteration;
@@ -196,7 +196,7 @@ TEST(KrigCandidateOrdering, TurnOfTheOrderingEvaluator) {
   };
   for (const Case& c : cases) {
     for (std::size_t e = 0; e < c.count; ++e) {
-      EXPECT_EQ(KrigCandidateOrdering::isOrderingEvaluator(e, c.count, c.iteration),
+      EXPECT_EQ(CandidateOrdering::isOrderingEvaluator(e, c.count, c.iteration),
                 static_cast<std::int32_t>(e) == c.orderer)
           << c.count << " " << c.iteration << " " << e;
     }
@@ -215,7 +215,7 @@ void expectOrderAtIteration(std::int32_t iteration, const std::vector<std::int32
     return std::vector<double>{-x[0], 0.0, 0.0};
   });
   const std::vector<std::shared_ptr<ScriptedKrigEvaluator>> included{up, down};
-  KrigCandidateOrdering::predictAndOrder(set, included, 32, false, iteration);
+  CandidateOrdering::predictAndOrder(set, included, 32, false, iteration);
   EXPECT_EQ(order(set), expected) << iteration;
   EXPECT_EQ(up->predictions, 4);
   EXPECT_EQ(down->predictions, 4);
@@ -223,13 +223,13 @@ void expectOrderAtIteration(std::int32_t iteration, const std::vector<std::int32
   for (const auto& p : set.points) EXPECT_EQ(p->y[0], -p->x[0]);
 }
 
-TEST(KrigCandidateOrdering, EvaluatorsTakeTurnsByIteration) {
+TEST(CandidateOrdering, EvaluatorsTakeTurnsByIteration) {
   expectOrderAtIteration(7, {3, 2, 1, 0});
   expectOrderAtIteration(8, {0, 1, 2, 3});
   expectOrderAtIteration(0, {2, 0, 3, 1});
 }
 
-TEST(KrigCandidateOrdering, FailedPredictionKeepsEntriesNoEvaluatorsNothing) {
+TEST(CandidateOrdering, FailedPredictionKeepsEntriesNoEvaluatorsNothing) {
   KrigMonteCarloPointSet set = pool();
   set.points.push_back(candidate(0, {5.0, 0.0, 0.0}));
   set.points.push_back(candidate(1, {0.0, 0.0, 0.0}));
@@ -238,15 +238,15 @@ TEST(KrigCandidateOrdering, FailedPredictionKeepsEntriesNoEvaluatorsNothing) {
   auto partial = std::make_shared<ScriptedKrigEvaluator>([](const std::vector<double>& x) {
     return x[0] == 1.0 ? std::optional<std::vector<double>>(std::vector<double>{1.0}) : std::nullopt;
   });
-  KrigCandidateOrdering::predictAndOrder(set, std::vector<std::shared_ptr<ScriptedKrigEvaluator>>{}, 16,
-                                         false, 1);
+  CandidateOrdering::predictAndOrder(set, std::vector<std::shared_ptr<ScriptedKrigEvaluator>>{}, 16, false,
+                                     1);
   EXPECT_EQ(order(set), (std::vector<std::int32_t>{0, 1, 2}));
-  KrigCandidateOrdering::predictAndOrder(set, std::vector{partial}, 16, false, 1);
+  CandidateOrdering::predictAndOrder(set, std::vector{partial}, 16, false, 1);
   EXPECT_EQ(order(set), (std::vector<std::int32_t>{1, 0, 2}));
   EXPECT_EQ(set.points[1]->y[0], 5.0);
 }
 
-TEST(KrigCandidateOrdering, RankPassTakesTheFractionOfThePredictedBin) {
+TEST(CandidateOrdering, RankPassTakesTheFractionOfThePredictedBin) {
   CVantorelRDSHistogram histogram({-1.0, 1.0});
   for (const double v : {-3.0, -2.0, 0.0, 2.0}) histogram.add(v);  // fractions 0.5, 0.25, 0.25
   ASSERT_EQ(histogram.getBinFraction(), (std::vector<double>{0.5, 0.25, 0.25}));
@@ -258,7 +258,7 @@ TEST(KrigCandidateOrdering, RankPassTakesTheFractionOfThePredictedBin) {
     return std::vector<double>{predicted[static_cast<std::size_t>(x[0])]};
   });
   const std::vector<const CVantorelRDSHistogram*> histograms{&histogram};
-  KrigCandidateOrdering::rankAndOrder(set, std::vector{evaluator}, histograms, false, 3);
+  CandidateOrdering::rankAndOrder(set, std::vector{evaluator}, histograms, false, 3);
   // -2 in bin 0 (0.5); 1 on the upper edge in bin 2 (0.25); -1 on the lower edge in bin 1;
   // 0.5 in bin 1; 7 in bin 2. The rank-0.25 candidates come first in their pool order.
   std::vector<double> ranks;
@@ -267,7 +267,7 @@ TEST(KrigCandidateOrdering, RankPassTakesTheFractionOfThePredictedBin) {
   EXPECT_EQ(ranks, (std::vector<double>{0.25, 0.25, 0.25, 0.25, 0.25, 0.5}));
 }
 
-TEST(KrigCandidateOrdering, RankPassBeforeAnyDataOrWithoutHistogramGivesNaN) {
+TEST(CandidateOrdering, RankPassBeforeAnyDataOrWithoutHistogramGivesNaN) {
   const CVantorelRDSHistogram empty({0.0});
   for (const bool withHistogram : {true, false}) {
     KrigMonteCarloPointSet set = pool();
@@ -275,16 +275,16 @@ TEST(KrigCandidateOrdering, RankPassBeforeAnyDataOrWithoutHistogramGivesNaN) {
     auto evaluator = ScriptedKrigEvaluator::constant({1.0});
     std::vector<const CVantorelRDSHistogram*> histograms;
     if (withHistogram) histograms.push_back(&empty);
-    KrigCandidateOrdering::rankAndOrder(set, std::vector{evaluator}, histograms, false, 1);
+    CandidateOrdering::rankAndOrder(set, std::vector{evaluator}, histograms, false, 1);
     for (const auto& p : set.points) EXPECT_TRUE(std::isnan(p->rank));
     // NaN ranks tie: the order follows the tie-breaks (larger y2 first), stable otherwise.
     EXPECT_EQ(order(set), (std::vector<std::int32_t>{1, 3, 0, 2}));
-    KrigCandidateOrdering::rankAndOrder(set, std::vector{evaluator}, histograms, true, 1);
+    CandidateOrdering::rankAndOrder(set, std::vector{evaluator}, histograms, true, 1);
     EXPECT_EQ(order(set), (std::vector<std::int32_t>{1, 3, 0, 2}));
   }
 }
 
-TEST(KrigCandidateOrdering, RankPassUsesTheHistogramOfEachEvaluatorsTurn) {
+TEST(CandidateOrdering, RankPassUsesTheHistogramOfEachEvaluatorsTurn) {
   CVantorelRDSHistogram first({0.0});
   first.add(-1.0);  // fractions 1, 0
   CVantorelRDSHistogram second({0.0});
@@ -296,7 +296,7 @@ TEST(KrigCandidateOrdering, RankPassUsesTheHistogramOfEachEvaluatorsTurn) {
     KrigMonteCarloPointSet set = pool();
     set.points.push_back(candidate(0, {0.0}));
     set.points.push_back(candidate(1, {0.0}));
-    KrigCandidateOrdering::rankAndOrder(set, std::vector{evaluator, evaluator}, histograms, false, iteration);
+    CandidateOrdering::rankAndOrder(set, std::vector{evaluator, evaluator}, histograms, false, iteration);
     // Iteration 1: the first histogram ranks x = 1 (value 0.5, bin 1) at 0 and puts it first.
     EXPECT_EQ(order(set),
               iteration == 1 ? (std::vector<std::int32_t>{1, 0}) : (std::vector<std::int32_t>{0, 1}));

@@ -1,5 +1,5 @@
 // The ordering of the sampling mode's candidate pool for one mode.
-#include "metamodel/KrigCandidateOrdering.h"
+#include "metamodel/CandidateOrdering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +23,7 @@ constexpr double kValueGuard = 0.000001;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 double y(const CVantorelKrigTestPoint& p, std::size_t i) noexcept {
-  return KrigCandidateOrdering::entry(p, i);
+  return CandidateOrdering::entry(p, i);
 }
 
 // The comparison of two keys in a direction: negative when a goes first.
@@ -33,7 +33,7 @@ int directed(double a, double b, bool ascending) noexcept {
 
 }  // namespace
 
-double KrigCandidateOrdering::entry(const CVantorelKrigTestPoint& p, std::size_t i) noexcept {
+double CandidateOrdering::entry(const CVantorelKrigTestPoint& p, std::size_t i) noexcept {
   return i < p.y.size() ? p.y[i] : 0.0;
 }
 
@@ -86,8 +86,8 @@ double CandidateScorer::apply(const CVantorelKrigTestPoint& p) const noexcept {
   }
 }
 
-bool KrigCandidateOrdering::isOrderingEvaluator(std::size_t e, std::size_t count,
-                                                std::int32_t currentIteration) noexcept {
+bool CandidateOrdering::isOrderingEvaluator(std::size_t e, std::size_t count,
+                                            std::int32_t currentIteration) noexcept {
   if (count == 1) return e == 0;
   if (count == 0) return false;
   const std::int64_t turn =
@@ -95,7 +95,7 @@ bool KrigCandidateOrdering::isOrderingEvaluator(std::size_t e, std::size_t count
   return turn >= 0 && static_cast<std::size_t>(turn) == e;
 }
 
-void KrigCandidateOrdering::order(AbstractKrigTestPointSet& pool, std::int32_t mode, bool shuffle) {
+void CandidateOrdering::order(AbstractKrigTestPointSet& pool, std::int32_t mode, bool shuffle) {
   if (shuffle) {
     const CandidateScorer scorer(mode);
     pool.shuffle(scorer);
@@ -104,9 +104,9 @@ void KrigCandidateOrdering::order(AbstractKrigTestPointSet& pool, std::int32_t m
   }
 }
 
-void KrigCandidateOrdering::predictAndOrder(AbstractKrigTestPointSet& pool,
-                                            std::span<IKrigEvaluator* const> included, std::int32_t mode,
-                                            bool shuffle, std::int32_t currentIteration) {
+void CandidateOrdering::predictAndOrder(AbstractKrigTestPointSet& pool,
+                                        std::span<IKrigEvaluator* const> included, std::int32_t mode,
+                                        bool shuffle, std::int32_t currentIteration) {
   for (std::size_t e = 0; e < included.size(); ++e) {
     if (included[e] != nullptr) {
       for (const auto& p : pool.points) included[e]->evaluate(*p);
@@ -115,10 +115,10 @@ void KrigCandidateOrdering::predictAndOrder(AbstractKrigTestPointSet& pool,
   }
 }
 
-void KrigCandidateOrdering::rankAndOrder(AbstractKrigTestPointSet& pool,
-                                         std::span<IKrigEvaluator* const> included,
-                                         std::span<const CVantorelRDSHistogram* const> histograms,
-                                         bool shuffle, std::int32_t currentIteration) {
+void CandidateOrdering::rankAndOrder(AbstractKrigTestPointSet& pool,
+                                     std::span<IKrigEvaluator* const> included,
+                                     std::span<const CVantorelRDSHistogram* const> histograms, bool shuffle,
+                                     std::int32_t currentIteration) {
   for (std::size_t e = 0; e < included.size(); ++e) {
     const CVantorelRDSHistogram* h = e < histograms.size() ? histograms[e] : nullptr;
     const std::vector<double> fractions = h != nullptr ? h->getBinFraction() : std::vector<double>{};
