@@ -4,19 +4,23 @@
 #include <algorithm>
 #include <utility>
 
+#include "model/CVantorelException.h"
+
 namespace vantorel {
 
-KrigRangeScaledTestPointSequence::KrigRangeScaledTestPointSequence(KrigQuasiRandomTestPointSequence source,
-                                                                   std::vector<double> rangeIn,
-                                                                   std::vector<double> offsetIn)
-    : range(std::move(rangeIn)), offset(std::move(offsetIn)), src(std::move(source)) {}
+KrigRangeScaledTestPointSequence::KrigRangeScaledTestPointSequence(
+    std::unique_ptr<KrigQuasiRandomTestPointSequence> source, std::vector<double> rangeIn,
+    std::vector<double> offsetIn)
+    : range(std::move(rangeIn)), offset(std::move(offsetIn)), src(std::move(source)) {
+  if (!src) throw CVantorelException(-10000, "Parameter src must not be null.");
+}
 
 bool KrigRangeScaledTestPointSequence::hasNext() {
-  return src.hasNext();
+  return src->hasNext();
 }
 
 std::optional<CVantorelKrigTestPoint> KrigRangeScaledTestPointSequence::next() {
-  std::optional<CVantorelKrigTestPoint> unit = src.next();
+  std::optional<CVantorelKrigTestPoint> unit = src->next();
   if (!unit) return std::nullopt;
   std::vector<double> x = unit->x;
   const std::size_t scaled = std::min({x.size(), range.size(), offset.size()});

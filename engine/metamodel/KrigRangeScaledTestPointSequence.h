@@ -5,6 +5,7 @@
 // global command lock and the model's lock.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,8 +16,9 @@ namespace vantorel {
 
 class KrigRangeScaledTestPointSequence final : public IKrigTestPointSequence {
  public:
-  KrigRangeScaledTestPointSequence(KrigQuasiRandomTestPointSequence src, std::vector<double> range,
-                                   std::vector<double> offset);
+  // A null src raises -10000 "Parameter src must not be null.".
+  KrigRangeScaledTestPointSequence(std::unique_ptr<KrigQuasiRandomTestPointSequence> src,
+                                   std::vector<double> range, std::vector<double> offset);
 
   // src's hasNext().
   bool hasNext() override;
@@ -25,13 +27,13 @@ class KrigRangeScaledTestPointSequence final : public IKrigTestPointSequence {
   // src has no more points.
   std::optional<CVantorelKrigTestPoint> next() override;
 
-  const KrigQuasiRandomTestPointSequence& source() const { return src; }
+  const KrigQuasiRandomTestPointSequence& source() const { return *src; }
 
   const std::vector<double> range;
   const std::vector<double> offset;
 
  private:
-  KrigQuasiRandomTestPointSequence src;
+  std::unique_ptr<KrigQuasiRandomTestPointSequence> src;
 };
 
 }  // namespace vantorel

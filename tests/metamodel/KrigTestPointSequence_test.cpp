@@ -92,8 +92,8 @@ TEST(KrigQuasiRandomTestPointSequence, NullSourceIsRefused) {
 }
 
 TEST(KrigRangeScaledTestPointSequence, ScalesEachCoordinateByRangeAndOffset) {
-  KrigRangeScaledTestPointSequence sequence(KrigQuasiRandomTestPointSequence(3), {10.0, 30.0, 0.1},
-                                            {40.0, -10.0, 1.0});
+  KrigRangeScaledTestPointSequence sequence(std::make_unique<KrigQuasiRandomTestPointSequence>(3),
+                                            {10.0, 30.0, 0.1}, {40.0, -10.0, 1.0});
   SobolSequence reference(3);
   for (int i = 0; i < 6; ++i) {
     ASSERT_TRUE(sequence.hasNext());
@@ -109,16 +109,23 @@ TEST(KrigRangeScaledTestPointSequence, ScalesEachCoordinateByRangeAndOffset) {
 }
 
 TEST(KrigRangeScaledTestPointSequence, CoordinatesWithoutRangeStayUnscaled) {
-  KrigRangeScaledTestPointSequence sequence(KrigQuasiRandomTestPointSequence(3), {2.0, 2.0}, {1.0});
+  KrigRangeScaledTestPointSequence sequence(std::make_unique<KrigQuasiRandomTestPointSequence>(3), {2.0, 2.0},
+                                            {1.0});
   EXPECT_EQ(sequence.next()->x, (std::vector<double>{2.0, 0.5, 0.5}));
 }
 
 TEST(KrigRangeScaledTestPointSequence, EndsWithItsSource) {
   auto sobol = std::make_unique<SobolSequence>(1);
   sobol->fastForward(SobolSequence::kMaxRequests);
-  KrigRangeScaledTestPointSequence sequence(KrigQuasiRandomTestPointSequence(std::move(sobol)), {1.0}, {0.0});
+  KrigRangeScaledTestPointSequence sequence(
+      std::make_unique<KrigQuasiRandomTestPointSequence>(std::move(sobol)), {1.0}, {0.0});
   EXPECT_FALSE(sequence.hasNext());
   EXPECT_FALSE(sequence.next().has_value());
+}
+
+TEST(KrigRangeScaledTestPointSequence, NullSourceIsRefused) {
+  expectEngineError([] { KrigRangeScaledTestPointSequence s(nullptr, {1.0}, {0.0}); }, -10000,
+                    "Internal Vantorel Error. (Parameter src must not be null.)");
 }
 
 }  // namespace

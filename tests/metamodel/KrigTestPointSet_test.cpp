@@ -30,7 +30,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // The set the sampling factory builds over a two-dimensional box.
 KrigMonteCarloPointSet factorySet(std::int32_t mask) {
   auto sequence = std::make_unique<KrigRangeScaledTestPointSequence>(
-      KrigQuasiRandomTestPointSequence(2), std::vector<double>{10.0, 30.0}, std::vector<double>{40.0, -10.0});
+      std::make_unique<KrigQuasiRandomTestPointSequence>(2), std::vector<double>{10.0, 30.0},
+      std::vector<double>{40.0, -10.0});
   return KrigMonteCarloPointSet(std::move(sequence), 128, 2048, 1.005, 1, mask, true);
 }
 
@@ -89,8 +90,8 @@ TEST(KrigBaseTestPointSet, RefillTopsUpRemovedPointsToTheTarget) {
 TEST(KrigBaseTestPointSet, NewPointsAreScaledCopiesWithTheSetsMask) {
   KrigMonteCarloPointSet set = factorySet(3);
   set.refill();
-  KrigRangeScaledTestPointSequence reference(KrigQuasiRandomTestPointSequence(2), {10.0, 30.0},
-                                             {40.0, -10.0});
+  KrigRangeScaledTestPointSequence reference(std::make_unique<KrigQuasiRandomTestPointSequence>(2),
+                                             {10.0, 30.0}, {40.0, -10.0});
   for (const auto& p : set.points) {
     EXPECT_EQ(p->x, reference.next()->x);
     EXPECT_EQ(p->mask, 3);
