@@ -361,6 +361,20 @@ TEST_F(LoopTest, MonitorRefusingOnOneWorkerInterruptsTheChannel) {
   EXPECT_EQ(model.GetNumberOfCompletedIterations(), count);
 }
 
+TEST(LoopParallelStop, EngineStopRuleEndsTheWorkersAndTheRunReturnsTrue) {
+  VantorelModel stopping;
+  defineTwoVariableModel(stopping);
+  ASSERT_TRUE(stopping.SetStopCycles(1));
+  CountingEvaluator evaluator;
+  VantorelModelChannel channel = stopping.CreateAsyncChannel(4);
+  EXPECT_TRUE(stopping.Optimize(channel, 100000, evaluator));
+  EXPECT_FALSE(channel.Continue());
+  EXPECT_LT(stopping.GetNumberOfCompletedIterations(), 100000);
+  EXPECT_EQ(stopping.GetNumberOfCompletedIterations(), evaluator.calls.load());
+  EXPECT_EQ(stopping.GetTerminationReason(), kAutomaticStop);
+  EXPECT_STREQ(stopping.GetLastError(), "ERROR CANNOT CREATE; REASON = 4");
+}
+
 TEST_F(LoopTest, ZeroWorkersRunNothing) {
   CountingEvaluator evaluator;
   EXPECT_TRUE(model.Optimize(0, 10, evaluator));
