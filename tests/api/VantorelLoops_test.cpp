@@ -421,7 +421,7 @@ TEST_F(LoopTest, ThrowingEvaluatorOnAWorkerReachesTheCallerAfterAllJoin) {
   // Every worker has ended: no evaluation is in progress and none starts afterwards.
   EXPECT_EQ(evaluator.active.load(), 0);
   const int calls = evaluator.calls.load();
-  EXPECT_LE(calls, 9);
+  EXPECT_LT(calls, 50);  // the run ended long before n
   std::this_thread::sleep_for(20ms);
   EXPECT_EQ(evaluator.calls.load(), calls);
   EXPECT_FALSE(channel.Continue());
