@@ -443,7 +443,8 @@ class VANTOREL_API VantorelModel {
 };
 
 /* The handle of one parallel run. Copies are independent: a copy starts with the flag's value
- * at the time of copying. A channel must not outlive its model. */
+ * at the time of copying. A channel must not outlive its model. It has no lock: the workers of
+ * its run and any other thread share it through the atomic interrupted flag alone. */
 class VANTOREL_API VantorelModelChannel {
  public:
   VantorelModelChannel(VantorelModel& model, int p);
