@@ -22,7 +22,7 @@ std::size_t lineBreakAt(std::string_view text, std::size_t i);
 // Whether a text holds a line break; a missing text holds none.
 bool hasLineBreak(const char* text);
 
-// A name is present and free of blanks, tabs, line breaks and ';'.
+// A name is present, not empty, and free of blanks, tabs, line breaks and ';'.
 bool isValidName(const char* name);
 
 }  // namespace vantorel::api

@@ -30,7 +30,9 @@ bool hasLineBreak(const char* text) {
 }
 
 bool isValidName(const char* name) {
-  if (!name) return false;
+  // An empty name would leave its field out of the line, and the engine would read the next
+  // field (a bound, a value, an item) as the name.
+  if (!name || !*name) return false;
   const std::string_view view(name);
   for (std::size_t i = 0; i < view.size(); ++i) {
     const char c = view[i];
@@ -95,8 +97,8 @@ class LineWriter {
   bool cut = false;
 };
 
-// Whether a call introduces its name, refers to one already defined, or has none.
-enum class NameUse { introduced, referred, none };
+// Whether a call introduces its name or refers to one already defined.
+enum class NameUse { introduced, referred };
 
 // The refusal of a call's own checks, empty when it passes.
 using OwnCheck = std::function<std::string()>;
@@ -132,7 +134,7 @@ struct Definition {
   static bool append(VantorelModel& model, std::vector<std::string>& group, const char* name, NameUse use,
                      const OwnCheck& ownCheck, const std::function<std::string()>& line) {
     if (VantorelAccess::initAttempted(model)) return refuse(model, kClosed);
-    if (use != NameUse::none && !isValidName(name)) return refuse(model, kBadName);
+    if (!isValidName(name)) return refuse(model, kBadName);
     std::unordered_set<std::string>& names = VantorelAccess::names(model);
     if (use == NameUse::introduced && names.count(name)) return refuse(model, kDuplicate);
     const std::string refusal = ownCheck();

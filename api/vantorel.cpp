@@ -16,6 +16,8 @@ namespace {
 std::mutex versionLock;
 std::atomic<bool> versionFilled{false};
 std::atomic<int> versionRequests{0};
+// Where the version text comes from; tests put a source of their own in front of the engine.
+std::atomic<char* (*)()> versionSource{VT_get_version_info};
 
 }  // namespace
 
@@ -24,7 +26,7 @@ const char* Vantorel::GetVersionInfo() {
   std::lock_guard<std::mutex> guard(versionLock);
   if (!versionFilled.load(std::memory_order_relaxed)) {
     versionRequests.fetch_add(1, std::memory_order_relaxed);
-    char* reply = VT_get_version_info();
+    char* reply = versionSource.load(std::memory_order_relaxed)();
     // A missing or empty reply leaves the cache empty, so the next call asks again. The empty
     // text returned then is a literal, never the buffer a later call fills.
     if (!reply) return "";
@@ -40,6 +42,10 @@ namespace vantorel::api {
 
 int versionRequestCount() {
   return versionRequests.load(std::memory_order_relaxed);
+}
+
+void setVersionSource(char* (*source)()) {
+  versionSource.store(source ? source : VT_get_version_info, std::memory_order_relaxed);
 }
 
 void resetVersionCache() {

@@ -2,6 +2,9 @@
 # library, run-time search path $ORIGIN (as RUNPATH), no immediate binding, and exactly the
 # sixteen engine symbols undefined, each reached through a lazily bound call slot.
 # Arguments: -DREADELF=<readelf> -DNM=<nm> -DLIBRARY=<libvantorel.so> -DENGINE_EXPORTS=<engine map>
+#            -DSANITIZED=<the build's sanitizers, empty for none>
+cmake_minimum_required(VERSION 3.25)
+
 function(run_tool out)
   execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
@@ -44,15 +47,16 @@ if(NOT engine_count EQUAL 16)
   message(FATAL_ERROR "expected sixteen engine symbols in ${ENGINE_EXPORTS}, found ${engine}")
 endif()
 
-# Undefined symbols without a version are the engine's (and, in sanitizer builds, the
-# sanitizer run-time's); every engine symbol is among them.
+# Undefined symbols without a version are exactly the engine's. A sanitizer build links the
+# C and C++ run-times through the sanitizer's, whose symbols carry no version; there the check
+# is that every engine symbol is among the unversioned ones.
 run_tool(undefined ${NM} -D --undefined-only ${LIBRARY})
 string(REPLACE "\n" ";" undefined_lines "${undefined}")
 set(unversioned "")
 foreach(line IN LISTS undefined_lines)
   if(line MATCHES "^ *U ([^ @]+)$")
     set(sym "${CMAKE_MATCH_1}")
-    if(NOT sym MATCHES "^__(asan|ubsan|tsan|sanitizer|lsan|interceptor)_")
+    if(NOT SANITIZED OR sym IN_LIST engine)
       list(APPEND unversioned ${sym})
     endif()
   endif()

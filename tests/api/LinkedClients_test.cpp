@@ -1,6 +1,9 @@
 // Client processes: linked against both libraries in either order, linked against the
 // interface library with the engine preloaded, and loading both by dlopen; each runs the
-// two-variable model. A process whose engine cannot create its context ends at load.
+// two-variable model. In the first order the engine library's initialiser runs before the
+// interface library's, in the second after it, so the engine context is created before the
+// engine's own static initialisation. A process whose engine cannot create its context ends
+// at load.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,6 +61,22 @@ TEST(LoadFailure, ContextCreationFailurePrintsOnceAndExits255) {
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(result.err, "initialization error\n");
   EXPECT_EQ(result.out, "");
+}
+
+TEST(LoadFailure, WithoutEngineImmediateBindingRefusesTheLoad) {
+  const ChildResult result = runChild({VANTOREL_LOAD_FAILURE_CLIENT, "-", VANTOREL_API_LIBRARY, "now"},
+                                      {"ASAN_OPTIONS=verify_asan_link_order=0"});
+  EXPECT_EQ(result.status, 12);
+  EXPECT_NE(result.err.find("undefined symbol"), std::string::npos) << result.err;
+}
+
+TEST(LoadFailure, WithoutEngineLazyLoadStopsAtContextCreation) {
+  const ChildResult result = runChild({VANTOREL_LOAD_FAILURE_CLIENT, "-", VANTOREL_API_LIBRARY},
+                                      {"ASAN_OPTIONS=verify_asan_link_order=0"});
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.status, 12);
+  EXPECT_NE(result.err.find("graal_create_isolate"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("initialization error"), std::string::npos) << result.err;
 }
 
 }  // namespace

@@ -341,6 +341,7 @@ TEST(DefinitionRefusals, NamesWithWhitespaceOrSemicolonOrMissing) {
                              "b",
                              "a\xE2\x80\xA9"
                              "b",
+                             "",
                              nullptr};
   for (const char* name : bad) {
     VantorelModel model;
@@ -354,6 +355,20 @@ TEST(DefinitionRefusals, NamesWithWhitespaceOrSemicolonOrMissing) {
   VantorelModel model;
   EXPECT_TRUE(model.AddContinuousVariable("a:::0", 0, 1));
   EXPECT_TRUE(model.AddContinuousVariable("\xC3\xA9t\xC3\xA9", 0, 1));
+}
+
+// An empty name leaves its field out of the line: "enumeration  1 2" would define a variable
+// named 1 with the single value 2.
+TEST(DefinitionRefusals, EmptyNameWouldShiftTheFieldsAndIsRefused) {
+  VantorelModel model;
+  const double values[] = {1, 2};
+  const char* items[] = {"a", "b"};
+  EXPECT_FALSE(model.AddEnumerationVariable("", values, 2));
+  EXPECT_STREQ(model.GetLastError(), "ERROR name cannot contain whitespace");
+  EXPECT_FALSE(model.AddPermutationVariable("", items, 2));
+  EXPECT_FALSE(model.SetSampleRDSDiscrete("", values, 2));
+  EXPECT_STREQ(model.GetLastError(), "ERROR name cannot contain whitespace");
+  EXPECT_STREQ(model.Describe(), "");
 }
 
 TEST(DefinitionRefusals, DuplicatesAcrossKinds) {
@@ -386,12 +401,15 @@ TEST(DefinitionRefusals, BadListItemLeavesTheNameFree) {
   const char* blank[] = {"a", "b c"};
   const char* semicolon[] = {"a;"};
   const char* missing[] = {"a", nullptr};
+  const char* empty[] = {"a", "", "b"};
   const char* good[] = {"a", "a"};
   EXPECT_FALSE(model.AddPermutationVariable("p", blank, 2));
   EXPECT_STREQ(model.GetLastError(), "ERROR names in list cannot contain whitespace");
   EXPECT_FALSE(model.AddSelectionVariable("p", semicolon, 1));
   EXPECT_STREQ(model.GetLastError(), "ERROR names in list cannot contain whitespace");
   EXPECT_FALSE(model.AddPermutationVariable("p", missing, 2));
+  EXPECT_STREQ(model.GetLastError(), "ERROR names in list cannot contain whitespace");
+  EXPECT_FALSE(model.AddSelectionVariable("p", empty, 3));
   EXPECT_STREQ(model.GetLastError(), "ERROR names in list cannot contain whitespace");
   EXPECT_STREQ(model.Describe(), "");
   EXPECT_TRUE(model.AddPermutationVariable("p", good, 2));

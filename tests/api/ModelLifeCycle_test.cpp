@@ -132,16 +132,15 @@ TEST(ModelLifeCycle, RefusedLineQuotingAnIdDeletesNothing) {
   EXPECT_EQ(rawCall(VT_get_termination_reason, earlierId), "1");
 }
 
-TEST(ModelLifeCycle, EmptyModelIsSentAndTheEngineAnswers) {
+TEST(ModelLifeCycle, EmptyModelIsSentAndTheEngineRefusesIt) {
   VantorelModel model;
-  const bool created = model.Initialize();
+  EXPECT_FALSE(model.Initialize());
+  EXPECT_STREQ(model.GetLastError(), "ERROR UNABLE TO INITIALIZE");
   EXPECT_TRUE(VantorelAccess::initAttempted(model));
-  if (created) {
-    EXPECT_FALSE(VantorelAccess::engineModelId(model).empty());
-  } else {
-    EXPECT_STREQ(model.GetLastError(), "ERROR UNABLE TO INITIALIZE");
-    EXPECT_TRUE(VantorelAccess::engineModelId(model).empty());
-  }
+  EXPECT_TRUE(VantorelAccess::engineModelId(model).empty());
+  EXPECT_FALSE(model.AddContinuousVariable("x", 0, 1));
+  EXPECT_STREQ(model.GetLastError(), "ERROR already initialized");
+  EXPECT_STREQ(model.Describe(), "");
 }
 
 }  // namespace

@@ -34,4 +34,27 @@ TEST(VersionCache, EightFirstCallersReachTheEngineOnce) {
   }
 }
 
+// Gives no reply first, then an empty one (the engine's reply cut short), then the engine's.
+char* missingThenEmptyVersion() {
+  static int calls = 0;
+  if (calls++ == 0) return nullptr;
+  char* reply = VT_get_version_info();
+  if (calls == 2 && reply) reply[0] = '\0';
+  return reply;
+}
+
+TEST(VersionCache, StaysUnfilledOnAMissingOrEmptyReply) {
+  vantorel::api::resetVersionCache();
+  vantorel::api::setVersionSource(missingThenEmptyVersion);
+  EXPECT_STREQ(Vantorel::GetVersionInfo(), "");
+  EXPECT_STREQ(Vantorel::GetVersionInfo(), "");
+  EXPECT_EQ(Vantorel::versionInfo, "");
+  const char* filled = Vantorel::GetVersionInfo();
+  vantorel::api::setVersionSource(nullptr);
+  EXPECT_STREQ(filled, "10.1.0.0 ");
+  EXPECT_EQ(vantorel::api::versionRequestCount(), 3);
+  EXPECT_EQ(Vantorel::GetVersionInfo(), filled);
+  EXPECT_EQ(vantorel::api::versionRequestCount(), 3);
+}
+
 }  // namespace
