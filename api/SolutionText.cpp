@@ -6,6 +6,8 @@
 #include <limits>
 #include <system_error>
 
+#include "EngineCall.h"
+
 namespace vantorel::api {
 
 namespace {
@@ -225,6 +227,18 @@ std::optional<SolutionBody> readEchoedSolution(std::string_view reply, std::stri
                                                const SolutionStatus& start) {
   if (firstLine(reply) != header) return std::nullopt;
   return readSolutionBody(afterFirstLine(reply), start);
+}
+
+RefreshOutcome readRefreshReply(const std::string& reply, std::string_view header,
+                                const SolutionStatus& current) {
+  RefreshOutcome outcome;
+  if (isErrorReply(reply)) {
+    outcome.error = reply;
+  } else {
+    outcome.body = readEchoedSolution(reply, header, current);
+    if (!outcome.body) outcome.error = "ERROR solution id doesn't match!";
+  }
+  return outcome;
 }
 
 std::vector<std::string> splitListReply(std::string_view reply) {

@@ -78,6 +78,16 @@ SolutionBody readSolutionBody(std::string_view text, const SolutionStatus& start
 std::optional<SolutionBody> readEchoedSolution(std::string_view reply, std::string_view header,
                                                const SolutionStatus& start);
 
+// The outcome of a predict or update exchange: the new body, or the solution's new last error
+// (the engine's error reply, or "ERROR solution id doesn't match!" when the reply names
+// another solution).
+struct RefreshOutcome {
+  std::optional<SolutionBody> body;
+  std::string error;
+};
+RefreshOutcome readRefreshReply(const std::string& reply, std::string_view header,
+                                const SolutionStatus& current);
+
 // The blocks of a list reply, each a solution text headed "*": a line that contains "---"
 // closes the block before it and is dropped; a block that holds nothing but its "*" line is
 // left out.

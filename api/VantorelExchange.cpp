@@ -6,23 +6,19 @@
 // last error of the object whose operation it was, and the operation returns its failure
 // value. Writing the request and reading the reply happen outside the process mutex, so
 // exchanges of several solutions may run on several threads at once.
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "EngineCall.h"
 #include "SolutionText.h"
+#include "VantorelAccess.h"
 #include "vantorel.h"
 
 namespace {
 
 using vantorel::api::callEngine;
 using vantorel::api::isErrorReply;
-
-// Replaces a model's last error under the lock that guards it while workers run.
-void replaceLastError(std::mutex& lock, std::string& lastError, const std::string& reply) {
-  const std::scoped_lock guard(lock);
-  lastError = reply;
-}
 
 // The element i of a solution list, or std::out_of_range naming the list and the index.
 VantorelSolution& listElement(std::vector<VantorelSolution>& list, int i, const char* listName) {
@@ -33,6 +29,18 @@ VantorelSolution& listElement(std::vector<VantorelSolution>& list, int i, const 
   return list[static_cast<std::size_t>(i)];
 }
 
+// Sends a request of a model's operation: the reply, or nothing once an error reply has become
+// the model's last error (replaced under its lock, as workers of a parallel run may read it).
+std::optional<std::string> modelExchange(const VantorelModel& model, char* (*wrapper)(const char*),
+                                         const std::string& request) {
+  std::string reply = callEngine(wrapper, request);
+  if (isErrorReply(reply)) {
+    VantorelAccess::setLastError(model, std::move(reply));
+    return std::nullopt;
+  }
+  return reply;
+}
+
 }  // namespace
 
 // ---- Model operations -----------------------------------------------------------------------
@@ -40,13 +48,10 @@ VantorelSolution& listElement(std::vector<VantorelSolution>& list, int i, const 
 VantorelSolution VantorelModel::CreateSolution() {
   if (!Initialize()) return VantorelSolution();
   if (interrupted.load()) return VantorelSolution();
-  const std::string reply = callEngine(VT_create_solution, engineModelId);
-  if (isErrorReply(reply)) {
-    replaceLastError(lastErrorLock, lastError, reply);
-    return VantorelSolution();
-  }
+  const std::optional<std::string> reply = modelExchange(*this, VT_create_solution, engineModelId);
+  if (!reply) return VantorelSolution();
   // Built in place in the caller's object: the evaluated flag stays the engine's.
-  return VantorelSolution(*this, reply.c_str());
+  return VantorelSolution(*this, reply->c_str());
 }
 
 VantorelSolution VantorelModel::GetEmptySolution() {
@@ -61,25 +66,18 @@ VantorelSolution VantorelModel::CopySolution(const VantorelSolution& other) {
 
 bool VantorelModel::AddAllSolutions(const VantorelModel& other) {
   if (!Initialize()) return false;
-  const std::string reply = callEngine(
-      VT_add_all_solutions, vantorel::api::modelAndWordRequest(engineModelId, other.engineModelId));
-  if (isErrorReply(reply)) {
-    replaceLastError(lastErrorLock, lastError, reply);
-    return false;
-  }
-  return true;
+  return modelExchange(*this, VT_add_all_solutions,
+                       vantorel::api::modelAndWordRequest(engineModelId, other.engineModelId))
+      .has_value();
 }
 
 int VantorelModel::GetBestSolutions(int n) {
   bestSolutions.clear();
   if (!initialized) return 0;
-  const std::string reply =
-      callEngine(VT_get_best_solutions, vantorel::api::modelAndWordRequest(engineModelId, std::to_string(n)));
-  if (isErrorReply(reply)) {
-    replaceLastError(lastErrorLock, lastError, reply);
-    return 0;
-  }
-  bestSolutions = ParseSol(reply);
+  const std::optional<std::string> reply = modelExchange(
+      *this, VT_get_best_solutions, vantorel::api::modelAndWordRequest(engineModelId, std::to_string(n)));
+  if (!reply) return 0;
+  bestSolutions = ParseSol(*reply);
   return static_cast<int>(bestSolutions.size());
 }
 
@@ -90,12 +88,9 @@ VantorelSolution& VantorelModel::GetBestSolutionsAt(int i) {
 int VantorelModel::GetAllSolutions() {
   allSolutions.clear();
   if (!initialized) return 0;
-  const std::string reply = callEngine(VT_get_all_solutions, engineModelId);
-  if (isErrorReply(reply)) {
-    replaceLastError(lastErrorLock, lastError, reply);
-    return 0;
-  }
-  allSolutions = ParseSol(reply);
+  const std::optional<std::string> reply = modelExchange(*this, VT_get_all_solutions, engineModelId);
+  if (!reply) return 0;
+  allSolutions = ParseSol(*reply);
   return static_cast<int>(allSolutions.size());
 }
 
@@ -169,50 +164,28 @@ bool VantorelSolution::AddRequired() {
 
 namespace {
 
-// The reply of a predict or update exchange read against the solution's header: the new body,
-// or nothing with the solution's last error set (the engine's error reply, or the mismatch).
-std::optional<vantorel::api::SolutionBody> readRefreshReply(const std::string& reply,
-                                                            const std::string& header,
-                                                            const vantorel::api::SolutionStatus& current,
-                                                            std::string& lastError) {
-  if (!acceptedReply(reply, lastError)) return std::nullopt;
-  std::optional<vantorel::api::SolutionBody> body = vantorel::api::readEchoedSolution(reply, header, current);
-  if (!body) lastError = "ERROR solution id doesn't match!";
-  return body;
+// Sends a predict or update request and puts the echoed reply in place of the solution's
+// status and values; a failure (an engine error, or a reply for another solution) leaves them
+// and becomes the solution's last error.
+bool refreshExchange(VantorelSolution& solution, char* (*wrapper)(const char*), const std::string& request,
+                     std::string& lastError) {
+  const std::string reply = callEngine(wrapper, request);
+  vantorel::api::RefreshOutcome outcome = vantorel::api::readRefreshReply(
+      reply, VantorelAccess::header(solution), VantorelAccess::status(solution));
+  if (!outcome.body) {
+    lastError = std::move(outcome.error);
+    return false;
+  }
+  VantorelAccess::replaceBody(solution, std::move(*outcome.body));
+  return true;
 }
 
 }  // namespace
 
 bool VantorelSolution::Predict() {
-  const vantorel::api::SolutionStatus current{
-      iteration, replication, completedReplications, complete, feasible, metConfidence, evaluated};
-  const std::string reply = callEngine(VT_predict_solution, vantorel::api::valuesRequest(header, values));
-  const std::optional<vantorel::api::SolutionBody> body = readRefreshReply(reply, header, current, lastError);
-  if (!body) return false;
-  iteration = body->status.iteration;
-  replication = body->status.replication;
-  completedReplications = body->status.completedReplications;
-  complete = body->status.complete;
-  feasible = body->status.feasible;
-  metConfidence = body->status.metConfidence;
-  evaluated = body->status.evaluated;
-  values = body->values;
-  return true;
+  return refreshExchange(*this, VT_predict_solution, vantorel::api::valuesRequest(header, values), lastError);
 }
 
 bool VantorelSolution::Update() {
-  const vantorel::api::SolutionStatus current{
-      iteration, replication, completedReplications, complete, feasible, metConfidence, evaluated};
-  const std::string reply = callEngine(VT_get_solution, vantorel::api::updateRequest(header));
-  const std::optional<vantorel::api::SolutionBody> body = readRefreshReply(reply, header, current, lastError);
-  if (!body) return false;
-  iteration = body->status.iteration;
-  replication = body->status.replication;
-  completedReplications = body->status.completedReplications;
-  complete = body->status.complete;
-  feasible = body->status.feasible;
-  metConfidence = body->status.metConfidence;
-  evaluated = body->status.evaluated;
-  values = body->values;
-  return true;
+  return refreshExchange(*this, VT_get_solution, vantorel::api::updateRequest(header), lastError);
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "SolutionText.h"
+#include "VantorelAccess.h"
 #include "vantorel.h"
 
 namespace {
@@ -32,16 +33,7 @@ VantorelSolution::VantorelSolution(const VantorelModel& model, const char* text)
   this->model = &model;
   const std::string_view whole = text == nullptr ? std::string_view() : std::string_view(text);
   header = vantorel::api::firstLine(whole);
-  const vantorel::api::SolutionBody body =
-      vantorel::api::readSolutionBody(vantorel::api::afterFirstLine(whole));
-  iteration = body.status.iteration;
-  replication = body.status.replication;
-  completedReplications = body.status.completedReplications;
-  complete = body.status.complete;
-  feasible = body.status.feasible;
-  metConfidence = body.status.metConfidence;
-  evaluated = body.status.evaluated;
-  values = body.values;
+  VantorelAccess::replaceBody(*this, vantorel::api::readSolutionBody(vantorel::api::afterFirstLine(whole)));
 }
 
 VantorelSolution::VantorelSolution(const VantorelSolution& other)

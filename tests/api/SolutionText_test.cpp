@@ -35,7 +35,7 @@ std::string cFormat17(double value) {
   return text;
 }
 
-TEST(SolutionTextValue, FiniteValuesAreWrittenAsPercent17gAndNonFiniteInEngineWords) {
+TEST(SolutionTextValue, FiniteAsPercent17gAndNonFiniteInEngineWords) {
   const std::vector<std::pair<double, std::string>> table = {
       {0.1, "0.10000000000000001"},
       {1.0, "1"},
@@ -59,16 +59,12 @@ TEST(SolutionTextValue, FiniteValuesAreWrittenAsPercent17gAndNonFiniteInEngineWo
 }
 
 TEST(SolutionTextValue, MatchesPercent17gOverSpreadBitPatterns) {
-  // A fixed sequence of bit patterns over the whole range of doubles (a 64-bit mixing
-  // generator), the non-finite ones left out.
+  // A fixed sequence of bit patterns over the whole range of doubles, the non-finite ones left
+  // out.
   std::uint64_t state = 0x9E3779B97F4A7C15ULL;
   int compared = 0;
   for (int k = 0; k < 20000; ++k) {
-    state += 0x9E3779B97F4A7C15ULL;
-    std::uint64_t bits = state;
-    bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBULL;
-    bits ^= bits >> 31;
+    const std::uint64_t bits = nextSplitMix64(state);
     const double value = std::bit_cast<double>(bits);
     if (!std::isfinite(value)) continue;
     ASSERT_EQ(api::formatValue(value), cFormat17(value)) << bits;
@@ -114,7 +110,7 @@ TEST(SolutionTextRequest, EachExchangeWritesItsRequestText) {
   EXPECT_EQ(api::modelAndWordRequest("3", "4"), "3 4");
 }
 
-TEST(SolutionTextRequest, ValueLinesEndInLineFeedsAndWriteNonFiniteValuesInEngineWords) {
+TEST(SolutionTextRequest, ValueLinesEndInLineFeedsAndNameNonFiniteValues) {
   const SolutionValues values = {{"x", 0.1}, {"y", 1.0}};
   const std::string submit = api::valuesRequest("3 7", values);
   EXPECT_EQ(submit.substr(0, 4), "3 7\n");
@@ -232,6 +228,21 @@ TEST(SolutionTextReader, EchoedReplyMustRepeatTheHeaderAndKeepsUnreadStatus) {
   const std::optional<SolutionBody> cut = api::readEchoedSolution("3 7\n4 x\nx 1", "3 7", start);
   ASSERT_TRUE(cut.has_value());
   expectBody(*cut, {4, 8, 7, true, true, true, true}, {}, "cut");
+}
+
+TEST(SolutionTextReader, RefreshReplyGivesTheEngineErrorTheMismatchOrTheNewBody) {
+  const SolutionStatus current{3, 1, 1, true, true, true, false};
+  // The engine answers a prediction with the bare model id: a created solution's header differs.
+  const api::RefreshOutcome mismatch = api::readRefreshReply("3\n1 1 1 1 1 1 0\nf 2.0", "3 7", current);
+  EXPECT_FALSE(mismatch.body.has_value());
+  EXPECT_EQ(mismatch.error, "ERROR solution id doesn't match!");
+  const api::RefreshOutcome refused = api::readRefreshReply("ERROR PREDICTING", "3", current);
+  EXPECT_FALSE(refused.body.has_value());
+  EXPECT_EQ(refused.error, "ERROR PREDICTING");
+  const api::RefreshOutcome predicted = api::readRefreshReply("3\n1 1 1 1 1 1 0\nf 2.0", "3", current);
+  ASSERT_TRUE(predicted.body.has_value());
+  EXPECT_EQ(predicted.error, "");
+  expectBody(*predicted.body, {1, 1, 1, true, true, true, false}, {{"f", 2.0}}, "predicted");
 }
 
 TEST(SolutionTextList, SplitsBlocksAtEveryLineHoldingThreeDashes) {
