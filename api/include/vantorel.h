@@ -435,7 +435,9 @@ class VANTOREL_API VantorelModel {
   mutable std::mutex lastErrorLock;
   std::string description;
   bool initAttempted;
-  bool initialized;
+  // Atomic: Interrupt and Continue may read it on another thread while a run's Initialize sets it
+  // (engineModelId is written before it).
+  std::atomic<bool> initialized;
   std::atomic<bool> interrupted;
   mutable std::atomic<int> completedIterations;
   std::vector<VantorelSolution> bestSolutions;

@@ -483,10 +483,26 @@ TEST(LoopThreadStart, WorkersThatCannotStartStopTheRunAndItThrows) {
 }
 #endif
 
+// Another thread interrupts the channel while the run is starting: whether the interrupt comes
+// before or after the run's initialisation, the workers end and the run returns.
+TEST_F(LoopTest, InterruptWhileTheRunInitialisesEndsTheRun) {
+  CountingEvaluator evaluator;
+  VantorelModelChannel channel = model.CreateAsyncChannel(4);
+  std::atomic<bool> go{false};
+  std::thread interrupter([&] {
+    while (!go.load()) std::this_thread::yield();
+    channel.Interrupt();
+  });
+  go.store(true);
+  const bool result = model.Optimize(channel, INT_MAX, evaluator);
+  interrupter.join();
+  EXPECT_TRUE(result);
+  EXPECT_FALSE(channel.Continue());
+  EXPECT_LT(evaluator.calls.load(), 1000);
+}
+
 // Eight workers share one model for two seconds while another thread interrupts the channel.
 TEST_F(LoopTest, EightWorkersRunForTwoSecondsUntilInterruptedFromOutside) {
-  // Initialised before the other thread starts: Initialize must not overlap an Interrupt.
-  ASSERT_TRUE(model.Initialize());
   CountingEvaluator evaluator({}, 500us);
   CountingMonitor monitor;
   VantorelModelChannel channel = model.CreateAsyncChannel(8);
