@@ -205,6 +205,25 @@ TEST(SolutionExchange, CreateSolutionAfterTheRunEndsIsInvalidWithTheReason) {
   EXPECT_EQ(model.GetNumberOfCompletedIterations(), rounds);
 }
 
+TEST(SolutionExchange, UpdateOfAReplyNamingTheSolutionOtherwiseIsAMismatch) {
+  VantorelModel model;
+  defineExchangeModel(model);
+  ASSERT_TRUE(model.CreateSolution().IsValid()) << model.GetLastError();
+  // The engine reads the index 00 as 0 and echoes it as it writes it: "id 0".
+  VantorelSolution padded(model, (idOf(model) + " 00\n7 1 1 0 0 1 0\nx 0.25").c_str());
+  ASSERT_TRUE(padded.IsValid());
+  EXPECT_FALSE(padded.Update());
+  EXPECT_STREQ(padded.GetLastError(), "ERROR solution id doesn't match!");
+  EXPECT_EQ(padded.GetIteration(), 7);
+  EXPECT_EQ(padded.GetValue("x"), 0.25);
+  EXPECT_TRUE(std::isnan(padded.GetValue("y")));
+  // Written as the engine writes it, the same solution is refreshed.
+  VantorelSolution exact(model, (idOf(model) + " 0").c_str());
+  ASSERT_TRUE(exact.Update()) << exact.GetLastError();
+  EXPECT_EQ(exact.GetIteration(), 1);
+  EXPECT_FALSE(std::isnan(exact.GetValue("y")));
+}
+
 TEST(SolutionExchange, InterruptedModelHandsOutNothingAndAsksNothing) {
   VantorelModel model;
   defineExchangeModel(model);
