@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "EngineCall.h"
+#include "VantorelAccess.h"
 #include "vantorel.h"
 
 namespace {
@@ -191,8 +192,7 @@ int VantorelModel::InternalOptimizeLoopIteration(const IVantorelEvaluator* evalu
     count = solution.Submit();
   }
   if (count < 0) {
-    std::scoped_lock guard(lastErrorLock);
-    lastError = solution.GetLastError();
+    VantorelAccess::setLastError(*this, solution.GetLastError());
     return -1;
   }
   if (monitor) {

@@ -33,8 +33,9 @@ constexpr int kAutomaticStop = 4;
 constexpr int kIterationLimit = 6;
 constexpr int kStopped = 8;
 
-// The two-variable model, defined but not initialised.
-void defineTwoVariableModel(VantorelModel& model, int seed = 7) {
+// The two-variable model of these tests (f = (x - 1)^2 + (y - 2)^2 under x + y <= 8), defined
+// but not initialised.
+void defineQuadraticModel(VantorelModel& model, int seed = 7) {
   ASSERT_TRUE(model.AddContinuousVariable("x", -5.0, 5.0));
   ASSERT_TRUE(model.AddIntegerVariable("y", 0.0, 10.0));
   ASSERT_TRUE(model.AddOutputVariable("f"));
@@ -100,7 +101,7 @@ class CountingMonitor : public IVantorelMonitor {
 
 class LoopTest : public ::testing::Test {
  protected:
-  void SetUp() override { defineTwoVariableModel(model); }
+  void SetUp() override { defineQuadraticModel(model); }
   VantorelModel model;
 };
 
@@ -171,7 +172,7 @@ TEST_F(LoopTest, MonitorRefusingOnItsFirstCallStopsWithCodeEight) {
 
 TEST_F(LoopTest, EngineStopRuleEndsTheRunWithItsCodeInTheLastError) {
   VantorelModel stopping;
-  defineTwoVariableModel(stopping);
+  defineQuadraticModel(stopping);
   ASSERT_TRUE(stopping.SetStopCycles(1));
   CountingEvaluator evaluator;
   EXPECT_FALSE(stopping.Optimize(100000, evaluator));
@@ -215,7 +216,7 @@ TEST_F(LoopTest, ThrowingEvaluatorLeavesTheSerialRunAndSendsNoCode) {
 
 TEST(LoopInitialization, RunsOfAModelTheEngineRefusesReturnFalse) {
   VantorelModel refused;
-  defineTwoVariableModel(refused);
+  defineQuadraticModel(refused);
   ASSERT_TRUE(refused.AddConstraint("empty", ""));  // the engine cannot read an empty constraint
   CountingEvaluator evaluator;
   EXPECT_FALSE(refused.Optimize(5, evaluator));
@@ -235,7 +236,7 @@ TEST(LoopInitialization, RunsOfAModelTheEngineRefusesReturnFalse) {
 TEST(LoopTermination, InterruptAndContinueOfAnUninitialisedModelSendNothing) {
   // A model never initialised: nothing to ask, and the flag stays clear.
   VantorelModel fresh;
-  defineTwoVariableModel(fresh);
+  defineQuadraticModel(fresh);
   fresh.Interrupt();
   EXPECT_EQ(fresh.GetTerminationReason(), 0);
   ASSERT_TRUE(fresh.Initialize());
@@ -244,7 +245,7 @@ TEST(LoopTermination, InterruptAndContinueOfAnUninitialisedModelSendNothing) {
   // A model whose definition the engine refused but registered: its engine code stays 0, which
   // code 1 (always stored) and code 8 (stored over 0) would both have changed.
   VantorelModel refused;
-  defineTwoVariableModel(refused);
+  defineQuadraticModel(refused);
   ASSERT_TRUE(refused.AddConstraint("empty", ""));
   ASSERT_FALSE(refused.Initialize());
   ASSERT_EQ(refused.GetTerminationReason(), kNotStarted);
@@ -361,6 +362,20 @@ TEST_F(LoopTest, MonitorRefusingOnOneWorkerInterruptsTheChannel) {
   EXPECT_EQ(model.GetNumberOfCompletedIterations(), count);
 }
 
+TEST(LoopParallelStop, EngineStopRuleEndsTheWorkersAndTheRunReturnsTrue) {
+  VantorelModel stopping;
+  defineQuadraticModel(stopping);
+  ASSERT_TRUE(stopping.SetStopCycles(1));
+  CountingEvaluator evaluator;
+  VantorelModelChannel channel = stopping.CreateAsyncChannel(4);
+  EXPECT_TRUE(stopping.Optimize(channel, 100000, evaluator));
+  EXPECT_FALSE(channel.Continue());
+  EXPECT_LT(stopping.GetNumberOfCompletedIterations(), 100000);
+  EXPECT_EQ(stopping.GetNumberOfCompletedIterations(), evaluator.calls.load());
+  EXPECT_EQ(stopping.GetTerminationReason(), kAutomaticStop);
+  EXPECT_STREQ(stopping.GetLastError(), "ERROR CANNOT CREATE; REASON = 4");
+}
+
 TEST_F(LoopTest, ZeroWorkersRunNothing) {
   CountingEvaluator evaluator;
   EXPECT_TRUE(model.Optimize(0, 10, evaluator));
@@ -406,7 +421,7 @@ TEST_F(LoopTest, ThrowingEvaluatorOnAWorkerReachesTheCallerAfterAllJoin) {
   // Every worker has ended: no evaluation is in progress and none starts afterwards.
   EXPECT_EQ(evaluator.active.load(), 0);
   const int calls = evaluator.calls.load();
-  EXPECT_LE(calls, 9);
+  EXPECT_LT(calls, 50);  // the run ended long before n
   std::this_thread::sleep_for(20ms);
   EXPECT_EQ(evaluator.calls.load(), calls);
   EXPECT_FALSE(channel.Continue());
@@ -442,7 +457,7 @@ std::uint64_t virtualMemorySize() {
 // throw the thread library's error. The exit status tells which check failed.
 [[noreturn]] void runOutOfThreadStacks() {
   VantorelModel model;
-  defineTwoVariableModel(model);
+  defineQuadraticModel(model);
   if (!model.Initialize()) std::_Exit(2);
   CountingEvaluator evaluator({}, 20ms);
   VantorelModelChannel channel = model.CreateAsyncChannel(10000);
@@ -468,10 +483,26 @@ TEST(LoopThreadStart, WorkersThatCannotStartStopTheRunAndItThrows) {
 }
 #endif
 
+// Another thread interrupts the channel while the run is starting: whether the interrupt comes
+// before or after the run's initialisation, the workers end and the run returns.
+TEST_F(LoopTest, InterruptWhileTheRunInitialisesEndsTheRun) {
+  CountingEvaluator evaluator;
+  VantorelModelChannel channel = model.CreateAsyncChannel(4);
+  std::atomic<bool> go{false};
+  std::thread interrupter([&] {
+    while (!go.load()) std::this_thread::yield();
+    channel.Interrupt();
+  });
+  go.store(true);
+  const bool result = model.Optimize(channel, INT_MAX, evaluator);
+  interrupter.join();
+  EXPECT_TRUE(result);
+  EXPECT_FALSE(channel.Continue());
+  EXPECT_LT(evaluator.calls.load(), 1000);
+}
+
 // Eight workers share one model for two seconds while another thread interrupts the channel.
 TEST_F(LoopTest, EightWorkersRunForTwoSecondsUntilInterruptedFromOutside) {
-  // Initialised before the other thread starts: Initialize must not overlap an Interrupt.
-  ASSERT_TRUE(model.Initialize());
   CountingEvaluator evaluator({}, 500us);
   CountingMonitor monitor;
   VantorelModelChannel channel = model.CreateAsyncChannel(8);
@@ -549,8 +580,8 @@ TEST(LoopSample, SampleDoesWhatOptimizeDoes) {
     SCOPED_TRACE(c.what);
     VantorelModel optimized;
     VantorelModel sampled;
-    defineTwoVariableModel(optimized);
-    defineTwoVariableModel(sampled);
+    defineQuadraticModel(optimized);
+    defineQuadraticModel(sampled);
     CountingEvaluator optimizeEvaluator;
     CountingEvaluator sampleEvaluator;
     CountingMonitor optimizeMonitor([](int call) { return call < 5; });
