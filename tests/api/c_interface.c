@@ -205,6 +205,21 @@ static void parallelRunReachesItsCount(void) {
   VTDeleteModel(model);
 }
 
+/* The Sample functions run exactly as their Optimize twins. */
+static void sampleFunctionsRunAsTheirOptimizeTwins(void) {
+  VTModel* model = newQuadraticModel();
+  VTChannel* channel = VTCreateAsyncChannel(model, 1);
+  CHECK(VTSample(model, 5, evaluate, NULL, NULL) == 1);
+  CHECK(VTGetNumberOfCompletedIterations(model) == 5);
+  CHECK(VTParallelSample(model, 2, 9, evaluate, NULL, NULL) == 1);
+  CHECK(VTGetNumberOfCompletedIterations(model) >= 9 && VTGetNumberOfCompletedIterations(model) <= 10);
+  CHECK(VTAsyncSample(model, channel, 14, evaluate, NULL, NULL) == 1);
+  CHECK(VTGetNumberOfCompletedIterations(model) == 14);
+  CHECK(VTGetTerminationReason(model) == 6);
+  VTDeleteAsyncChannel(channel);
+  VTDeleteModel(model);
+}
+
 static void negativeWorkerCountIsRefusedBeforeTheModelChanges(void) {
   VTModel* model = newQuadraticModel();
   VTChannel* channel = VTCreateAsyncChannel(model, -2);
@@ -228,6 +243,7 @@ int main(void) {
   createdSolutionsGoBackThroughSubmit();
   channelStopsAfterInterrupt();
   parallelRunReachesItsCount();
+  sampleFunctionsRunAsTheirOptimizeTwins();
   negativeWorkerCountIsRefusedBeforeTheModelChanges();
   if (failures != 0) fprintf(stderr, "%d checks failed\n", failures);
   return failures;
