@@ -149,6 +149,8 @@ static void listedSolutionsAreIndependentCopies(void) {
   VTDeleteSolution(second);
   outside = VTGetBestSolutionsAt(model, 3);
   CHECK(outside != NULL && VTIsValid(outside) == 0);
+  /* The accessor's exception does not cross the C function; its text is the model's last error. */
+  CHECK(strcmp(VTGetLastError(model), "ERROR GetBestSolutionsAt: index 3 outside a list of 3") == 0);
   VTDeleteSolution(outside);
   outside = VTGetBestSolutionsAt(model, -1);
   CHECK(outside != NULL && VTIsValid(outside) == 0);
