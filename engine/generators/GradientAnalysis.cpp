@@ -52,8 +52,8 @@ std::vector<DistanceTerm> distanceTerms(const std::vector<std::shared_ptr<CVanto
   std::vector<DistanceTerm> terms;
   terms.reserve(variables.size());
   for (const auto& variable : variables) {
-    terms.push_back({static_cast<std::size_t>(variable->id),
-                     variableCast<CVantorelTupleVariable>(variable.get())});
+    terms.push_back(
+        {static_cast<std::size_t>(variable->id), variableCast<CVantorelTupleVariable>(variable.get())});
   }
   return terms;
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <string>
 
 #include "model/CVantorelDiscreteVariable.h"

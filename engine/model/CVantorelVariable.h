@@ -118,7 +118,8 @@ const T* variableCast(const CVantorelVariable* variable) {
 }
 template <class T>
 T* variableCast(CVantorelVariable* variable) {
-  return variable != nullptr && (variable->kindBits() & T::kKindBit) != 0 ? static_cast<T*>(variable) : nullptr;
+  return variable != nullptr && (variable->kindBits() & T::kKindBit) != 0 ? static_cast<T*>(variable)
+                                                                          : nullptr;
 }
 
 }  // namespace vantorel

@@ -185,8 +185,7 @@ std::int32_t Solution::variableHashCode(const CVantorelVariable& variable, doubl
   if (const auto* enumeration = variableCast<CVantorelEnumerationVariable>(&variable)) {
     return enumeration->GetEnumerationIndex(x);
   }
-  if (variableCast<CVantorelPermutationVariable>(&variable) != nullptr)
-    return toInt32((x - 1.0) + 0.5);
+  if (variableCast<CVantorelPermutationVariable>(&variable) != nullptr) return toInt32((x - 1.0) + 0.5);
   double quantum = (variable.originalUpperBound - variable.originalLowerBound) *
                    vantorelDef->searchParams->STARTING_VARIABLE_PRECISION;
   if (-1e-05 < quantum && quantum < 1e-05) quantum = 1e-05;
