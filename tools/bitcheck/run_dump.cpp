@@ -1,7 +1,8 @@
 // Whole caller-driven runs through the exported text functions: seeded models (10 continuous
 // variables bounds-only and with 10 linear constraints, a mixed continuous and integer model
 // with constraints, and text models of the command tests whose objective is an expression)
-// run for 2,000 create/submit rounds. Every candidate reply is printed as the engine wrote it,
+// run for 2,000 create/submit rounds, and two runs that keep three candidates out at once,
+// hand them back in reverse order and reject some. Every candidate reply is printed as the engine wrote it,
 // with its values again as bit patterns, then every submission's reply, the termination code
 // and the best solutions at the end. Two builds that print the same text handed out the same
 // candidates in the same order, with the same values bit for bit and the same end.
@@ -125,6 +126,47 @@ void run(const std::string& label, const std::string& text, Evaluator evaluate) 
   take(delete_model(nullptr, id.c_str()));
 }
 
+// Three candidates out at once, handed back in reverse order, every seventh rejected: the
+// evaluation manager's slots hold several solutions and free them out of order.
+void runSeveralOut(const std::string& label, const std::string& text) {
+  std::printf("== %s\n", label.c_str());
+  const std::string id = take(create_model(nullptr, text.c_str()));
+  if (id.find("ERROR") != std::string::npos) {
+    std::printf("model %s\n", id.c_str());
+    return;
+  }
+  int handedOut = 0;
+  bool ended = false;
+  while (handedOut < kRounds && !ended) {
+    std::vector<std::string> out;
+    for (int k = 0; k < 3; ++k) {
+      const std::string candidate = take(create_solution(nullptr, id.c_str()));
+      const std::size_t firstSpace = candidate.find(' ');
+      std::printf("%d < %s\n", handedOut,
+                  firstSpace == std::string::npos ? candidate.c_str() : candidate.c_str() + firstSpace);
+      ++handedOut;
+      if (candidate.find("ERROR") != std::string::npos) {
+        ended = true;
+        break;
+      }
+      for (const Value& v : valuesOf(candidate))
+        std::printf("  %s %016" PRIx64 "\n", v.name.c_str(), bits(v.value));
+      out.push_back(candidate);
+    }
+    for (auto it = out.rbegin(); it != out.rend(); ++it) {
+      const std::string header = it->substr(0, it->find('\n'));
+      const int index = std::atoi(header.c_str() + header.find(' ') + 1);
+      const std::string reply =
+          index % 7 == 3 ? take(reject_solution(nullptr, header.c_str()))
+                         : take(submit_solution(nullptr, (header + sphere(valuesOf(*it))).c_str()));
+      std::printf("%d %s > %s\n", index, index % 7 == 3 ? "rejected" : "submitted", reply.c_str());
+    }
+  }
+  std::printf("termination %s\n", take(get_termination_reason(nullptr, id.c_str())).c_str());
+  std::printf("best\n%s\n", take(get_best_solutions(nullptr, id.c_str())).c_str());
+  take(delete_model(nullptr, id.c_str()));
+}
+
 }  // namespace
 
 int main(int, char**) {
@@ -151,5 +193,9 @@ int main(int, char**) {
       "continuous x 0 10\ncontinuous y 0 10\noutput f\nconstraint c1 x + y <= 12\nobjective cost MIN f\n"
       "randomseed 7\n",
       sphere);
+  runSeveralOut("three out, reversed, rejections, seed 9", bounds + "randomseed 9\n");
+  runSeveralOut(
+      "three out with constraints, seed 13",
+      tenVariables(-5.0, 5.0) + "output f\n" + ringConstraints() + "objective cost min f\nrandomseed 13\n");
   return 0;
 }
