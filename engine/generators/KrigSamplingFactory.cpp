@@ -103,7 +103,7 @@ std::optional<std::string> variogramSetting(const VantorelDefinition& def) {
 // The similar studies of the settings, checked against the number of evaluators: none when
 // absent; a value of another type, or a study with more entries than evaluators, is refused.
 const CVantorelKrigMetadata::SimilarStudies* similarStudiesSetting(const VantorelDefinition& def,
-                                                                    std::size_t evaluators) {
+                                                                   std::size_t evaluators) {
   const auto found = def.metadata.find(std::string(CVantorelKrigMetadata::SIMILAR_PROBLEMS));
   if (found == def.metadata.end()) return nullptr;
   const auto* studies = std::any_cast<CVantorelKrigMetadata::SimilarStudies>(&found->second);
@@ -156,7 +156,8 @@ KrigSamplingFactory::SamplingSpace KrigSamplingFactory::buildSamplingSpace(
       for (std::int32_t k = 0; k < d; ++k) {
         const auto j = static_cast<std::size_t>(k);
         char dimensionKind = CVantorelKrigVarInfo::TYPE_CONTINUOUS;
-        if (geolocation) dimensionKind = k == 0 ? CVantorelKrigVarInfo::TYPE_LATITUDE : CVantorelKrigVarInfo::TYPE_LONGITUDE;
+        if (geolocation)
+          dimensionKind = k == 0 ? CVantorelKrigVarInfo::TYPE_LATITUDE : CVantorelKrigVarInfo::TYPE_LONGITUDE;
         const double lower = j < tuple->tupleLowerBound.size() ? tuple->tupleLowerBound[j] : 0.0;
         const double range = j < tuple->tupleRange.size() ? tuple->tupleRange[j] : 0.0;
         addDimension(space, lower, range, dimensionKind);
@@ -169,7 +170,8 @@ KrigSamplingFactory::SamplingSpace KrigSamplingFactory::buildSamplingSpace(
     } else if (v.name.find(kLatitude) != std::string::npos) {
       if (const std::int32_t* j = indexOf.find(replaceAll(v.name, kLatitude, kLongitude))) {
         addOrdinary(space, v, i, CVantorelKrigVarInfo::TYPE_LATITUDE);
-        addOrdinary(space, *variables[static_cast<std::size_t>(*j)], *j, CVantorelKrigVarInfo::TYPE_LONGITUDE);
+        addOrdinary(space, *variables[static_cast<std::size_t>(*j)], *j,
+                    CVantorelKrigVarInfo::TYPE_LONGITUDE);
         continue;
       }
     }
@@ -188,17 +190,18 @@ void KrigSamplingFactory::initializeFactory() {
 
   // The pool of candidates over the box of the sampled variables; no dimension at all fails
   // in the sequence.
-  auto unit = std::make_unique<KrigQuasiRandomTestPointSequence>(nDim);
-  auto scaled = std::make_unique<KrigRangeScaledTestPointSequence>(std::move(unit), space.ranges, space.offsets);
-  auto pool = std::make_unique<KrigMonteCarloPointSet>(std::move(scaled), kCandidatesMinSize, kCandidatesMaxSize,
-                                                       kCandidatesGrowthRate, kCandidatesRefillFrequency, mask,
-                                                       true);
+  auto scaled = std::make_unique<KrigRangeScaledTestPointSequence>(KrigQuasiRandomTestPointSequence(nDim),
+                                                                   space.ranges, space.offsets);
+  auto pool =
+      std::make_unique<KrigMonteCarloPointSet>(std::move(scaled), kCandidatesMinSize, kCandidatesMaxSize,
+                                               kCandidatesGrowthRate, kCandidatesRefillFrequency, mask, true);
   pool->maxRevisits = maxReps;
 
   const auto metric = std::dynamic_pointer_cast<CVantorelSamplingMetric>(def.objective);
   if (!metric) {
-    throw CVantorelException(-10000, "The sampling mode needs a sampling metric as the objective (a \"metric\" "
-                                     "line of the model)");
+    throw CVantorelException(-10000,
+                             "The sampling mode needs a sampling metric as the objective (a \"metric\" "
+                             "line of the model)");
   }
   const std::size_t nEval = metric->objectives.size() / 2;
   const CVantorelKrigMetadata::SimilarStudies* similar = similarStudiesSetting(def, nEval);
@@ -221,9 +224,9 @@ void KrigSamplingFactory::initializeFactory() {
       }
     }
   }
-  primaryGenerator = std::make_unique<KrigSamplingGenerator>(std::move(pool), std::move(evaluators),
-                                                             std::move(space.dimIdx), std::move(space.dimSize),
-                                                             def, varPrecision);
+  primaryGenerator =
+      std::make_unique<KrigSamplingGenerator>(std::move(pool), std::move(evaluators), std::move(space.dimIdx),
+                                              std::move(space.dimSize), def, varPrecision);
 }
 
 void KrigSamplingFactory::findSolutions() {
@@ -231,8 +234,12 @@ void KrigSamplingFactory::findSolutions() {
   primaryGenerator->generateSolutions();
 }
 
-bool KrigSamplingFactory::isDone() { return primaryGenerator && !primaryGenerator->isValidGenerator(); }
+bool KrigSamplingFactory::isDone() {
+  return primaryGenerator && !primaryGenerator->isValidGenerator();
+}
 
-SamplingGeneratorHooks* KrigSamplingFactory::samplingGenerator() { return primaryGenerator.get(); }
+SamplingGeneratorHooks* KrigSamplingFactory::samplingGenerator() {
+  return primaryGenerator.get();
+}
 
 }  // namespace vantorel

@@ -15,7 +15,7 @@
 #include "metamodel/CVantorelKrigTestPoint.h"
 #include "metamodel/CVantorelRDSHistogram.h"
 #include "metamodel/CVantorelSamplingMetric.h"
-#include "metamodel/CandidateOrdering.h"
+#include "metamodel/KrigCandidateOrdering.h"
 #include "metamodel/KrigMonteCarloPointSet.h"
 #include "metamodel/SamplingModeWord.h"
 #include "model/CVantorelException.h"
@@ -60,7 +60,9 @@ void predictAfresh(CVantorelKrigEvaluator& e, CVantorelKrigEvalPoint& p) {
   e.evaluate(p);
 }
 
-double entryOrZero(const CVantorelKrigEvalPoint& p, std::size_t i) { return i < p.y.size() ? p.y[i] : 0.0; }
+double entryOrZero(const CVantorelKrigEvalPoint& p, std::size_t i) {
+  return i < p.y.size() ? p.y[i] : 0.0;
+}
 
 const CVantorelTupleVariable* asTuple(const VantorelDefinition& def, std::int32_t index) {
   return dynamic_cast<const CVantorelTupleVariable*>(def.getVariable(index).get());
@@ -68,10 +70,10 @@ const CVantorelTupleVariable* asTuple(const VantorelDefinition& def, std::int32_
 
 }  // namespace
 
-KrigSamplingGenerator::KrigSamplingGenerator(std::unique_ptr<KrigMonteCarloPointSet> pool, Evaluators evaluators,
-                                             std::vector<std::int32_t> groupIndex,
-                                             std::vector<std::int32_t> groupSize, VantorelDefinition& definition,
-                                             double precision)
+KrigSamplingGenerator::KrigSamplingGenerator(std::unique_ptr<KrigMonteCarloPointSet> pool,
+                                             Evaluators evaluators, std::vector<std::int32_t> groupIndex,
+                                             std::vector<std::int32_t> groupSize,
+                                             VantorelDefinition& definition, double precision)
     : SolutionGenerator(definition, precision),
       dimIdx(std::move(groupIndex)),
       dimSize(std::move(groupSize)),
@@ -125,11 +127,14 @@ KrigSamplingGenerator::~KrigSamplingGenerator() = default;
 
 const CVantorelSamplingMetric& KrigSamplingGenerator::metric() const {
   const auto* m = dynamic_cast<const CVantorelSamplingMetric*>(vantorelDef->objective.get());
-  if (m == nullptr) throw CVantorelException(-10000, "The sampling mode needs a sampling metric as the objective");
+  if (m == nullptr)
+    throw CVantorelException(-10000, "The sampling mode needs a sampling metric as the objective");
   return *m;
 }
 
-std::int32_t KrigSamplingGenerator::modeWord() const { return vantorelDef->searchParams->META_DEFAULT; }
+std::int32_t KrigSamplingGenerator::modeWord() const {
+  return vantorelDef->searchParams->META_DEFAULT;
+}
 
 bool KrigSamplingGenerator::isValidGenerator() const {
   if (!isValid || !candidates) return false;
@@ -200,51 +205,22 @@ KrigSamplingGenerator::Found KrigSamplingGenerator::samplingPass() {
   return found;
 }
 
-// Whether included evaluator e decides the order this iteration: the only one, or the one whose
-// turn it is ((iteration - 1) mod n, the remainder with the dividend's sign, so none before the
-// first iteration).
-namespace {
-bool ordersThisIteration(std::size_t e, std::size_t n, std::int32_t currentIteration) {
-  if (n == 1) return true;
-  const std::int64_t turn = (static_cast<std::int64_t>(currentIteration) - 1) % static_cast<std::int64_t>(n);
-  return turn == static_cast<std::int64_t>(e);
-}
-}  // namespace
-
 void KrigSamplingGenerator::orderForMode(std::int32_t mode) {
-  const std::size_t n = includedEvaluator.size();
-  for (std::size_t e = 0; e < n; ++e) {
-    for (auto& p : candidates->points) includedEvaluator[e]->evaluate(*p);
-    if (ordersThisIteration(e, n, vantorelDef->currentIteration)) orderBy(mode);
-  }
+  KrigCandidateOrdering::predictAndOrder(*candidates, includedEvaluator, mode,
+                                         SamplingModeWord::isShuffle(modeWord()),
+                                         vantorelDef->currentIteration);
 }
 
 void KrigSamplingGenerator::rankForTargetDistribution() {
-  const std::size_t n = includedEvaluator.size();
-  for (std::size_t e = 0; e < n; ++e) {
-    // A plain included evaluator is ranked by its own histogram; a group by the histogram of
-    // its position. Without a histogram the ranks stay as they are.
+  // The histogram of each included evaluator: a plain one's own, a group's that of its
+  // position.
+  std::vector<const CVantorelRDSHistogram*> histograms;
+  for (std::size_t e = 0; e < includedEvaluator.size(); ++e) {
     const std::size_t h = aggregator.empty() ? includedHistogram[e] : e;
-    const CVantorelRDSHistogram* histogram = h < evalHistogram.size() ? evalHistogram[h].get() : nullptr;
-    if (histogram != nullptr) {
-      const std::vector<double> fractions = histogram->getBinFraction();
-      for (auto& p : candidates->points) {
-        includedEvaluator[e]->evaluate(*p);
-        p->rank = fractions[static_cast<std::size_t>(histogram->findBin(p->y[0]))];
-      }
-    }
-    if (ordersThisIteration(e, n, vantorelDef->currentIteration)) orderBy(SamplingModeWord::kTargetDistribution);
+    histograms.push_back(h < evalHistogram.size() ? evalHistogram[h].get() : nullptr);
   }
-}
-
-void KrigSamplingGenerator::orderBy(std::int32_t mode) {
-  if (SamplingModeWord::isShuffle(modeWord())) {
-    candidates->shuffle(CandidateScorer(mode));
-    return;
-  }
-  const CandidateComparator comparator(mode);
-  std::stable_sort(candidates->points.begin(), candidates->points.end(),
-                   [&](const auto& a, const auto& b) { return comparator.compare(*a, *b) < 0; });
+  KrigCandidateOrdering::rankAndOrder(*candidates, includedEvaluator, histograms,
+                                      SamplingModeWord::isShuffle(modeWord()), vantorelDef->currentIteration);
 }
 
 bool KrigSamplingGenerator::hasReplicationPending(Solution& dup) {
@@ -295,8 +271,8 @@ bool KrigSamplingGenerator::selectCandidate(Found& found) {
     rep->iteration = dup->iteration;
     const std::int32_t first = dup->numReps + 1;
     rep->replicationId = first;
-    const std::int32_t last = std::min(saturateToInt32(static_cast<std::int64_t>(first) + replicationBatchSize - 1),
-                                       maxReps);
+    const std::int32_t last =
+        std::min(saturateToInt32(static_cast<std::int64_t>(first) + replicationBatchSize - 1), maxReps);
     setPredictedObjectives(p, *rep);
     def.queueSuggested->addHead(rep);
     walk.remove();
@@ -377,7 +353,7 @@ void KrigSamplingGenerator::preEvaluate(const Solution& s, std::int32_t first, s
 void KrigSamplingGenerator::initializeSuggestedSolutions() {
   UnevaluatedSolutionManager* queue = vantorelDef->queueSuggested.get();
   if (queue == nullptr) return;
-  for (std::int32_t i = 0; i < queue->size(); ++i) {
+  for (std::int32_t i = 0; i < queue->getNumberOfSolutions(); ++i) {
     const std::shared_ptr<Solution> s = queue->getSolutionAt(i);
     if (!s) break;
     if (s->replicationId >= 1) {

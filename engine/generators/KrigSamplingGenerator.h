@@ -109,7 +109,6 @@ class KrigSamplingGenerator final : public SolutionGenerator, public SamplingGen
   Found samplingPass();
   void orderForMode(std::int32_t mode);
   void rankForTargetDistribution();
-  void orderBy(std::int32_t mode);
   bool selectCandidate(Found& found);
   void requestRebuilds();
   // Every evaluator predicts the candidate in turn and the solution's objective pair k takes

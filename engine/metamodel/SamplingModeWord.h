@@ -42,7 +42,8 @@ struct SamplingModeWord {
   // (bit 1) when mode 8 is on.
   static constexpr std::int32_t predictionMask(std::int32_t word) noexcept {
     std::int32_t mask = 0;
-    if (isModeOn(word, kLargestThirdValue) || (!isShuffle(word) && (word & kModeBits) != kPoolOrder)) mask |= 1;
+    if (isModeOn(word, kLargestThirdValue) || (!isShuffle(word) && (word & kModeBits) != kPoolOrder))
+      mask |= 1;
     if (isModeOn(word, kLargestGradient)) mask |= 2;
     return mask;
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "SamplingRun.h"
 #include "command/UserControlledOptimization.h"
 #include "generators/KrigSamplingGenerator.h"
 #include "metamodel/CVantorelKrigControlPoint.h"
@@ -30,10 +31,13 @@
 #include "search/CVantorelSearchParameters.h"
 #include "search/TerminationReason.h"
 #include "search/VantorelDefinition.h"
+#include "solution/UnevaluatedSolutionManager.h"
 #include "support/EngineError_support.h"
 
 namespace vantorel {
 namespace {
+
+using test::SamplingRun;
 
 using Variables = std::vector<std::shared_ptr<CVantorelVariable>>;
 
@@ -69,22 +73,47 @@ TEST(KrigSamplingFactory, SamplingSpaceByVariableKind) {
   const std::vector<SpaceCase> cases = {
       {"a geolocation gives 'L', 'l' from its tuple bounds",
        {std::make_shared<CVantorelGeolocationVariable>("site", places)},
-       {0}, {2}, {'L', 'l'}, {41.0, 2.0}, {7.0, 10.0}},
+       {0},
+       {2},
+       {'L', 'l'},
+       {41.0, 2.0},
+       {7.0, 10.0}},
       {"a tuple of three gives three blanks",
        {std::make_shared<CVantorelTupleVariable>("t", triples)},
-       {0}, {3}, {' ', ' ', ' '}, {1.0, 4.0, -2.0}, {2.0, 1.0, 2.0}},
+       {0},
+       {3},
+       {' ', ' ', ' '},
+       {1.0, 4.0, -2.0},
+       {2.0, 1.0, 2.0}},
       {"a latitude without its longitude is ordinary",
        {continuous("Site-Latitude", 40.0, 50.0), continuous("x", 0.0, 2.0)},
-       {0, 1}, {1, 1}, {' ', ' '}, {40.0, 0.0}, {10.0, 2.0}},
+       {0, 1},
+       {1, 1},
+       {' ', ' '},
+       {40.0, 0.0},
+       {10.0, 2.0}},
       {"a user-controlled longitude is no partner and is not sampled",
-       {continuous("Site-Latitude", 40.0, 50.0), std::make_shared<CVantorelUserControlledVariable>("Site-Longitude")},
-       {0}, {1}, {' '}, {40.0}, {10.0}},
+       {continuous("Site-Latitude", 40.0, 50.0),
+        std::make_shared<CVantorelUserControlledVariable>("Site-Longitude")},
+       {0},
+       {1},
+       {' '},
+       {40.0},
+       {10.0}},
       {"a design variable is categorical",
        {std::make_shared<CVantorelDesignVariable>("d", 3), continuous("x", -1.0, 1.0)},
-       {0, 1}, {1, 1}, {'C', ' '}, {0.0, -1.0}, {1.0, 2.0}},
-      {"a name holding both fragments is treated as a longitude",
+       {0, 1},
+       {1, 1},
+       {'C', ' '},
+       {0.0, -1.0},
+       {1.0, 2.0}},
+      {"a name holding both fragments is a longitude: its latitude side finds no partner",
        {continuous("A-Latitude-Longitude", 0.0, 1.0), continuous("A-Latitude-Latitude", 5.0, 6.0)},
-       {0, 1}, {1, 1}, {' ', ' '}, {0.0, 5.0}, {1.0, 1.0}},
+       {1},
+       {1},
+       {' '},
+       {5.0},
+       {1.0}},
   };
   for (const SpaceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,35 +136,6 @@ TEST(KrigSamplingFactory, PredictionMaskOfTheSamplingModeWord) {
     EXPECT_EQ(SamplingModeWord::predictionMask(c.word), c.mask) << std::hex << c.word;
   }
 }
-
-// A caller-driven sampling run over x in [0, 10] and y in [0, 5]: the metric's pairs are text
-// objectives over the outputs f<k> and e<k>; the set-up is left to the test.
-struct SamplingRun {
-  explicit SamplingRun(std::int32_t pairs = 1, std::int32_t word = 0x40000001) {
-    run.addVariable(continuous("x", 0.0, 10.0));
-    run.addVariable(continuous("y", 0.0, 5.0));
-    metric = std::make_shared<CVantorelSamplingMetric>();
-    for (std::int32_t k = 0; k < pairs; ++k) {
-      const std::string f = "f" + std::to_string(k);
-      const std::string e = "e" + std::to_string(k);
-      run.addVariable(std::make_shared<CVantorelUserControlledVariable>(f));
-      run.addVariable(std::make_shared<CVantorelUserControlledVariable>(e));
-      metric->AddObjective(std::make_shared<CVantorelStringObjective>("m" + std::to_string(k) + "@response", f, true),
-                           std::make_shared<CVantorelStringObjective>("m" + std::to_string(k) + "@error", e, true),
-                           true, std::nullopt);
-    }
-    def().searchParams->META_DEFAULT = word;
-  }
-  VantorelDefinition& def() { return *run.vantorelDef; }
-  KrigSamplingFactory& factory() { return dynamic_cast<KrigSamplingFactory&>(*def().solutionFactory); }
-  void begin() {
-    run.addObjective(metric);
-    run.beginOptimization();
-  }
-
-  UserControlledOptimization run;
-  std::shared_ptr<CVantorelSamplingMetric> metric;
-};
 
 TEST(KrigSamplingFactory, SetUpBuildsThePoolEvaluatorsAndGenerator) {
   SamplingRun r(2, 0x40000009);
@@ -204,30 +204,32 @@ TEST(KrigSamplingFactory, SetUpRefusalsEndTheSetUpWithCodeTen) {
   const std::string setting = "KrigSamplingFactory/SimilarProblems";
   const std::vector<Case> cases = {
       {"an objective that is no sampling metric",
-       [](SamplingRun& r) { r.run.addObjective(std::make_shared<CVantorelUserControlledObjective>("f0", true)); },
-       "CVantorelException: Internal error - The sampling mode needs a sampling metric as the objective (a "
-       "\"metric\" line of the model)"},
+       [](SamplingRun& r) {
+         r.run.addObjective(std::make_shared<CVantorelUserControlledObjective>("f0", true));
+       },
+       "Internal Vantorel Error. (The sampling mode needs a sampling metric as the objective (a "
+       "\"metric\" line of the model))"},
       {"similar studies of another type",
        [&](SamplingRun& r) {
          r.def().metadata[setting] = std::string("study");
          r.run.addObjective(r.metric);
        },
-       "CVantorelException: Internal error - The setting KrigSamplingFactory/SimilarProblems must be a list of "
-       "studies, each a list of control points per evaluator"},
+       "Internal Vantorel Error. (The setting KrigSamplingFactory/SimilarProblems must be a list of "
+       "studies, each a list of control points per evaluator)"},
       {"a study with more entries than evaluators",
        [&](SamplingRun& r) {
          r.def().metadata[setting] = CVantorelKrigMetadata::SimilarStudies{{{}, {}}};
          r.run.addObjective(r.metric);
        },
-       "CVantorelException: Internal error - Similar study 0 has 2 entries but the sampling metric has 1 "
-       "evaluators"},
+       "Internal Vantorel Error. (Similar study 0 has 2 entries but the sampling metric has 1 "
+       "evaluators)"},
       {"a variogram that is no text",
        [](SamplingRun& r) {
          r.def().metadata["KrigSamplingFactory/Variogram"] = 3;
          r.run.addObjective(r.metric);
        },
-       "CVantorelException: Internal error - The setting KrigSamplingFactory/Variogram must be a text naming a "
-       "variogram"},
+       "Internal Vantorel Error. (The setting KrigSamplingFactory/Variogram must be a text naming a "
+       "variogram)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -248,7 +250,7 @@ TEST(KrigSamplingFactory, NoSampledVariableFailsInTheCandidateSequence) {
   r.def().objective = r.metric;
   KrigSamplingFactory factory(r.def());
   test::expectEngineError([&]() { factory.initializeFactory(); }, -10000,
-                          "CVantorelException: Internal error - Number of dimensions must be between 1 and 6");
+                          "Internal Vantorel Error. (Number of dimensions must be between 1 and 6)");
   EXPECT_EQ(factory.primaryGenerator, nullptr);
   EXPECT_FALSE(factory.isDone());
 }
@@ -262,7 +264,7 @@ TEST(KrigSamplingFactory, FindSolutionsWithGenerationSwitchedOffChangesNothing) 
   r.factory().findSolutions();
   EXPECT_EQ(r.factory().primaryGenerator->refills, refillsBefore);
   EXPECT_EQ(r.factory().primaryGenerator->candidates->points.size(), poolBefore);
-  EXPECT_EQ(r.def().queueUnevaluated->size(), 0);
+  EXPECT_EQ(r.def().queueUnevaluated->getNumberOfSolutions(), 0);
 }
 
 }  // namespace
