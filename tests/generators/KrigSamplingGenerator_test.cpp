@@ -7,14 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "SamplingRun.h"
+#include "metamodel/CVantorelKrigControlPoint.h"
 #include "metamodel/CVantorelKrigEvalPoint.h"
 #include "metamodel/CVantorelKrigEvaluator.h"
 #include "metamodel/CVantorelKrigTestPoint.h"
+#include "metamodel/CVantorelRDSHistogram.h"
 #include "metamodel/KrigMonteCarloPointSet.h"
 #include "model/CVantorelTupleVariable.h"
 #include "search/TerminationReason.h"
@@ -306,6 +309,54 @@ TEST(KrigSamplingGenerator, BackslashGroupsDecideWhichEvaluatorsOrder) {
   g.generateSolutions();
   ASSERT_EQ(g.includedEvaluator.size(), 1u);
   EXPECT_NE(g.includedEvaluator[0], firstAggregate);
+}
+
+TEST(KrigSamplingGenerator, TargetDistributionHistogramsCountTheEvaluatedMeans) {
+  SamplingRun r(0, 0x40000040);
+  r.addPair("binned@response", true, std::vector<double>{5.0});
+  r.addPair("plain@response", true);
+  r.addPair("left@response", false, std::vector<double>{1.0});
+  r.begin();
+  KrigSamplingGenerator& g = r.generator();
+  ASSERT_EQ(g.evalHistogram.size(), 3u);
+  ASSERT_NE(g.evalHistogram[0], nullptr);
+  ASSERT_NE(g.evalHistogram[1], nullptr);
+  // A response that is not included gets no histogram; one without bins a single edge at the
+  // largest finite double.
+  EXPECT_EQ(g.evalHistogram[2], nullptr);
+  EXPECT_EQ(g.evalHistogram[0]->binEdge, (std::vector<double>{5.0}));
+  EXPECT_EQ(g.evalHistogram[1]->binEdge, (std::vector<double>{std::numeric_limits<double>::max()}));
+  // Means 3, 11, 9, 17 and 10; a pending point does not count, and every step counts afresh.
+  r.feedPlane(kSpanningPoints);
+  g.evaluator[0]->addUnevaluated(
+      std::make_shared<CVantorelKrigControlPoint>(std::vector<double>{2.0, 2.0}, 1, 0.0, 0.0));
+  for (int step = 0; step < 2; ++step) {
+    g.generateSolutions();
+    r.def().queueUnevaluated->clear();
+    EXPECT_EQ(g.evalHistogram[0]->binCount, (std::vector<std::int32_t>{1, 4}));
+    EXPECT_EQ(g.evalHistogram[0]->totalCount, 5.0);
+    EXPECT_EQ(g.evalHistogram[1]->binCount, (std::vector<std::int32_t>{5, 0}));
+  }
+  EXPECT_TRUE(g.isValidGenerator());
+}
+
+TEST(KrigSamplingGenerator, RankingUsesTheHistogramOfTheIncludedEvaluatorItself) {
+  // The first response is left out, so the one included evaluator is evaluator 1; its ranks
+  // come from its own histogram, not from the absent one at position 0.
+  SamplingRun r(0, 0x40000040);
+  r.addPair("left@response", false, std::vector<double>{1.0});
+  r.addPair("binned@response", true, std::vector<double>{5.0});
+  r.begin();
+  KrigSamplingGenerator& g = r.generator();
+  ASSERT_EQ(g.evalHistogram[0], nullptr);
+  r.feedPlane(kSpanningPoints);
+  g.generateSolutions();
+  ASSERT_FALSE(g.candidates->points.empty());
+  for (const auto& p : g.candidates->points) {
+    EXPECT_TRUE(p->rank == 0.2 || p->rank == 0.8) << p->rank;
+  }
+  // The least filled bin comes first.
+  EXPECT_EQ(g.candidates->points.front()->rank, 0.2);
 }
 
 TEST(KrigSamplingGenerator, CatchUpRefillsOncePerIterationPlusOneInThePass) {
