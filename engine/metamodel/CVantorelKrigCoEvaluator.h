@@ -9,14 +9,15 @@
 // pair published before.
 //
 // Locks and threads:
-// - `lock` (recursive: createKrig re-enters it from evaluate) guards asyncUpdate, both point
-//   maps and the control points in them. Every operation but update() holds it throughout;
+// - `lock` (recursive: createKrig re-enters it from evaluate) guards both point maps and the
+//   control points in them. Every operation but update() holds it throughout;
 //   the worker holds it only while copying the points for a build.
 // - `krigCache.lock` guards the published pair: invalidated, read and published as a whole in
 //   short sections. Lock order: owning evaluator, then this co-evaluator, then the cache.
 //   The worker takes the cache's lock only after releasing the co-evaluator's.
 // - `updateQueued` / `updateRunning` are sequentially consistent atomics shared with update()
-//   without a lock, so the sampling thread never waits for a build.
+//   without a lock, so the sampling thread never waits for a build; `asyncUpdate` is atomic
+//   for the same reason.
 // - `threadLock` (a leaf, never held while taking another lock) guards the worker's
 //   std::thread and the stop request. At most one worker runs; a finished worker is joined
 //   before the next one starts; the destructor stops further builds and joins the worker.
@@ -127,15 +128,19 @@ class CVantorelKrigCoEvaluator final : public IKrigEvaluator {
   void invalidate();
   std::shared_ptr<const Krig> build(const KrigPoints& x, const std::vector<double>& y,
                                     const std::vector<double>& err) const;
-  static KrigControlPointSnapshot snapshotOf(const CVantorelKrigControlPoint& cp);
+  using PointMap = KrigKeyedMap<std::shared_ptr<CVantorelKrigControlPoint>>;
+  // Merges cp into the point under key (returned), or stores cp under it (and returns it).
+  static std::shared_ptr<CVantorelKrigControlPoint> fileInto(PointMap& points, const std::string& key,
+                                                             std::shared_ptr<CVantorelKrigControlPoint> cp);
+  static KrigControlPointSnapshots snapshotsOf(const PointMap& points);
 
   mutable std::recursive_mutex lock;
-  bool asyncUpdate = false;
+  std::atomic<bool> asyncUpdate{false};
   const std::shared_ptr<const CVantorelKrigFactory> krigFactory;
   const KrigBuilder builder;
   mutable Cache krigCache;
-  KrigKeyedMap<std::shared_ptr<CVantorelKrigControlPoint>> evaluatedControlPoints;
-  KrigKeyedMap<std::shared_ptr<CVantorelKrigControlPoint>> unevaluatedControlPoints;
+  PointMap evaluatedControlPoints;
+  PointMap unevaluatedControlPoints;
 
   std::atomic<bool> updateRunning{false};
   std::atomic<bool> updateQueued{false};

@@ -48,6 +48,11 @@ class CVantorelKrigEvaluator final : public IKrigEvaluator {
   // aggregate error, distance of the main prediction from the aggregate's).
   bool evaluate(CVantorelKrigEvalPoint& p) override;
 
+  // The third value with similar studies: with V = s1^2 + s2^2, the Bhattacharyya distance
+  // D = (m1 - m2)^2 / 4V + ln(V / 2 s1 s2) / 2 of N(m1, s1^2) and N(m2, s2^2), and
+  // sqrt(V / 2) sqrt(1 - e^-D). NaN when both s are 0; sqrt(V / 2) when one is.
+  static double studyDistance(double m1, double s1, double m2, double s2);
+
   std::shared_ptr<const CVantorelKrigFactory> getKrigFactory() const override;
   // The main co-evaluator's points (similar-study points are not included).
   KrigControlPointSnapshots iterator() const override;
