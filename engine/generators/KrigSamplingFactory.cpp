@@ -190,8 +190,8 @@ void KrigSamplingFactory::initializeFactory() {
 
   // The pool of candidates over the box of the sampled variables; no dimension at all fails
   // in the sequence.
-  auto scaled = std::make_unique<KrigRangeScaledTestPointSequence>(KrigQuasiRandomTestPointSequence(nDim),
-                                                                   space.ranges, space.offsets);
+  auto scaled = std::make_unique<KrigRangeScaledTestPointSequence>(
+      std::make_unique<KrigQuasiRandomTestPointSequence>(nDim), space.ranges, space.offsets);
   auto pool =
       std::make_unique<KrigMonteCarloPointSet>(std::move(scaled), kCandidatesMinSize, kCandidatesMaxSize,
                                                kCandidatesGrowthRate, kCandidatesRefillFrequency, mask, true);

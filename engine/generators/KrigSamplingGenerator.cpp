@@ -15,7 +15,7 @@
 #include "metamodel/CVantorelKrigTestPoint.h"
 #include "metamodel/CVantorelRDSHistogram.h"
 #include "metamodel/CVantorelSamplingMetric.h"
-#include "metamodel/KrigCandidateOrdering.h"
+#include "metamodel/CandidateOrdering.h"
 #include "metamodel/KrigMonteCarloPointSet.h"
 #include "metamodel/SamplingModeWord.h"
 #include "model/CVantorelException.h"
@@ -206,9 +206,8 @@ KrigSamplingGenerator::Found KrigSamplingGenerator::samplingPass() {
 }
 
 void KrigSamplingGenerator::orderForMode(std::int32_t mode) {
-  KrigCandidateOrdering::predictAndOrder(*candidates, includedEvaluator, mode,
-                                         SamplingModeWord::isShuffle(modeWord()),
-                                         vantorelDef->currentIteration);
+  CandidateOrdering::predictAndOrder(*candidates, includedEvaluator, mode,
+                                     SamplingModeWord::isShuffle(modeWord()), vantorelDef->currentIteration);
 }
 
 void KrigSamplingGenerator::rankForTargetDistribution() {
@@ -219,8 +218,8 @@ void KrigSamplingGenerator::rankForTargetDistribution() {
     const std::size_t h = aggregator.empty() ? includedHistogram[e] : e;
     histograms.push_back(h < evalHistogram.size() ? evalHistogram[h].get() : nullptr);
   }
-  KrigCandidateOrdering::rankAndOrder(*candidates, includedEvaluator, histograms,
-                                      SamplingModeWord::isShuffle(modeWord()), vantorelDef->currentIteration);
+  CandidateOrdering::rankAndOrder(*candidates, includedEvaluator, histograms,
+                                  SamplingModeWord::isShuffle(modeWord()), vantorelDef->currentIteration);
 }
 
 bool KrigSamplingGenerator::hasReplicationPending(Solution& dup) {
