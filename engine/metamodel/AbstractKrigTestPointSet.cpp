@@ -28,7 +28,7 @@ void AbstractKrigTestPointSet::shuffle(const Scorer& scorer) {
     lo = nanMin(lo, s);
     hi = nanMax(hi, s);
   }
-  Lcg48Engine random(seedSource());
+  Lcg48Engine random(seedSource ? seedSource() : clockSeed());
   const std::int32_t n = saturateToInt32(static_cast<std::int64_t>(count));
   if (lo == hi) {
     for (std::int32_t i = 0; i < n; ++i) {

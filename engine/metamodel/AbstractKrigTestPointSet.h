@@ -77,7 +77,8 @@ class AbstractKrigTestPointSet : public IKrigTestPointSet {
   bool mappable;
   // The candidates in their current order.
   std::vector<std::unique_ptr<CVantorelKrigTestPoint>> points;
-  // The seed of each shuffle; the clock by default, replaced by tests for repeatable orders.
+  // The seed of each shuffle; the clock by default (also when emptied), replaced by tests for
+  // repeatable orders.
   SeedSource seedSource = &AbstractKrigTestPointSet::clockSeed;
 
  protected:

@@ -308,6 +308,15 @@ TEST(AbstractKrigTestPointSet, BestScoreComesFirstByItsWeightShare) {
   }
 }
 
+TEST(AbstractKrigTestPointSet, EmptiedSeedSourceFallsBackToTheClock) {
+  KrigMonteCarloPointSet set = numberedSet(6);
+  set.seedSource = nullptr;
+  set.shuffle([](const CVantorelKrigTestPoint&) { return 1.0; });
+  std::vector<std::int32_t> sorted = order(set);
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
+}
+
 TEST(AbstractKrigTestPointSet, SinglePointShuffleKeepsIt) {
   KrigMonteCarloPointSet set = numberedSet(1);
   set.shuffle([](const CVantorelKrigTestPoint&) { return 4.0; });
