@@ -4,16 +4,25 @@
 // same run with background rebuilding; and the deletion of a model while a rebuild runs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CommandModel.h"
 #include "command/CommandText.h"
 #include "command/EngineExports.h"
+#include "command/Vantorel.h"
+#include "command/VantorelModel.h"
+#include "generators/KrigSamplingFactory.h"
+#include "generators/KrigSamplingGenerator.h"
+#include "metamodel/CVantorelKrigCoEvaluator.h"
+#include "metamodel/CVantorelKrigEvaluator.h"
 #include "platform/NumberText.h"
+#include "search/VantorelDefinition.h"
 
 namespace vantorel::test {
 namespace {
@@ -109,16 +118,35 @@ TEST(SamplingEndToEnd, BraninRunOfSixtyEndsAtTheLimitAndPredictsBetterThanAtTen)
 // Background rebuilding (bit 0x08000000 of the sampling line) with mode 1.
 constexpr std::int32_t kBackgroundModeOne = 0x08000001;
 
+// The main co-evaluator of the model's first kriging evaluator, whose worker rebuilds its
+// systems in the background.
+CVantorelKrigCoEvaluator& rebuildingCoEvaluator(const std::string& id) {
+  const std::shared_ptr<VantorelModel> model = Vantorel::registry().find(*parseInt32(id));
+  auto& factory = dynamic_cast<KrigSamplingFactory&>(*model->definition().solutionFactory);
+  return factory.primaryGenerator->evaluator.at(0)->getMainEvaluator();
+}
+
 TEST(SamplingEndToEnd, BraninRunWithBackgroundRebuildingReachesTheLimit) {
   const std::string id = call(create_model, braninModel(kBackgroundModeOne));
   ASSERT_TRUE(parseInt32(id).has_value()) << id;
+  CVantorelKrigCoEvaluator& coEvaluator = rebuildingCoEvaluator(id);
+  double rmseAtTen = 0.0;
   for (std::int32_t k = 0; k < 60; ++k) {
     ASSERT_TRUE(evaluateOne(id));
-    // Predictions while the workers rebuild answer from the last published systems.
-    if (k % 10 == 9) {
+    // Predictions while a worker rebuilds answer from the last published systems.
+    if (k % 10 == 4) {
       EXPECT_TRUE(std::isfinite(predictionRmse(id)));
     }
+    if (k == 9) {
+      coEvaluator.waitForWorker();
+      rmseAtTen = predictionRmse(id);
+    }
   }
+  // Every step requested a rebuild; the workers built and published the systems.
+  coEvaluator.waitForWorker();
+  EXPECT_GE(coEvaluator.workersStarted(), 1u);
+  EXPECT_GE(coEvaluator.buildsCompleted(), 1u);
+  EXPECT_LT(predictionRmse(id), rmseAtTen);
   EXPECT_EQ(call(get_termination_reason, id), "1");
   EXPECT_EQ(call(set_termination_reason, id + " 6"), "OK");
   EXPECT_EQ(call(get_termination_reason, id), "6");
@@ -129,9 +157,14 @@ TEST(SamplingEndToEnd, DeletingAModelWhileItsKrigingRebuildsJoinsTheWorker) {
   const std::string id = call(create_model, braninModel(kBackgroundModeOne));
   ASSERT_TRUE(parseInt32(id).has_value()) << id;
   for (std::int32_t k = 0; k < 40; ++k) ASSERT_TRUE(evaluateOne(id));
-  // The step of this candidate requests a rebuild over 40 points; the model goes at once.
+  // The next worker lingers before it ends, so the model goes while it runs.
+  CVantorelKrigCoEvaluator& coEvaluator = rebuildingCoEvaluator(id);
+  coEvaluator.waitForWorker();
+  coEvaluator.setExitWindowHook([]() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
+  // The step of this candidate requests a rebuild over 40 points.
   const std::string candidate = call(create_solution, id);
   EXPECT_EQ(candidate.rfind(id + " 40\n", 0), 0u) << candidate;
+  EXPECT_TRUE(coEvaluator.isUpdateRunning());
   EXPECT_EQ(call(delete_model, id), "OK");
   EXPECT_EQ(call(create_solution, id), "ERROR BAD OPTIMIZATION ID");
 }
