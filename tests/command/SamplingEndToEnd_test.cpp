@@ -169,5 +169,19 @@ TEST(SamplingEndToEnd, DeletingAModelWhileItsKrigingRebuildsJoinsTheWorker) {
   EXPECT_EQ(call(create_solution, id), "ERROR BAD OPTIMIZATION ID");
 }
 
+TEST(SamplingEndToEnd, VariogramLineReachesEveryEvaluatorAndNoLineLeavesTheDefault) {
+  for (const bool named : {true, false}) {
+    const std::string id = call(create_model, braninModel(1) + (named ? "variogram GAUSSIAN\n" : ""));
+    ASSERT_TRUE(parseInt32(id).has_value()) << id;
+    // The model starts with its first request.
+    EXPECT_EQ(call(create_solution, id).rfind(id + " 0\n", 0), 0u);
+    const std::shared_ptr<VantorelModel> model = Vantorel::registry().find(*parseInt32(id));
+    const auto& factory = dynamic_cast<KrigSamplingFactory&>(*model->definition().solutionFactory);
+    const auto& useVariogram = factory.primaryGenerator->evaluator.at(0)->getKrigFactory()->useVariogram;
+    EXPECT_EQ(useVariogram, named ? std::optional<std::string>("GAUSSIAN") : std::nullopt);
+    EXPECT_EQ(call(delete_model, id), "OK");
+  }
+}
+
 }  // namespace
 }  // namespace vantorel::test
