@@ -169,6 +169,27 @@ TEST(SamplingEndToEnd, DeletingAModelWhileItsKrigingRebuildsJoinsTheWorker) {
   EXPECT_EQ(call(create_solution, id), "ERROR BAD OPTIMIZATION ID");
 }
 
+TEST(SamplingEndToEnd, RejectedCandidateIsNeverProposedAgain) {
+  const std::string id = call(create_model, braninModel(1));
+  ASSERT_TRUE(parseInt32(id).has_value()) << id;
+  for (std::int32_t k = 0; k < 5; ++k) ASSERT_TRUE(evaluateOne(id));
+  const std::string rejected = call(create_solution, id);
+  ASSERT_EQ(rejected.rfind(id + " 5\n", 0), 0u) << rejected;
+  EXPECT_TRUE(parseInt32(call(reject_solution, id + " 5")).has_value());
+  const std::string point = rejected.substr(rejected.find('\n', rejected.find('\n') + 1));
+  for (std::int32_t k = 0; k < 20; ++k) {
+    const std::string candidate = call(create_solution, id);
+    const std::size_t header = candidate.find('\n');
+    ASSERT_NE(header, std::string::npos) << candidate;
+    EXPECT_NE(candidate.substr(candidate.find('\n', header + 1)), point);
+    const double f = branin(valueOf(candidate, "x1"), valueOf(candidate, "x2"));
+    EXPECT_TRUE(parseInt32(call(submit_solution, candidate.substr(0, header) + "\nf " + formatDouble(f)))
+                    .has_value());
+  }
+  EXPECT_EQ(call(get_termination_reason, id), "1");
+  EXPECT_EQ(call(delete_model, id), "OK");
+}
+
 TEST(SamplingEndToEnd, VariogramLineReachesEveryEvaluatorAndNoLineLeavesTheDefault) {
   for (const bool named : {true, false}) {
     const std::string id = call(create_model, braninModel(1) + (named ? "variogram GAUSSIAN\n" : ""));
