@@ -143,7 +143,7 @@ TEST(CVantorelKrigAverageAggregator, PointOfEvaluatorZeroOnlyHasItsWeightedError
   }
 }
 
-TEST(CVantorelKrigAverageAggregator, OneEvaluatorKeepsItsPointsAndPredictsItsPendingOnes) {
+TEST(CVantorelKrigAverageAggregator, OneEvaluatorKeepsPointsAndPredictsPending) {
   auto co = coEvaluator({0.1, 0.5, -0.3, 0.8}, 0.2);
   const V pendingX{0.45, 0.3};
   co->addUnevaluated(std::make_shared<CVantorelKrigControlPoint>(pendingX, 3, 99.0, 0.0));

@@ -277,7 +277,7 @@ TEST(CVantorelKrigCoEvaluator, SynchronousBuildFailurePassesToTheCallerUnlocked)
   EXPECT_TRUE(co.evaluate(p));
 }
 
-TEST(CVantorelKrigCoEvaluator, BackgroundModeAnswersFromTheOldPairUntilTheWorkerEnds) {
+TEST(CVantorelKrigCoEvaluator, BackgroundModeUsesTheOldPairUntilTheWorkerEnds) {
   CVantorelKrigCoEvaluator co(planeFactory());
   co.setAsyncUpdate(true);
   fill(co, 3);
@@ -303,7 +303,7 @@ TEST(CVantorelKrigCoEvaluator, BackgroundModeAnswersFromTheOldPairUntilTheWorker
   EXPECT_EQ(co.buildsCompleted(), 2u);
 }
 
-TEST(CVantorelKrigCoEvaluator, QuickUpdatesDuringABuildStartOneWorkerAndOneMoreBuild) {
+TEST(CVantorelKrigCoEvaluator, QuickUpdatesStartOneWorkerAndOneMoreBuild) {
   BuilderProbe probe;
   CVantorelKrigCoEvaluator co(planeFactory(), probe.builder());
   co.setAsyncUpdate(true);

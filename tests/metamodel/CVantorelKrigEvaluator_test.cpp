@@ -111,7 +111,26 @@ TEST(CVantorelKrigEvaluator, SimilarStudiesGiveTheAggregateAndItsDistance) {
   EXPECT_GT(p.y[2], 0.0);
 }
 
-TEST(CVantorelKrigEvaluator, MaskZeroWithSimilarStudiesStoresOnlyTheAggregateValue) {
+TEST(CVantorelKrigEvaluator, StudiesEqualToTheOwnPointsGiveDistanceZero) {
+  // Three studies with the own four points: m <= n gives weights 1/4, and with values of few
+  // bits every average is exact, so the aggregate predicts exactly as the main co-evaluator.
+  CVantorelKrigEvaluator e(planeFactory(), false);
+  const V values{0.5, 0.25, -0.75, 1.0};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    e.add(std::make_shared<CVantorelKrigControlPoint>(cloudPoint(i), 1, values[i], 0.5));
+    for (const char* label : {"s0", "s1", "s2"}) {
+      e.addSp(std::make_shared<CVantorelKrigControlPoint>(cloudPoint(i), 1, values[i], 0.5), label);
+    }
+  }
+  CVantorelKrigEvalPoint p(kProbe, 1);
+  CVantorelKrigEvalPoint own(kProbe, 1);
+  ASSERT_TRUE(e.evaluate(p));
+  ASSERT_TRUE(e.getMainEvaluator().evaluate(own));
+  ASSERT_GT(own.y[1], 0.0);
+  EXPECT_EQ(p.y, (V{own.y[0], own.y[1], 0.0}));
+}
+
+TEST(CVantorelKrigEvaluator, MaskZeroWithStudiesStoresOnlyTheAggregateValue) {
   const auto e = evaluatorWith(6, true);
   CVantorelKrigEvalPoint p(kProbe, 0);
   ASSERT_TRUE(e->evaluate(p));
