@@ -11,8 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "metamodel/CVantorelKrigEvaluator.h"
 #include "metamodel/KrigMonteCarloPointSet.h"
+#include "metamodel/KrigQuasiRandomTestPointSequence.h"
 #include "support/KrigEvaluatorFakes_support.h"
+#include "support/KrigEvaluator_support.h"
 
 namespace vantorel {
 namespace {
@@ -301,6 +304,27 @@ TEST(CandidateOrdering, RankPassUsesTheHistogramOfEachEvaluatorsTurn) {
     EXPECT_EQ(order(set),
               iteration == 1 ? (std::vector<std::int32_t>{1, 0}) : (std::vector<std::int32_t>{0, 1}));
   }
+}
+
+TEST(CandidateOrdering, KrigingEvaluatorOrdersAPoolOfSobolCandidates) {
+  // Twelve measured points of the test cloud; 64 Sobol candidates of the unit square with the
+  // standard error requested. Mode 16 leaves them with the evaluator's own predictions, keys
+  // (1 + y2) y0 not decreasing.
+  auto evaluator = std::make_shared<CVantorelKrigEvaluator>(test::planeFactory(), false);
+  for (std::size_t i = 0; i < 12; ++i) evaluator->add(test::cloudControlPoint(i));
+  KrigMonteCarloPointSet set(std::make_unique<KrigQuasiRandomTestPointSequence>(2), 64, 64, 1.0, 1, 1, true);
+  ASSERT_EQ(set.refill(), 64);
+  CandidateOrdering::predictAndOrder(set, std::vector{evaluator}, 16, false, 1);
+  const CandidateComparator comparator(16);
+  for (std::size_t i = 0; i < set.points.size(); ++i) {
+    CVantorelKrigEvalPoint fresh(set.points[i]->x, 1);
+    ASSERT_TRUE(evaluator->evaluate(fresh));
+    EXPECT_EQ(set.points[i]->y, fresh.y) << i;
+    if (i > 0) {
+      EXPECT_LE(comparator.compare(*set.points[i - 1], *set.points[i]), 0) << i;
+    }
+  }
+  EXPECT_LT(set.points.front()->y[0], set.points.back()->y[0]);
 }
 
 }  // namespace
