@@ -190,7 +190,7 @@ TEST(SamplingEndToEnd, RejectedCandidateIsNeverProposedAgain) {
   EXPECT_EQ(call(delete_model, id), "OK");
 }
 
-TEST(SamplingEndToEnd, VariogramLineReachesEveryEvaluatorAndNoLineLeavesTheDefault) {
+TEST(SamplingEndToEnd, VariogramLineReachesEveryEvaluatorNoLineNoVariogram) {
   for (const bool named : {true, false}) {
     const std::string id = call(create_model, braninModel(1) + (named ? "variogram GAUSSIAN\n" : ""));
     ASSERT_TRUE(parseInt32(id).has_value()) << id;

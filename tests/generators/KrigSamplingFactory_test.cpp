@@ -45,7 +45,7 @@ std::shared_ptr<CVantorelVariable> continuous(const std::string& name, double lo
   return std::make_shared<CVantorelContinuousVariable>(name, lower, upper);
 }
 
-TEST(KrigSamplingFactory, LatitudeLongitudePairStandsAtTheLatitudeLatitudeFirst) {
+TEST(KrigSamplingFactory, LatitudeLongitudePairStandsAtTheLatitudeFirst) {
   const Variables variables = {continuous("Site-Longitude", -10.0, 20.0),
                                std::make_shared<CVantorelBinaryVariable>("open"),
                                continuous("Site-Latitude", 40.0, 50.0)};

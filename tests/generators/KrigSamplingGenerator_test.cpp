@@ -126,7 +126,7 @@ struct ReplicationRun : SamplingRun {
   std::shared_ptr<Solution> evaluated;
 };
 
-TEST(KrigSamplingGenerator, DuplicateBelowTheMaximumGivesTheNextReplicationAtTheHead) {
+TEST(KrigSamplingGenerator, DuplicateBelowMaximumGivesNextReplicationAtTheHead) {
   ReplicationRun r(1);
   KrigSamplingGenerator& g = r.generator();
   EXPECT_EQ(g.maxReps, 3);
@@ -164,7 +164,7 @@ TEST(KrigSamplingGenerator, RejectedAndFullDuplicatesAreMarkedAndSkipped) {
   }
 }
 
-TEST(KrigSamplingGenerator, NothingLeftEndsTheSamplingWithCodeThirteenUnlessEight) {
+TEST(KrigSamplingGenerator, NothingLeftEndsSamplingWithCodeThirteenUnlessEight) {
   for (const std::int32_t code : {1, 8}) {
     SCOPED_TRACE(code);
     SamplingRun r(1, kModeTwo);
@@ -202,7 +202,7 @@ TEST(KrigSamplingGenerator, EvaluateSolutionBeforeAnyDataGivesZeroAndZero) {
   EXPECT_EQ(s->getObjectiveValue(*r.metric->objectives[1]), expected[1]);
 }
 
-TEST(KrigSamplingGenerator, EvaluatorThatCannotPredictReportsZeroNotThePreviousValues) {
+TEST(KrigSamplingGenerator, EvaluatorThatCannotPredictReportsZeroNotPrevious) {
   SamplingRun r(2, kModeOne);
   r.begin();
   KrigSamplingGenerator& g = r.generator();
