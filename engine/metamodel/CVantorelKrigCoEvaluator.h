@@ -18,9 +18,13 @@
 // - `updateQueued` / `updateRunning` are sequentially consistent atomics shared with update()
 //   without a lock, so the sampling thread never waits for a build; `asyncUpdate` is atomic
 //   for the same reason.
-// - `threadLock` (a leaf, never held while taking another lock) guards the worker's
-//   std::thread and the stop request. At most one worker runs; a finished worker is joined
-//   before the next one starts; the destructor stops further builds and joins the worker.
+// - `threadLock` (a leaf: no other lock is taken under it, and the worker never takes it, so
+//   joining under it is safe) guards the worker's std::thread. At most one worker runs; a
+//   finished worker is joined before the next one starts; the destructor sets the atomic stop
+//   request, which ends the worker after its current build, and joins it. The worker reports
+//   every failure on standard error and clears updateRunning, so a later update() builds.
+// - The control points that add and addUnevaluated return are the live ones in the maps:
+//   read them under `lock` only; iterator() and unevaluatedIterator() give copies instead.
 #pragma once
 
 #include <atomic>
