@@ -243,6 +243,37 @@ TEST(KrigSamplingGenerator, EngineErrorOfOneEvaluatorSkipsOnlyThatEvaluator) {
   EXPECT_EQ(g.evaluator[2]->iterator()[0].mu, 2.0);
 }
 
+TEST(KrigSamplingGenerator, RejectedSolutionLeavesEveryEvaluator) {
+  SamplingRun r(2, kModeOne);
+  r.begin();
+  KrigSamplingGenerator& g = r.generator();
+  r.feedPlane(kSpanningPoints);
+  const std::shared_ptr<Solution> s = r.solutionAt(5.0, 2.5);
+  g.preEvaluate(*s, 2, 3);
+  ASSERT_EQ(g.evaluator[1]->unevaluatedIterator().size(), 1u);
+  g.rejectSolution(*s);
+  for (const auto& e : g.evaluator) {
+    // The evaluated point there and its pending replications are gone; the others stay.
+    EXPECT_EQ(e->iterator().size(), kSpanningPoints.size() - 1);
+    EXPECT_TRUE(e->unevaluatedIterator().empty());
+  }
+}
+
+TEST(KrigSamplingGenerator, ShuffleModeStepQueuesOneSolution) {
+  SamplingRun r(1, 0x60000004);
+  r.begin();
+  KrigSamplingGenerator& g = r.generator();
+  // The shuffle flag without mode 1 leaves the candidates one prediction entry.
+  EXPECT_EQ(g.candidates->mask, 0);
+  g.candidates->seedSource = []() { return std::uint64_t{42}; };
+  r.feedPlane(kSpanningPoints);
+  g.generateSolutions();
+  EXPECT_TRUE(g.isValidGenerator());
+  const std::shared_ptr<Solution> s = queuedSolution(r);
+  EXPECT_EQ(s->getObjectiveValue(*r.metric->objectives[1]), 0.0);
+  EXPECT_EQ(g.candidates->points.front()->y.size(), 1u);
+}
+
 TEST(KrigSamplingGenerator, SuggestedSolutionsEnterAsPendingByTheirReplication) {
   SamplingRun r(1, kModeOne);
   r.def().replicationSettings->heatMapMinReps = 2;
