@@ -19,6 +19,7 @@
 #include "metamodel/CVantorelKrigTestPoint.h"
 #include "metamodel/CVantorelRDSHistogram.h"
 #include "metamodel/KrigMonteCarloPointSet.h"
+#include "model/CVantorelStringConstraint.h"
 #include "model/CVantorelTupleVariable.h"
 #include "search/TerminationReason.h"
 #include "search/VantorelDefinition.h"
@@ -272,6 +273,22 @@ TEST(KrigSamplingGenerator, ShuffleModeStepQueuesOneSolution) {
   const std::shared_ptr<Solution> s = queuedSolution(r);
   EXPECT_EQ(s->getObjectiveValue(*r.metric->objectives[1]), 0.0);
   EXPECT_EQ(g.candidates->points.front()->y.size(), 1u);
+}
+
+TEST(KrigSamplingGenerator, CandidateThatCannotBeMappedIsSkippedAndStays) {
+  // No point of the box meets the constraint on the decision variables, so no candidate maps.
+  SamplingRun r(1, kModeTwo);
+  r.run.addConstraint(std::make_shared<CVantorelStringConstraint>("far", "x * x + y * y >= 1000"));
+  r.begin();
+  KrigSamplingGenerator& g = r.generator();
+  g.candidates->refill();
+  const std::vector<std::vector<double>> before = poolPoints(g);
+  g.candidates->maxSize = static_cast<std::int32_t>(before.size());
+  g.generateSolutions();
+  // Nothing could be made: the sampling ends, and every candidate is still in the pool.
+  EXPECT_EQ(r.def().queueUnevaluated->getNumberOfSolutions(), 0);
+  EXPECT_EQ(poolPoints(g), before);
+  EXPECT_EQ(r.def().terminationReason, 13);
 }
 
 TEST(KrigSamplingGenerator, SuggestedSolutionsEnterAsPendingByTheirReplication) {
