@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -186,6 +187,35 @@ TEST(SamplingEndToEnd, RejectedCandidateIsNeverProposedAgain) {
     EXPECT_TRUE(parseInt32(call(submit_solution, candidate.substr(0, header) + "\nf " + formatDouble(f)))
                     .has_value());
   }
+  EXPECT_EQ(call(get_termination_reason, id), "1");
+  EXPECT_EQ(call(delete_model, id), "OK");
+}
+
+TEST(SamplingEndToEnd, ReplicatedSamplingRunRepeatsPointsUpToTheMaximum) {
+  const std::string id = call(create_model, braninModel(1) + "replications 2 3\n");
+  ASSERT_TRUE(parseInt32(id).has_value()) << id;
+  std::map<std::string, std::int32_t> handedOut;
+  for (std::int32_t k = 0; k < 45; ++k) {
+    const std::string candidate = call(create_solution, id);
+    const std::size_t header = candidate.find('\n');
+    ASSERT_NE(header, std::string::npos) << candidate;
+    const std::size_t status = candidate.find('\n', header + 1);
+    handedOut[candidate.substr(status)] += 1;
+    const double f = branin(valueOf(candidate, "x1"), valueOf(candidate, "x2"));
+    ASSERT_TRUE(parseInt32(call(submit_solution, candidate.substr(0, header) + "\nf " + formatDouble(f)))
+                    .has_value());
+  }
+  // Every point is handed out twice (the heat-map minimum; the last one may be waiting for its
+  // second), some a third time, none more often than the maximum.
+  std::int32_t once = 0;
+  std::int32_t thrice = 0;
+  for (const auto& [point, count] : handedOut) {
+    EXPECT_LE(count, 3) << point;
+    if (count == 1) ++once;
+    if (count == 3) ++thrice;
+  }
+  EXPECT_LE(once, 1);
+  EXPECT_GE(thrice, 1);
   EXPECT_EQ(call(get_termination_reason, id), "1");
   EXPECT_EQ(call(delete_model, id), "OK");
 }
