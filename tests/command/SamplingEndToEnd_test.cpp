@@ -191,8 +191,11 @@ TEST(SamplingEndToEnd, RejectedCandidateIsNeverProposedAgain) {
   EXPECT_EQ(call(delete_model, id), "OK");
 }
 
-TEST(SamplingEndToEnd, ReplicatedSamplingRunRepeatsPointsUpToTheMaximum) {
-  const std::string id = call(create_model, braninModel(1) + "replications 2 3\n");
+// A replicated sampling run of 45 hand-outs: every point is handed out twice (the heat-map
+// minimum; the last one may be waiting for its second), some a third time, none more often
+// than the maximum.
+void expectReplicatedRun(const std::string& text) {
+  const std::string id = call(create_model, text);
   ASSERT_TRUE(parseInt32(id).has_value()) << id;
   std::map<std::string, std::int32_t> handedOut;
   for (std::int32_t k = 0; k < 45; ++k) {
@@ -205,8 +208,6 @@ TEST(SamplingEndToEnd, ReplicatedSamplingRunRepeatsPointsUpToTheMaximum) {
     ASSERT_TRUE(parseInt32(call(submit_solution, candidate.substr(0, header) + "\nf " + formatDouble(f)))
                     .has_value());
   }
-  // Every point is handed out twice (the heat-map minimum; the last one may be waiting for its
-  // second), some a third time, none more often than the maximum.
   std::int32_t once = 0;
   std::int32_t thrice = 0;
   for (const auto& [point, count] : handedOut) {
@@ -218,6 +219,13 @@ TEST(SamplingEndToEnd, ReplicatedSamplingRunRepeatsPointsUpToTheMaximum) {
   EXPECT_GE(thrice, 1);
   EXPECT_EQ(call(get_termination_reason, id), "1");
   EXPECT_EQ(call(delete_model, id), "OK");
+}
+
+TEST(SamplingEndToEnd, ReplicatedSamplingRunRepeatsPointsUpToTheMaximum) {
+  for (const std::string serial : {"", "serialreplications\n"}) {
+    SCOPED_TRACE(serial);
+    expectReplicatedRun(braninModel(1) + "replications 2 3\n" + serial);
+  }
 }
 
 TEST(SamplingEndToEnd, VariogramLineReachesEveryEvaluatorNoLineNoVariogram) {
