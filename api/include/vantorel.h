@@ -435,7 +435,9 @@ class VANTOREL_API VantorelModel {
   mutable std::mutex lastErrorLock;
   std::string description;
   bool initAttempted;
-  bool initialized;
+  // Atomic: Interrupt and Continue may read it on another thread while a run's Initialize sets it
+  // (engineModelId is written before it).
+  std::atomic<bool> initialized;
   std::atomic<bool> interrupted;
   mutable std::atomic<int> completedIterations;
   std::vector<VantorelSolution> bestSolutions;
@@ -443,7 +445,8 @@ class VANTOREL_API VantorelModel {
 };
 
 /* The handle of one parallel run. Copies are independent: a copy starts with the flag's value
- * at the time of copying. A channel must not outlive its model. */
+ * at the time of copying. A channel must not outlive its model. It has no lock: the workers of
+ * its run and any other thread share it through the atomic interrupted flag alone. */
 class VANTOREL_API VantorelModelChannel {
  public:
   VantorelModelChannel(VantorelModel& model, int p);
