@@ -45,4 +45,13 @@ struct VantorelAccess {
     solution.evaluated = body.status.evaluated;
     solution.values = std::move(body.values);
   }
+
+  // ---- Flat C interface ------------------------------------------------------------------
+  // A new invalid solution on the heap: no model, empty header, the status of an empty
+  // solution and no values. The caller owns it.
+  static VantorelSolution* newInvalidSolution() { return new VantorelSolution(); }
+  // Replaces a solution's last error; a solution is used by one thread at a time.
+  static void setLastError(VantorelSolution& solution, std::string text) {
+    solution.lastError = std::move(text);
+  }
 };
