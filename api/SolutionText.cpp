@@ -86,29 +86,11 @@ std::optional<double> readValueToken(std::string_view token) {
   return negative ? -value : value;
 }
 
-// A whole token that is a decimal integer in the 32-bit range, with an optional sign.
-std::optional<int> readIntToken(std::string_view token) {
-  bool negative = false;
-  if (!token.empty() && (token[0] == '+' || token[0] == '-')) {
-    negative = token[0] == '-';
-    token.remove_prefix(1);
-  }
-  if (token.empty() || !isDigit(token[0])) return std::nullopt;
-  // Read as a 64-bit magnitude so that the smallest int, whose magnitude exceeds the largest,
-  // is read too; a longer run of digits is out of range either way.
-  long long magnitude = 0;
-  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), magnitude);
-  if (error != std::errc() || end != token.data() + token.size()) return std::nullopt;
-  const long long value = negative ? -magnitude : magnitude;
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
-  return static_cast<int>(value);
-}
-
 // Reads the next status item of the cursor into target; false when it does not fit.
 bool readStatusInt(TokenCursor& cursor, int& target) {
   const std::optional<std::string_view> token = cursor.next();
   if (!token) return false;
-  const std::optional<int> value = readIntToken(*token);
+  const std::optional<int> value = readInteger(*token);
   if (!value) return false;
   target = *value;
   return true;
@@ -122,6 +104,23 @@ bool readStatusFlag(TokenCursor& cursor, bool& target) {
 }
 
 }  // namespace
+
+std::optional<int> readInteger(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty() || !isDigit(text[0])) return std::nullopt;
+  // Read as a 64-bit magnitude so that the smallest int, whose magnitude exceeds the largest,
+  // is read too; a longer run of digits is out of range either way.
+  long long magnitude = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  const long long value = negative ? -magnitude : magnitude;
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(value);
+}
 
 bool isNameWhitespace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -268,7 +267,7 @@ std::vector<std::string> splitListReply(std::string_view reply) {
 
 std::optional<int> readCount(std::string_view reply) {
   if (reply.empty() || !isDigit(reply[0])) return std::nullopt;
-  return readIntToken(reply);
+  return readInteger(reply);
 }
 
 }  // namespace vantorel::api

@@ -93,6 +93,9 @@ RefreshOutcome readRefreshReply(const std::string& reply, std::string_view heade
 // left out.
 std::vector<std::string> splitListReply(std::string_view reply);
 
+// A whole text that is a decimal integer in the 32-bit range, with an optional sign.
+std::optional<int> readInteger(std::string_view text);
+
 // A count reply: the whole text decimal digits, a count within the 32-bit range.
 std::optional<int> readCount(std::string_view reply);
 

@@ -19,9 +19,9 @@ struct VantorelAccess {
   static bool initialized(const VantorelModel& model) { return model.initialized; }
   static std::unordered_set<std::string>& names(VantorelModel& model) { return model.names; }
   // Replaces the model's last error under lastErrorLock (workers of a parallel run share it).
-  static void setLastError(const VantorelModel& model, std::string text) {
+  static void setLastError(VantorelModel& model, std::string text) {
     std::lock_guard<std::mutex> guard(model.lastErrorLock);
-    const_cast<VantorelModel&>(model).lastError = std::move(text);
+    model.lastError = std::move(text);
   }
 
   // ---- Solution object and exchange ------------------------------------------------------

@@ -31,7 +31,7 @@ VantorelSolution& listElement(std::vector<VantorelSolution>& list, int i, const 
 
 // Sends a request of a model's operation: the reply, or nothing once an error reply has become
 // the model's last error (replaced under its lock, as workers of a parallel run may read it).
-std::optional<std::string> modelExchange(const VantorelModel& model, char* (*wrapper)(const char*),
+std::optional<std::string> modelExchange(VantorelModel& model, char* (*wrapper)(const char*),
                                          const std::string& request) {
   std::string reply = callEngine(wrapper, request);
   if (isErrorReply(reply)) {

@@ -10,16 +10,15 @@
 // engine calls themselves are serialised by graal_mutex inside the raw wrappers. The first
 // exception a worker catches is kept under the run's own mutex, which is a leaf lock: nothing
 // else is locked while it is held.
-#include <charconv>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "EngineCall.h"
+#include "SolutionText.h"
 #include "VantorelAccess.h"
 #include "vantorel.h"
 
@@ -31,16 +30,6 @@ enum class ClientTerminationCode : int {
   IterationLimit = 6,  // the requested iterations are done
   Stopped = 8,         // an interrupt, or a monitor that returned false
 };
-
-// The engine's reply read as one decimal integer; 0 when it is anything else.
-int readCodeReply(const std::string& reply) {
-  int value = 0;
-  const char* first = reply.data();
-  const char* last = first + reply.size();
-  const auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc() || end != last) return 0;
-  return value;
-}
 
 // The first exception thrown on any worker of one parallel run; the run rethrows it once every
 // worker has been joined. Guarded by its own mutex (a leaf lock).
@@ -159,7 +148,8 @@ int VantorelModel::GetTerminationReason() {
   if (engineModelId.empty()) return 0;
   const std::string reply = vantorel::api::callEngine(VT_get_termination_reason, engineModelId);
   if (vantorel::api::isErrorReply(reply)) return 0;
-  return readCodeReply(reply);
+  // The reply read as one decimal integer; 0 when it is anything else.
+  return vantorel::api::readInteger(reply).value_or(0);
 }
 
 void VantorelModel::Interrupt() {

@@ -299,9 +299,11 @@ class VANTOREL_API VantorelSolution {
 
 /* The client's handle on one optimisation problem. Definition calls collect the model as
  * lines of model-definition text; Initialize sends it to the engine once. Definition calls,
- * Describe and Initialize on one object must not run concurrently. During a parallel run the
- * workers share the model: completedIterations is raised atomically, interrupted is atomic,
- * and lastError is replaced under lastErrorLock. */
+ * Describe and Initialize on one object must not run concurrently, nor with the calls that
+ * initialise the model on first use (CreateSolution, GetEmptySolution, CopySolution,
+ * AddAllSolutions and the runs): initialise a model before sharing it between threads. During
+ * a parallel run the workers share the model: completedIterations is raised atomically, interrupted is
+ * atomic, and lastError is replaced under lastErrorLock. */
 class VANTOREL_API VantorelModel {
  public:
   struct VANTOREL_API SampleVariogram {

@@ -263,8 +263,9 @@ void CVantorelKrigCoEvaluator::update() {
   try {
     worker = std::thread([this] { workerLoop(); });
     workerStarts.fetch_add(1);
-  } catch (const std::system_error& e) {
-    // No thread: the request stays queued for the next update().
+  } catch (const std::exception& e) {
+    // No thread (std::system_error, or std::bad_alloc for its state): the request stays
+    // queued for the next update().
     updateRunning.store(false);
     reportWorkerFailure(e.what());
   }

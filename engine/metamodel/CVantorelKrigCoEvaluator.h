@@ -54,9 +54,10 @@ class CVantorelKrigCoEvaluator final : public IKrigEvaluator {
       const std::vector<double>& err)>;
 
   // The current pair of systems. fullKrig is the same object as evalKrig when there are no
-  // pending points or building it failed. Guarded by `lock`.
+  // pending points or building it failed. Guarded by its own `lock`, a leaf that is never
+  // re-entered.
   struct Cache {
-    std::recursive_mutex lock;
+    std::mutex lock;
     std::shared_ptr<const Krig> evalKrig;
     std::shared_ptr<const Krig> fullKrig;
   };

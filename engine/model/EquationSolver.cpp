@@ -89,7 +89,7 @@ EquationSolver::EquationSolver(VantorelDefinition* definition)
       m_pConstants(100, 0.0),
       m_pStack(100, 0.0),
       m_Definition(definition),
-      m_rand(kRandomSeed),
+      m_rand(static_cast<std::uint64_t>(kRandomSeed)),
       m_vAllVariables(definition != nullptr ? &definition->allVariables : &m_ownVariables) {}
 
 bool EquationSolver::IsKeyword(std::string_view name) const {

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "platform/LightMutex.h"
+#include "search/Lcg48Engine.h"
 
 namespace vantorel {
 
@@ -266,18 +267,6 @@ class EquationSolver {
   std::int32_t m_lParenLevel = 0;
 
  private:
-  // The private generator of `rand` for a solver without a definition: the 48-bit linear
-  // congruential generator (multiplier 0x5DEECE66D, addend 0xB), 53 bits per double.
-  class SolverRandom {
-   public:
-    explicit SolverRandom(std::int64_t seed) noexcept;
-    double nextDouble() noexcept;
-
-   private:
-    std::uint32_t next(int bits) noexcept;
-    std::uint64_t seed_;
-  };
-
   // Makes a table of the compiler or the evaluator hold at least `count` slots, growing it in
   // steps of 100 zero slots; `size` is the table's recorded capacity.
   template <class T>
@@ -341,7 +330,8 @@ class EquationSolver {
   // m_pArrayStack; an aggregate takes an array as its argument when the array ends where the
   // argument ends.
   std::vector<std::int64_t> m_arrayEnd;
-  SolverRandom m_rand;
+  // The private generator of `rand` for a solver without a definition.
+  Lcg48Engine m_rand;
   VariableList m_ownVariables;
   VariableList* m_vAllVariables;
   // The decoded program, ending in an End step; m_stepsCurrent is cleared by every compilation.

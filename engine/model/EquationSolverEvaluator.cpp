@@ -282,23 +282,6 @@ double quantileValue(F f, const double* args) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
-// Private generator of rand
-
-EquationSolver::SolverRandom::SolverRandom(std::int64_t seed) noexcept
-    : seed_((static_cast<std::uint64_t>(seed) ^ 0x5DEECE66DULL) & ((1ULL << 48) - 1)) {}
-
-std::uint32_t EquationSolver::SolverRandom::next(int bits) noexcept {
-  seed_ = (seed_ * 0x5DEECE66DULL + 0xBULL) & ((1ULL << 48) - 1);
-  return static_cast<std::uint32_t>(seed_ >> (48 - bits));
-}
-
-double EquationSolver::SolverRandom::nextDouble() noexcept {
-  const std::uint64_t high = next(26);
-  const std::uint64_t low = next(27);
-  return static_cast<double>((high << 27) + low) * 0x1.0p-53;
-}
-
-// ---------------------------------------------------------------------------------------
 // Value stack
 
 void EquationSolver::AddToStack(double value) {

@@ -18,10 +18,6 @@
 namespace vantorel {
 namespace {
 
-constexpr std::uint64_t kMultiplier = 0x5DEECE66DULL;
-constexpr std::uint64_t kAddend = 0xBULL;
-constexpr std::uint64_t kMask = (std::uint64_t{1} << 48) - 1;
-
 double sideLoss(double sum, double squares, std::int32_t count) {
   const double n = static_cast<double>(count);
   const double mean = sum / n;
@@ -34,26 +30,6 @@ double splitLoss(double sL, double qL, std::int32_t nL, double sR, double qR, st
 }
 
 }  // namespace
-
-DecisionTree::Random::Random(std::int64_t seed) noexcept
-    : state((static_cast<std::uint64_t>(seed) ^ kMultiplier) & kMask) {}
-
-std::int32_t DecisionTree::Random::next31() noexcept {
-  state = (state * kMultiplier + kAddend) & kMask;
-  return static_cast<std::int32_t>(state >> 17);
-}
-
-std::int32_t DecisionTree::Random::nextInt(std::int32_t bound) noexcept {
-  std::int32_t r = next31();
-  if ((bound & (bound - 1)) == 0) {
-    return static_cast<std::int32_t>((static_cast<std::int64_t>(bound) * r) >> 31);
-  }
-  for (;;) {
-    const std::int32_t v = r % bound;
-    if (wrapAdd(wrapSub(r, v), bound - 1) >= 0) return v;
-    r = next31();
-  }
-}
 
 std::int32_t DecisionTree::featuresPerSplit(std::size_t d) {
   return toInt32(std::floor(std::sqrt(static_cast<double>(d))));
@@ -70,7 +46,7 @@ DecisionTree::Node& DecisionTree::newNode(std::int32_t id) {
 }
 
 DecisionTree::DecisionTree(const Rows& rows, const std::vector<double>& responses, std::int64_t seed)
-    : random(seed) {
+    : random(static_cast<std::uint64_t>(seed)) {
   Node& root = newNode(1);
   if (rows.empty()) return;
   const std::size_t d = rows[0].size();

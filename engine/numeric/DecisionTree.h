@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "search/Lcg48Engine.h"
+
 namespace vantorel {
 
 class DecisionTree {
@@ -75,23 +77,12 @@ class DecisionTree {
   static std::int32_t minimumSize(std::size_t N);
 
  private:
-  // The 48-bit linear congruential generator: state' = state * 0x5DEECE66D + 0xB mod 2^48.
-  class Random {
-   public:
-    explicit Random(std::int64_t seed) noexcept;
-    std::int32_t next31() noexcept;
-    std::int32_t nextInt(std::int32_t bound) noexcept;
-
-   private:
-    std::uint64_t state;
-  };
-
   void build(Node& root, const std::vector<const std::vector<double>*>& rows,
              const std::vector<double>& responses, std::int32_t m, std::int32_t c);
   Node& newNode(std::int32_t id);
 
   std::vector<std::unique_ptr<Node>> nodes;  // nodes.front() is the root
-  Random random;
+  Lcg48Engine random;
 };
 
 }  // namespace vantorel

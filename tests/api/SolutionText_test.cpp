@@ -276,6 +276,14 @@ TEST(SolutionTextCount, ACountReplyIsWholeDecimalDigitsWithin32Bits) {
   for (const auto& [reply, count] : table) EXPECT_EQ(api::readCount(reply), count) << "[" << reply << "]";
 }
 
+TEST(SolutionTextInteger, AWholeSignedDecimalWithin32Bits) {
+  const std::vector<std::pair<std::string, std::optional<int>>> table = {
+      {"6", 6},    {"-7", -7}, {"+8", 8}, {"-2147483648", -2147483647 - 1},  {"2147483648", {}}, {"-", {}},
+      {"6\n", {}}, {" 6", {}}, {"", {}},  {"ERROR BAD OPTIMIZATION ID", {}},
+  };
+  for (const auto& [text, value] : table) EXPECT_EQ(api::readInteger(text), value) << "[" << text << "]";
+}
+
 TEST(SolutionTextName, AcceptsAnyNameFreeOfTheSixWhiteSpaceCharacters) {
   EXPECT_FALSE(api::isAcceptedValueName(nullptr));
   for (const char* name : {"a b", "a\tb", "a\nb", "a\rb", "a\fb", "a\vb", " "}) {
