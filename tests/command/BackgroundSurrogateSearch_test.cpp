@@ -134,7 +134,7 @@ bool waitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
   return true;
 }
 
-TEST(BackgroundSurrogateSearch, DeleteModelReturnsOnlyAfterTheSearchThreadStopped) {
+TEST(BackgroundSurrogateSearch, DeleteModelReturnsOnlyAfterTheSearchStopped) {
   SlowRun run;
   ASSERT_TRUE(run.model) << run.id;
   const std::int32_t before = AsyncKrigGenerator::backgroundSearchesStarted;
@@ -172,7 +172,7 @@ TEST(BackgroundSurrogateSearch, TheRunGoesOnWhileItSearchesAndGetsItsCandidates)
   EXPECT_GE(run.krigSolutions(), 1);
 }
 
-TEST(BackgroundSurrogateSearch, AFailureIsReportedAndEndsOnlyTheSurrogateSearches) {
+TEST(BackgroundSurrogateSearch, AFailureIsReportedAndEndsOnlyTheSearches) {
   SlowRun run;
   ASSERT_TRUE(run.model) << run.id;
   failNestedRuns = true;
