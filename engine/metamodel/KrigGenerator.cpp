@@ -86,10 +86,11 @@ void KrigGenerator::generateKrigSolutions(KrigOptimization& nested) {
   for (std::int32_t r = 1; accepted < topSolutions && !stopRequested(); ++r) {
     const std::optional<CVantorelSolution> best = nested.optimization->getNthBestSolution(r);
     if (!best || !best->solution) break;
-    const std::shared_ptr<Solution> candidate = outerCandidate(*best->solution);
-    // The mapping, the duplicate tests and the queueing are one step for the driving thread.
+    // The candidate's making (it reads the variable list, which a model change during the
+    // run rewrites under this lock), its mapping, the duplicate tests and the queueing are one
+    // step for the driving thread.
     std::scoped_lock mapping(vantorelDef->mappingLock);
-    if (addUnevaluatedSolution(candidate)) ++accepted;
+    if (addUnevaluatedSolution(outerCandidate(*best->solution))) ++accepted;
   }
   queuedCandidates += accepted;
 }

@@ -18,6 +18,8 @@
 #include "model/CVantorelContinuousVariable.h"
 #include "model/CVantorelDesignVariable.h"
 #include "model/CVantorelIntegerVariable.h"
+#include "model/CVantorelLEConstraint.h"
+#include "model/CVantorelStringConstraint.h"
 #include "model/CVantorelUserControlledObjective.h"
 #include "search/UserModelData.h"
 #include "search/VantorelDefinition.h"
@@ -167,6 +169,31 @@ TEST(KrigModelSnapshot, AnUnevaluatedSolutionEntersWithValueZero) {
   EXPECT_EQ(snapshot.variables[0]->uuid, def.allVariables[0]->uuid);
   EXPECT_EQ(snapshot.variables[1]->GetUpperBound(), 10.0);
   EXPECT_EQ(snapshot.decisionVariables, snapshot.variables);
+}
+
+TEST(KrigModelSnapshot, ConstraintsAreCopiedOverTheCopiedVariables) {
+  VantorelDefinition def;
+  for (const auto& v : continuous(2)) def.addVariable(v);
+  UserModelData model;
+  for (const auto& v : def.allVariables) model.addVariable(v);
+  auto sum = std::make_shared<CVantorelLEConstraint>(12.0);
+  sum->AddVariable(def.allVariables[0], 1.0);
+  sum->AddVariable(def.allVariables[1], 2.0);
+  model.constraints.push_back(sum);
+  model.addStringConstraint(CVantorelStringConstraint("c2", "x0 * x1 <= 20", true));
+  const KrigModelSnapshot snapshot = KrigModelSnapshot::take(model, {});
+  ASSERT_EQ(snapshot.constraints.size(), 1u);
+  const CVantorelConstraint& copy = *snapshot.constraints[0];
+  EXPECT_NE(&copy, sum.get());
+  EXPECT_EQ(copy.rhs, 12.0);
+  ASSERT_EQ(copy.variables.size(), 2u);
+  EXPECT_EQ(copy.variables[0].variable, snapshot.variables[0]);
+  EXPECT_EQ(copy.variables[1].variable, snapshot.variables[1]);
+  EXPECT_EQ(copy.variables[1].coefficient, 2.0);
+  ASSERT_EQ(snapshot.stringConstraints.size(), 1u);
+  EXPECT_EQ(snapshot.stringConstraints[0].name, "c2");
+  EXPECT_EQ(snapshot.stringConstraints[0].equation, "x0 * x1 <= 20");
+  EXPECT_TRUE(snapshot.stringConstraints[0].isSoft);
 }
 
 }  // namespace
