@@ -59,7 +59,9 @@ VANTOREL_API void VT_free(char* reply);
  * A solution or channel must not be used after its model is released. Text results belong to
  * the object they come from (or to the library, for the version text) and are never released
  * by the caller. Booleans are ints: 1 true, 0 false. No function lets an exception escape: a
- * failure gives the function's failure value (0, -1, NaN or a new invalid solution). */
+ * failure gives the function's failure value (0, -1, NaN, an empty text or a new invalid
+ * solution), and so does a null object pointer (the delete functions then do nothing). When a
+ * member throws, "ERROR " and the exception's text become the model's or solution's last error. */
 typedef struct VTModel_ VTModel;
 typedef struct VTSolution_ VTSolution;
 typedef struct VTChannel_ VTChannel;
@@ -67,12 +69,22 @@ typedef struct VTChannel_ VTChannel;
  * is valid during the call only and must not be deleted by the callback. */
 typedef int (*VTCallback)(VTSolution* solution, void* user);
 
+/* A new model; the caller releases it with VTDeleteModel (null only when memory is exhausted). */
 VANTOREL_API VTModel* VTCreateModel(void);
+/* Releases the model and deletes its engine model; its solutions and channels are not released
+ * and must not be used afterwards. */
 VANTOREL_API void VTDeleteModel(VTModel* model);
 VANTOREL_API int VTInitialize(VTModel* model);
+/* The model's definition text, owned by the model, valid until its next VTDescribe (also the one
+ * inside the first initialisation) or its release. */
 VANTOREL_API const char* VTDescribe(VTModel* model);
+/* The model's last error, owned by the model, valid until its next failure or its release. */
 VANTOREL_API const char* VTGetLastError(VTModel* model);
+/* The engine's version text, owned by the library, valid for the life of the process. */
 VANTOREL_API const char* VTGetVersionInfo(void);
+
+/* Definition calls: 1 when the line was appended or the setting stored, 0 with the model's last
+ * error set. Texts and arrays stay the caller's and are only read during the call. */
 
 VANTOREL_API int VTAddContinuousVariable(VTModel* model, const char* name, double lower, double upper);
 VANTOREL_API int VTAddIntegerVariable(VTModel* model, const char* name, double lower, double upper);
@@ -135,11 +147,15 @@ VANTOREL_API int VTSetSampleRDSDiscrete(VTModel* model, const char* name, const 
 VANTOREL_API int VTSetSampleRDSParams(VTModel* model, const char* name, const char* distribution,
                                       const double* values, int count);
 
+/* Solutions. VTCreateSolution (the run's next candidate), VTGetEmptySolution and VTCopySolution
+ * (a copy of the given solution, which stays the caller's, headed for the model) each return a
+ * new solution, valid or not (see VTIsValid), that the caller releases with VTDeleteSolution. */
 VANTOREL_API VTSolution* VTCreateSolution(VTModel* model);
 VANTOREL_API VTSolution* VTGetEmptySolution(VTModel* model);
 VANTOREL_API VTSolution* VTCopySolution(VTModel* model, VTSolution* solution);
 VANTOREL_API void VTDeleteSolution(VTSolution* solution);
 VANTOREL_API int VTIsValid(VTSolution* solution);
+/* NaN when the solution holds no value under the name. */
 VANTOREL_API double VTGetValue(VTSolution* solution, const char* name);
 VANTOREL_API int VTSetValue(VTSolution* solution, const char* name, double value);
 VANTOREL_API int VTGetIteration(VTSolution* solution);
@@ -149,7 +165,9 @@ VANTOREL_API int VTIsComplete(VTSolution* solution);
 VANTOREL_API int VTIsFeasible(VTSolution* solution);
 VANTOREL_API int VTHasMetConfidence(VTSolution* solution);
 VANTOREL_API int VTIsEvaluated(VTSolution* solution);
+/* The solution's last error, owned by the solution, valid until its next failure or release. */
 VANTOREL_API const char* VTGetLastSolutionError(VTSolution* solution);
+/* The engine's completed-iteration count afterwards, or -1. */
 VANTOREL_API int VTSubmit(VTSolution* solution);
 VANTOREL_API int VTReject(VTSolution* solution);
 VANTOREL_API int VTAddSuggested(VTSolution* solution);
@@ -158,12 +176,23 @@ VANTOREL_API int VTAddRequired(VTSolution* solution);
 VANTOREL_API int VTPredict(VTSolution* solution);
 VANTOREL_API int VTUpdate(VTSolution* solution);
 
+/* VTGetBestSolutions and VTGetAllSolutions fetch a list into the model and return its length;
+ * the At functions return a new, independent copy of element i of the last list fetched (it
+ * reports VTIsEvaluated 0), or a new invalid solution outside the list; the caller releases it
+ * with VTDeleteSolution, which leaves the model's list unchanged. */
 VANTOREL_API int VTGetBestSolutions(VTModel* model, int n);
 VANTOREL_API VTSolution* VTGetBestSolutionsAt(VTModel* model, int i);
 VANTOREL_API int VTGetAllSolutions(VTModel* model);
 VANTOREL_API VTSolution* VTGetAllSolutionsAt(VTModel* model, int i);
 VANTOREL_API int VTAddAllSolutions(VTModel* model, VTModel* other);
 
+/* Runs until the engine reports n completed iterations; 1 when it got there (a parallel run: 1
+ * once the model is initialised; read VTGetTerminationReason afterwards). A null callback means
+ * none; user is handed to both callbacks and stays the caller's; the callback adapters are made
+ * and released by the call. VTParallelOptimize runs p worker threads over a channel made for the
+ * call (a negative p returns 0 and leaves the model untouched but for its last error);
+ * VTAsyncOptimize runs over the caller's channel, which it does not release. Each Sample function
+ * does what its Optimize twin does. */
 VANTOREL_API int VTOptimize(VTModel* model, int n, VTCallback evaluator, VTCallback monitor, void* user);
 VANTOREL_API int VTSample(VTModel* model, int n, VTCallback evaluator, VTCallback monitor, void* user);
 VANTOREL_API int VTParallelOptimize(VTModel* model, int p, int n, VTCallback evaluator, VTCallback monitor,
@@ -174,6 +203,8 @@ VANTOREL_API int VTAsyncOptimize(VTModel* model, VTChannel* channel, int n, VTCa
                                  VTCallback monitor, void* user);
 VANTOREL_API int VTAsyncSample(VTModel* model, VTChannel* channel, int n, VTCallback evaluator,
                                VTCallback monitor, void* user);
+/* A new channel of p workers for the model (null for a null model); the caller releases it with
+ * VTDeleteAsyncChannel before releasing the model. */
 VANTOREL_API VTChannel* VTCreateAsyncChannel(VTModel* model, int p);
 VANTOREL_API void VTDeleteAsyncChannel(VTChannel* channel);
 VANTOREL_API int VTIsAsyncContinue(VTChannel* channel);
@@ -435,7 +466,9 @@ class VANTOREL_API VantorelModel {
   mutable std::mutex lastErrorLock;
   std::string description;
   bool initAttempted;
-  bool initialized;
+  // Atomic: Interrupt and Continue may read it on another thread while a run's Initialize sets it
+  // (engineModelId is written before it).
+  std::atomic<bool> initialized;
   std::atomic<bool> interrupted;
   mutable std::atomic<int> completedIterations;
   std::vector<VantorelSolution> bestSolutions;
@@ -443,7 +476,8 @@ class VANTOREL_API VantorelModel {
 };
 
 /* The handle of one parallel run. Copies are independent: a copy starts with the flag's value
- * at the time of copying. A channel must not outlive its model. */
+ * at the time of copying. A channel must not outlive its model. It has no lock: the workers of
+ * its run and any other thread share it through the atomic interrupted flag alone. */
 class VANTOREL_API VantorelModelChannel {
  public:
   VantorelModelChannel(VantorelModel& model, int p);

@@ -24,11 +24,10 @@ std::vector<double> CVantorelRDSHistogram::makeBins(const IProbabilityDistributi
 CVantorelRDSHistogram::CVantorelRDSHistogram(std::vector<double> edges)
     : binEdge(std::move(edges)), binCount(binEdge.size() + 1, 0) {}
 
-std::int32_t CVantorelRDSHistogram::add(double value) {
+std::int32_t CVantorelRDSHistogram::findBin(double value) const {
   // The edges hold at most kMaxBins entries, so their indexes fit in 32 bits.
   std::int64_t low = 0;
   std::int64_t high = static_cast<std::int64_t>(binEdge.size()) - 1;
-  std::int64_t bin = -1;
   while (low <= high) {
     const std::int64_t mid = (low + high) / 2;
     const int order = totalCompare(binEdge[static_cast<std::size_t>(mid)], value);
@@ -37,15 +36,23 @@ std::int32_t CVantorelRDSHistogram::add(double value) {
     } else if (order > 0) {
       high = mid - 1;
     } else {
-      bin = mid + 1;
-      break;
+      return static_cast<std::int32_t>(mid + 1);
     }
   }
-  if (bin < 0) bin = low;
+  return static_cast<std::int32_t>(low);
+}
+
+std::int32_t CVantorelRDSHistogram::add(double value) {
+  const std::int32_t bin = findBin(value);
   std::int32_t& count = binCount[static_cast<std::size_t>(bin)];
   count = wrapAdd(count, 1);
   totalCount += 1.0;
-  return static_cast<std::int32_t>(bin);
+  return bin;
+}
+
+void CVantorelRDSHistogram::reset() {
+  binCount.assign(binCount.size(), 0);
+  totalCount = 0.0;
 }
 
 std::vector<double> CVantorelRDSHistogram::getBinFraction() const {

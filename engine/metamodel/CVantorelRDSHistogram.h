@@ -31,6 +31,10 @@ class CVantorelRDSHistogram {
   // 0.0, NaN above everything); a value equal to the edge the search meets belongs to the bin
   // above that edge.
   std::int32_t add(double value);
+  // The bin add would count the value in, without counting it.
+  std::int32_t findBin(double value) const;
+  // All counts and the total back to 0.
+  void reset();
 
   // binCount[i] / totalCount for every bin; NaN everywhere before anything is counted.
   std::vector<double> getBinFraction() const;

@@ -26,7 +26,7 @@ namespace {
 // include them; a leaf's own source file belongs to the leaf.
 const std::vector<std::string> kLeafHeaders = {
     "model/CVantorelException.h",   "search/NumberEngine.h",    "search/AtomicSequence.h",
-    "search/OrderedNumberEngine.h", "search/VantorelVersion.h",
+    "search/OrderedNumberEngine.h", "search/VantorelVersion.h", "search/Lcg48Engine.h",
 };
 
 constexpr int kLeaf = 0;

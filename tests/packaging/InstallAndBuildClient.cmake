@@ -1,6 +1,8 @@
 # Installs the project into a temporary prefix and builds and runs a small C++ and C client
-# against it through find_package(Vantorel).
-# Arguments: -DBUILD_DIR=<project build dir> -DCLIENT_DIR=<client sources> -DWORK_DIR=<scratch>
+# against it through find_package(Vantorel), then builds the example programs (examples/) the
+# same way, as their own project, and runs them.
+# Arguments: -DBUILD_DIR=<project build dir> -DCLIENT_DIR=<client sources>
+#            -DEXAMPLES_DIR=<examples sources> -DWORK_DIR=<scratch>
 file(REMOVE_RECURSE ${WORK_DIR})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix
                 RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -31,6 +33,21 @@ foreach(exe client_cpp client_c)
   execute_process(COMMAND ${WORK_DIR}/client/${exe} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${exe} failed: ${rc}")
+  endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${EXAMPLES_DIR} -B ${WORK_DIR}/examples
+                -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "configuring the examples failed")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/examples --target examples RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "building the examples failed")
+endif()
+foreach(exe quadratic_cpp quadratic_c)
+  execute_process(COMMAND ${WORK_DIR}/examples/${exe} RESULT_VARIABLE rc OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "example ${exe} failed: ${rc}")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${WORK_DIR})

@@ -57,11 +57,7 @@ TEST(NumberText, EveryFiniteDoubleReadsBackExactly) {
   std::uint64_t state = 12345;
   int checked = 0;
   for (int i = 0; i < 2'000'000; ++i) {
-    state += 0x9E3779B97F4A7C15ULL;
-    std::uint64_t z = state;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    z ^= z >> 31;
+    const std::uint64_t z = test::nextSplitMix64(state);
     const double v = std::bit_cast<double>(z);
     if (!std::isfinite(v)) continue;
     const std::string text = formatDouble(v);

@@ -1,0 +1,274 @@
+// The request texts and the reading of the engine's solution texts (see SolutionText.h).
+#include "SolutionText.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+#include "EngineCall.h"
+
+namespace vantorel::api {
+
+namespace {
+
+// A cursor over a text that hands out white-space separated tokens.
+class TokenCursor {
+ public:
+  explicit TokenCursor(std::string_view text) : text(text) {}
+
+  // The next run of non-white-space, or nothing when only white space remains.
+  std::optional<std::string_view> next() {
+    while (at < text.size() && isNameWhitespace(text[at])) ++at;
+    if (at == text.size()) return std::nullopt;
+    const std::size_t begin = at;
+    while (at < text.size() && !isNameWhitespace(text[at])) ++at;
+    return text.substr(begin, at - begin);
+  }
+
+ private:
+  std::string_view text;
+  std::size_t at = 0;
+};
+
+// ASCII case-insensitive equality with a lower-case word.
+bool equalsLowerWord(std::string_view text, std::string_view lowerWord) {
+  if (text.size() != lowerWord.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower != lowerWord[i]) return false;
+  }
+  return true;
+}
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Whether text is digits with an optional decimal point (at least one digit) and an optional
+// exponent of e or E, an optional sign and digits.
+bool isUnsignedDecimal(std::string_view text) {
+  std::size_t at = 0;
+  std::size_t digits = 0;
+  while (at < text.size() && isDigit(text[at])) ++at, ++digits;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    while (at < text.size() && isDigit(text[at])) ++at, ++digits;
+  }
+  if (digits == 0) return false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    const std::size_t exponentBegin = at;
+    while (at < text.size() && isDigit(text[at])) ++at;
+    if (at == exponentBegin) return false;
+  }
+  return at == text.size();
+}
+
+// A value token: a decimal number or one of the non-finite words, each with an optional sign.
+// A decimal number outside the range of a double is not read.
+std::optional<double> readValueToken(std::string_view token) {
+  bool negative = false;
+  if (!token.empty() && (token[0] == '+' || token[0] == '-')) {
+    negative = token[0] == '-';
+    token.remove_prefix(1);
+  }
+  if (equalsLowerWord(token, "nan")) return std::numeric_limits<double>::quiet_NaN();
+  if (equalsLowerWord(token, "inf") || equalsLowerWord(token, "infinity")) {
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  }
+  if (!isUnsignedDecimal(token)) return std::nullopt;
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+  if (error != std::errc() || end != token.data() + token.size()) return std::nullopt;
+  return negative ? -value : value;
+}
+
+// A whole token that is a decimal integer in the 32-bit range, with an optional sign.
+std::optional<int> readIntToken(std::string_view token) {
+  bool negative = false;
+  if (!token.empty() && (token[0] == '+' || token[0] == '-')) {
+    negative = token[0] == '-';
+    token.remove_prefix(1);
+  }
+  if (token.empty() || !isDigit(token[0])) return std::nullopt;
+  // Read as a 64-bit magnitude so that the smallest int, whose magnitude exceeds the largest,
+  // is read too; a longer run of digits is out of range either way.
+  long long magnitude = 0;
+  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), magnitude);
+  if (error != std::errc() || end != token.data() + token.size()) return std::nullopt;
+  const long long value = negative ? -magnitude : magnitude;
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+// Reads the next status item of the cursor into target; false when it does not fit.
+bool readStatusInt(TokenCursor& cursor, int& target) {
+  const std::optional<std::string_view> token = cursor.next();
+  if (!token) return false;
+  const std::optional<int> value = readIntToken(*token);
+  if (!value) return false;
+  target = *value;
+  return true;
+}
+
+bool readStatusFlag(TokenCursor& cursor, bool& target) {
+  int value = 0;
+  if (!readStatusInt(cursor, value) || (value != 0 && value != 1)) return false;
+  target = value == 1;
+  return true;
+}
+
+}  // namespace
+
+bool isNameWhitespace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool isAcceptedValueName(const char* name) {
+  if (name == nullptr) return false;
+  for (const char* c = name; *c != '\0'; ++c) {
+    if (isNameWhitespace(*c)) return false;
+  }
+  return true;
+}
+
+std::string formatValue(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  // The general form with a precision is defined as %.*g in the classic locale; 32 bytes hold
+  // its longest text, -d.dddddddddddddddde-ddd.
+  char text[32];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
+  (void)error;  // cannot fail: the buffer is large enough for every double
+  return std::string(text, end);
+}
+
+std::string valueLines(const SolutionValues& values) {
+  std::string lines;
+  for (const auto& [name, value] : values) {
+    lines += name;
+    lines += ' ';
+    lines += formatValue(value);
+    lines += '\n';
+  }
+  return lines;
+}
+
+std::string_view firstLine(std::string_view text) {
+  return text.substr(0, text.find('\n'));
+}
+
+std::string_view afterFirstLine(std::string_view text) {
+  const std::size_t lineFeed = text.find('\n');
+  return lineFeed == std::string_view::npos ? std::string_view() : text.substr(lineFeed + 1);
+}
+
+std::string_view firstWord(std::string_view header) {
+  return header.substr(0, header.find(' '));
+}
+
+std::string valuesRequest(std::string_view header, const SolutionValues& values) {
+  std::string request(header);
+  request += '\n';
+  request += valueLines(values);
+  return request;
+}
+
+std::string rejectRequest(std::string_view header) {
+  std::string request(header);
+  request += '\n';
+  return request;
+}
+
+std::string updateRequest(std::string_view header) {
+  return std::string(header);
+}
+
+std::string addRequest(std::string_view header, bool evaluated, bool required, const SolutionValues& values) {
+  std::string request(firstWord(header));
+  request += evaluated ? " true" : " false";
+  request += required ? " true" : " false";
+  request += '\n';
+  request += valueLines(values);
+  return request;
+}
+
+std::string modelAndWordRequest(std::string_view modelId, std::string_view word) {
+  std::string request(modelId);
+  request += ' ';
+  request += word;
+  return request;
+}
+
+SolutionBody readSolutionBody(std::string_view text, const SolutionStatus& start) {
+  SolutionBody body{start, {}};
+  SolutionStatus& status = body.status;
+  TokenCursor cursor(text);
+  const bool statusRead =
+      readStatusInt(cursor, status.iteration) && readStatusInt(cursor, status.replication) &&
+      readStatusInt(cursor, status.completedReplications) && readStatusFlag(cursor, status.complete) &&
+      readStatusFlag(cursor, status.feasible) && readStatusFlag(cursor, status.metConfidence) &&
+      readStatusFlag(cursor, status.evaluated);
+  if (!statusRead) return body;
+  while (const std::optional<std::string_view> name = cursor.next()) {
+    const std::optional<std::string_view> token = cursor.next();
+    if (!token) break;
+    const std::optional<double> value = readValueToken(*token);
+    if (!value) break;
+    body.values.insert_or_assign(std::string(*name), *value);
+  }
+  return body;
+}
+
+std::optional<SolutionBody> readEchoedSolution(std::string_view reply, std::string_view header,
+                                               const SolutionStatus& start) {
+  if (firstLine(reply) != header) return std::nullopt;
+  return readSolutionBody(afterFirstLine(reply), start);
+}
+
+RefreshOutcome readRefreshReply(const std::string& reply, std::string_view header,
+                                const SolutionStatus& current) {
+  RefreshOutcome outcome;
+  if (isErrorReply(reply)) {
+    outcome.error = reply;
+  } else {
+    outcome.body = readEchoedSolution(reply, header, current);
+    if (!outcome.body) outcome.error = "ERROR solution id doesn't match!";
+  }
+  return outcome;
+}
+
+std::vector<std::string> splitListReply(std::string_view reply) {
+  static constexpr std::string_view kBlockStart = "*\n";
+  std::vector<std::string> blocks;
+  std::string block(kBlockStart);
+  const auto closeBlock = [&]() {
+    if (block.size() > kBlockStart.size()) blocks.push_back(block);
+    block = kBlockStart;
+  };
+  std::size_t at = 0;
+  while (at < reply.size()) {
+    const std::size_t lineFeed = reply.find('\n', at);
+    const std::size_t end = lineFeed == std::string_view::npos ? reply.size() : lineFeed;
+    const std::string_view line = reply.substr(at, end - at);
+    at = lineFeed == std::string_view::npos ? reply.size() : lineFeed + 1;
+    if (line.find("---") != std::string_view::npos) {
+      closeBlock();
+    } else {
+      block += line;
+      block += '\n';
+    }
+  }
+  closeBlock();
+  return blocks;
+}
+
+std::optional<int> readCount(std::string_view reply) {
+  if (reply.empty() || !isDigit(reply[0])) return std::nullopt;
+  return readIntToken(reply);
+}
+
+}  // namespace vantorel::api

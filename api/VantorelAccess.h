@@ -1,0 +1,57 @@
+// The library's own sources (and its tests) reach private members of the public classes
+// through this one struct, which the classes name as a friend. Each source keeps its static
+// members in its own section below. Not exported.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+
+#include "SolutionText.h"
+#include "vantorel.h"
+
+struct VantorelAccess {
+  // ---- Model object and life cycle -------------------------------------------------------
+  // Decimal text of the engine model id; empty while the model has none.
+  static const std::string& engineModelId(const VantorelModel& model) { return model.engineModelId; }
+  static bool initAttempted(const VantorelModel& model) { return model.initAttempted; }
+  static bool initialized(const VantorelModel& model) { return model.initialized; }
+  static std::unordered_set<std::string>& names(VantorelModel& model) { return model.names; }
+  // Replaces the model's last error under lastErrorLock (workers of a parallel run share it).
+  static void setLastError(const VantorelModel& model, std::string text) {
+    std::lock_guard<std::mutex> guard(model.lastErrorLock);
+    const_cast<VantorelModel&>(model).lastError = std::move(text);
+  }
+
+  // ---- Solution object and exchange ------------------------------------------------------
+  // The solution's name towards the engine: the model id, the model id and index, or "*".
+  static const std::string& header(const VantorelSolution& solution) { return solution.header; }
+  static vantorel::api::SolutionStatus status(const VantorelSolution& solution) {
+    return {solution.iteration, solution.replication, solution.completedReplications,
+            solution.complete,  solution.feasible,    solution.metConfidence,
+            solution.evaluated};
+  }
+  // The flag that Interrupt sets and Continue clears; CreateSolution reads it.
+  static std::atomic<bool>& interruptedFlag(VantorelModel& model) { return model.interrupted; }
+  // Replaces the status numbers and the values (the reader, Predict and Update).
+  static void replaceBody(VantorelSolution& solution, vantorel::api::SolutionBody body) {
+    solution.iteration = body.status.iteration;
+    solution.replication = body.status.replication;
+    solution.completedReplications = body.status.completedReplications;
+    solution.complete = body.status.complete;
+    solution.feasible = body.status.feasible;
+    solution.metConfidence = body.status.metConfidence;
+    solution.evaluated = body.status.evaluated;
+    solution.values = std::move(body.values);
+  }
+
+  // ---- Flat C interface ------------------------------------------------------------------
+  // A new invalid solution on the heap: no model, empty header, the status of an empty
+  // solution and no values. The caller owns it.
+  static VantorelSolution* newInvalidSolution() { return new VantorelSolution(); }
+  // Replaces a solution's last error; a solution is used by one thread at a time.
+  static void setLastError(VantorelSolution& solution, std::string text) {
+    solution.lastError = std::move(text);
+  }
+};

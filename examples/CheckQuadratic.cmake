@@ -1,0 +1,28 @@
+# Runs one of the quadratic examples and checks what it printed: both runs ended with
+# termination reason 6 (iteration limit) after at least 500 evaluations (a parallel run of four
+# workers may end up to three past it), with a best solution of f <= 0.01 at y = 2.
+# Argument: -DPROGRAM=<example program>
+execute_process(COMMAND ${PROGRAM} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message(STATUS "${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} ended with ${rc}")
+endif()
+set(number "[-+0-9.eE]+")
+foreach(run serial parallel)
+  if(NOT out MATCHES "${run} run: termination reason ([0-9]+) after ([0-9]+) evaluations; best f = (${number}) at x = (${number}), y = (${number})\n")
+    message(FATAL_ERROR "no result line for the ${run} run")
+  endif()
+  set(code ${CMAKE_MATCH_1})
+  set(evaluations ${CMAKE_MATCH_2})
+  set(f ${CMAKE_MATCH_3})
+  set(y ${CMAKE_MATCH_5})
+  if(NOT code EQUAL 6)
+    message(FATAL_ERROR "the ${run} run ended with termination reason ${code}, not 6")
+  endif()
+  if(evaluations LESS 500 OR evaluations GREATER 503 OR (run STREQUAL "serial" AND NOT evaluations EQUAL 500))
+    message(FATAL_ERROR "the ${run} run ended after ${evaluations} evaluations")
+  endif()
+  if(NOT f LESS_EQUAL 0.01 OR NOT y STREQUAL "2")
+    message(FATAL_ERROR "the ${run} run found f = ${f} at y = ${y}")
+  endif()
+endforeach()

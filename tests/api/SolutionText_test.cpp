@@ -1,0 +1,289 @@
+// The solution texts of the interface library without an engine: the value format of the
+// request texts (against C's %.17g, and whatever the process locale), the request texts of
+// each exchange, the reading of solution texts, echoed replies, list replies and counts.
+#include "SolutionText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <locale>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FloatBits_support.h"
+
+namespace vantorel::test {
+namespace {
+
+using api::SolutionBody;
+using api::SolutionStatus;
+using api::SolutionValues;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::string cFormat17(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+TEST(SolutionTextValue, FiniteAsPercent17gAndNonFiniteInEngineWords) {
+  const std::vector<std::pair<double, std::string>> table = {
+      {0.1, "0.10000000000000001"},
+      {1.0, "1"},
+      {100.0, "100"},
+      {-2.5, "-2.5"},
+      {1e20, "1e+20"},
+      {1e-5, "1.0000000000000001e-05"},
+      {1e-4, "0.0001"},
+      {1e16, "10000000000000000"},
+      {1e17, "1e+17"},
+      {-0.0, "-0"},
+      {0.0, "0"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {std::numeric_limits<double>::denorm_min(), "4.9406564584124654e-324"},
+      {kNaN, "NaN"},
+      {-kNaN, "NaN"},
+      {kInf, "Infinity"},
+      {-kInf, "-Infinity"},
+  };
+  for (const auto& [value, text] : table) EXPECT_EQ(api::formatValue(value), text) << text;
+}
+
+TEST(SolutionTextValue, MatchesPercent17gOverSpreadBitPatterns) {
+  // A fixed sequence of bit patterns over the whole range of doubles, the non-finite ones left
+  // out.
+  std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+  int compared = 0;
+  for (int k = 0; k < 20000; ++k) {
+    const std::uint64_t bits = nextSplitMix64(state);
+    const double value = std::bit_cast<double>(bits);
+    if (!std::isfinite(value)) continue;
+    ASSERT_EQ(api::formatValue(value), cFormat17(value)) << bits;
+    ++compared;
+  }
+  EXPECT_GT(compared, 19000);
+}
+
+TEST(SolutionTextValue, WritingAndReadingIgnoreTheProcessLocale) {
+  const std::locale previous = std::locale::global(std::locale("de_DE.utf8"));
+  std::setlocale(LC_ALL, "de_DE.utf8");
+  const std::string written = api::formatValue(1234.5);
+  const SolutionBody body = api::readSolutionBody("1 1 1 1 1 1 0\nx 1.5\ny 1e3");
+  std::setlocale(LC_ALL, "C");
+  std::locale::global(previous);
+  EXPECT_EQ(written, "1234.5");
+  EXPECT_EQ(body.values.size(), 2u);
+  EXPECT_EQ(body.values.at("x"), 1.5);
+  EXPECT_EQ(body.values.at("y"), 1000.0);
+}
+
+// The lines of a request after its first line, in any order.
+std::multiset<std::string> linesAfterFirst(const std::string& request) {
+  std::multiset<std::string> lines;
+  std::size_t at = request.find('\n') + 1;
+  while (at < request.size()) {
+    const std::size_t end = request.find('\n', at);
+    lines.insert(request.substr(at, end - at + 1));
+    at = end + 1;
+  }
+  return lines;
+}
+
+TEST(SolutionTextRequest, EachExchangeWritesItsRequestText) {
+  EXPECT_EQ(api::rejectRequest("3 7"), "3 7\n");
+  EXPECT_EQ(api::updateRequest("3 7"), "3 7");
+  EXPECT_EQ(api::addRequest("3", true, true, {}), "3 true true\n");
+  EXPECT_EQ(api::addRequest("3 7", true, true, {}), "3 true true\n");
+  EXPECT_EQ(api::addRequest("3", false, false, {}), "3 false false\n");
+  EXPECT_EQ(api::addRequest("3", false, true, {}), "3 false true\n");
+  EXPECT_EQ(api::valuesRequest("3 7", {}), "3 7\n");
+  EXPECT_EQ(api::modelAndWordRequest("3", "-2"), "3 -2");
+  EXPECT_EQ(api::modelAndWordRequest("3", "4"), "3 4");
+}
+
+TEST(SolutionTextRequest, ValueLinesEndInLineFeedsAndNameNonFiniteValues) {
+  const SolutionValues values = {{"x", 0.1}, {"y", 1.0}};
+  const std::string submit = api::valuesRequest("3 7", values);
+  EXPECT_EQ(submit.substr(0, 4), "3 7\n");
+  EXPECT_EQ(linesAfterFirst(submit), (std::multiset<std::string>{"x 0.10000000000000001\n", "y 1\n"}));
+  EXPECT_EQ(submit.size(), 4 + 22 + 4u);
+
+  const std::string added = api::addRequest("3 7", false, true, {{"f", kNaN}, {"g", -kInf}, {"c;cw", 1e20}});
+  EXPECT_EQ(added.substr(0, 13), "3 false true\n");
+  EXPECT_EQ(linesAfterFirst(added), (std::multiset<std::string>{"f NaN\n", "g -Infinity\n", "c;cw 1e+20\n"}));
+}
+
+struct ReaderCase {
+  const char* name;
+  std::string text;
+  std::string header;
+  SolutionStatus status;
+  std::vector<std::pair<std::string, double>> values;
+};
+
+void expectBody(const SolutionBody& body, const SolutionStatus& status,
+                const std::vector<std::pair<std::string, double>>& values, const std::string& context) {
+  EXPECT_EQ(body.status.iteration, status.iteration) << context;
+  EXPECT_EQ(body.status.replication, status.replication) << context;
+  EXPECT_EQ(body.status.completedReplications, status.completedReplications) << context;
+  EXPECT_EQ(body.status.complete, status.complete) << context;
+  EXPECT_EQ(body.status.feasible, status.feasible) << context;
+  EXPECT_EQ(body.status.metConfidence, status.metConfidence) << context;
+  EXPECT_EQ(body.status.evaluated, status.evaluated) << context;
+  EXPECT_EQ(body.values.size(), values.size()) << context;
+  for (const auto& [name, value] : values) {
+    const auto found = body.values.find(name);
+    if (found == body.values.end()) {
+      ADD_FAILURE() << context << ": no value " << name;
+    } else if (std::isnan(value)) {
+      EXPECT_TRUE(std::isnan(found->second)) << context << ": " << name;
+    } else {
+      EXPECT_EQ(bitsOf(found->second), bitsOf(value)) << context << ": " << name << " " << found->second;
+    }
+  }
+}
+
+TEST(SolutionTextReader, ReadsHeaderStatusAndValuePairsAsTheTableSays) {
+  const SolutionStatus read{5, 1, 1, true, true, true, false};
+  const std::vector<std::pair<std::string, double>> xy = {{"x", 1.5}, {"y", -2.0}};
+  const std::string base = "3 0\n5 1 1 1 1 1 0\nx 1.5\ny -2";
+  const std::vector<ReaderCase> table = {
+      {"no final line feed", base, "3 0", read, xy},
+      {"final line feed", base + "\n", "3 0", read, xy},
+      {"trailing blanks", base + "  \t \n ", "3 0", read, xy},
+      {"status line only", "3 0\n5 1 1 1 1 1 0", "3 0", read, {}},
+      {"status line and a line feed", "3 0\n5 1 1 1 1 1 0\n", "3 0", read, {}},
+      {"a flag of 2", "3 0\n5 1 1 2 1 1 0\nx 1.5", "3 0", {5, 1, 1, false, false, false, false}, {}},
+      {"a status word", "3 0\n5 one 1 1 1 1 0\nx 1.5", "3 0", {5, 0, 0, false, false, false, false}, {}},
+      {"status cut short", "3 0\n5 1 1 1", "3 0", {5, 1, 1, true, false, false, false}, {}},
+      {"an iteration beyond 32 bits", "3 0\n2147483648 1 1 1 1 1 0\nx 1", "3 0", {}, {}},
+      {"the smallest iteration",
+       "3 0\n-2147483648 1 1 0 0 0 1",
+       "3 0",
+       {std::numeric_limits<int>::min(), 1, 1, false, false, false, true},
+       {}},
+      {"repeated name", "3 0\n5 1 1 1 1 1 0\nx 1\nx 2", "3 0", read, {{"x", 2.0}}},
+      {"suffixed names",
+       "*\n1 1 1 1 1 1 0\ncost 3.0\ncost;cw 0.25\nf;2 4.0\nc1;LHS;1 10.0",
+       "*",
+       {1, 1, 1, true, true, true, false},
+       {{"cost", 3.0}, {"cost;cw", 0.25}, {"f;2", 4.0}, {"c1;LHS;1", 10.0}}},
+      {"non-finite words read on",
+       "3 0\n-1 0 0 0 0 0 0\na NaN\nb Infinity\nc -Infinity\nd nan\ne -INF\nf infinity\ng +Inf\nh 2.5",
+       "3 0",
+       {-1, 0, 0, false, false, false, false},
+       {{"a", kNaN},
+        {"b", kInf},
+        {"c", -kInf},
+        {"d", kNaN},
+        {"e", -kInf},
+        {"f", kInf},
+        {"g", kInf},
+        {"h", 2.5}}},
+      {"number forms",
+       "3 0\n5 1 1 1 1 1 0\na 1.\nb .5\nc 1E-2\nd +2\ne -0\nf 1.0E7\ng 0.10000000000000001",
+       "3 0",
+       read,
+       {{"a", 1.0}, {"b", 0.5}, {"c", 0.01}, {"d", 2.0}, {"e", -0.0}, {"f", 1e7}, {"g", 0.1}}},
+      {"a value that is no number ends the pairs",
+       "3 0\n5 1 1 1 1 1 0\nx 1\ny abc\nz 3",
+       "3 0",
+       read,
+       {{"x", 1.0}}},
+      {"a value out of range ends the pairs",
+       "3 0\n5 1 1 1 1 1 0\nx 1\ny 1e999\nz 3",
+       "3 0",
+       read,
+       {{"x", 1.0}}},
+      {"a name without a value", "3 0\n5 1 1 1 1 1 0\nx 1\ny", "3 0", read, {{"x", 1.0}}},
+      {"empty text", "", "", {}, {}},
+      {"header only", "7", "7", {}, {}},
+  };
+  for (const ReaderCase& c : table) {
+    EXPECT_EQ(api::firstLine(c.text), c.header) << c.name;
+    expectBody(api::readSolutionBody(api::afterFirstLine(c.text)), c.status, c.values, c.name);
+  }
+}
+
+TEST(SolutionTextReader, EchoedReplyMustRepeatTheHeaderAndKeepsUnreadStatus) {
+  const SolutionStatus start{9, 8, 7, true, true, true, true};
+  EXPECT_FALSE(api::readEchoedSolution("3\n1 1 1 1 1 1 0\nx 1", "3 7", start).has_value());
+  EXPECT_FALSE(api::readEchoedSolution("3 7 \n1 1 1 1 1 1 0\nx 1", "3 7", start).has_value());
+  EXPECT_FALSE(api::readEchoedSolution("", "3 7", start).has_value());
+
+  const std::optional<SolutionBody> full =
+      api::readEchoedSolution("3 7\n1 2 1 0 1 0 0\nx 0.10000000000000001\ny NaN\nz 4.0", "3 7", start);
+  ASSERT_TRUE(full.has_value());
+  expectBody(*full, {1, 2, 1, false, true, false, false}, {{"x", 0.1}, {"y", kNaN}, {"z", 4.0}}, "full");
+
+  const std::optional<SolutionBody> cut = api::readEchoedSolution("3 7\n4 x\nx 1", "3 7", start);
+  ASSERT_TRUE(cut.has_value());
+  expectBody(*cut, {4, 8, 7, true, true, true, true}, {}, "cut");
+}
+
+TEST(SolutionTextReader, RefreshReplyGivesTheEngineErrorTheMismatchOrTheNewBody) {
+  const SolutionStatus current{3, 1, 1, true, true, true, false};
+  // The engine answers a prediction with the bare model id: a created solution's header differs.
+  const api::RefreshOutcome mismatch = api::readRefreshReply("3\n1 1 1 1 1 1 0\nf 2.0", "3 7", current);
+  EXPECT_FALSE(mismatch.body.has_value());
+  EXPECT_EQ(mismatch.error, "ERROR solution id doesn't match!");
+  const api::RefreshOutcome refused = api::readRefreshReply("ERROR PREDICTING", "3", current);
+  EXPECT_FALSE(refused.body.has_value());
+  EXPECT_EQ(refused.error, "ERROR PREDICTING");
+  const api::RefreshOutcome predicted = api::readRefreshReply("3\n1 1 1 1 1 1 0\nf 2.0", "3", current);
+  ASSERT_TRUE(predicted.body.has_value());
+  EXPECT_EQ(predicted.error, "");
+  expectBody(*predicted.body, {1, 1, 1, true, true, true, false}, {{"f", 2.0}}, "predicted");
+}
+
+TEST(SolutionTextList, SplitsBlocksAtEveryLineHoldingThreeDashes) {
+  EXPECT_TRUE(api::splitListReply("").empty());
+  EXPECT_TRUE(api::splitListReply("--- 0").empty());
+  EXPECT_EQ(api::splitListReply("--- 0\n1 1 1 1 1 1 0\na 1.0\n--- 1\n2 1 1 1 1 1 0\na 2.0"),
+            (std::vector<std::string>{"*\n1 1 1 1 1 1 0\na 1.0\n", "*\n2 1 1 1 1 1 0\na 2.0\n"}));
+  // A final line feed adds no line.
+  EXPECT_EQ(api::splitListReply("--- 0\n1 1 1 1 1 1 0\n"), (std::vector<std::string>{"*\n1 1 1 1 1 1 0\n"}));
+  // A name holding "---" closes the block there; the lines after it start a new block.
+  EXPECT_EQ(api::splitListReply("--- 0\n1 1 1 1 1 1 0\na 1.0\nb---c 2.0\nd 3.0\n--- 1\n--- 2\n4 1 1 1 1 1 0"),
+            (std::vector<std::string>{"*\n1 1 1 1 1 1 0\na 1.0\n", "*\nd 3.0\n", "*\n4 1 1 1 1 1 0\n"}));
+}
+
+TEST(SolutionTextCount, ACountReplyIsWholeDecimalDigitsWithin32Bits) {
+  const std::vector<std::pair<std::string, std::optional<int>>> table = {
+      {"12", 12},
+      {"0", 0},
+      {"2147483647", 2147483647},
+      {"2147483648", {}},
+      {"-1", {}},
+      {"+1", {}},
+      {"12 ", {}},
+      {" 12", {}},
+      {"12\n", {}},
+      {"", {}},
+      {"OK", {}},
+      {"1.0", {}},
+      {"99999999999999999999", {}},
+  };
+  for (const auto& [reply, count] : table) EXPECT_EQ(api::readCount(reply), count) << "[" << reply << "]";
+}
+
+TEST(SolutionTextName, AcceptsAnyNameFreeOfTheSixWhiteSpaceCharacters) {
+  EXPECT_FALSE(api::isAcceptedValueName(nullptr));
+  for (const char* name : {"a b", "a\tb", "a\nb", "a\rb", "a\fb", "a\vb", " "}) {
+    EXPECT_FALSE(api::isAcceptedValueName(name)) << name;
+  }
+  for (const char* name : {"", "a;b", "cost;cw", "x", "---"})
+    EXPECT_TRUE(api::isAcceptedValueName(name)) << name;
+}
+
+}  // namespace
+}  // namespace vantorel::test
