@@ -6,9 +6,9 @@
 // the engine's, with the ratio engine / scikit-learn of each phase and of the total.
 //
 // Then the surrogate search's surface at its largest, 5,001 points in d = 5: its fit (spherical
-// variogram and system), the system alone for another smoothing factor (the fit reused), one
-// nested run of the search on it, and a first search (four smoothing factors) beside a later
-// one (one), whose ratio has the target of at most 1.3.
+// variogram and system), the system alone for another smoothing factor (the fit reused), and a
+// whole first search (four smoothing factors, four nested runs) beside a later one (one nested
+// run), whose ratio has the target of at most 1.3.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,7 +28,6 @@
 #include "metamodel/Krig.h"
 #include "metamodel/KrigGenerator.h"
 #include "metamodel/KrigModelSnapshot.h"
-#include "metamodel/KrigOptimization.h"
 #include "metamodel/KrigResponseSurface.h"
 #include "model/CVantorelContinuousVariable.h"
 #include "model/CVantorelUserControlledObjective.h"
@@ -39,6 +38,7 @@
 #include "search/UserModelData.h"
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
+#include "support/Driver_support.h"
 
 namespace {
 
@@ -124,18 +124,6 @@ BENCHMARK(BM_Predict)->Apply(sizes);
 constexpr std::size_t kSurfacePoints = 5001;
 constexpr std::size_t kSurfaceDimension = 5;
 
-// The evaluator of the outer run the searches queue their candidates into: the sum of the
-// squares of the variables.
-class SquaresEvaluator : public CVantorelOptimization {
- public:
-  void Evaluate(const CVantorelSolution& wrapper) override {
-    Solution& s = *wrapper.solution;
-    double sum = 0.0;
-    for (double v : s.varValues) sum += v * v;
-    s.setObjectiveValue(*s.vantorelDef->objective, sum);
-  }
-};
-
 // A finished outer run of 20 evaluations over x0..x4 in [0, 1], and the copies of its model
 // with the 5,001 surface points of bench/kriging_sklearn.py's kind in place of its solutions.
 struct SurfaceRun {
@@ -157,7 +145,7 @@ struct SurfaceRun {
     return sp;
   }
 
-  SquaresEvaluator evaluator;
+  test::SphereEvaluator evaluator;
   Optimization outer;
   KrigModelSnapshot model;
 };
@@ -194,24 +182,6 @@ void BM_SurfaceReuse(benchmark::State& state) {
   }
 }
 
-// One nested run of the search on the fitted surface (its set-up, up to KRIG_MAX_ITER
-// predictions and its generators); the nested driver sets itself up afresh for every run.
-void BM_NestedSearch(benchmark::State& state) {
-  SurfaceRun& run = surfaceRun();
-  static KrigOptimization nested(KrigGenerator::nestedParameters(0.01));
-  if (!nested.krig) {
-    nested.buildModel(run.model);
-    nested.errorEstimate = 0.0001;
-    nested.buildKrig();
-  }
-  std::int64_t evaluations = 0;
-  for (auto _ : state) {
-    nested.optimization->optimize();
-    evaluations = nested.optimization->getEvaluatedSolutionCount();
-  }
-  state.counters["evaluations"] = static_cast<double>(evaluations);
-}
-
 // A whole search over the copies: fit, nested runs and harvest; first (lastKrig 0, four
 // smoothing factors) or later (one).
 void BM_Search(benchmark::State& state) {
@@ -222,6 +192,9 @@ void BM_Search(benchmark::State& state) {
     KrigGenerator generator(*run.outer.vantorelDef, {}, data, 0.01);
     generator.search(run.model);
     benchmark::DoNotOptimize(generator.queuedCandidates);
+    double evaluations = 0.0;
+    for (const std::int32_t count : generator.nestedEvaluations) evaluations += count;
+    state.counters["nested_evaluations"] = evaluations;
   }
 }
 
@@ -230,8 +203,8 @@ void once(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_SurfaceFit)->Apply(once);
 BENCHMARK(BM_SurfaceReuse)->Apply(once);
-BENCHMARK(BM_NestedSearch)->Apply(once);
-BENCHMARK(BM_Search)->Arg(0)->Arg(1)->Apply(once);
+// A search takes minutes; one repetition each.
+BENCHMARK(BM_Search)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // scikit-learn's recorded times in ms, keyed "fit/N/d" and "predict/N/d".
 std::map<std::string, double> sklearnTimes() {
@@ -256,12 +229,13 @@ class Reporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.aggregate_name != "min") continue;
       const std::string& function = run.run_name.function_name;
+      // A search runs once: its one run is its time.
       if (function == "BM_Search") {
-        search_[run.run_name.args] = run.GetAdjustedRealTime();
+        if (run.run_type == Run::RT_Iteration) search_[run.run_name.args] = run.GetAdjustedRealTime();
         continue;
       }
+      if (run.aggregate_name != "min") continue;
       if (function != "BM_Fit" && function != "BM_Predict") continue;
       const std::string name = function == "BM_Fit" ? "fit" : "predict";
       engine_[name + "/" + run.run_name.args] = run.GetAdjustedRealTime();

@@ -8,6 +8,7 @@
 
 #include "metamodel/KrigModelSnapshot.h"
 #include "metamodel/KrigOptimization.h"
+#include "metamodel/KrigResponseSurface.h"
 #include "model/CVantorelException.h"
 #include "model/CVantorelUserControlledVariable.h"
 #include "model/CVantorelVariable.h"
@@ -67,13 +68,18 @@ bool KrigGenerator::stopRequested() const {
 }
 
 void KrigGenerator::search(const KrigModelSnapshot& model) {
-  KrigOptimization nested(nestedParameters(varPrecision));
-  nested.setStopRequest(&vantorelDef->backgroundSearchStopRequested);
-  nested.buildModel(model);
+  // Each smoothing factor gets a complete nested run of its own, with its own set-up; the
+  // surface of the first is handed on, so the variogram is fitted once.
+  std::unique_ptr<KrigResponseSurface> fitted;
   const std::size_t runs = firstKrig ? kErrorEstimates.size() : 1;
   for (std::size_t k = 0; k < runs && !stopRequested(); ++k) {
+    KrigOptimization nested(nestedParameters(varPrecision));
+    nested.setStopRequest(&vantorelDef->backgroundSearchStopRequested);
+    nested.buildModel(model);
     nested.errorEstimate = kErrorEstimates[k];
+    nested.fittedSurface = fitted.get();
     generateKrigSolutions(nested);
+    fitted = std::move(nested.krig);
   }
 }
 
@@ -82,6 +88,7 @@ void KrigGenerator::generateKrigSolutions(KrigOptimization& nested) {
   searchedErrorEstimates.push_back(nested.errorEstimate);
   nested.buildKrig();
   nested.optimization->optimize();
+  nestedEvaluations.push_back(nested.optimization->getEvaluatedSolutionCount());
   std::int32_t accepted = 0;
   for (std::int32_t r = 1; accepted < topSolutions && !stopRequested(); ++r) {
     const std::optional<CVantorelSolution> best = nested.optimization->getNthBestSolution(r);

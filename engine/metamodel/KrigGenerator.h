@@ -2,10 +2,10 @@
 // complete nested run whose every evaluation is a prediction of that surface, and the best
 // points of the nested run queued as candidates of the outer run (generator 66, "Krig").
 //
-// One search copies the model and the chosen solutions (KrigModelSnapshot), builds the nested
-// run over the copies, and runs it once with the smoothing factor 0.0001; the first search of
-// a run (lastKrig below 1) runs it again with 0.001, 0.01 and 0.1, over the same fitted
-// variogram. After each nested run the KRIG_TOP_N_SOLUTIONS best nested solutions that are no
+// One search copies the model and the chosen solutions (KrigModelSnapshot) and runs a nested
+// run over the copies with the smoothing factor 0.0001; the first search of a run (lastKrig
+// below 1) runs three more, with 0.001, 0.01 and 0.1, each with its own set-up, over the same
+// fitted variogram. After each nested run the KRIG_TOP_N_SOLUTIONS best nested solutions that are no
 // duplicates are mapped and queued, under the outer definition's mappingLock.
 //
 // Threads: a generator belongs to the thread that runs its search. It touches the outer run
@@ -63,8 +63,10 @@ class KrigGenerator : public SolutionGenerator {
   const std::vector<std::shared_ptr<Solution>> useSolutions;
   // The outer run's KRIG_TOP_N_SOLUTIONS, read when the generator is made.
   const std::int32_t topSolutions;
-  // What the search did: the smoothing factor of each nested run, and the candidates queued.
+  // What the search did: the smoothing factor and the evaluations of each nested run, and the
+  // candidates queued.
   std::vector<double> searchedErrorEstimates;
+  std::vector<std::int32_t> nestedEvaluations;
   std::int32_t queuedCandidates = 0;
 
   // The search over the copies, the optimisation type already taken. It stops early when the

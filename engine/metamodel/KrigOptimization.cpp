@@ -42,6 +42,8 @@ void KrigOptimization::buildModel(const KrigModelSnapshot& model) {
 void KrigOptimization::buildKrig() {
   if (krig) {
     krig = std::make_unique<KrigResponseSurface>(*krig, errorEstimate);
+  } else if (fittedSurface != nullptr) {
+    krig = std::make_unique<KrigResponseSurface>(*fittedSurface, krigObjective, errorEstimate);
   } else {
     krig = std::make_unique<KrigResponseSurface>(modelData->decisionVariables, krigObjective,
                                                  modelData->points, errorEstimate);

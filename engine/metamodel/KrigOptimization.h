@@ -35,8 +35,9 @@ class KrigOptimization : public CVantorelOptimization {
   // text constraint per text constraint, the requirements and the surrogate objective. The
   // snapshot must outlive this object.
   void buildModel(const KrigModelSnapshot& model);
-  // A new surface with the current errorEstimate; the first build of this object fits the
-  // variogram, the later ones reuse it.
+  // A new surface with the current errorEstimate. It reuses the variogram of the surface it
+  // had, else of fittedSurface when that is given (a surface over the same points), and fits
+  // one only when there is neither.
   void buildKrig();
   // The surface's prediction as the candidate's objective.
   void Evaluate(const CVantorelSolution& candidate) override;
@@ -49,6 +50,9 @@ class KrigOptimization : public CVantorelOptimization {
   const KrigModelSnapshot* modelData = nullptr;
   std::shared_ptr<CVantorelUserControlledObjective> krigObjective;
   double errorEstimate = 0.1;
+  // An earlier nested run's surface over the same points, whose fit buildKrig reuses; not
+  // owned, absent for the first run of a search.
+  const KrigResponseSurface* fittedSurface = nullptr;
 };
 
 }  // namespace vantorel

@@ -71,9 +71,14 @@ KrigResponseSurface::KrigResponseSurface(std::vector<std::shared_ptr<CVantorelVa
       krig(*points, *values, standardErrors(*values, errorEstimate), variogram) {}
 
 KrigResponseSurface::KrigResponseSurface(const KrigResponseSurface& fitted, double smoothing)
+    : KrigResponseSurface(fitted, fitted.krigObjective, smoothing) {}
+
+KrigResponseSurface::KrigResponseSurface(const KrigResponseSurface& fitted,
+                                         std::shared_ptr<CVantorelUserControlledObjective> objective,
+                                         double smoothing)
     : CVantorelOptimization(),
       decisionVariables(fitted.decisionVariables),
-      krigObjective(fitted.krigObjective),
+      krigObjective(std::move(objective)),
       errorEstimate(smoothing),
       points(fitted.points),
       values(fitted.values),

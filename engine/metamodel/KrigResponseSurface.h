@@ -38,8 +38,11 @@ class KrigResponseSurface : public CVantorelOptimization {
                       std::shared_ptr<CVantorelUserControlledObjective> krigObjective,
                       const std::vector<KrigTrainingPoint>& useSolutions, double errorEstimate);
   // The surface of the same points with another smoothing factor: the fitted variogram and
-  // the normalised points are taken over, the kriging system is built anew.
+  // the normalised points are taken over, the kriging system is built anew. The prediction
+  // goes to the given objective (another nested run's), or to fitted's.
   KrigResponseSurface(const KrigResponseSurface& fitted, double errorEstimate);
+  KrigResponseSurface(const KrigResponseSurface& fitted,
+                      std::shared_ptr<CVantorelUserControlledObjective> krigObjective, double errorEstimate);
 
   // Predicts the solution's normalised decision values and stores the prediction as its value
   // of krigObjective.

@@ -88,13 +88,22 @@ class SlowRun {
     return true;
   }
 
-  // Quick rounds until a search has started since `before`; false when none did in `limit`.
-  bool roundsUntilStarted(std::int32_t before, int limit) {
+  // Quick rounds until more than `since` searches have started; false when that did not
+  // happen in `limit` rounds.
+  bool roundsUntilStarted(std::int32_t since, int limit) {
     for (int k = 0; k < limit; ++k) {
-      if (AsyncKrigGenerator::backgroundSearchesStarted.load() > before) return true;
+      if (AsyncKrigGenerator::backgroundSearchesStarted.load() > since) return true;
       if (!round()) return false;
     }
-    return AsyncKrigGenerator::backgroundSearchesStarted.load() > before;
+    return AsyncKrigGenerator::backgroundSearchesStarted.load() > since;
+  }
+
+  // A stretch of slow evaluations, then quick rounds until it has started a search; the
+  // number of searches started before is kept in `before`.
+  bool startSearch() {
+    before = AsyncKrigGenerator::backgroundSearchesStarted;
+    slowBatch(100, 300ms);
+    return roundsUntilStarted(before, 30);
   }
 
   // The solutions of the run that generator 66 made, queued or evaluated.
@@ -108,6 +117,7 @@ class SlowRun {
 
   std::string id;
   std::shared_ptr<VantorelModel> model;
+  std::int32_t before = 0;
 
  private:
   // The candidate's header line and f = (x - 3)^2 + (y - 4)^2.
@@ -137,9 +147,7 @@ bool waitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
 TEST(BackgroundSurrogateSearch, DeleteModelReturnsOnlyAfterTheSearchStopped) {
   SlowRun run;
   ASSERT_TRUE(run.model) << run.id;
-  const std::int32_t before = AsyncKrigGenerator::backgroundSearchesStarted;
-  run.slowBatch(100, 300ms);
-  ASSERT_TRUE(run.roundsUntilStarted(before, 30));
+  ASSERT_TRUE(run.startSearch());
   ASSERT_TRUE(waitFor([] { return nestedRuns.load() >= 1; }, 60s));
   // The first nested run is under way; deletion stops it before its next candidate.
   EXPECT_EQ(takeReply(delete_model(nullptr, run.id.c_str())), "OK");
@@ -152,9 +160,8 @@ TEST(BackgroundSurrogateSearch, DeleteModelReturnsOnlyAfterTheSearchStopped) {
 TEST(BackgroundSurrogateSearch, TheRunGoesOnWhileItSearchesAndGetsItsCandidates) {
   SlowRun run;
   ASSERT_TRUE(run.model) << run.id;
-  const std::int32_t before = AsyncKrigGenerator::backgroundSearchesStarted;
-  run.slowBatch(100, 300ms);
-  ASSERT_TRUE(run.roundsUntilStarted(before, 30));
+  ASSERT_TRUE(run.startSearch());
+  const std::int32_t before = run.before;
   // The client keeps evaluating while the search runs on its own thread.
   int rounds = 0;
   while (AsyncKrigGenerator::backgroundSearchesEnded.load() < before + 1 && rounds < 2000) {
@@ -176,12 +183,10 @@ TEST(BackgroundSurrogateSearch, AFailureIsReportedAndEndsOnlyTheSearches) {
   SlowRun run;
   ASSERT_TRUE(run.model) << run.id;
   failNestedRuns = true;
-  const std::int32_t before = AsyncKrigGenerator::backgroundSearchesStarted;
   testing::internal::CaptureStderr();
-  run.slowBatch(100, 300ms);
-  const bool started = run.roundsUntilStarted(before, 30);
+  const bool started = run.startSearch();
   const bool ended =
-      waitFor([&] { return AsyncKrigGenerator::backgroundSearchesEnded.load() >= before + 1; }, 60s);
+      waitFor([&] { return AsyncKrigGenerator::backgroundSearchesEnded.load() >= run.before + 1; }, 60s);
   const std::string report = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(started);
   ASSERT_TRUE(ended);

@@ -87,12 +87,16 @@ TEST(KrigGenerator, AFirstSearchRunsFourSmoothingValuesALaterOneOne) {
   EXPECT_TRUE(first.firstKrig);
   first.generateSolutions();
   EXPECT_EQ(first.searchedErrorEstimates, (std::vector<double>{0.0001, 0.001, 0.01, 0.1}));
+  // Each smoothing factor gets a whole nested run of its own.
+  ASSERT_EQ(first.nestedEvaluations.size(), 4u);
+  for (const std::int32_t evaluations : first.nestedEvaluations) EXPECT_GT(evaluations, 50);
   EXPECT_EQ(run.def().optimizationType.load(), VantorelDefinition::OptimizationType::STANDARD);
   run.data.lastKrig = 60;
   KrigGenerator later(run.def(), run.training, run.data, 0.01);
   EXPECT_FALSE(later.firstKrig);
   later.generateSolutions();
   EXPECT_EQ(later.searchedErrorEstimates, (std::vector<double>{0.0001}));
+  EXPECT_EQ(later.nestedEvaluations, (std::vector<std::int32_t>{first.nestedEvaluations[0]}));
 }
 
 TEST(KrigGenerator, QueuedCandidatesCarryGenerator66Krig) {
