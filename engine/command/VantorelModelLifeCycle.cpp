@@ -5,6 +5,7 @@
 #include "command/VantorelModel.h"
 #include "generators/CVantorelFrontierMultiObjective.h"
 #include "log/run/LogSetup.h"
+#include "metamodel/CVantorelKrigMetadata.h"
 #include "metamodel/CVantorelSamplingMetric.h"
 #include "model/CVantorelException.h"
 #include "model/CVantorelStringObjective.h"
@@ -39,7 +40,8 @@ bool VantorelModel::Initialize() {
       run->addObjective(metric);
     }
     def.searchParams->META_DEFAULT = sampleMethod | CVantorelSearchParameters::kSamplingModeBit;
-    def.metadata["KrigSamplingFactory/Variogram"] = sampleVariogram;
+    // The settings map holds the variogram's name as text, and only when the model names one.
+    if (sampleVariogram) def.metadata[std::string(CVantorelKrigMetadata::VARIOGRAM)] = *sampleVariogram;
     if (repsMin >= 2) {
       def.useReplications = true;
       run->setHeatMapMinimumReplications(repsMin);

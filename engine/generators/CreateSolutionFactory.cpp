@@ -2,6 +2,7 @@
 // the concrete factories; each factory adds its case here.
 #include "generators/DOEFactory.h"
 #include "generators/DiversityFactory.h"
+#include "generators/KrigSamplingFactory.h"
 #include "generators/StandardSolutionFactory.h"
 #include "search/CVantorelSearchParameters.h"
 #include "search/Optimization.h"
@@ -22,7 +23,14 @@ void Optimization::createSolutionFactory() {
   const std::int32_t searchType = def.searchParams->META_DEFAULT;
   // Any search type without a factory of its own leaves the definition's factory absent, and
   // the first request for candidates ends generation as for a factory that produces nothing.
-  if (searchType == 0 || searchType == 1) {
+  if ((searchType & CVantorelSearchParameters::kSamplingModeBit) != 0) {
+    // The generator's base reads the factory's stores through the definition, so the factory
+    // is stored before its set-up; a failed set-up leaves it without a generator and passes
+    // on, which fails the run's set-up.
+    auto sampling = std::make_shared<KrigSamplingFactory>(def);
+    def.solutionFactory = sampling;
+    sampling->initializeFactory();
+  } else if (searchType == 0 || searchType == 1) {
     def.solutionFactory = std::make_shared<StandardSolutionFactory>(def);
   } else if (searchType == kDiversitySearch) {
     def.solutionFactory = std::make_shared<DiversityFactory>(def);

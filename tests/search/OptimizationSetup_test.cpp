@@ -94,7 +94,7 @@ TEST(OptimizationSetup, SamplingModeRunsHeatMapReplications) {
   auto sp = std::make_shared<CVantorelSearchParameters>();
   sp->META_DEFAULT = CVantorelSearchParameters::kSamplingModeBit | 2;
   Optimization opt(nullptr, sp);
-  test::addBoundsOnlyModel(opt, 2);
+  test::addSamplingModel(opt, 2);
   opt.vantorelDef->replicationSettings->heatMapMinReps = 2;
   opt.vantorelDef->replicationSettings->heatMapMaxReps = 3;
   opt.initializeOptimize();

@@ -29,6 +29,7 @@ namespace vantorel {
 namespace {
 
 using test::addBoundsOnlyModel;
+using test::addSamplingModel;
 using test::expectEngineError;
 using test::RecordingSamplingGenerator;
 using test::ScriptedFactory;
@@ -216,7 +217,7 @@ TEST(OptimizationMetamodel, BuildTwiceIsRefused) {
 
 TEST(OptimizationMetamodel, EvaluateTwiceBuildsOnceAndAsksTheSamplingGenerator) {
   Optimization opt;
-  addBoundsOnlyModel(opt, 1);
+  addSamplingModel(opt, 1);
   opt.vantorelDef->searchParams->META_DEFAULT = CVantorelSearchParameters::kSamplingModeBit;
   opt.initializeOptimize();
   RecordingSamplingGenerator generator;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "metamodel/CVantorelSamplingMetric.h"
 #include "model/CVantorelContinuousVariable.h"
 #include "model/CVantorelException.h"
 #include "model/CVantorelObjective.h"
@@ -117,6 +118,18 @@ inline void addBoundsOnlyModel(Optimization& opt, std::int32_t n) {
     opt.addVariable(std::make_shared<CVantorelContinuousVariable>("x" + std::to_string(i), -5.0, 5.0));
   }
   opt.addObjective(std::make_shared<CVantorelUserControlledObjective>("f", true));
+}
+
+// The same variables with a sampling metric of one response and error pair (f and e) as the
+// objective, as a run in the sampling mode needs.
+inline void addSamplingModel(Optimization& opt, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i) {
+    opt.addVariable(std::make_shared<CVantorelContinuousVariable>("x" + std::to_string(i), -5.0, 5.0));
+  }
+  auto metric = std::make_shared<CVantorelSamplingMetric>();
+  metric->AddObjective(std::make_shared<CVantorelUserControlledObjective>("f", true),
+                       std::make_shared<CVantorelUserControlledObjective>("e", true), true, std::nullopt);
+  opt.addObjective(metric);
 }
 
 // A self-driven run over n bounds-only variables, set up with the given search parameters (the
