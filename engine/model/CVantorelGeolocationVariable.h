@@ -2,6 +2,7 @@
 // between two points is the central angle between them on a sphere, in radians.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ class CVantorelGeolocationVariable : public CVantorelTupleVariable {
   CVantorelGeolocationVariable(std::string name, std::vector<std::vector<double>> tuples);
 
   std::string getClassName() const override { return "CVantorelGeolocationVariable"; }
+  std::shared_ptr<CVantorelVariable> clone() const override {
+    return std::make_shared<CVantorelGeolocationVariable>(*this);
+  }
 
   // Haversine central angle. The haversine term is clamped to [0, 1] before its square
   // roots: rounding can push it just above 1 for (near-)antipodal points, where

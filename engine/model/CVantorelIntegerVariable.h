@@ -2,6 +2,7 @@
 // with step 1.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "model/CVantorelDiscreteVariable.h"
@@ -13,6 +14,9 @@ class CVantorelIntegerVariable : public CVantorelDiscreteVariable {
   CVantorelIntegerVariable(std::string name, double lowerBound, double upperBound);
 
   std::string getClassName() const override { return "CVantorelIntegerVariable"; }
+  std::shared_ptr<CVantorelVariable> clone() const override {
+    return std::make_shared<CVantorelIntegerVariable>(*this);
+  }
 };
 
 }  // namespace vantorel

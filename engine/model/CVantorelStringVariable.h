@@ -2,6 +2,7 @@
 // other variables. It writes nothing into the setup log.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "model/CVantorelUserControlledVariable.h"
@@ -15,6 +16,9 @@ class CVantorelStringVariable : public CVantorelUserControlledVariable {
   CVantorelStringVariable(std::string name, std::string expression);
 
   std::string getClassName() const override { return "CVantorelStringVariable"; }
+  std::shared_ptr<CVantorelVariable> clone() const override {
+    return std::make_shared<CVantorelStringVariable>(*this);
+  }
 
   std::string toXML() const override { return std::string(); }
 

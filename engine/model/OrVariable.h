@@ -19,6 +19,7 @@ class OrVariable : public CVantorelVariable {
   OrVariable() = default;
 
   std::string getClassName() const override { return "OrVariable"; }
+  std::shared_ptr<CVantorelVariable> clone() const override { return std::make_shared<OrVariable>(*this); }
 
   double GetStepSize() const override { return 1.0; }
   bool canEnumerate() const override { return true; }
