@@ -4,6 +4,11 @@
 // bench/kriging_sklearn.py (uniform points in [0, 1]^d, values sin(3 * sum of coordinates)),
 // whose recorded Gaussian-process times (bench/kriging_sklearn_times.txt) are printed beside
 // the engine's, with the ratio engine / scikit-learn of each phase and of the total.
+//
+// Then the surrogate search's surface at its largest, 5,001 points in d = 5: its fit (spherical
+// variogram and system), the system alone for another smoothing factor (the fit reused), and a
+// whole first search (four smoothing factors, four nested runs) beside a later one (one nested
+// run), whose ratio has the target of at most 1.3.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +26,19 @@
 #include "metamodel/CVantorelKrigFactory.h"
 #include "metamodel/CVantorelKrigVarInfo.h"
 #include "metamodel/Krig.h"
+#include "metamodel/KrigGenerator.h"
+#include "metamodel/KrigModelSnapshot.h"
+#include "metamodel/KrigResponseSurface.h"
+#include "model/CVantorelContinuousVariable.h"
+#include "model/CVantorelUserControlledObjective.h"
+#include "search/CVantorelOptimization.h"
+#include "search/CVantorelSearchParameters.h"
+#include "search/KrigGeneratorData.h"
+#include "search/Optimization.h"
+#include "search/UserModelData.h"
+#include "search/VantorelDefinition.h"
+#include "solution/Solution.h"
+#include "support/Driver_support.h"
 
 namespace {
 
@@ -101,6 +119,93 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Fit)->Apply(sizes);
 BENCHMARK(BM_Predict)->Apply(sizes);
 
+// ---- the surrogate search's surface: 5,001 points in d = 5
+
+constexpr std::size_t kSurfacePoints = 5001;
+constexpr std::size_t kSurfaceDimension = 5;
+
+// A finished outer run of 20 evaluations over x0..x4 in [0, 1], and the copies of its model
+// with the 5,001 surface points of bench/kriging_sklearn.py's kind in place of its solutions.
+struct SurfaceRun {
+  SurfaceRun() : outer(&evaluator, parameters()) {
+    for (std::size_t j = 0; j < kSurfaceDimension; ++j) {
+      outer.addVariable(std::make_shared<CVantorelContinuousVariable>("x" + std::to_string(j), 0.0, 1.0));
+    }
+    outer.addObjective(std::make_shared<CVantorelUserControlledObjective>("f", true));
+    outer.vantorelDef->numberOfIterations = 20;
+    outer.optimize();
+    model = KrigModelSnapshot::take(*outer.userModel, {});
+    const KrigPoints x = uniformPoints(kSurfacePoints, kSurfaceDimension, 3);
+    const std::vector<double> y = values(x);
+    for (std::size_t i = 0; i < x.size(); ++i) model.points.push_back({x[i], y[i]});
+  }
+  static std::shared_ptr<CVantorelSearchParameters> parameters() {
+    auto sp = std::make_shared<CVantorelSearchParameters>();
+    sp->bKRIG_GENERATOR = false;
+    return sp;
+  }
+
+  test::SphereEvaluator evaluator;
+  Optimization outer;
+  KrigModelSnapshot model;
+};
+
+SurfaceRun& surfaceRun() {
+  static SurfaceRun run;
+  return run;
+}
+
+const KrigResponseSurface& fittedSurface() {
+  static const KrigResponseSurface surface(surfaceRun().model.decisionVariables,
+                                           std::make_shared<CVantorelUserControlledObjective>("", true),
+                                           surfaceRun().model.points, 0.0001);
+  return surface;
+}
+
+// The fit: the spherical variogram fitted to the 5,001 points' cloud and the kriging system.
+void BM_SurfaceFit(benchmark::State& state) {
+  const SurfaceRun& run = surfaceRun();
+  for (auto _ : state) {
+    const KrigResponseSurface surface(run.model.decisionVariables,
+                                      std::make_shared<CVantorelUserControlledObjective>("", true),
+                                      run.model.points, 0.0001);
+    benchmark::DoNotOptimize(&surface);
+  }
+}
+
+// The kriging system alone for another smoothing factor, the fitted variogram reused.
+void BM_SurfaceReuse(benchmark::State& state) {
+  const KrigResponseSurface& fitted = fittedSurface();
+  for (auto _ : state) {
+    const KrigResponseSurface surface(fitted, 0.001);
+    benchmark::DoNotOptimize(&surface);
+  }
+}
+
+// A whole search over the copies: fit, nested runs and harvest; first (lastKrig 0, four
+// smoothing factors) or later (one).
+void BM_Search(benchmark::State& state) {
+  SurfaceRun& run = surfaceRun();
+  KrigGeneratorData data;
+  data.lastKrig = state.range(0) == 0 ? 0 : 1;
+  for (auto _ : state) {
+    KrigGenerator generator(*run.outer.vantorelDef, {}, data, 0.01);
+    generator.search(run.model);
+    benchmark::DoNotOptimize(generator.queuedCandidates);
+    double evaluations = 0.0;
+    for (const std::int32_t count : generator.nestedEvaluations) evaluations += count;
+    state.counters["nested_evaluations"] = evaluations;
+  }
+}
+
+void once(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ComputeStatistics("min", least);
+}
+BENCHMARK(BM_SurfaceFit)->Apply(once);
+BENCHMARK(BM_SurfaceReuse)->Apply(once);
+// A search takes minutes; one repetition each.
+BENCHMARK(BM_Search)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // scikit-learn's recorded times in ms, keyed "fit/N/d" and "predict/N/d".
 std::map<std::string, double> sklearnTimes() {
   std::map<std::string, double> times;
@@ -124,10 +229,27 @@ class Reporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
+      const std::string& function = run.run_name.function_name;
+      // A search runs once: its one run is its time.
+      if (function == "BM_Search") {
+        if (run.run_type == Run::RT_Iteration) search_[run.run_name.args] = run.GetAdjustedRealTime();
+        continue;
+      }
       if (run.aggregate_name != "min") continue;
-      const std::string name = run.run_name.function_name == "BM_Fit" ? "fit" : "predict";
+      if (function != "BM_Fit" && function != "BM_Predict") continue;
+      const std::string name = function == "BM_Fit" ? "fit" : "predict";
       engine_[name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
     }
+  }
+
+  // The first search (four smoothing factors) over a later one (one); the target is at most 1.3.
+  void printSearchRatio() const {
+    const auto first = search_.find("0");
+    const auto later = search_.find("1");
+    if (first == search_.end() || later == search_.end()) return;
+    std::printf(
+        "\nsurrogate search on 5,001 points: first %.1f ms, later %.1f ms, first / later %.3f (target 1.3)\n",
+        first->second, later->second, first->second / later->second);
   }
 
   void printTable(const std::map<std::string, double>& sklearn) const {
@@ -159,6 +281,7 @@ class Reporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> engine_;
+  std::map<std::string, double> search_;
 };
 
 }  // namespace
@@ -168,6 +291,7 @@ int main(int argc, char** argv) {
   Reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printTable(sklearnTimes());
+  reporter.printSearchRatio();
   benchmark::Shutdown();
   return 0;
 }

@@ -222,6 +222,9 @@ bool VantorelModel::AddAllSolutions(VantorelModel& source) {
 
 void VantorelModel::CleanUp() {
   std::scoped_lock guard(lock);
+  // A running surrogate search stops before its next nested candidate and is joined here: its
+  // thread takes neither the command nor the model lock.
+  definition().stopBackgroundSearch();
   if (setupLogOpened && run->logSetup) run->logSetup->endLogging();
 }
 

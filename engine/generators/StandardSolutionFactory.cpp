@@ -24,6 +24,7 @@
 #include "generators/Regression.h"
 #include "generators/VariableSwap.h"
 #include "generators/ZeroGenerator.h"
+#include "metamodel/AsyncKrigGenerator.h"
 #include "model/VariablesByType.h"
 #include "platform/Numbers.h"
 #include "search/CVantorelSearchParameters.h"
@@ -393,6 +394,10 @@ std::vector<std::shared_ptr<Solution>> StandardSolutionFactory::krigTrainingSet(
   return training;
 }
 
-void StandardSolutionFactory::launchBackgroundKriging(const std::vector<std::shared_ptr<Solution>>&) {}
+void StandardSolutionFactory::launchBackgroundKriging(
+    const std::vector<std::shared_ptr<Solution>>& training) {
+  AsyncKrigGenerator generator(*vantorelDef, training, *asyncKrigData, varPrecision);
+  generator.generateSolutions();
+}
 
 }  // namespace vantorel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/CVantorelDiscreteVariable.h"
@@ -18,6 +19,9 @@ class CVantorelBinaryVariable : public CVantorelDiscreteVariable {
   explicit CVantorelBinaryVariable(std::string name);
 
   std::string getClassName() const override { return "CVantorelBinaryVariable"; }
+  std::shared_ptr<CVantorelVariable> clone() const override {
+    return std::make_shared<CVantorelBinaryVariable>(*this);
+  }
 
   // Raise CVantorelException -11021 unless v is 0 or 1; then act as the base setters.
   void SetLowerBound(double v) override;

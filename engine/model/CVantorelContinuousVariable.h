@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/CVantorelVariable.h"
@@ -18,6 +19,9 @@ class CVantorelContinuousVariable : public CVantorelVariable {
   CVantorelContinuousVariable(std::string name, double lowerBound, double upperBound);
 
   std::string getClassName() const override { return "CVantorelContinuousVariable"; }
+  std::shared_ptr<CVantorelVariable> clone() const override {
+    return std::make_shared<CVantorelContinuousVariable>(*this);
+  }
 
   // A continuous range is split into four sub-ranges by the generators.
   std::int32_t getNumberOfSubRanges() const override { return 4; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/CVantorelDiscreteVariable.h"
@@ -18,6 +19,9 @@ class CVantorelDesignVariable : public CVantorelDiscreteVariable {
   CVantorelDesignVariable(std::string name, std::int32_t numberOfLevels);
 
   std::string getClassName() const override { return "CVantorelDesignVariable"; }
+  std::shared_ptr<CVantorelVariable> clone() const override {
+    return std::make_shared<CVantorelDesignVariable>(*this);
+  }
 
   // Always raises CVantorelException -11021.
   void SetExclusiveRange(double lo, double hi) override;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/CVantorelVariable.h"
@@ -23,6 +24,9 @@ class CVantorelDiscreteVariable : public CVantorelVariable {
   CVantorelDiscreteVariable(std::string name, double lowerBound, double upperBound, double stepSize);
 
   std::string getClassName() const override { return "CVantorelDiscreteVariable"; }
+  std::shared_ptr<CVantorelVariable> clone() const override {
+    return std::make_shared<CVantorelDiscreteVariable>(*this);
+  }
 
   double GetStepSize() const override { return stepSize; }
   bool canEnumerate() const override { return true; }

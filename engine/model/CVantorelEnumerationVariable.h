@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ class CVantorelEnumerationVariable : public CVantorelContinuousVariable {
   CVantorelEnumerationVariable(std::string name, const std::vector<double>& values);
 
   std::string getClassName() const override { return "CVantorelEnumerationVariable"; }
+  std::shared_ptr<CVantorelVariable> clone() const override {
+    return std::make_shared<CVantorelEnumerationVariable>(*this);
+  }
 
   bool canEnumerate() const override { return true; }
   std::int32_t getNumberOfSubRanges() const override { return numberOfValues(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ class CVantorelGeolocationVariable : public CVantorelTupleVariable {
   CVantorelGeolocationVariable(std::string name, std::vector<std::vector<double>> tuples);
 
   std::string getClassName() const override { return "CVantorelGeolocationVariable"; }
+  std::shared_ptr<CVantorelVariable> clone() const override {
+    return std::make_shared<CVantorelGeolocationVariable>(*this);
+  }
 
   // Haversine central angle. The haversine term is clamped to [0, 1] before its square
   // roots: rounding can push it just above 1 for (near-)antipodal points, where

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/CVantorelDiscreteVariable.h"
@@ -18,6 +19,9 @@ class CVantorelIntegerVariable : public CVantorelDiscreteVariable {
   CVantorelIntegerVariable(std::string name, double lowerBound, double upperBound);
 
   std::string getClassName() const override { return "CVantorelIntegerVariable"; }
+  std::shared_ptr<CVantorelVariable> clone() const override {
+    return std::make_shared<CVantorelIntegerVariable>(*this);
+  }
 };
 
 }  // namespace vantorel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/CVantorelVariable.h"
@@ -19,6 +20,9 @@ class CVantorelPermutationVariable : public CVantorelVariable {
   explicit CVantorelPermutationVariable(std::string name);
 
   std::string getClassName() const override { return "CVantorelPermutationVariable"; }
+  std::shared_ptr<CVantorelVariable> clone() const override {
+    return std::make_shared<CVantorelPermutationVariable>(*this);
+  }
 
   double GetLowerBound() const override { return 1.0; }
   double getOriginalLowerBound() const override { return 1.0; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "log/XmlWriter.h"
+#include "model/CVantorelException.h"
 #include "platform/NumberText.h"
 #include "search/AtomicSequence.h"
 #include "solution/Solution.h"
@@ -11,6 +12,10 @@
 namespace vantorel {
 
 CVantorelRequirement::CVantorelRequirement() : uuid(AtomicSequence::next()) {}
+
+std::shared_ptr<CVantorelRequirement> CVantorelRequirement::clone() const {
+  throw CVantorelException(-10000, "A requirement of this kind cannot be copied.");
+}
 
 bool CVantorelRequirement::valueMeetsBounds(double value, double lower, double upper) const {
   if (std::isnan(value)) return false;

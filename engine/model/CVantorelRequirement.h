@@ -23,8 +23,12 @@ class CVantorelRequirement {
   static constexpr double kNoUpperBound = 2147483647.0;
 
   virtual ~CVantorelRequirement() = default;
-  CVantorelRequirement(const CVantorelRequirement&) = delete;
   CVantorelRequirement& operator=(const CVantorelRequirement&) = delete;
+
+  // An independent copy of the same kind with every field as it stands, the uuid included
+  // (the copy is the same model element in another run); the confidence settings are shared.
+  // The base raises CVantorelException -10000: a kind that may be copied overrides it.
+  virtual std::shared_ptr<CVantorelRequirement> clone() const;
 
   // Identity: equal exactly when the uuids are equal.
   bool equals(const CVantorelRequirement& other) const { return uuid == other.uuid; }
@@ -62,6 +66,8 @@ class CVantorelRequirement {
 
  protected:
   CVantorelRequirement();
+  // Only clone copies a requirement, so a copy always keeps its kind.
+  CVantorelRequirement(const CVantorelRequirement&) = default;
 };
 
 }  // namespace vantorel

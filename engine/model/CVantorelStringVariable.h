@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/CVantorelUserControlledVariable.h"
@@ -20,6 +21,9 @@ class CVantorelStringVariable : public CVantorelUserControlledVariable {
   CVantorelStringVariable(std::string name, std::string expression);
 
   std::string getClassName() const override { return "CVantorelStringVariable"; }
+  std::shared_ptr<CVantorelVariable> clone() const override {
+    return std::make_shared<CVantorelStringVariable>(*this);
+  }
 
   std::string toXML() const override { return std::string(); }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ class CVantorelTupleVariable : public CVantorelDiscreteVariable {
   CVantorelTupleVariable(std::string name, std::vector<std::vector<double>> tuples);
 
   std::string getClassName() const override { return "CVantorelTupleVariable"; }
+  std::shared_ptr<CVantorelVariable> clone() const override {
+    return std::make_shared<CVantorelTupleVariable>(*this);
+  }
 
   // Euclidean distance over the first nDim components (accumulated with VTFMA::FMA). An
   // array with fewer than nDim components raises -10000.

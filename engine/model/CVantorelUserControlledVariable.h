@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/CVantorelVariable.h"
@@ -21,6 +22,9 @@ class CVantorelUserControlledVariable : public CVantorelVariable {
 
   std::string getClassName() const override { return "CVantorelUserControlledVariable"; }
   bool isUserControlled() const final { return true; }
+  std::shared_ptr<CVantorelVariable> clone() const override {
+    return std::make_shared<CVantorelUserControlledVariable>(*this);
+  }
 
   // Each raises CVantorelException -11021.
   void SetExclusiveRange(double lo, double hi) override;

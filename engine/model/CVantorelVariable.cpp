@@ -22,6 +22,10 @@ CVantorelVariable::CVantorelVariable(std::string varName)
   setVarRange();
 }
 
+std::shared_ptr<CVantorelVariable> CVantorelVariable::clone() const {
+  throw CVantorelException(-10000, getClassName() + " cannot be copied.");
+}
+
 CVantorelVariable::CVantorelVariable(std::string varName, double lower, double upper)
     : lowerBound(lower),
       upperBound(upper),

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,17 @@ class CVantorelVariable {
   CVantorelVariable(std::string name, double lowerBound, double upperBound);
   virtual ~CVantorelVariable() = default;
 
-  CVantorelVariable(const CVantorelVariable&) = delete;
   CVantorelVariable& operator=(const CVantorelVariable&) = delete;
 
   // Identity: equal exactly when the uuids are equal.
   bool equals(const CVantorelVariable& other) const { return uuid == other.uuid; }
   std::int32_t hashCode() const { return uuid; }
+
+  // An independent copy of the same kind with every field as it stands, the uuid included (the
+  // copy is the same model element in another run). A nested search sets up its copies of a
+  // model's variables while the outer run goes on reading its own. The base raises
+  // CVantorelException -10000: a kind that may be copied says so by overriding it.
+  virtual std::shared_ptr<CVantorelVariable> clone() const;
 
   // The class name of the kind ("CVantorelContinuousVariable", ...), written as its Type.
   virtual std::string getClassName() const = 0;
@@ -103,6 +109,9 @@ class CVantorelVariable {
   std::vector<double> exclusiveUpperBounds;
 
  protected:
+  // Only clone copies a variable, so a copy always keeps its kind.
+  CVantorelVariable(const CVantorelVariable&) = default;
+
   // Raises CVantorelException -11021; the setters of kinds that refuse a bound or a range call it.
   [[noreturn]] static void refuseBoundChange();
 };

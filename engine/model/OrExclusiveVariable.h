@@ -20,6 +20,9 @@ class OrExclusiveVariable : public OrVariable {
   OrExclusiveVariable() = default;
 
   std::string getClassName() const override { return "OrExclusiveVariable"; }
+  std::shared_ptr<CVantorelVariable> clone() const override {
+    return std::make_shared<OrExclusiveVariable>(*this);
+  }
 
   bool isRestrictedToBounds() const override { return true; }
 

@@ -24,6 +24,7 @@ class OrVariable : public CVantorelVariable {
 
   std::string getClassName() const override { return "OrVariable"; }
   bool isOrSelector() const final { return true; }
+  std::shared_ptr<CVantorelVariable> clone() const override { return std::make_shared<OrVariable>(*this); }
 
   double GetStepSize() const override { return 1.0; }
   bool canEnumerate() const override { return true; }

@@ -44,7 +44,9 @@ Optimization::Optimization(CVantorelOptimization* evaluator, std::shared_ptr<CVa
 
 Optimization::~Optimization() {
   // A background search reads the definition until it gives the permit back, and its thread
-  // may run a little past that; both must be over before the definition goes.
+  // may run a little past that; both must be over before the definition goes. It is asked to
+  // stop first: nothing it would queue can be used any more.
+  vantorelDef->backgroundSearchStopRequested.store(true);
   try {
     waitForBackgroundSearch();
   } catch (const CVantorelException&) {

@@ -50,6 +50,11 @@ void Optimization::checkForEndOptimization() {
     def.stopSolutionGeneration = true;
     storeCode(code);
   };
+  // A nested surrogate search whose outer model is being deleted stops at once.
+  if (def.stopRequest != nullptr && def.stopRequest->load()) {
+    stopWith(TerminationReason::Stopped);
+    return;
+  }
   const std::int32_t evaluated = getEvaluatedSolutionCount();
   if (evaluated >= def.numberOfIterations) {
     stopWith(TerminationReason::IterationLimit);

@@ -416,6 +416,19 @@ class VantorelDefinition {
   // The thread of the background surrogate search, handed over by the search's starter. The
   // driver's destructor waits for the permit and joins it before the definition goes.
   std::thread backgroundSearchThread;
+  // Set by stopBackgroundSearch: the running surrogate search stops its nested run before the
+  // next candidate and queues nothing more. Cleared when the next search is launched.
+  std::atomic<bool> backgroundSearchStopRequested{false};
+  // Set when a surrogate search failed: no further one starts in this run (the optimisation
+  // type goes back to STANDARD all the same, so nonlinear mapping goes on).
+  std::atomic<bool> backgroundSearchFailed{false};
+  // In the nested run of a surrogate search, its outer definition's stop request, which the
+  // stop test reads before every candidate; absent in every other run.
+  const std::atomic<bool>* stopRequest = nullptr;
+  // Asks the running surrogate search to stop and joins its thread; returns at once when there
+  // is none. Called on model deletion under the command and model locks, which the search's
+  // thread never takes. Defined in metamodel/AsyncKrigGenerator.cpp, beside the launcher.
+  void stopBackgroundSearch();
   // Held by every mapping of a candidate (every public mapping operation of Solution, for its
   // whole duration) and by every change of the constraint lists, the variable bounds or the
   // derived variable lists after set-up; it guards solutionMapper, solutionMappingData and the

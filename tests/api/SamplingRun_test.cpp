@@ -4,21 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "Branin_support.h"
 #include "vantorel.h"
 
 namespace {
 
-double branin(double x1, double x2) {
-  const double pi = std::numbers::pi;
-  const double b = 5.1 / (4.0 * pi * pi);
-  const double c = 5.0 / pi;
-  const double t = 1.0 / (8.0 * pi);
-  const double q = x2 - b * x1 * x1 + c * x1 - 6.0;
-  return q * q + 10.0 * (1.0 - t) * std::cos(x1) + 10.0;
-}
+using vantorel::test::branin;
 
 class BraninEvaluator : public IVantorelEvaluator {
  public:

@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Branin_support.h"
 #include "CommandModel.h"
 #include "command/CommandText.h"
 #include "command/EngineExports.h"
@@ -27,15 +27,6 @@
 
 namespace vantorel::test {
 namespace {
-
-double branin(double x1, double x2) {
-  const double pi = std::numbers::pi;
-  const double b = 5.1 / (4.0 * pi * pi);
-  const double c = 5.0 / pi;
-  const double t = 1.0 / (8.0 * pi);
-  const double q = x2 - b * x1 * x1 + c * x1 - 6.0;
-  return q * q + 10.0 * (1.0 - t) * std::cos(x1) + 10.0;
-}
 
 // Branin over x1 in [-5, 10], x2 in [0, 15]: the client reports f, the metric's response is
 // f and its error 0; the sampling line's word follows.
