@@ -16,14 +16,12 @@ static int evaluate(VTSolution* solution, void* user) {
   return VTSetValue(solution, "f", (x - 1) * (x - 1) + (y - 2) * (y - 2));
 }
 
-static VTModel* newModel(void) {
-  VTModel* model = VTCreateModel();
-  VTAddContinuousVariable(model, "x", -5, 5);
-  VTAddIntegerVariable(model, "y", 0, 10);
-  VTAddOutputVariable(model, "f");
-  VTAddConstraint(model, "budget", "x + y <= 8");
-  VTAddMinimizeObjective(model, "cost", "f");
-  return model;
+/* Defines the problem; 0 when a definition call refused its line (the model's last error says
+ * why), as a model missing one would describe another problem. */
+static int define(VTModel* model) {
+  return VTAddContinuousVariable(model, "x", -5, 5) && VTAddIntegerVariable(model, "y", 0, 10) &&
+         VTAddOutputVariable(model, "f") && VTAddConstraint(model, "budget", "x + y <= 8") &&
+         VTAddMinimizeObjective(model, "cost", "f");
 }
 
 /* Prints the outcome of a run and its best solution; 0 when the run failed. */
@@ -46,15 +44,18 @@ static int report(const char* run, int finished, VTModel* model) {
 }
 
 int main(void) {
-  VTModel* serial = newModel();
-  VTModel* parallel = newModel();
+  VTModel* serial = VTCreateModel();
+  VTModel* parallel = VTCreateModel();
+  int finished;
   int serialOk;
   int parallelOk;
 
-  serialOk = report("serial", VTOptimize(serial, 500, evaluate, NULL, NULL), serial);
+  finished = define(serial) && VTOptimize(serial, 500, evaluate, NULL, NULL);
+  serialOk = report("serial", finished, serial);
   /* Four workers evaluate candidates at the same time; the run may end a few evaluations past
    * 500, as each worker finishes the evaluation it has in hand. */
-  parallelOk = report("parallel", VTParallelOptimize(parallel, 4, 500, evaluate, NULL, NULL), parallel);
+  finished = define(parallel) && VTParallelOptimize(parallel, 4, 500, evaluate, NULL, NULL);
+  parallelOk = report("parallel", finished, parallel);
 
   VTDeleteModel(serial);
   VTDeleteModel(parallel);

@@ -20,12 +20,12 @@ class Quadratic : public IVantorelEvaluator {
   }
 };
 
-void define(VantorelModel& model) {
-  model.AddContinuousVariable("x", -5, 5);
-  model.AddIntegerVariable("y", 0, 10);
-  model.AddOutputVariable("f");
-  model.AddConstraint("budget", "x + y <= 8");
-  model.AddMinimizeObjective("cost", "f");
+// Defines the problem; false when a definition call refused its line (the model's last error
+// says why), as a model missing one would describe another problem.
+bool define(VantorelModel& model) {
+  return model.AddContinuousVariable("x", -5, 5) && model.AddIntegerVariable("y", 0, 10) &&
+         model.AddOutputVariable("f") && model.AddConstraint("budget", "x + y <= 8") &&
+         model.AddMinimizeObjective("cost", "f");
 }
 
 // Prints the outcome of a run and its best solution; false when the run failed.
@@ -51,15 +51,13 @@ int main() {
   const Quadratic evaluator;
 
   VantorelModel serial;
-  define(serial);
-  const bool serialFinished = serial.Optimize(500, evaluator);
+  const bool serialFinished = define(serial) && serial.Optimize(500, evaluator);
   const bool serialOk = report("serial", serialFinished, serial);
 
   // Four workers evaluate candidates at the same time; the run may end a few evaluations past
   // 500, as each worker finishes the evaluation it has in hand.
   VantorelModel parallel;
-  define(parallel);
-  const bool parallelFinished = parallel.Optimize(4, 500, evaluator);
+  const bool parallelFinished = define(parallel) && parallel.Optimize(4, 500, evaluator);
   const bool parallelOk = report("parallel", parallelFinished, parallel);
 
   return serialOk && parallelOk ? 0 : 1;

@@ -56,12 +56,13 @@ VANTOREL_API void VT_free(char* reply);
  * that returns a VTSolution* (VTCreateSolution, VTGetEmptySolution, VTCopySolution,
  * VTGetBestSolutionsAt, VTGetAllSolutionsAt) makes a new solution that the caller releases with
  * VTDeleteSolution; VTCreateAsyncChannel makes a channel that VTDeleteAsyncChannel releases.
- * A solution or channel must not be used after its model is released. Text results belong to
- * the object they come from (or to the library, for the version text) and are never released
- * by the caller. Booleans are ints: 1 true, 0 false. No function lets an exception escape: a
- * failure gives the function's failure value (0, -1, NaN, an empty text or a new invalid
- * solution), and so does a null object pointer (the delete functions then do nothing). When a
- * member throws, "ERROR " and the exception's text become the model's or solution's last error. */
+ * A solution or channel must not be used after its model is released (a solution may still be
+ * released). Text results belong to the object they come from (or to the library, for the
+ * version text) and are never released by the caller. Booleans are ints: 1 true, 0 false. No
+ * function lets an exception escape: a failure gives the function's failure value (0, -1, NaN,
+ * an empty text or a new invalid solution), and so does a null object pointer (the delete
+ * functions then do nothing). When a member throws, "ERROR " and the exception's text become
+ * the model's or solution's last error. */
 typedef struct VTModel_ VTModel;
 typedef struct VTSolution_ VTSolution;
 typedef struct VTChannel_ VTChannel;
@@ -71,8 +72,9 @@ typedef int (*VTCallback)(VTSolution* solution, void* user);
 
 /* A new model; the caller releases it with VTDeleteModel (null only when memory is exhausted). */
 VANTOREL_API VTModel* VTCreateModel(void);
-/* Releases the model and deletes its engine model; its solutions and channels are not released
- * and must not be used afterwards. */
+/* Releases the model and deletes its engine model. It releases none of the model's solutions
+ * and channels: the caller releases its channels before the model, and its solutions before or
+ * after (VTDeleteSolution is then the only call a solution may still take). */
 VANTOREL_API void VTDeleteModel(VTModel* model);
 VANTOREL_API int VTInitialize(VTModel* model);
 /* The model's definition text, owned by the model, valid until its next VTDescribe (also the one
@@ -203,8 +205,8 @@ VANTOREL_API int VTAsyncOptimize(VTModel* model, VTChannel* channel, int n, VTCa
                                  VTCallback monitor, void* user);
 VANTOREL_API int VTAsyncSample(VTModel* model, VTChannel* channel, int n, VTCallback evaluator,
                                VTCallback monitor, void* user);
-/* A new channel of p workers for the model (null for a null model); the caller releases it with
- * VTDeleteAsyncChannel before releasing the model. */
+/* A new channel of p workers for the model (null for a null model or when memory is exhausted);
+ * the caller releases it with VTDeleteAsyncChannel before releasing the model. */
 VANTOREL_API VTChannel* VTCreateAsyncChannel(VTModel* model, int p);
 VANTOREL_API void VTDeleteAsyncChannel(VTChannel* channel);
 VANTOREL_API int VTIsAsyncContinue(VTChannel* channel);

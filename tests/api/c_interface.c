@@ -51,7 +51,8 @@ static int stopAtOnce(VTSolution* solution, void* user) {
 
 static void nullObjectsGiveFailureValues(void) {
   VTModel* model = VTCreateModel();
-  VTSolution* solution;
+  VTSolution* made[6];
+  size_t i;
   VTDeleteModel(NULL);
   VTDeleteSolution(NULL);
   VTDeleteAsyncChannel(NULL);
@@ -84,15 +85,16 @@ static void nullObjectsGiveFailureValues(void) {
   CHECK(VTUpdate(NULL) == 0);
   CHECK(strcmp(VTGetLastSolutionError(NULL), "") == 0);
   /* The creating functions give a new invalid solution for a null model or solution. */
-  solution = VTCreateSolution(NULL);
-  CHECK(solution != NULL && VTIsValid(solution) == 0);
-  VTDeleteSolution(solution);
-  solution = VTGetBestSolutionsAt(NULL, 0);
-  CHECK(solution != NULL && VTIsValid(solution) == 0);
-  VTDeleteSolution(solution);
-  solution = VTCopySolution(model, NULL);
-  CHECK(solution != NULL && VTIsValid(solution) == 0);
-  VTDeleteSolution(solution);
+  made[0] = VTCreateSolution(NULL);
+  made[1] = VTGetEmptySolution(NULL);
+  made[2] = VTGetBestSolutionsAt(NULL, 0);
+  made[3] = VTGetAllSolutionsAt(NULL, 0);
+  made[4] = VTCopySolution(model, NULL);
+  made[5] = VTCopySolution(NULL, made[0]);
+  for (i = 0; i < sizeof made / sizeof made[0]; ++i) {
+    CHECK(made[i] != NULL && VTIsValid(made[i]) == 0);
+    VTDeleteSolution(made[i]);
+  }
   /* None of this touched the model: it still takes definition calls. */
   CHECK(VTAddContinuousVariable(model, "x", 0, 1) == 1);
   VTDeleteModel(model);
@@ -174,8 +176,9 @@ static void createdSolutionsGoBackThroughSubmit(void) {
   CHECK(evaluate(solution, NULL) == 1);
   CHECK(VTSubmit(solution) == 1);
   CHECK(VTGetNumberOfCompletedIterations(model) == 1);
-  VTDeleteSolution(solution);
+  /* A solution may still be released after its model. */
   VTDeleteModel(model);
+  VTDeleteSolution(solution);
 }
 
 static void channelStopsAfterInterrupt(void) {
