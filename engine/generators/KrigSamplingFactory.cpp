@@ -3,6 +3,7 @@
 #include "generators/KrigSamplingFactory.h"
 
 #include <any>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -186,11 +187,12 @@ void KrigSamplingFactory::initializeFactory() {
   }
   const std::size_t nEval = metric->objectives.size() / 2;
   const CVantorelKrigMetadata::SimilarStudies* similar = similarStudiesSetting(def, nEval);
+  const std::optional<std::string> variogram = variogramSetting(def);
 
   KrigSamplingGenerator::Evaluators evaluators;
   for (std::size_t k = 0; k < nEval; ++k) {
     CVantorelKrigVarInfo varInfo{space.kinds, space.offsets, space.ranges};
-    auto krigFactory = std::make_shared<CVantorelKrigFactory>(std::move(varInfo), variogramSetting(def));
+    auto krigFactory = std::make_shared<CVantorelKrigFactory>(std::move(varInfo), variogram);
     evaluators.push_back(
         std::make_shared<CVantorelKrigEvaluator>(krigFactory, SamplingModeWord::isBackgroundRebuild(word)));
   }
