@@ -3,7 +3,9 @@
 #include "generators/KrigSamplingFactory.h"
 
 #include <any>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "generators/KrigSamplingGenerator.h"
@@ -54,29 +56,9 @@ std::string replaceAll(const std::string& text, std::string_view from, std::stri
   return result;
 }
 
-// The variables' names mapped to their indexes, in the order of the list; a later variable of
-// the same name takes the name over in its place.
-class VariableIndexMap {
- public:
-  void put(const std::string& name, std::int32_t index) {
-    for (auto& entry : entries) {
-      if (entry.first == name) {
-        entry.second = index;
-        return;
-      }
-    }
-    entries.emplace_back(name, index);
-  }
-  const std::int32_t* find(const std::string& name) const {
-    for (const auto& entry : entries) {
-      if (entry.first == name) return &entry.second;
-    }
-    return nullptr;
-  }
-
- private:
-  std::vector<std::pair<std::string, std::int32_t>> entries;
-};
+// The variables' names mapped to their indexes; a later variable of the same name takes the
+// name over.
+using VariableIndexMap = std::unordered_map<std::string, std::int32_t>;
 
 void addDimension(KrigSamplingFactory::SamplingSpace& space, double offset, double range, char kind) {
   space.offsets.push_back(offset);
@@ -134,7 +116,7 @@ KrigSamplingFactory::SamplingSpace KrigSamplingFactory::buildSamplingSpace(
     const std::vector<std::shared_ptr<CVantorelVariable>>& variables) {
   VariableIndexMap indexOf;
   for (std::size_t i = 0; i < variables.size(); ++i) {
-    if (!isUserControlled(*variables[i])) indexOf.put(variables[i]->name, static_cast<std::int32_t>(i));
+    if (!isUserControlled(*variables[i])) indexOf[variables[i]->name] = static_cast<std::int32_t>(i);
   }
   SamplingSpace space;
   for (std::size_t at = 0; at < variables.size(); ++at) {
@@ -166,11 +148,11 @@ KrigSamplingFactory::SamplingSpace KrigSamplingFactory::buildSamplingSpace(
     }
     if (v.name.find(kLongitude) != std::string::npos) {
       // The pair is entered from the latitude's side.
-      if (indexOf.find(replaceAll(v.name, kLongitude, kLatitude)) != nullptr) continue;
+      if (indexOf.contains(replaceAll(v.name, kLongitude, kLatitude))) continue;
     } else if (v.name.find(kLatitude) != std::string::npos) {
-      if (const std::int32_t* j = indexOf.find(replaceAll(v.name, kLatitude, kLongitude))) {
+      if (const auto j = indexOf.find(replaceAll(v.name, kLatitude, kLongitude)); j != indexOf.end()) {
         addOrdinary(space, v, i, CVantorelKrigVarInfo::TYPE_LATITUDE);
-        addOrdinary(space, *variables[static_cast<std::size_t>(*j)], *j,
+        addOrdinary(space, *variables[static_cast<std::size_t>(j->second)], j->second,
                     CVantorelKrigVarInfo::TYPE_LONGITUDE);
         continue;
       }
@@ -205,11 +187,12 @@ void KrigSamplingFactory::initializeFactory() {
   }
   const std::size_t nEval = metric->objectives.size() / 2;
   const CVantorelKrigMetadata::SimilarStudies* similar = similarStudiesSetting(def, nEval);
+  const std::optional<std::string> variogram = variogramSetting(def);
 
   KrigSamplingGenerator::Evaluators evaluators;
   for (std::size_t k = 0; k < nEval; ++k) {
     CVantorelKrigVarInfo varInfo{space.kinds, space.offsets, space.ranges};
-    auto krigFactory = std::make_shared<CVantorelKrigFactory>(std::move(varInfo), variogramSetting(def));
+    auto krigFactory = std::make_shared<CVantorelKrigFactory>(std::move(varInfo), variogram);
     evaluators.push_back(
         std::make_shared<CVantorelKrigEvaluator>(krigFactory, SamplingModeWord::isBackgroundRebuild(word)));
   }
