@@ -63,9 +63,9 @@ std::shared_ptr<Solution> CenterOfGravity::createCOG() {
   auto centroid = std::make_shared<Solution>(*vantorelDef);
   for (const auto& variable : varList) {
     double value;
-    if (const auto* design = dynamic_cast<const CVantorelDesignVariable*>(variable.get())) {
+    if (const auto* design = variableCast<CVantorelDesignVariable>(variable.get())) {
       value = mostFrequentGridValue(*design, solutions);
-    } else if (const auto* tuple = dynamic_cast<const CVantorelTupleVariable*>(variable.get())) {
+    } else if (const auto* tuple = variableCast<CVantorelTupleVariable>(variable.get())) {
       value = nearestMeanTuple(*tuple, solutions);
     } else {
       // The queueing path maps the mean onto the variable's steps and ranges.

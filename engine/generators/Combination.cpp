@@ -47,11 +47,11 @@ constexpr std::int32_t kRoundingStages = 7;
 constexpr double kRoundingPrecision[kRoundingStages] = {100.0, 10.0, 1.0, 100.0, 10.0, 1.0, 100.0};
 
 const CVantorelTupleVariable* asTuple(const CVantorelVariable& variable) {
-  return dynamic_cast<const CVantorelTupleVariable*>(&variable);
+  return variableCast<CVantorelTupleVariable>(&variable);
 }
 
 bool isDesign(const CVantorelVariable& variable) {
-  return dynamic_cast<const CVantorelDesignVariable*>(&variable) != nullptr;
+  return variableCast<CVantorelDesignVariable>(&variable) != nullptr;
 }
 
 double valueOf(const Solution& s, const CVantorelVariable& variable) {

@@ -109,7 +109,7 @@ void Enumeration::initialize() {
 
 std::vector<double> Enumeration::valuesOf(const CVantorelVariable& variable) const {
   std::vector<double> values;
-  if (const auto* position = dynamic_cast<const CVantorelPermutationVariable*>(&variable)) {
+  if (const auto* position = variableCast<CVantorelPermutationVariable>(&variable)) {
     for (std::int32_t i = 1; i <= position->numberInGroup; ++i) values.push_back(static_cast<double>(i));
     return values;
   }

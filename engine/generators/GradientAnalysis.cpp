@@ -29,10 +29,6 @@ constexpr double kNoNeighbour = 1e25;
 constexpr std::int32_t kNearestObjective = 1;
 constexpr std::int32_t kNearestPoint = 2;
 
-double valueOf(const Solution& s, const CVantorelVariable& v) {
-  return s.varValues[static_cast<std::size_t>(v.id)];
-}
-
 // The stored point that a tuple value selects (value k selects point k, counted from 1), or
 // none when the value selects no point.
 const std::vector<double>* selectedPoint(const CVantorelTupleVariable& tuple, double value) {
@@ -41,6 +37,44 @@ const std::vector<double>* selectedPoint(const CVantorelTupleVariable& tuple, do
   const std::vector<double>& point = tuple.tuples[static_cast<std::size_t>(k)];
   if (point.size() < static_cast<std::size_t>(tuple.nDim)) return nullptr;
   return &point;
+}
+
+// One variable of the list as the distance reads it: its position in the values, and the
+// tuple variable whose points its values select, or none for a plain variable.
+struct DistanceTerm {
+  std::size_t position;
+  const CVantorelTupleVariable* tuple;
+};
+
+// The variable list classified once, so that the distance to each evaluated solution does not
+// test every variable's type again.
+std::vector<DistanceTerm> distanceTerms(const std::vector<std::shared_ptr<CVantorelVariable>>& variables) {
+  std::vector<DistanceTerm> terms;
+  terms.reserve(variables.size());
+  for (const auto& variable : variables) {
+    terms.push_back(
+        {static_cast<std::size_t>(variable->id), variableCast<CVantorelTupleVariable>(variable.get())});
+  }
+  return terms;
+}
+
+// The squared distance over the classified variable list, in its order (see squaredDistance).
+double squaredDistanceOver(const std::vector<DistanceTerm>& terms, const Solution& best,
+                           const Solution& other) {
+  double sum = 0.0;
+  for (const DistanceTerm& term : terms) {
+    double d;
+    if (term.tuple != nullptr) {
+      const std::vector<double>* a = selectedPoint(*term.tuple, best.varValues[term.position]);
+      const std::vector<double>* b = selectedPoint(*term.tuple, other.varValues[term.position]);
+      if (a == nullptr || b == nullptr) return std::numeric_limits<double>::infinity();
+      d = term.tuple->getTupleDistance(*a, *b);
+    } else {
+      d = best.varValues[term.position] - other.varValues[term.position];
+    }
+    sum = sum + d * d;
+  }
+  return sum;
 }
 
 }  // namespace
@@ -82,35 +116,25 @@ std::shared_ptr<Solution> GradientAnalysis::findNeighbour(const Solution& best) 
   if (evaluatedSet == nullptr || (type != kNearestObjective && type != kNearestPoint)) return nullptr;
   double nearest = kNoNeighbour;
   std::shared_ptr<Solution> chosen;
-  for (const std::shared_ptr<Solution>& other : evaluatedSet->getAllSolutions()) {
-    if (other.get() == &best) continue;
+  const std::vector<DistanceTerm> terms =
+      type == kNearestPoint ? distanceTerms(varList) : std::vector<DistanceTerm>();
+  // The measures take no lock, so the walk runs under the set's lock without a copy of it.
+  evaluatedSet->forEachSolution([&](const std::shared_ptr<Solution>& other) {
+    if (other.get() == &best) return;
     const double measure = type == kNearestPoint
-                               ? squaredDistance(best, *other)
+                               ? squaredDistanceOver(terms, best, *other)
                                : std::abs(best.getObjectiveValue() - other->getObjectiveValue());
     // Strictly smaller: the earliest of equal measures stays, and NaN never replaces.
     if (measure < nearest) {
       nearest = measure;
       chosen = other;
     }
-  }
+  });
   return chosen;
 }
 
 double GradientAnalysis::squaredDistance(const Solution& best, const Solution& other) const {
-  double sum = 0.0;
-  for (const auto& variable : varList) {
-    double d;
-    if (const auto* tuple = dynamic_cast<const CVantorelTupleVariable*>(variable.get())) {
-      const std::vector<double>* a = selectedPoint(*tuple, valueOf(best, *variable));
-      const std::vector<double>* b = selectedPoint(*tuple, valueOf(other, *variable));
-      if (a == nullptr || b == nullptr) return std::numeric_limits<double>::infinity();
-      d = tuple->getTupleDistance(*a, *b);
-    } else {
-      d = valueOf(best, *variable) - valueOf(other, *variable);
-    }
-    sum = sum + d * d;
-  }
-  return sum;
+  return squaredDistanceOver(distanceTerms(varList), best, other);
 }
 
 }  // namespace vantorel

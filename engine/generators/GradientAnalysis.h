@@ -5,7 +5,7 @@
 // The step evaluates nothing itself; its candidate goes to the head of the queue.
 //
 // Threads: a GradientAnalysis serves one call on the thread that asks the factory for
-// solutions, under the caller's locks; the evaluated set is copied under its own lock, the
+// solutions, under the caller's locks; the evaluated set is walked under its own lock, the
 // candidate is mapped under mappingLock and queued under the queue's lock by the queueing path
 // of the base.
 #pragma once

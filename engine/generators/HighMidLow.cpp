@@ -25,7 +25,7 @@ namespace {
 // of the stored tuple nearest to that point of its bounding box, any other variable
 // lower + (upper - lower) * fraction. Fractions 0 and 1 give the bounds themselves.
 double valueAtFraction(const CVantorelVariable& variable, double fraction) {
-  if (const auto* tuple = dynamic_cast<const CVantorelTupleVariable*>(&variable)) {
+  if (const auto* tuple = variableCast<CVantorelTupleVariable>(&variable)) {
     std::vector<double> point(static_cast<std::size_t>(tuple->nDim));
     for (std::size_t i = 0; i < point.size(); ++i) {
       const double lower = tuple->tupleLowerBound[i];

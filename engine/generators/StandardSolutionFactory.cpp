@@ -339,12 +339,14 @@ std::vector<std::shared_ptr<Solution>> StandardSolutionFactory::krigTrainingSet(
   if (def.userModel == nullptr) return {};
   const auto d = static_cast<std::int64_t>(def.userModel->decisionVariables.size());
   if (d < 2) return {};
-  const std::vector<std::shared_ptr<Solution>> all = evaluatedSet->getAllSolutions();
-  const auto c = static_cast<std::int64_t>(all.size());
+  // The counts decide first; the list is copied only for a fit (the set grows only on this
+  // thread, so its size stays that of the copy).
+  const std::int64_t c = evaluatedSet->size();
   if (c < sp.POP_NUMSOLUTIONS) return {};
   const std::int64_t k = asyncKrigData->lastKrig;
   if (k < 1 && c < sp.KRIG_FIRST_TIME_SOLUTIONS) return {};
   if (c < k + sp.KRIG_SUBSEQUENT_SOLUTIONS) return {};
+  const std::vector<std::shared_ptr<Solution>> all = evaluatedSet->getAllSolutions();
   if (sp.KRIG_SLOW_EVALUATIONS >= 1) {
     std::int64_t first = c - kKrigTimedEvaluations;
     if (first < 1) first = 0;

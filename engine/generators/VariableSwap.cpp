@@ -62,7 +62,7 @@ bool VariableSwap::haveSameBounds() const {
   const double upper = varList.front()->GetUpperBound();
   bool same = true;
   for (const auto& variable : varList) {
-    if (dynamic_cast<const OrVariable*>(variable.get()) != nullptr) {
+    if (variable->isOrSelector()) {
       same = false;
       continue;
     }

@@ -34,9 +34,7 @@ void LinearSolver::Init() {
   if (expression == nullptr) return;
   for (const auto& variable : vantorelDef.allVariables) {
     // Output and expression variables and the or-selectors have no column.
-    if (dynamic_cast<const CVantorelUserControlledVariable*>(variable.get()) != nullptr ||
-        dynamic_cast<const OrVariable*>(variable.get()) != nullptr)
-      continue;
+    if (variable->isUserControlled() || variable->isOrSelector()) continue;
     double c = expression->getCoefficientAt(*variable);
     if (isDiscreteKind(*variable)) c = c * variable->GetStepSize();
     SetObjectiveCoefficient(variable->dorvatID, c);

@@ -7,9 +7,9 @@
 namespace vantorel::mapping {
 
 KindGroup kindGroupOf(const CVantorelVariable& variable) {
-  if (dynamic_cast<const OrVariable*>(&variable) != nullptr) return KindGroup::OrSelector;
-  if (dynamic_cast<const CVantorelDiscreteVariable*>(&variable) != nullptr) return KindGroup::Discrete;
-  if (dynamic_cast<const CVantorelContinuousVariable*>(&variable) != nullptr) return KindGroup::Continuous;
+  if (variable.isOrSelector()) return KindGroup::OrSelector;
+  if (variableCast<CVantorelDiscreteVariable>(&variable) != nullptr) return KindGroup::Discrete;
+  if (variableCast<CVantorelContinuousVariable>(&variable) != nullptr) return KindGroup::Continuous;
   return KindGroup::Untouched;
 }
 

@@ -32,7 +32,7 @@ namespace {
 constexpr double kSmallestRange = 0.00001;
 
 bool isOrSelector(const CVantorelVariable& v) {
-  return dynamic_cast<const OrVariable*>(&v) != nullptr;
+  return v.isOrSelector();
 }
 
 // The outer run's best evaluated solution, read under the store's own lock; none before the

@@ -52,7 +52,7 @@ bool SolutionMapper::lastSolveSucceeded() const {
 }
 
 bool SolutionMapper::isDiscreteKind(const CVantorelVariable& variable) {
-  return dynamic_cast<const CVantorelDiscreteVariable*>(&variable) != nullptr;
+  return variableCast<CVantorelDiscreteVariable>(&variable) != nullptr;
 }
 
 std::int32_t SolutionMapper::topStep(const CVantorelVariable& variable) {

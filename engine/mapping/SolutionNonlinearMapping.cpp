@@ -63,7 +63,7 @@ bool Solution::mapNonlinearFast(double precision) {
     for (std::size_t j = 0; j < count; ++j) {
       const CVantorelVariable& v = *definition.getVariable(static_cast<std::int32_t>(j));
       const auto at = static_cast<std::size_t>(v.id);
-      if (const auto* tuple = dynamic_cast<const CVantorelTupleVariable*>(&v)) {
+      if (const auto* tuple = variableCast<CVantorelTupleVariable>(&v)) {
         // Both ends must name stored tuples (1..count); a value in step units or out of range
         // has no midpoint.
         const double f = feasibleEnd->varValues[at];

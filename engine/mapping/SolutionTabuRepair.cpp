@@ -153,7 +153,7 @@ bool Solution::mapToFeasibleWithTabu(double precision) {
       move = near(x, v->GetLowerBound()) ? v->GetUpperBound() : v->GetLowerBound();
       trial.varValues[at] = move;
       tried = getMostInfeasibleConstInfo(trial);
-    } else if (const auto* stepped = dynamic_cast<const CVantorelDiscreteVariable*>(v.get())) {
+    } else if (const auto* stepped = variableCast<CVantorelDiscreteVariable>(v.get())) {
       const double lb = stepped->lowerBound;
       const double step = stepped->stepSize;
       const std::int64_t points =
@@ -185,7 +185,7 @@ bool Solution::mapToFeasibleWithTabu(double precision) {
       move = best.bestVarValue;
       trial.varValues[at] = move;
       tried = getMostInfeasibleConstInfo(trial);
-    } else if (const auto* listed = dynamic_cast<const CVantorelEnumerationVariable*>(v.get())) {
+    } else if (const auto* listed = variableCast<CVantorelEnumerationVariable>(v.get())) {
       const std::int32_t i0 = listed->GetEnumerationIndex(x);
       const std::int32_t last = listed->getNumberOfValues() - 1;
       const bool downward =

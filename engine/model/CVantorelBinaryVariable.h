@@ -2,6 +2,7 @@
 // can be fixed at either value); any other bound and every exclusive range are refused.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,10 @@ namespace vantorel {
 
 class CVantorelBinaryVariable : public CVantorelDiscreteVariable {
  public:
+  // This class's bit of kindBits (see CVantorelVariable::kindBits).
+  static constexpr std::uint32_t kKindBit = std::uint32_t{1} << 0;
+  std::uint32_t kindBits() const override { return CVantorelDiscreteVariable::kindBits() | kKindBit; }
+
   explicit CVantorelBinaryVariable(std::string name);
 
   std::string getClassName() const override { return "CVantorelBinaryVariable"; }

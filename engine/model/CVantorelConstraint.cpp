@@ -23,10 +23,9 @@ void CVantorelConstraint::checkKind(const CVantorelVariable* variable, bool allo
   if (variable == nullptr) throw CVantorelException(-10000, "A constraint term needs a variable.");
   // Permutation and design match only their exact kind; the others include derived kinds.
   if (typeid(*variable) == typeid(CVantorelPermutationVariable)) throw CVantorelException(-11020);
-  if (dynamic_cast<const CVantorelUserControlledVariable*>(variable) != nullptr)
-    throw CVantorelException(-11023);
+  if (variable->isUserControlled()) throw CVantorelException(-11023);
   if (!allowDesign && typeid(*variable) == typeid(CVantorelDesignVariable)) throw CVantorelException(-11025);
-  if (dynamic_cast<const CVantorelTupleVariable*>(variable) != nullptr) throw CVantorelException(-11026);
+  if (variableCast<CVantorelTupleVariable>(variable) != nullptr) throw CVantorelException(-11026);
 }
 
 void CVantorelConstraint::AddVariable(const std::shared_ptr<CVantorelVariable>& variable,
@@ -107,7 +106,7 @@ double CVantorelConstraint::getInfeasibilityDelta(const Solution& solution) cons
 void CVantorelConstraint::calculateDorvatScale() {
   double shifted = rhs;
   for (const auto& term : variables) {
-    if (const auto* discrete = dynamic_cast<const CVantorelDiscreteVariable*>(term.variable.get())) {
+    if (const auto* discrete = variableCast<CVantorelDiscreteVariable>(term.variable.get())) {
       const double product = term.coefficient * discrete->GetLowerBound();
       shifted = shifted - product;
     }
@@ -115,7 +114,7 @@ void CVantorelConstraint::calculateDorvatScale() {
   dorvatRHS = shifted;
   dorvatScale = std::fabs(shifted);
   for (const auto& term : variables) {
-    const auto* discrete = dynamic_cast<const CVantorelDiscreteVariable*>(term.variable.get());
+    const auto* discrete = variableCast<CVantorelDiscreteVariable>(term.variable.get());
     const double m =
         discrete != nullptr ? std::fabs(term.coefficient * discrete->stepSize) : std::fabs(term.coefficient);
     if (m != 0.0 && m < dorvatScale) dorvatScale = m;  // a NaN never replaces the scale

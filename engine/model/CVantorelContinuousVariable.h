@@ -12,6 +12,10 @@ namespace vantorel {
 
 class CVantorelContinuousVariable : public CVantorelVariable {
  public:
+  // This class's bit of kindBits (see CVantorelVariable::kindBits).
+  static constexpr std::uint32_t kKindBit = std::uint32_t{1} << 1;
+  std::uint32_t kindBits() const override { return CVantorelVariable::kindBits() | kKindBit; }
+
   CVantorelContinuousVariable(std::string name, double lowerBound, double upperBound);
 
   std::string getClassName() const override { return "CVantorelContinuousVariable"; }

@@ -157,12 +157,9 @@ std::string CVantorelException::compose() const {
   return text;
 }
 
-std::size_t checkIndex(std::string_view what, std::int64_t index, std::size_t length) {
-  if (index < 0 || static_cast<std::uint64_t>(index) >= length) {
-    throw CVantorelException(-10000, std::string(what) + " index " + std::to_string(index) +
-                                         " out of bounds for length " + std::to_string(length));
-  }
-  return static_cast<std::size_t>(index);
+void throwIndexOutOfBounds(std::string_view what, std::int64_t index, std::size_t length) {
+  throw CVantorelException(-10000, std::string(what) + " index " + std::to_string(index) +
+                                       " out of bounds for length " + std::to_string(length));
 }
 
 }  // namespace vantorel

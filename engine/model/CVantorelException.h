@@ -46,6 +46,11 @@ class CVantorelException : public std::exception {
 // The position `index` as an unsigned index of a list of `length` entries; an index outside
 // the list raises CVantorelException -10000 "<what> index <index> out of bounds for length
 // <length>" (what names the list's entries, e.g. "Variable").
-std::size_t checkIndex(std::string_view what, std::int64_t index, std::size_t length);
+// Inline, so that the test costs a comparison where it is made; the raise is out of line.
+[[noreturn]] void throwIndexOutOfBounds(std::string_view what, std::int64_t index, std::size_t length);
+inline std::size_t checkIndex(std::string_view what, std::int64_t index, std::size_t length) {
+  if (index < 0 || static_cast<std::uint64_t>(index) >= length) throwIndexOutOfBounds(what, index, length);
+  return static_cast<std::size_t>(index);
+}
 
 }  // namespace vantorel

@@ -2,6 +2,7 @@
 // between two points is the central angle between them on a sphere, in radians.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@ namespace vantorel {
 
 class CVantorelGeolocationVariable : public CVantorelTupleVariable {
  public:
+  // This class's bit of kindBits (see CVantorelVariable::kindBits).
+  static constexpr std::uint32_t kKindBit = std::uint32_t{1} << 5;
+  std::uint32_t kindBits() const override { return CVantorelTupleVariable::kindBits() | kKindBit; }
+
   // Raises CVantorelException -11095 for pairs of unequal length (checked first) and -11096
   // unless every tuple is a pair (an empty list included).
   CVantorelGeolocationVariable(std::string name, std::vector<std::vector<double>> tuples);

@@ -2,6 +2,7 @@
 // with step 1.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,10 @@ namespace vantorel {
 
 class CVantorelIntegerVariable : public CVantorelDiscreteVariable {
  public:
+  // This class's bit of kindBits (see CVantorelVariable::kindBits).
+  static constexpr std::uint32_t kKindBit = std::uint32_t{1} << 6;
+  std::uint32_t kindBits() const override { return CVantorelDiscreteVariable::kindBits() | kKindBit; }
+
   CVantorelIntegerVariable(std::string name, double lowerBound, double upperBound);
 
   std::string getClassName() const override { return "CVantorelIntegerVariable"; }

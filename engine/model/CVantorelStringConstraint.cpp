@@ -58,7 +58,7 @@ void CVantorelStringConstraint::checkVariableKinds(std::optional<std::set<std::s
       code = -11025;
     } else if (kind == typeid(CVantorelPermutationVariable)) {
       code = -11020;
-    } else if (dynamic_cast<const CVantorelTupleVariable*>(variable.get()) != nullptr) {
+    } else if (variableCast<CVantorelTupleVariable>(variable.get()) != nullptr) {
       code = -11026;
     } else {
       continue;

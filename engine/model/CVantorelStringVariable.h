@@ -2,6 +2,7 @@
 // other variables. It writes nothing into the setup log.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,10 @@ class Solution;
 
 class CVantorelStringVariable : public CVantorelUserControlledVariable {
  public:
+  // This class's bit of kindBits (see CVantorelVariable::kindBits).
+  static constexpr std::uint32_t kKindBit = std::uint32_t{1} << 8;
+  std::uint32_t kindBits() const override { return CVantorelUserControlledVariable::kindBits() | kKindBit; }
+
   CVantorelStringVariable(std::string name, std::string expression);
 
   std::string getClassName() const override { return "CVantorelStringVariable"; }

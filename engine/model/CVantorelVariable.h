@@ -42,6 +42,16 @@ class CVantorelVariable {
   // The class name of the kind ("CVantorelContinuousVariable", ...), written as its Type.
   virtual std::string getClassName() const = 0;
 
+  // Whether the variable is an output or expression variable (a CVantorelUserControlledVariable),
+  // and whether it is an or-selector (an OrVariable): the answers of a dynamic_cast to those
+  // classes, without its walk of the class hierarchy, which the tests of every variable of a
+  // solution on the search's road would otherwise pay many times per evaluation.
+  virtual bool isUserControlled() const { return false; }
+  virtual bool isOrSelector() const { return false; }
+  // One bit per class of the variable hierarchy that the variable's class is or derives from
+  // (each class's kKindBit); variableCast reads them in place of a dynamic_cast.
+  virtual std::uint32_t kindBits() const { return 0; }
+
   // Virtual operations, in the order every kind shares.
   virtual double GetLowerBound() const;
   virtual double GetStepSize() const;
@@ -105,5 +115,20 @@ class CVantorelVariable {
   // Raises CVantorelException -11021; the setters of kinds that refuse a bound or a range call it.
   [[noreturn]] static void refuseBoundChange();
 };
+
+// The variable as a T (one of the variable classes), or null when it is not one (or is null):
+// the answer of dynamic_cast<const T*>, read from the kind bits instead of the walk of the
+// class hierarchy, whose type-name comparisons the search would otherwise pay many times per
+// evaluation.
+template <class T>
+const T* variableCast(const CVantorelVariable* variable) {
+  return variable != nullptr && (variable->kindBits() & T::kKindBit) != 0 ? static_cast<const T*>(variable)
+                                                                          : nullptr;
+}
+template <class T>
+T* variableCast(CVantorelVariable* variable) {
+  return variable != nullptr && (variable->kindBits() & T::kKindBit) != 0 ? static_cast<T*>(variable)
+                                                                          : nullptr;
+}
 
 }  // namespace vantorel

@@ -3,6 +3,7 @@
 // its two bounds.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,10 @@ namespace vantorel {
 
 class OrExclusiveVariable : public OrVariable {
  public:
+  // This class's bit of kindBits (see CVantorelVariable::kindBits).
+  static constexpr std::uint32_t kKindBit = std::uint32_t{1} << 11;
+  std::uint32_t kindBits() const override { return OrVariable::kindBits() | kKindBit; }
+
   OrExclusiveVariable() = default;
 
   std::string getClassName() const override { return "OrExclusiveVariable"; }

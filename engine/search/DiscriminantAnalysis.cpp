@@ -68,7 +68,7 @@ bool DiscriminantAnalysis::acceptsResult(int result) {
 bool DiscriminantAnalysis::hasKindWithoutWeight() const {
   for (const auto& variable : varList) {
     if (typeid(*variable) == typeid(CVantorelDesignVariable)) return true;
-    if (dynamic_cast<const CVantorelTupleVariable*>(variable.get()) != nullptr) return true;
+    if (variableCast<CVantorelTupleVariable>(variable.get()) != nullptr) return true;
   }
   return false;
 }

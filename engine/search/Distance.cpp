@@ -19,7 +19,7 @@ namespace vantorel {
 namespace {
 
 const CVantorelTupleVariable* asTuple(const CVantorelVariable& variable) {
-  return dynamic_cast<const CVantorelTupleVariable*>(&variable);
+  return variableCast<CVantorelTupleVariable>(&variable);
 }
 
 std::size_t blockSize(const CVantorelVariable& variable) {

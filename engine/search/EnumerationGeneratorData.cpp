@@ -9,7 +9,7 @@
 namespace vantorel {
 
 std::int64_t EnumerationGeneratorData::numberOfEntries(const CVantorelVariable& variable) {
-  if (const auto* position = dynamic_cast<const CVantorelPermutationVariable*>(&variable)) {
+  if (const auto* position = variableCast<CVantorelPermutationVariable>(&variable)) {
     return std::max<std::int64_t>(position->numberInGroup, 0);
   }
   // Both counts are 64-bit counts saturated at the int32 limit, far above the per-variable limit.

@@ -53,7 +53,7 @@ std::int32_t sizeOf(std::size_t n) {
 // The kinds whose values move by whole steps: discrete, binary, design, integer, tuple and
 // geolocation variables.
 bool isDiscreteKind(const CVantorelVariable& v) {
-  return dynamic_cast<const CVantorelDiscreteVariable*>(&v) != nullptr;
+  return variableCast<CVantorelDiscreteVariable>(&v) != nullptr;
 }
 
 [[noreturn]] void refuseExclusiveRange() {
@@ -326,7 +326,7 @@ std::shared_ptr<Solution> SolutionGenerator::getSolution(const Dorvat& m) {
   auto s = std::make_shared<Solution>(*vantorelDef);
   for (const auto& variable : varList) {
     const CVantorelVariable& v = *variable;
-    if (dynamic_cast<const OrVariable*>(&v) != nullptr) continue;
+    if (v.isOrSelector()) continue;
     if (v.dorvatID < 0 || v.dorvatID >= m.BestSolution.size()) {
       throw CVantorelException(-10000, "CSolutionGenerator: no LP value for the variable " + v.name);
     }

@@ -15,7 +15,7 @@ UserModelData::~UserModelData() = default;
 void UserModelData::addVariable(const std::shared_ptr<CVantorelVariable>& variable) {
   variables.push_back(variable);
   // Expression variables derive from the output variables, so one test covers both kinds.
-  if (dynamic_cast<const CVantorelUserControlledVariable*>(variable.get()) == nullptr) {
+  if (!variable->isUserControlled()) {
     decisionVariables.push_back(variable);
   }
 }

@@ -81,8 +81,8 @@ bool VantorelDefinition::isSameSolution(const Solution& s1, const Solution& s2, 
   if (s1.hashValue != s2.hashValue) return false;
   for (const auto& variable : allVariables) {
     const CVantorelVariable* v = variable.get();
-    if (dynamic_cast<const CVantorelUserControlledVariable*>(v) != nullptr) continue;
-    if (dynamic_cast<const OrVariable*>(v) != nullptr) continue;
+    if (v->isUserControlled()) continue;
+    if (v->isOrSelector()) continue;
     const double a = s1.varValues[checkIndex("Variable", v->id, s1.varValues.size())];
     const double b = s2.varValues[checkIndex("Variable", v->id, s2.varValues.size())];
     if (std::fabs(a - b) > tolerance * v->varRange) return false;
@@ -118,8 +118,7 @@ std::vector<std::shared_ptr<CVantorelVariable>> VantorelDefinition::userVariable
   if (varsByType) return varsByType->getVarsByType(VariablesByType::UserVars);
   std::vector<std::shared_ptr<CVantorelVariable>> outputs;
   for (const auto& variable : allVariables) {
-    if (dynamic_cast<const CVantorelUserControlledVariable*>(variable.get()) != nullptr)
-      outputs.push_back(variable);
+    if (variable->isUserControlled()) outputs.push_back(variable);
   }
   return outputs;
 }

@@ -45,8 +45,7 @@ bool isNear(double value, double c) {
 // Output and expression variables, and or-selectors: the variables that are not decision
 // variables of the model.
 bool isUserOrSelector(const CVantorelVariable& v) {
-  return dynamic_cast<const CVantorelUserControlledVariable*>(&v) != nullptr ||
-         dynamic_cast<const OrVariable*>(&v) != nullptr;
+  return v.isUserControlled() || v.isOrSelector();
 }
 
 // The coefficients of a linear constraint counted by shape; an exact 0 counts nowhere.
@@ -226,7 +225,7 @@ void VantorelDefinition::initializeConstraintClassification() {
   // all-binary search from every model whose objective reads a client's output.
   bool pureBinary = true;
   for (const auto& variable : allVariables) {
-    if (dynamic_cast<const CVantorelUserControlledVariable*>(variable.get()) != nullptr) continue;
+    if (variable->isUserControlled()) continue;
     if (!variable->isZeroOne()) {
       pureBinary = false;
       break;
@@ -280,9 +279,9 @@ std::int32_t VantorelDefinition::getNumberOfDiscreteSolutions() {
   std::int64_t product = 1;
   for (const auto& variable : byKind->getVarsByType(VariablesByType::AllNonUser)) {
     const CVantorelVariable& v = *variable;
-    if (dynamic_cast<const OrVariable*>(&v) != nullptr) continue;
-    if (dynamic_cast<const CVantorelPermutationVariable*>(&v) != nullptr) continue;
-    const bool countable = dynamic_cast<const CVantorelDiscreteVariable*>(&v) != nullptr ||
+    if (v.isOrSelector()) continue;
+    if (variableCast<CVantorelPermutationVariable>(&v) != nullptr) continue;
+    const bool countable = variableCast<CVantorelDiscreteVariable>(&v) != nullptr ||
                            typeid(v) == typeid(CVantorelEnumerationVariable) || v.isRestrictedToBounds();
     // A continuous variable with a real range: the space is not discrete; nothing is kept.
     if (!countable) return -1;

@@ -80,7 +80,7 @@ bool isSetUpMean(const ReplicationStatistic& statistic) {
 
 void VantorelDefinition::validateVariables() {
   for (const auto& variable : allVariables) {
-    if (dynamic_cast<const CVantorelUserControlledVariable*>(variable.get()) != nullptr) continue;
+    if (variable->isUserControlled()) continue;
     variable->makeValid();
   }
 }
@@ -117,7 +117,7 @@ std::vector<std::shared_ptr<CVantorelSingleObjective>> VantorelDefinition::getUs
 void VantorelDefinition::checkForNestedStatistic() {
   const auto byKind = variablesByKind();
   for (const auto& variable : byKind->getVarsByType(VariablesByType::UserVars)) {
-    const auto* output = dynamic_cast<const CVantorelUserControlledVariable*>(variable.get());
+    const auto* output = variableCast<CVantorelUserControlledVariable>(variable.get());
     if (output == nullptr) continue;
     for (const auto& textObjective : stringObjs) {
       if (textObjective->replicationStatistic.statistic == kNoStatistic) continue;
@@ -141,7 +141,7 @@ void VantorelDefinition::validateReplicationModel() {
   checkForNestedStatistic();
   const auto byKind = variablesByKind();
   for (const auto& variable : byKind->getVarsByType(VariablesByType::UserVars)) {
-    auto* output = dynamic_cast<CVantorelUserControlledVariable*>(variable.get());
+    auto* output = variableCast<CVantorelUserControlledVariable>(variable.get());
     if (output == nullptr || output->replicationStatistic.statistic != kNoStatistic) continue;
     if (!canSetStatisticToMean(*output)) continue;
     output->SetReplicationStatistic(kMean, 0.0);
@@ -200,7 +200,7 @@ void VantorelDefinition::initializeStringVariables() {
   for (const auto& variable : allVariables) {
     if (auto expression = std::dynamic_pointer_cast<CVantorelStringVariable>(variable)) {
       pending.push_back(std::move(expression));
-    } else if (dynamic_cast<const CVantorelUserControlledVariable*>(variable.get()) != nullptr) {
+    } else if (variable->isUserControlled()) {
       otherOutputs.push_back(variable);
     } else {
       known.push_back(variable);
@@ -422,15 +422,14 @@ void VantorelDefinition::resetDerivedModel() {
   });
 
   // Variables: no selectors, ids by position again, no permutation groups of set-up.
-  removeWhere(allVariables,
-              [](const auto& v) { return dynamic_cast<const OrVariable*>(v.get()) != nullptr; });
+  removeWhere(allVariables, [](const auto& v) { return v->isOrSelector(); });
   for (std::size_t i = 0; i < allVariables.size(); ++i) {
     CVantorelVariable& v = *allVariables[i];
     v.id = static_cast<std::int32_t>(i);
     v.dorvatID = -1;
     v.isInConstraint = false;
     v.hashMultiplier = 1;
-    if (auto* position = dynamic_cast<CVantorelPermutationVariable*>(&v)) {
+    if (auto* position = variableCast<CVantorelPermutationVariable>(&v)) {
       position->permutationID = -1;
       position->numberInGroup = 0;
     }
@@ -441,7 +440,7 @@ void VantorelDefinition::resetDerivedModel() {
 
   // Statistics set-up gave the mean, unless they were changed since.
   for (const auto& variable : setUpRecord.outputsGivenMean) {
-    auto* output = dynamic_cast<CVantorelUserControlledVariable*>(variable.get());
+    auto* output = variableCast<CVantorelUserControlledVariable>(variable.get());
     if (output != nullptr && isSetUpMean(output->replicationStatistic))
       output->replicationStatistic = ReplicationStatistic(kNoStatistic, 0.0);
   }

@@ -159,11 +159,11 @@ void VantorelDefinition::efficientFrontierChange() {
 }
 
 void VantorelDefinition::setSolutionHashMultiplier(CVantorelVariable& variable) {
-  if (dynamic_cast<const CVantorelUserControlledVariable*>(&variable) != nullptr) return;
-  if (dynamic_cast<const OrVariable*>(&variable) != nullptr) return;
+  if (variable.isUserControlled()) return;
+  if (variable.isOrSelector()) return;
   if (variable.isZeroOne()) {
     variable.hashMultiplier = 2;
-  } else if (const auto* discrete = dynamic_cast<const CVantorelDiscreteVariable*>(&variable)) {
+  } else if (const auto* discrete = variableCast<CVantorelDiscreteVariable>(&variable)) {
     variable.hashMultiplier =
         toInt32((discrete->originalUpperBound - discrete->originalLowerBound) / discrete->stepSize + 0.5);
   } else if (typeid(variable) == typeid(CVantorelEnumerationVariable)) {

@@ -32,6 +32,14 @@ class EvaluatedSet {
   std::shared_ptr<Solution> getSolutionAtIteration(std::int32_t iteration) const;
   // A copy of the list, best first, taken under the lock.
   std::vector<std::shared_ptr<Solution>> getAllSolutions() const;
+  // Calls visit(solution) for every solution of the list, best first, under the lock, without
+  // copying the list. visit may read the set but must not change it, and must take no lock
+  // that another thread could hold while waiting for this one.
+  template <class Visit>
+  void forEachSolution(Visit&& visit) const {
+    std::scoped_lock lock(mutex);
+    for (const std::shared_ptr<Solution>& solution : allSolutions) visit(solution);
+  }
   std::int32_t size() const;
   // Sorts the whole list again by the solution order, stably (after objective values were
   // recomputed).

@@ -88,15 +88,13 @@ std::int32_t EvaluationReplicationsManager::numberOfSlots() const {
 
 std::optional<std::int32_t> EvaluationReplicationsManager::findAvailableEvaluator() {
   Guard guard(lock);
-  const auto n = static_cast<std::int32_t>(outForEvaluation.size());
-  for (std::int32_t step = 0; step < n; ++step) {
-    const std::int32_t slot = (lastPindex + step) % n;
-    if (!outForEvaluation[static_cast<std::size_t>(slot)]) {
-      lastPindex = slot;
-      return slot;
-    }
-  }
-  return std::nullopt;
+  if (outForEvaluation.size() == 0) return std::nullopt;
+  // The first free slot from lastPindex on, wrapping round.
+  const std::optional<std::size_t> slot =
+      outForEvaluation.firstFreeFrom(static_cast<std::size_t>(lastPindex));
+  if (!slot) return std::nullopt;
+  lastPindex = static_cast<std::int32_t>(*slot);
+  return lastPindex;
 }
 
 std::shared_ptr<Solution> EvaluationReplicationsManager::getSolutionForEvaluation() {
@@ -155,7 +153,7 @@ CVantorelSolution EvaluationReplicationsManager::placeInSlot(const std::shared_p
   s->parallelIndex = slot;
   {
     Guard guard(lock);
-    outForEvaluation[static_cast<std::size_t>(slot)] = s;
+    outForEvaluation.set(static_cast<std::size_t>(slot), s);
   }
   return CVantorelSolution(s);
 }
@@ -179,7 +177,7 @@ void EvaluationReplicationsManager::queueReplicationCopies(const std::shared_ptr
 bool EvaluationReplicationsManager::copyReplicationValues(const Solution& source, Solution& destination,
                                                           std::int32_t replication) {
   for (const auto& variable : vantorelDef.allVariables) {
-    if (dynamic_cast<const CVantorelUserControlledVariable*>(variable.get()) == nullptr) continue;
+    if (!variable->isUserControlled()) continue;
     const std::optional<double> value = source.getReplicationValue(*variable, replication);
     if (!value) return false;
     destination.setVariableValue(variable->id, *value);
@@ -338,15 +336,16 @@ void EvaluationReplicationsManager::queueNextReplication(const Solution& s,
 void EvaluationReplicationsManager::freeSlot(const Solution& s) {
   Guard guard(lock);
   if (s.parallelIndex >= 0 && static_cast<std::size_t>(s.parallelIndex) < outForEvaluation.size())
-    outForEvaluation[static_cast<std::size_t>(s.parallelIndex)] = nullptr;
+    outForEvaluation.set(static_cast<std::size_t>(s.parallelIndex), nullptr);
 }
 
 std::vector<std::int32_t> EvaluationReplicationsManager::iterationsOut() {
   Guard guard(lock);
   std::vector<std::int32_t> iterations;
-  for (const auto& x : outForEvaluation) {
-    if (x) iterations.push_back(x->iteration);
-  }
+  outForEvaluation.visitOccupied([&](std::size_t, const std::shared_ptr<Solution>& x) {
+    iterations.push_back(x->iteration);
+    return false;
+  });
   return iterations;
 }
 
@@ -368,8 +367,9 @@ void EvaluationReplicationsManager::addToCompletedList(const std::shared_ptr<Sol
 }
 
 void EvaluationReplicationsManager::addToCompletedListLocked(const std::shared_ptr<Solution>& solution) {
-  const auto free = std::find(returnedFromEvaluation.begin(), returnedFromEvaluation.end(), nullptr);
-  if (free != returnedFromEvaluation.end()) *free = solution;
+  // The first free slot; none when every slot holds a solution waiting for the factory.
+  if (const std::optional<std::size_t> free = returnedFromEvaluation.firstFreeFrom(0))
+    returnedFromEvaluation.set(*free, solution);
 }
 
 void EvaluationReplicationsManager::addToEvaluatedSolutions(const std::shared_ptr<Solution>& solution) {
@@ -380,23 +380,25 @@ void EvaluationReplicationsManager::addToEvaluatedSolutions(const std::shared_pt
 }
 
 void EvaluationReplicationsManager::processEvaluatedSolutions() {
+  // The slots in order; an empty one holds nothing to pass on, so the next occupied one is
+  // taken directly.
   for (std::size_t slot = 0;; ++slot) {
     std::shared_ptr<Solution> completed;
     {
       Guard guard(lock);
+      slot = returnedFromEvaluation.nextOccupied(slot);
       if (slot >= returnedFromEvaluation.size()) return;
-      completed = returnedFromEvaluation[slot];
+      completed = returnedFromEvaluation.at(slot);
     }
-    if (!completed) continue;
     if (const auto& factory = vantorelDef.solutionFactory) factory->processEvaluatedSolution(completed);
     Guard guard(lock);
-    if (returnedFromEvaluation[slot] == completed) returnedFromEvaluation[slot] = nullptr;
+    if (returnedFromEvaluation.at(slot) == completed) returnedFromEvaluation.set(slot, nullptr);
   }
 }
 
 void EvaluationReplicationsManager::clearCompletedSolutions() {
   Guard guard(lock);
-  std::fill(returnedFromEvaluation.begin(), returnedFromEvaluation.end(), nullptr);
+  returnedFromEvaluation.clear();
 }
 
 // ---- rejected solutions
@@ -412,18 +414,19 @@ void EvaluationReplicationsManager::removeRejectedSolution(const std::shared_ptr
   removeReplicationSolutionsFromQueue(solution);
   Guard guard(lock);
   bool freeOwnSlot = false;
-  for (const auto& x : outForEvaluation) {
-    if (!x || x->iteration != solution->iteration) continue;
+  outForEvaluation.visitOccupied([&](std::size_t, const std::shared_ptr<Solution>& x) {
+    if (x->iteration != solution->iteration) return false;
     if (x->replicationId == solution->replicationId) {
       freeOwnSlot = true;
     } else {
       // Its result, when it comes back, is treated as rejected too.
       x->isUserRejected = true;
     }
-  }
+    return false;
+  });
   const std::int32_t own = solution->parallelIndex;
   if (freeOwnSlot && own >= 0 && static_cast<std::size_t>(own) < outForEvaluation.size())
-    outForEvaluation[static_cast<std::size_t>(own)] = nullptr;
+    outForEvaluation.set(static_cast<std::size_t>(own), nullptr);
   const auto parent = replicatingSolutions.find(solution->iteration);
   if (parent != replicatingSolutions.end()) {
     const std::shared_ptr<Solution> p = parent->second;
@@ -473,9 +476,7 @@ bool EvaluationReplicationsManager::vantorelCanStop() {
 
 bool EvaluationReplicationsManager::anyEvaluatorsBusy() {
   Guard guard(lock);
-  const bool out = std::any_of(outForEvaluation.begin(), outForEvaluation.end(),
-                               [](const std::shared_ptr<Solution>& s) { return s != nullptr; });
-  return out || !replicatingSolutions.empty();
+  return outForEvaluation.anyOccupied() || !replicatingSolutions.empty();
 }
 
 void EvaluationReplicationsManager::forceUpdate() {
@@ -484,10 +485,9 @@ void EvaluationReplicationsManager::forceUpdate() {
 
 bool EvaluationReplicationsManager::isBeingEvaluated(std::int32_t iteration, std::int32_t replicationId) {
   Guard guard(lock);
-  return std::any_of(outForEvaluation.begin(), outForEvaluation.end(),
-                     [&](const std::shared_ptr<Solution>& s) {
-                       return s && s->iteration == iteration && s->replicationId == replicationId;
-                     });
+  return outForEvaluation.visitOccupied([&](std::size_t, const std::shared_ptr<Solution>& s) {
+    return s->iteration == iteration && s->replicationId == replicationId;
+  }) < outForEvaluation.size();
 }
 
 bool EvaluationReplicationsManager::isSolutionInSuggestedQueue(std::int32_t iteration,
@@ -521,10 +521,11 @@ std::shared_ptr<Solution> EvaluationReplicationsManager::getDuplicateParallelSol
                                                                                       double tolerance) {
   if (!vantorelDef.searchParams->bDUPLICATESALLOWED) return nullptr;
   Guard guard(lock);
-  for (const auto* list : {&outForEvaluation, &returnedFromEvaluation}) {
-    for (const auto& x : *list) {
-      if (x && vantorelDef.isSameSolution(*x, candidate, tolerance)) return x;
-    }
+  for (const SlotList* list : {&outForEvaluation, &returnedFromEvaluation}) {
+    const std::size_t found = list->visitOccupied([&](std::size_t, const std::shared_ptr<Solution>& x) {
+      return vantorelDef.isSameSolution(*x, candidate, tolerance);
+    });
+    if (found < list->size()) return list->at(found);
   }
   for (const auto& [iteration, parent] : replicatingSolutions) {
     if (vantorelDef.isSameSolution(*parent, candidate, tolerance)) return parent;
@@ -535,10 +536,11 @@ std::shared_ptr<Solution> EvaluationReplicationsManager::getDuplicateParallelSol
 std::int32_t EvaluationReplicationsManager::countReplicatingSolutions(Solution& candidate) {
   Guard guard(lock);
   std::int32_t count = 0;
-  for (const auto* list : {&outForEvaluation, &returnedFromEvaluation}) {
-    for (const auto& x : *list) {
-      if (x && vantorelDef.isSameSolution(*x, candidate, 0.0)) ++count;
-    }
+  for (const SlotList* list : {&outForEvaluation, &returnedFromEvaluation}) {
+    list->visitOccupied([&](std::size_t, const std::shared_ptr<Solution>& x) {
+      if (vantorelDef.isSameSolution(*x, candidate, 0.0)) ++count;
+      return false;
+    });
   }
   for (const auto& [iteration, parent] : replicatingSolutions) {
     if (vantorelDef.isSameSolution(*parent, candidate, 0.0)) count += parent->numReps;

@@ -27,6 +27,7 @@
 
 #include "search/CVantorelSolution.h"
 #include "search/Optimization.h"
+#include "solution/SlotList.h"
 
 namespace vantorel {
 
@@ -170,10 +171,11 @@ class EvaluationReplicationsManager {
 
   // Guards the four fields below (see the header comment).
   mutable std::mutex lock;
-  // The solution each evaluator slot is evaluating; an empty entry is a free evaluator.
-  std::vector<std::shared_ptr<Solution>> outForEvaluation;
+  // The solution each evaluator slot is evaluating; an empty entry is a free evaluator. The
+  // list keeps its occupied slots in order, so the operations visit only those.
+  SlotList outForEvaluation;
   // Completed solutions waiting to be passed to the solution factory, one entry per slot.
-  std::vector<std::shared_ptr<Solution>> returnedFromEvaluation;
+  SlotList returnedFromEvaluation;
   // The parents whose replications are still being gathered, by iteration.
   std::map<std::int32_t, std::shared_ptr<Solution>> replicatingSolutions;
   std::int32_t lastPindex = 0;

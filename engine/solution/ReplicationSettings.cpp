@@ -64,7 +64,7 @@ void ReplicationSettings::checkMeanStatistic(const CVantorelSingleObjective& obj
   if (expressionObjective == nullptr) return;
   const std::set<std::string> tokens = vantorelDef->getExpressionTokens(expressionObjective->expression);
   for (const auto& variable : vantorelDef->userVariables()) {
-    const auto* output = dynamic_cast<const CVantorelUserControlledVariable*>(variable.get());
+    const auto* output = variableCast<CVantorelUserControlledVariable>(variable.get());
     if (output == nullptr || tokens.count(output->name) == 0) continue;
     if (output->replicationStatistic.statistic != kMeanStatistic) throw CVantorelException(-15007);
   }

@@ -30,7 +30,7 @@ namespace {
 
 bool isOutputVariable(const CVantorelVariable& variable) {
   // The expression variable is a kind of output variable.
-  return dynamic_cast<const CVantorelUserControlledVariable*>(&variable) != nullptr;
+  return variable.isUserControlled();
 }
 
 }  // namespace
@@ -179,14 +179,13 @@ void Solution::setRequirementValue(const CVantorelRequirement& requirement, doub
 
 std::int32_t Solution::variableHashCode(const CVantorelVariable& variable, double x) const {
   if (variable.isZeroOne()) return toInt32(x);
-  if (const auto* discrete = dynamic_cast<const CVantorelDiscreteVariable*>(&variable)) {
+  if (const auto* discrete = variableCast<CVantorelDiscreteVariable>(&variable)) {
     return toInt32((x - variable.originalLowerBound) / discrete->stepSize + 0.5);
   }
-  if (const auto* enumeration = dynamic_cast<const CVantorelEnumerationVariable*>(&variable)) {
+  if (const auto* enumeration = variableCast<CVantorelEnumerationVariable>(&variable)) {
     return enumeration->GetEnumerationIndex(x);
   }
-  if (dynamic_cast<const CVantorelPermutationVariable*>(&variable) != nullptr)
-    return toInt32((x - 1.0) + 0.5);
+  if (variableCast<CVantorelPermutationVariable>(&variable) != nullptr) return toInt32((x - 1.0) + 0.5);
   double quantum = (variable.originalUpperBound - variable.originalLowerBound) *
                    vantorelDef->searchParams->STARTING_VARIABLE_PRECISION;
   if (-1e-05 < quantum && quantum < 1e-05) quantum = 1e-05;
@@ -198,7 +197,7 @@ void Solution::calculateHashValue() {
   std::int32_t h = 0;
   std::int32_t radix = 1;
   for (const auto& variable : vantorelDef->allVariables) {
-    if (isOutputVariable(*variable) || dynamic_cast<const OrVariable*>(variable.get()) != nullptr) continue;
+    if (isOutputVariable(*variable) || variable->isOrSelector()) continue;
     const double x = varValues[checkIndex("Variable", variable->id, varValues.size())];
     const std::int32_t code = variableHashCode(*variable, x);
     if (h < std::numeric_limits<std::int32_t>::max() / radix) {

@@ -74,7 +74,7 @@ void Solution::rejectSolution() {
 
 bool Solution::areVariablesValid(double tolerance) const {
   for (const auto& variable : vantorelDef->allVariables) {
-    if (dynamic_cast<const CVantorelUserControlledVariable*>(variable.get()) != nullptr) continue;
+    if (variable->isUserControlled()) continue;
     const double value = varValues[checkIndex("Variable", variable->id, varValues.size())];
     if (!variable->isValidValue(value, tolerance)) return false;
   }

@@ -107,7 +107,7 @@ std::string LogSetup::suggestedSolutionText(const Solution& solution) const {
   for (const auto& variable : vantorelDef->allVariables) {
     // Output and expression variables (the expression kind derives from the output kind)
     // have no suggested value.
-    if (dynamic_cast<const CVantorelUserControlledVariable*>(variable.get()) != nullptr) continue;
+    if (variable->isUserControlled()) continue;
     // A variable added after the solution was made has no value in it.
     if (variable->id < 0 || static_cast<std::size_t>(variable->id) >= solution.varValues.size()) continue;
     text += line("VariableID", variable->id);

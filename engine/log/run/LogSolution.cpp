@@ -36,11 +36,11 @@ constexpr std::int32_t kUnlimitedIterations = VantorelDefinition::kDefaultNumber
 
 // Output and expression variables (the expression kind derives from the output kind).
 bool isUserVariable(const CVantorelVariable& v) {
-  return dynamic_cast<const CVantorelUserControlledVariable*>(&v) != nullptr;
+  return v.isUserControlled();
 }
 // The or-selectors (the exclusive kind derives from OrVariable).
 bool isOrVariable(const CVantorelVariable& v) {
-  return dynamic_cast<const OrVariable*>(&v) != nullptr;
+  return v.isOrSelector();
 }
 
 const CVantorelMultiObjective* multiObjectiveOf(const VantorelDefinition& def) {
@@ -68,15 +68,15 @@ void appendVariableValue(std::string& line, const Solution& s, const CVantorelVa
 std::string kindText(const CVantorelVariable& v) {
   const std::string lb = formatDouble(v.lowerBound);
   const std::string ub = formatDouble(v.upperBound);
-  if (dynamic_cast<const CVantorelBinaryVariable*>(&v)) return "binary (" + lb + " " + ub + "), ";
-  if (dynamic_cast<const CVantorelIntegerVariable*>(&v)) return "integer (" + lb + " " + ub + "), ";
-  if (const auto* d = dynamic_cast<const CVantorelDesignVariable*>(&v))
+  if (variableCast<CVantorelBinaryVariable>(&v)) return "binary (" + lb + " " + ub + "), ";
+  if (variableCast<CVantorelIntegerVariable>(&v)) return "integer (" + lb + " " + ub + "), ";
+  if (const auto* d = variableCast<CVantorelDesignVariable>(&v))
     return "design " + lb + " " + ub + " " + formatDouble(d->stepSize) + "), ";
-  if (const auto* d = dynamic_cast<const CVantorelDiscreteVariable*>(&v))
+  if (const auto* d = variableCast<CVantorelDiscreteVariable>(&v))
     return "discrete (" + lb + " " + ub + " " + formatDouble(d->stepSize) + "), ";
-  if (dynamic_cast<const CVantorelEnumerationVariable*>(&v)) return "enumeration,";
-  if (dynamic_cast<const CVantorelContinuousVariable*>(&v)) return "continuous (" + lb + " " + ub + "), ";
-  if (dynamic_cast<const CVantorelPermutationVariable*>(&v)) return "permutation,";
+  if (variableCast<CVantorelEnumerationVariable>(&v)) return "enumeration,";
+  if (variableCast<CVantorelContinuousVariable>(&v)) return "continuous (" + lb + " " + ub + "), ";
+  if (variableCast<CVantorelPermutationVariable>(&v)) return "permutation,";
   return std::string();
 }
 
