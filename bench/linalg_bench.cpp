@@ -3,6 +3,10 @@
 // same sizes (numpy.linalg.solve and numpy.linalg.svd, single-threaded), measured by
 // tools/gen_linalg_reference.py --time; the figures are noted in bench/README.md. The counter
 // "vs_numpy" is this time divided by numpy's.
+//
+// Then the decomposition alone at the kriging system's orders n = 1,000 and 5,002 (a surface of
+// 1,000 and 5,001 points and its bordering row): the engine's blocked elimination beside the
+// plain one of tests/numeric/UnblockedLU.h, which gives the same bits one pivot step at a time.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +16,7 @@
 #include "numeric/LUDecomposition.h"
 #include "numeric/Matrix.h"
 #include "numeric/SingularValueDecomposition.h"
+#include "numeric/UnblockedLU.h"
 
 namespace {
 
@@ -60,8 +65,28 @@ void BM_Svd(benchmark::State& state) {
   setRatio(state, kNumpySvdMicros);
 }
 
+void BM_LuDecompose(benchmark::State& state) {
+  const Rows a = randomRows(state.range(0), 3);
+  for (auto _ : state) {
+    const vantorel::LUDecomposition lu(a);
+    benchmark::DoNotOptimize(lu.getLU().data());
+  }
+}
+
+void BM_LuDecomposeUnblocked(benchmark::State& state) {
+  const Rows a = randomRows(state.range(0), 3);
+  for (auto _ : state) {
+    const vantorel::test::UnblockedLU lu = vantorel::test::unblockedLU(a);
+    benchmark::DoNotOptimize(lu.lu.data());
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_LuDecompose)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuDecomposeUnblocked)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuDecompose)->Arg(5002)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuDecomposeUnblocked)->Arg(5002)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuSolve)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Svd)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,7 @@
 // then back substitution with the upper factor; their accumulations go through VTFMA.
 #include "numeric/LUDecomposition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -16,6 +17,12 @@
 #include "numeric/VTFMA.h"
 
 namespace vantorel {
+
+namespace {
+// Columns per panel of the blocked elimination and columns per tile of its trailing update.
+constexpr std::size_t kPanel = 64;
+constexpr std::size_t kTile = 512;
+}  // namespace
 
 LUDecomposition::LUDecomposition(const std::vector<std::vector<double>>& matA) : nA(0) {
   if (matA.size() > static_cast<std::size_t>(INT32_MAX)) throw std::length_error("Matrix matA is too large.");
@@ -39,31 +46,79 @@ LUDecomposition::LUDecomposition(const std::vector<std::vector<double>>& matA) :
     scale[i] = 1.0 / big;
   }
 
-  for (std::size_t k = 0; k < order; ++k) {
-    double big = 0.0;
-    std::size_t imax = k;
-    for (std::size_t i = k; i < order; ++i) {
-      const double temp = std::fabs(matLU[i][k]) * scale[i];
-      if (temp > big) {
-        big = temp;
-        imax = i;
+  // Blocked elimination: the steps k of a panel of kPanel columns are carried out on the panel's
+  // columns alone, then the trailing columns of every row take the panel's updates, tile by tile
+  // so that the pivot rows' tiles stay in cache. Each element still receives exactly the
+  // updates of the unblocked loop, in the same order of k and with the same two rounded
+  // operations (product, then difference), so the factors are bit for bit those of the plain
+  // elimination: the pivot search only reads panel columns, which are up to date; an exchange
+  // moves a row's stored multipliers together with its not yet updated trailing part; and a
+  // pivot row k is complete before any later row uses it, since rows are updated in order.
+  for (std::size_t kb = 0; kb < order; kb += kPanel) {
+    const std::size_t kend = std::min(order, kb + kPanel);
+    for (std::size_t k = kb; k < kend; ++k) {
+      double big = 0.0;
+      std::size_t imax = k;
+      for (std::size_t i = k; i < order; ++i) {
+        const double temp = std::fabs(matLU[i][k]) * scale[i];
+        if (temp > big) {
+          big = temp;
+          imax = i;
+        }
+      }
+      if (imax != k) {
+        std::swap(matLU[imax], matLU[k]);
+        scale[imax] = scale[k];
+      }
+      vecIndex[k] = static_cast<std::int32_t>(imax);
+      if (matLU[k][k] == 0.0) matLU[k][k] = linalg::kZeroPivotSubstitute;
+      const double* __restrict pivotRow = matLU[k].data();
+      const double pivot = pivotRow[k];
+      for (std::size_t i = k + 1; i < order; ++i) {
+        double* __restrict row = matLU[i].data();
+        const double f = row[k] / pivot;
+        row[k] = f;
+        for (std::size_t j = k + 1; j < kend; ++j) {
+          const double product = f * pivotRow[j];
+          row[j] = row[j] - product;
+        }
       }
     }
-    if (imax != k) {
-      std::swap(matLU[imax], matLU[k]);
-      scale[imax] = scale[k];
-    }
-    vecIndex[k] = static_cast<std::int32_t>(imax);
-    if (matLU[k][k] == 0.0) matLU[k][k] = linalg::kZeroPivotSubstitute;
-    const std::vector<double>& pivotRow = matLU[k];
-    const double pivot = pivotRow[k];
-    for (std::size_t i = k + 1; i < order; ++i) {
-      std::vector<double>& row = matLU[i];
-      const double f = row[k] / pivot;
-      row[k] = f;
-      for (std::size_t j = k + 1; j < order; ++j) {
-        const double product = f * pivotRow[j];
-        row[j] = row[j] - product;
+    for (std::size_t jb = kend; jb < order; jb += kTile) {
+      const std::size_t jend = std::min(order, jb + kTile);
+      for (std::size_t i = kb + 1; i < order; ++i) {
+        double* __restrict row = matLU[i].data();
+        const std::size_t kstop = std::min(i, kend);
+        std::size_t k = kb;
+        // Four steps at a time keep row[j] in a register between them; each step still rounds
+        // its product and its difference.
+        for (; k + 4 <= kstop; k += 4) {
+          const double f0 = row[k], f1 = row[k + 1], f2 = row[k + 2], f3 = row[k + 3];
+          const double* __restrict p0 = matLU[k].data();
+          const double* __restrict p1 = matLU[k + 1].data();
+          const double* __restrict p2 = matLU[k + 2].data();
+          const double* __restrict p3 = matLU[k + 3].data();
+          for (std::size_t j = jb; j < jend; ++j) {
+            double value = row[j];
+            const double product0 = f0 * p0[j];
+            value = value - product0;
+            const double product1 = f1 * p1[j];
+            value = value - product1;
+            const double product2 = f2 * p2[j];
+            value = value - product2;
+            const double product3 = f3 * p3[j];
+            value = value - product3;
+            row[j] = value;
+          }
+        }
+        for (; k < kstop; ++k) {
+          const double f = row[k];
+          const double* __restrict pivotRow = matLU[k].data();
+          for (std::size_t j = jb; j < jend; ++j) {
+            const double product = f * pivotRow[j];
+            row[j] = row[j] - product;
+          }
+        }
       }
     }
   }
