@@ -5,17 +5,18 @@
 #include <cmath>
 #include <limits>
 
+#include "metamodel/SamplingModeWord.h"
 #include "platform/Numbers.h"
 
 namespace vantorel {
 namespace {
 
 // The modes that have keys of their own; every other value orders like mode 1.
-constexpr std::int32_t kModeSmallAgainstUncertainty = 4;
-constexpr std::int32_t kModeLargestGradient = 8;
-constexpr std::int32_t kModeSmallestValue = 16;
-constexpr std::int32_t kModeLargestValue = 32;
-constexpr std::int32_t kModeTargetDistribution = 64;
+constexpr std::int32_t kModeSmallAgainstUncertainty = SamplingModeWord::kSmallAgainstUncertainty;
+constexpr std::int32_t kModeLargestGradient = SamplingModeWord::kLargestGradient;
+constexpr std::int32_t kModeSmallestValue = SamplingModeWord::kSmallestValue;
+constexpr std::int32_t kModeLargestValue = SamplingModeWord::kLargestValue;
+constexpr std::int32_t kModeTargetDistribution = SamplingModeWord::kTargetDistribution;
 
 // Keeps the score of mode 4 finite for a prediction of exactly 0.
 constexpr double kValueGuard = 0.000001;

@@ -1,9 +1,9 @@
 // The sampling-mode word: the int that the search parameter META_DEFAULT holds in a sampling
-// run. Bit 0x40000000 turns the sampling mode on, 0x20000000 orders the candidates by a
-// weighted random shuffle instead of a sort, 0x08000000 rebuilds the kriging systems on
-// background threads, and the low 7 bits are the seven modes 1, 2, 4, 8, 16, 32 and 64, any
-// number of which may be on together. The prediction mask says which quantities a candidate's
-// prediction delivers for a word.
+// run. Bit 0x40000000 turns the sampling mode on (CVantorelSearchParameters::kSamplingModeBit), 0x20000000
+// orders the candidates by a weighted random shuffle instead of a sort, 0x08000000 rebuilds the kriging
+// systems on background threads, and the low 7 bits are the seven modes 1, 2, 4, 8, 16, 32 and 64, any number
+// of which may be on together. The prediction mask says which quantities a candidate's prediction delivers
+// for a word.
 //
 // Threads: constants and pure functions only.
 #pragma once
@@ -14,7 +14,6 @@
 namespace vantorel {
 
 struct SamplingModeWord {
-  static constexpr std::int32_t kSamplingOn = 0x40000000;
   static constexpr std::int32_t kWeightedShuffle = 0x20000000;
   static constexpr std::int32_t kBackgroundRebuild = 0x08000000;
   static constexpr std::int32_t kModeBits = 0x7F;
