@@ -15,13 +15,12 @@ namespace vantorel {
 class CVantorelUserControlledVariable : public CVantorelVariable {
  public:
   // This class's bit of kindBits (see CVantorelVariable::kindBits).
-  static constexpr std::uint32_t kKindBit = std::uint32_t{1} << 10;
+  static constexpr std::uint32_t kKindBit = kUserControlledKindBit;
   std::uint32_t kindBits() const override { return CVantorelVariable::kindBits() | kKindBit; }
 
   explicit CVantorelUserControlledVariable(std::string name);
 
   std::string getClassName() const override { return "CVantorelUserControlledVariable"; }
-  bool isUserControlled() const final { return true; }
   std::shared_ptr<CVantorelVariable> clone() const override {
     return std::make_shared<CVantorelUserControlledVariable>(*this);
   }

@@ -46,11 +46,15 @@ class CVantorelVariable {
   // and whether it is an or-selector (an OrVariable): the answers of a dynamic_cast to those
   // classes, without its walk of the class hierarchy, which the tests of every variable of a
   // solution on the search's road would otherwise pay many times per evaluation.
-  virtual bool isUserControlled() const { return false; }
-  virtual bool isOrSelector() const { return false; }
+  bool isUserControlled() const { return (kindBits() & kUserControlledKindBit) != 0; }
+  bool isOrSelector() const { return (kindBits() & kOrSelectorKindBit) != 0; }
   // One bit per class of the variable hierarchy that the variable's class is or derives from
   // (each class's kKindBit); variableCast reads them in place of a dynamic_cast.
   virtual std::uint32_t kindBits() const { return 0; }
+  // The kind bits of CVantorelUserControlledVariable and OrVariable, which the two tests above
+  // read.
+  static constexpr std::uint32_t kUserControlledKindBit = std::uint32_t{1} << 10;
+  static constexpr std::uint32_t kOrSelectorKindBit = std::uint32_t{1} << 12;
 
   // Virtual operations, in the order every kind shares.
   virtual double GetLowerBound() const;

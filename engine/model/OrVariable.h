@@ -17,13 +17,12 @@ class Solution;
 class OrVariable : public CVantorelVariable {
  public:
   // This class's bit of kindBits (see CVantorelVariable::kindBits).
-  static constexpr std::uint32_t kKindBit = std::uint32_t{1} << 12;
+  static constexpr std::uint32_t kKindBit = kOrSelectorKindBit;
   std::uint32_t kindBits() const override { return CVantorelVariable::kindBits() | kKindBit; }
 
   OrVariable() = default;
 
   std::string getClassName() const override { return "OrVariable"; }
-  bool isOrSelector() const final { return true; }
   std::shared_ptr<CVantorelVariable> clone() const override { return std::make_shared<OrVariable>(*this); }
 
   double GetStepSize() const override { return 1.0; }
