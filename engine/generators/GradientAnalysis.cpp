@@ -59,20 +59,28 @@ std::vector<DistanceTerm> distanceTerms(const std::vector<std::shared_ptr<CVanto
 }
 
 // The squared distance over the classified variable list, in its order (see squaredDistance).
+// With kBounded it is summed only while it stays below the finite limit: a partial sum that is
+// not below it (at or above it, or NaN) is returned as it is, since adding squares (or NaN, or
+// an infinity) never brings a sum back below a finite limit, so the full sum would not be
+// below it either.
+template <bool kBounded>
 double squaredDistanceOver(const std::vector<DistanceTerm>& terms, const Solution& best,
-                           const Solution& other) {
+                           const Solution& other, double limit) {
   double sum = 0.0;
+  const double* a = best.varValues.data();
+  const double* b = other.varValues.data();
   for (const DistanceTerm& term : terms) {
     double d;
     if (term.tuple != nullptr) {
-      const std::vector<double>* a = selectedPoint(*term.tuple, best.varValues[term.position]);
-      const std::vector<double>* b = selectedPoint(*term.tuple, other.varValues[term.position]);
-      if (a == nullptr || b == nullptr) return std::numeric_limits<double>::infinity();
-      d = term.tuple->getTupleDistance(*a, *b);
+      const std::vector<double>* pa = selectedPoint(*term.tuple, a[term.position]);
+      const std::vector<double>* pb = selectedPoint(*term.tuple, b[term.position]);
+      if (pa == nullptr || pb == nullptr) return std::numeric_limits<double>::infinity();
+      d = term.tuple->getTupleDistance(*pa, *pb);
     } else {
-      d = best.varValues[term.position] - other.varValues[term.position];
+      d = a[term.position] - b[term.position];
     }
     sum = sum + d * d;
+    if (kBounded && !(sum < limit)) return sum;
   }
   return sum;
 }
@@ -121,8 +129,9 @@ std::shared_ptr<Solution> GradientAnalysis::findNeighbour(const Solution& best) 
   // The measures take no lock, so the walk runs under the set's lock without a copy of it.
   evaluatedSet->forEachSolution([&](const std::shared_ptr<Solution>& other) {
     if (other.get() == &best) return;
+    // A distance is summed only while it can still come out below the nearest so far.
     const double measure = type == kNearestPoint
-                               ? squaredDistanceOver(terms, best, *other)
+                               ? squaredDistanceOver<true>(terms, best, *other, nearest)
                                : std::abs(best.getObjectiveValue() - other->getObjectiveValue());
     // Strictly smaller: the earliest of equal measures stays, and NaN never replaces.
     if (measure < nearest) {
@@ -134,7 +143,7 @@ std::shared_ptr<Solution> GradientAnalysis::findNeighbour(const Solution& best) 
 }
 
 double GradientAnalysis::squaredDistance(const Solution& best, const Solution& other) const {
-  return squaredDistanceOver(distanceTerms(varList), best, other);
+  return squaredDistanceOver<false>(distanceTerms(varList), best, other, 0.0);
 }
 
 }  // namespace vantorel
