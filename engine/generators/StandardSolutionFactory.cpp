@@ -339,14 +339,13 @@ std::vector<std::shared_ptr<Solution>> StandardSolutionFactory::krigTrainingSet(
   if (def.userModel == nullptr) return {};
   const auto d = static_cast<std::int64_t>(def.userModel->decisionVariables.size());
   if (d < 2) return {};
-  // The counts decide first; the list is copied only for a fit (the set grows only on this
-  // thread, so its size stays that of the copy).
+  // The counts and the evaluation times decide first; the list is copied only for a fit (the
+  // set grows only on this thread, so its size and its positions stay those read here).
   const std::int64_t c = evaluatedSet->size();
   if (c < sp.POP_NUMSOLUTIONS) return {};
   const std::int64_t k = asyncKrigData->lastKrig;
   if (k < 1 && c < sp.KRIG_FIRST_TIME_SOLUTIONS) return {};
   if (c < k + sp.KRIG_SUBSEQUENT_SOLUTIONS) return {};
-  const std::vector<std::shared_ptr<Solution>> all = evaluatedSet->getAllSolutions();
   if (sp.KRIG_SLOW_EVALUATIONS >= 1) {
     std::int64_t first = c - kKrigTimedEvaluations;
     if (first < 1) first = 0;
@@ -354,13 +353,15 @@ std::vector<std::shared_ptr<Solution>> StandardSolutionFactory::krigTrainingSet(
     double mean = 0.0;
     std::int64_t count = 0;
     for (std::int64_t i = first; i < c; ++i) {
-      const Timer& timer = all[static_cast<std::size_t>(i)]->evaluationTimer;
+      const std::shared_ptr<Solution> timed = evaluatedSet->getSolutionAt(static_cast<std::int32_t>(i));
+      const Timer& timer = timed->evaluationTimer;
       const std::int64_t end = timer.m_EndTimeMillis == 0 ? now : timer.m_EndTimeMillis;
       ++count;
       mean += (static_cast<double>(end - timer.m_BeginTimeMillis) - mean) / static_cast<double>(count);
     }
     if (mean < static_cast<double>(sp.KRIG_SLOW_EVALUATIONS)) return {};
   }
+  const std::vector<std::shared_ptr<Solution>> all = evaluatedSet->getAllSolutions();
   std::vector<std::shared_ptr<Solution>> feasible;
   for (const std::shared_ptr<Solution>& s : all) {
     if (s->isEvaluated && s->isFeasible()) feasible.push_back(s);
