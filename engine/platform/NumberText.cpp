@@ -1,6 +1,7 @@
 // Locale-independent number texts built on std::to_chars / std::from_chars.
 #include "platform/NumberText.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -10,58 +11,69 @@
 namespace vantorel {
 namespace {
 
-// Significant digits and decimal exponent of a double: value = d1.d2d3... x 10^exponent.
+// Significant digits and decimal exponent of a double: value = d1.d2d3... x 10^exponent. The
+// digits (at most 17) are held in place, so writing a number allocates nothing.
 struct Decimal {
-  std::string digits;  // no leading or trailing zeros (except a lone "0")
+  std::array<char, 24> digits{};  // no leading or trailing zeros (except a lone "0")
+  std::size_t count = 0;
   int exponent = 0;
 };
 
 // Splits the scientific text "d.ddde[+-]xx" produced by to_chars into digits and exponent.
-Decimal splitScientific(std::string_view text) {
+Decimal splitScientific(const char* text, const char* end) {
   Decimal d;
-  std::size_t pos = 0;
-  if (pos < text.size() && text[pos] == '-') ++pos;
-  for (; pos < text.size() && text[pos] != 'e'; ++pos) {
-    if (text[pos] != '.') d.digits.push_back(text[pos]);
+  const char* pos = text;
+  if (pos < end && *pos == '-') ++pos;
+  for (; pos < end && *pos != 'e'; ++pos) {
+    if (*pos != '.' && d.count < d.digits.size()) d.digits[d.count++] = *pos;
   }
-  if (pos < text.size()) {
+  if (pos < end) {
     ++pos;
     bool negative = false;
-    if (text[pos] == '+' || text[pos] == '-') negative = text[pos++] == '-';
+    if (*pos == '+' || *pos == '-') negative = *pos++ == '-';
     int e = 0;
-    for (; pos < text.size(); ++pos) e = e * 10 + (text[pos] - '0');
+    for (; pos < end; ++pos) e = e * 10 + (*pos - '0');
     d.exponent = negative ? -e : e;
   }
-  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
   return d;
-}
-
-Decimal toScientific(double magnitude, std::optional<int> precision) {
-  std::array<char, 64> buf{};
-  std::to_chars_result r = precision ? std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
-                                                     std::chars_format::scientific, *precision)
-                                     : std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
-                                                     std::chars_format::scientific);
-  return splitScientific(std::string_view(buf.data(), static_cast<std::size_t>(r.ptr - buf.data())));
-}
-
-double readBack(const Decimal& d) {
-  std::string text = d.digits + "e" + std::to_string(d.exponent - static_cast<int>(d.digits.size()) + 1);
-  double v = 0.0;
-  std::from_chars(text.data(), text.data() + text.size(), v);
-  return v;
 }
 
 // Shortest decimal that reads back to the value, nearest to it among the shortest; when the
 // shortest has a single digit, the nearest two-digit decimal that still reads back is used
 // instead (the smallest subnormal is 4.9E-324, not 5.0E-324).
 Decimal shortestDecimal(double magnitude) {
-  Decimal d = toScientific(magnitude, std::nullopt);
-  if (d.digits.size() == 1) {
-    Decimal two = toScientific(magnitude, 1);
-    if (two.digits.size() == 2 && readBack(two) == magnitude) return two;
+  std::array<char, 64> buf{};
+  const std::to_chars_result r =
+      std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::scientific);
+  Decimal d = splitScientific(buf.data(), r.ptr);
+  // A value that is exactly its one digit times a power of ten (an integer below 2^53, or
+  // 0.5) rounds to that digit and a zero at two digits, which is one digit again: the
+  // two-digit search below would keep d.
+  if (d.count == 1 && d.exponent >= 0 && d.exponent <= 15) {
+    double exact = static_cast<double>(d.digits[0] - '0');
+    for (int k = 0; k < d.exponent; ++k) exact *= 10.0;
+    if (exact == magnitude) return d;
+  }
+  if (d.count == 1 && magnitude == 0.5) return d;
+  if (d.count == 1) {
+    const std::to_chars_result r2 =
+        std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::scientific, 1);
+    const Decimal two = splitScientific(buf.data(), r2.ptr);
+    if (two.count == 2) {
+      // The text "d.de[+-]x" is the same decimal as the two digits with their exponent, and the
+      // reading is correctly rounded, so it reads back as they do.
+      double v = 0.0;
+      std::from_chars(buf.data(), r2.ptr, v);
+      if (v == magnitude) return two;
+    }
   }
   return d;
+}
+
+// Writes the decimal exponent (with '-', no '+', no leading zeros) at out; returns the end.
+char* writeExponent(char* out, int exponent) {
+  return std::to_chars(out, out + 8, exponent).ptr;
 }
 
 // Takes an optional sign off the body; the words "NaN" and "Infinity" (spelled exactly so)
@@ -78,39 +90,67 @@ std::optional<double> readSignAndWord(std::string_view& body, bool& negative) {
 
 }  // namespace
 
-std::string formatDouble(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
-  std::string out;
-  if (std::signbit(value)) out.push_back('-');
+void appendDouble(std::string& out, double value) {
+  if (std::isnan(value)) {
+    out += "NaN";
+    return;
+  }
+  if (std::isinf(value)) {
+    out += value < 0 ? "-Infinity" : "Infinity";
+    return;
+  }
+  // The longest text is a sign, "0.00", 17 digits, or 17 digits, 6 zeros and ".0", or a digit,
+  // the point, 16 digits, "E" and "-324".
+  std::array<char, 48> buf{};
+  char* w = buf.data();
+  if (std::signbit(value)) *w++ = '-';
   const double magnitude = std::fabs(value);
-  if (magnitude == 0.0) return out + "0.0";
-
+  if (magnitude == 0.0) {
+    *w++ = '0';
+    *w++ = '.';
+    *w++ = '0';
+    out.append(buf.data(), w);
+    return;
+  }
   const Decimal d = shortestDecimal(magnitude);
+  const char* digits = d.digits.data();
   if (magnitude >= 1e-3 && magnitude < 1e7) {
     if (d.exponent >= 0) {
       const std::size_t intDigits = static_cast<std::size_t>(d.exponent) + 1;
-      if (d.digits.size() <= intDigits) {
-        out += d.digits;
-        out.append(intDigits - d.digits.size(), '0');
-        out += ".0";
+      if (d.count <= intDigits) {
+        w = std::copy(digits, digits + d.count, w);
+        w = std::fill_n(w, intDigits - d.count, '0');
+        *w++ = '.';
+        *w++ = '0';
       } else {
-        out += d.digits.substr(0, intDigits);
-        out.push_back('.');
-        out += d.digits.substr(intDigits);
+        w = std::copy(digits, digits + intDigits, w);
+        *w++ = '.';
+        w = std::copy(digits + intDigits, digits + d.count, w);
       }
     } else {
-      out += "0.";
-      out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
-      out += d.digits;
+      *w++ = '0';
+      *w++ = '.';
+      w = std::fill_n(w, static_cast<std::size_t>(-d.exponent - 1), '0');
+      w = std::copy(digits, digits + d.count, w);
     }
-    return out;
+    out.append(buf.data(), w);
+    return;
   }
-  out.push_back(d.digits[0]);
-  out.push_back('.');
-  out += d.digits.size() > 1 ? d.digits.substr(1) : std::string("0");
-  out.push_back('E');
-  out += std::to_string(d.exponent);
+  *w++ = digits[0];
+  *w++ = '.';
+  if (d.count > 1) {
+    w = std::copy(digits + 1, digits + d.count, w);
+  } else {
+    *w++ = '0';
+  }
+  *w++ = 'E';
+  w = writeExponent(w, d.exponent);
+  out.append(buf.data(), w);
+}
+
+std::string formatDouble(double value) {
+  std::string out;
+  appendDouble(out, value);
   return out;
 }
 

@@ -16,6 +16,8 @@
 namespace vantorel {
 
 std::string formatDouble(double value);
+// Appends formatDouble(value) to out, allocating nothing beyond the growth of out.
+void appendDouble(std::string& out, double value);
 
 // Decimal text of an integer.
 std::string formatInt(std::int64_t value);

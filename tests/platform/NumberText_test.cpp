@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/FloatBits_support.h"
 
@@ -67,6 +73,188 @@ TEST(NumberText, EveryFiniteDoubleReadsBackExactly) {
     ++checked;
   }
   EXPECT_GT(checked, 1'900'000);
+}
+
+// The formatter as it was first written (allocating strings at every step), kept as the
+// reference that the formatter writing into a buffer must match byte for byte.
+namespace reference {
+
+struct Decimal {
+  std::string digits;
+  int exponent = 0;
+};
+
+Decimal splitScientific(std::string_view text) {
+  Decimal d;
+  std::size_t pos = 0;
+  if (pos < text.size() && text[pos] == '-') ++pos;
+  for (; pos < text.size() && text[pos] != 'e'; ++pos) {
+    if (text[pos] != '.') d.digits.push_back(text[pos]);
+  }
+  if (pos < text.size()) {
+    ++pos;
+    bool negative = false;
+    if (text[pos] == '+' || text[pos] == '-') negative = text[pos++] == '-';
+    int e = 0;
+    for (; pos < text.size(); ++pos) e = e * 10 + (text[pos] - '0');
+    d.exponent = negative ? -e : e;
+  }
+  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  return d;
+}
+
+Decimal toScientific(double magnitude, std::optional<int> precision) {
+  std::array<char, 64> buf{};
+  std::to_chars_result r = precision ? std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
+                                                     std::chars_format::scientific, *precision)
+                                     : std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
+                                                     std::chars_format::scientific);
+  return splitScientific(std::string_view(buf.data(), static_cast<std::size_t>(r.ptr - buf.data())));
+}
+
+double readBack(const Decimal& d) {
+  std::string text = d.digits + "e" + std::to_string(d.exponent - static_cast<int>(d.digits.size()) + 1);
+  double v = 0.0;
+  std::from_chars(text.data(), text.data() + text.size(), v);
+  return v;
+}
+
+Decimal shortestDecimal(double magnitude) {
+  Decimal d = toScientific(magnitude, std::nullopt);
+  if (d.digits.size() == 1) {
+    Decimal two = toScientific(magnitude, 1);
+    if (two.digits.size() == 2 && readBack(two) == magnitude) return two;
+  }
+  return d;
+}
+
+std::string formatDouble(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+  std::string out;
+  if (std::signbit(value)) out.push_back('-');
+  const double magnitude = std::fabs(value);
+  if (magnitude == 0.0) return out + "0.0";
+  const Decimal d = shortestDecimal(magnitude);
+  if (magnitude >= 1e-3 && magnitude < 1e7) {
+    if (d.exponent >= 0) {
+      const std::size_t intDigits = static_cast<std::size_t>(d.exponent) + 1;
+      if (d.digits.size() <= intDigits) {
+        out += d.digits;
+        out.append(intDigits - d.digits.size(), '0');
+        out += ".0";
+      } else {
+        out += d.digits.substr(0, intDigits);
+        out.push_back('.');
+        out += d.digits.substr(intDigits);
+      }
+    } else {
+      out += "0.";
+      out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+      out += d.digits;
+    }
+    return out;
+  }
+  out.push_back(d.digits[0]);
+  out.push_back('.');
+  out += d.digits.size() > 1 ? d.digits.substr(1) : std::string("0");
+  out.push_back('E');
+  out += std::to_string(d.exponent);
+  return out;
+}
+
+}  // namespace reference
+
+// Edge values for the comparison: each with its neighbours one and two steps away and its
+// negation.
+std::vector<double> formatterEdgeValues() {
+  std::vector<double> seeds = {0.0,
+                               std::numeric_limits<double>::denorm_min(),
+                               2 * std::numeric_limits<double>::denorm_min(),
+                               3 * std::numeric_limits<double>::denorm_min(),
+                               std::numeric_limits<double>::min(),
+                               std::numeric_limits<double>::max(),
+                               std::numeric_limits<double>::epsilon(),
+                               std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN(),
+                               1e-3,
+                               1e7,
+                               9999999.999999998,
+                               0.0009999999999999998,
+                               0.5,
+                               0.25,
+                               0.125,
+                               1.5,
+                               2.5,
+                               9.5,
+                               0.05,
+                               0.15,
+                               0.35,
+                               4.35,
+                               1.005,
+                               1e23,
+                               8.41e21,
+                               5e-324,
+                               9007199254740993.0,
+                               9007199254740992.0,
+                               1125899906842624.0,
+                               562949953421312.0,
+                               2147483647.0,
+                               -2147483648.0};
+  // Powers of ten and of two over the whole range, and single-digit multiples of powers of ten
+  // (the texts whose shortest form has one digit).
+  for (int e = -325; e <= 308; ++e) {
+    seeds.push_back(std::pow(10.0, e));
+    for (int m = 1; m <= 9; ++m) seeds.push_back(static_cast<double>(m) * std::pow(10.0, e));
+    // Halfway between two three-digit decimals.
+    seeds.push_back(1.235 * std::pow(10.0, e));
+  }
+  for (int e = -1074; e <= 1023; ++e) seeds.push_back(std::ldexp(1.0, e));
+  // Subnormals: every small multiple of the smallest one, and the largest ones.
+  for (int k = 1; k <= 2000; ++k) seeds.push_back(k * std::numeric_limits<double>::denorm_min());
+  std::vector<double> values;
+  for (const double seed : seeds) {
+    for (const double v : {seed, -seed}) {
+      values.push_back(v);
+      double up = v;
+      double down = v;
+      for (int step = 0; step < 2; ++step) {
+        up = std::nextafter(up, std::numeric_limits<double>::infinity());
+        down = std::nextafter(down, -std::numeric_limits<double>::infinity());
+        values.push_back(up);
+        values.push_back(down);
+      }
+    }
+  }
+  return values;
+}
+
+TEST(NumberText, BufferFormatterWritesWhatTheStringFormatterWrote) {
+  std::size_t compared = 0;
+  std::string appended = "x";
+  for (const double v : formatterEdgeValues()) {
+    const std::string expected = reference::formatDouble(v);
+    ASSERT_EQ(formatDouble(v), expected) << std::hexfloat << v;
+    appended.resize(1);
+    appendDouble(appended, v);
+    ASSERT_EQ(appended, "x" + expected) << std::hexfloat << v;
+    ++compared;
+  }
+  // Random bit patterns, NaN payloads and infinities among them.
+  std::uint64_t state = 2024;
+  for (int i = 0; i < 1'000'000; ++i) {
+    const double v = std::bit_cast<double>(test::nextSplitMix64(state));
+    ASSERT_EQ(formatDouble(v), reference::formatDouble(v)) << std::hexfloat << v;
+    ++compared;
+  }
+  // Random doubles of the range the engine mostly writes: [-10, 10] and small differences.
+  for (int i = 0; i < 1'000'000; ++i) {
+    const double unit = static_cast<double>(test::nextSplitMix64(state) >> 11) * 0x1.0p-53;
+    const double v = i % 2 == 0 ? 20.0 * unit - 10.0 : std::ldexp(unit, -static_cast<int>(i % 60));
+    ASSERT_EQ(formatDouble(v), reference::formatDouble(v)) << std::hexfloat << v;
+    ++compared;
+  }
+  EXPECT_GT(compared, 2'040'000u);
 }
 
 TEST(NumberText, ParsingIsStrict) {
