@@ -7,23 +7,30 @@
 
 namespace vantorel {
 
-std::vector<std::string> splitCommandLines(std::string_view s) {
-  std::vector<std::string> lines;
-  std::string current;
+std::vector<std::string_view> splitCommandLineViews(std::string_view s) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
+    // Every break starts with LF, VT, FF, CR or the lead byte 0xC2 or 0xE2; other bytes are
+    // passed over without the full test.
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c > '\r' && c != 0xC2 && c != 0xE2) continue;
     const std::size_t breakLength = lineBreakLength(s, i, true);
     if (breakLength) {
-      lines.push_back(std::move(current));
-      current.clear();
+      lines.push_back(s.substr(start, i - start));
       i += breakLength - 1;
-    } else {
-      current.push_back(s[i]);
+      start = i + 1;
     }
   }
-  lines.push_back(std::move(current));
+  lines.push_back(s.substr(start));
   if (s.empty()) return lines;
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
+}
+
+std::vector<std::string> splitCommandLines(std::string_view s) {
+  const std::vector<std::string_view> views = splitCommandLineViews(s);
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 namespace {
@@ -32,14 +39,17 @@ bool isTokenSeparator(char c) {
 }
 }  // namespace
 
-std::vector<std::string> splitAtSeparatorRuns(std::string_view s, bool (*isSeparator)(char)) {
-  if (s.empty()) return {std::string()};
-  std::vector<std::string> tokens;
+namespace {
+// The cut at separator runs, with the separator test inlined for the command tokens.
+template <typename IsSeparator>
+std::vector<std::string_view> separatorRunViews(std::string_view s, IsSeparator isSeparator) {
+  if (s.empty()) return {std::string_view()};
+  std::vector<std::string_view> tokens;
   std::size_t i = 0;
   while (true) {
     const std::size_t start = i;
     while (i < s.size() && !isSeparator(s[i])) ++i;
-    tokens.emplace_back(s.substr(start, i - start));
+    tokens.push_back(s.substr(start, i - start));
     if (i >= s.size()) break;
     while (i < s.size() && isSeparator(s[i])) ++i;
     if (i >= s.size()) break;
@@ -47,9 +57,24 @@ std::vector<std::string> splitAtSeparatorRuns(std::string_view s, bool (*isSepar
   while (!tokens.empty() && tokens.back().empty()) tokens.pop_back();
   return tokens;
 }
+}  // namespace
+
+std::vector<std::string_view> splitAtSeparatorRunViews(std::string_view s, bool (*isSeparator)(char)) {
+  return separatorRunViews(s, isSeparator);
+}
+
+std::vector<std::string> splitAtSeparatorRuns(std::string_view s, bool (*isSeparator)(char)) {
+  const std::vector<std::string_view> views = splitAtSeparatorRunViews(s, isSeparator);
+  return std::vector<std::string>(views.begin(), views.end());
+}
+
+std::vector<std::string_view> splitCommandTokenViews(std::string_view s) {
+  return separatorRunViews(s, [](char c) { return isTokenSeparator(c); });
+}
 
 std::vector<std::string> splitCommandTokens(std::string_view s) {
-  return splitAtSeparatorRuns(s, isTokenSeparator);
+  const std::vector<std::string_view> views = splitCommandTokenViews(s);
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 std::int32_t readCommandInt(std::string_view token) {
@@ -64,10 +89,19 @@ double readCommandReal(std::string_view token) {
   return *v;
 }
 
+namespace {
+[[noreturn]] void throwMissingToken(std::size_t index) {
+  throw CVantorelException(-10000, "the request has no token " + std::to_string(index + 1));
+}
+}  // namespace
+
 const std::string& commandToken(const std::vector<std::string>& tokens, std::size_t index) {
-  if (index >= tokens.size()) {
-    throw CVantorelException(-10000, "the request has no token " + std::to_string(index + 1));
-  }
+  if (index >= tokens.size()) throwMissingToken(index);
+  return tokens[index];
+}
+
+std::string_view commandToken(const std::vector<std::string_view>& tokens, std::size_t index) {
+  if (index >= tokens.size()) throwMissingToken(index);
   return tokens[index];
 }
 

@@ -13,14 +13,18 @@ namespace vantorel {
 // Lines: breaks are CR LF, LF, CR, VT, FF, U+0085, U+2028 and U+2029. Empty lines at the end
 // are dropped (a text of breaks alone has no line); the empty text is one empty line.
 std::vector<std::string> splitCommandLines(std::string_view text);
+// The same lines as views into text (for readers that keep text alive while they read).
+std::vector<std::string_view> splitCommandLineViews(std::string_view text);
 
 // Tokens: split at runs of blank, tab, LF, VT, FF and CR. A leading run gives an empty first
 // token, trailing empty tokens are dropped (white space alone gives none) and the empty text is
 // one empty token.
 std::vector<std::string> splitCommandTokens(std::string_view text);
+std::vector<std::string_view> splitCommandTokenViews(std::string_view text);
 
 // The same cut at runs of the given separator characters.
 std::vector<std::string> splitAtSeparatorRuns(std::string_view text, bool (*isSeparator)(char));
+std::vector<std::string_view> splitAtSeparatorRunViews(std::string_view text, bool (*isSeparator)(char));
 
 // An optional sign and decimal digits within the 32-bit range, nothing else.
 std::int32_t readCommandInt(std::string_view token);
@@ -30,5 +34,6 @@ double readCommandReal(std::string_view token);
 
 // The token at index, or a failure naming the missing token.
 const std::string& commandToken(const std::vector<std::string>& tokens, std::size_t index);
+std::string_view commandToken(const std::vector<std::string_view>& tokens, std::size_t index);
 
 }  // namespace vantorel

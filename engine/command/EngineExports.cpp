@@ -40,10 +40,20 @@ char* runCommand(const char* text, Command command, const char* commandName, boo
   try {
     std::scoped_lock guard(commandLock);
     try {
-      std::optional<std::string> request;
-      if (text) request = sanitizeUtf8(text);
-      const std::string reply = command(request ? RequestText(*request) : RequestText());
-      char* buffer = makeUnmanagedCString(alwaysOk ? std::string("OK") : reply);
+      // An ASCII request is valid UTF-8 as it stands and is read in place.
+      std::optional<std::string> sanitized;
+      RequestText request;
+      if (text) {
+        const std::string_view raw(text);
+        if (isAsciiText(raw)) {
+          request = raw;
+        } else {
+          sanitized = sanitizeUtf8(raw);
+          request = *sanitized;
+        }
+      }
+      const std::string reply = command(request);
+      char* buffer = makeUnmanagedCString(alwaysOk ? std::string_view("OK") : std::string_view(reply));
       return buffer ? buffer : outOfMemoryReply();
     } catch (const std::bad_alloc&) {
       return alwaysOk ? makeUnmanagedCString("OK") : outOfMemoryReply();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,10 +20,10 @@ class NamedElements {
  public:
   using Entry = std::pair<std::string, std::shared_ptr<T>>;
 
-  bool contains(std::string_view name) const { return index_.count(std::string(name)) != 0; }
+  bool contains(std::string_view name) const { return index_.find(name) != index_.end(); }
   // The element of that name, or null.
   std::shared_ptr<T> find(std::string_view name) const {
-    const auto it = index_.find(std::string(name));
+    const auto it = index_.find(name);
     return it == index_.end() ? nullptr : entries_[it->second].second;
   }
   // Adds the element under a name that is not yet taken.
@@ -37,7 +38,14 @@ class NamedElements {
 
  private:
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::size_t> index_;
+  // Looked up by a view of the name, without building a string for it.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> index_;
 };
 
 }  // namespace vantorel

@@ -2,6 +2,7 @@
 #include "command/ReplyText.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/Utf8Text.h"
@@ -9,6 +10,14 @@
 namespace vantorel {
 
 char* makeUnmanagedCString(std::string_view text) noexcept {
+  // An ASCII text is its own UTF-16 low bytes: it is copied as it stands.
+  if (isAsciiText(text)) {
+    char* block = static_cast<char*>(std::malloc(text.size() + 1));
+    if (!block) return nullptr;
+    std::memcpy(block, text.data(), text.size());
+    block[text.size()] = '\0';
+    return block;
+  }
   try {
     const std::u16string units = utf8ToUtf16(text);
     char* block = static_cast<char*>(std::malloc(units.size() + 1));

@@ -33,7 +33,8 @@ std::vector<std::string> requestTokens(const RequestText& text) {
 }
 
 // The first two tokens read as integers: a model id and a solution index, or two model ids.
-std::pair<std::int32_t, std::int32_t> readIdPair(const std::vector<std::string>& tokens) {
+template <typename Token>
+std::pair<std::int32_t, std::int32_t> readIdPair(const std::vector<Token>& tokens) {
   const std::int32_t first = readCommandInt(commandToken(tokens, 0));
   return {first, readCommandInt(commandToken(tokens, 1))};
 }
@@ -67,10 +68,10 @@ VantorelSolution* solutionAt(VantorelModel& model, std::int32_t index) {
 }
 
 // Applies the value lines after the header line; every name the handle refuses is ignored.
-void applyValueLines(VantorelSolution& handle, const std::vector<std::string>& lines) {
+void applyValueLines(VantorelSolution& handle, const std::vector<std::string_view>& lines) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::vector<std::string> tokens = splitCommandTokens(lines[i]);
-    const std::string& name = commandToken(tokens, 0);
+    const std::vector<std::string_view> tokens = splitCommandTokenViews(lines[i]);
+    const std::string_view name = commandToken(tokens, 0);
     const double value = readCommandReal(commandToken(tokens, 1));
     handle.SetValue(name, value);
   }
@@ -81,7 +82,7 @@ void appendValueLine(std::string& out, const std::string& name, double value) {
   out += '\n';
   out += name;
   out += ' ';
-  out += formatDouble(value);
+  appendDouble(out, value);
 }
 
 }  // namespace
@@ -153,14 +154,17 @@ std::string Vantorel::BuildStatusLine(const VantorelSolution& handle) {
     std::scoped_lock guard(handle.opt->modelLock());
     iteration = solution.iteration;
     if (handle.opt->definition().useReplications) replication = solution.replicationId;
+    // A record refuses the replication count without replications and the feasibility before
+    // its evaluation, each by an exception; both are answered here before the call, since a
+    // thrown exception costs more than the rest of the candidate's text.
     try {
-      completed = record.GetReplicationCount();
+      completed = solution.vantorelDef->useReplications ? record.GetReplicationCount() : 1;
     } catch (const CVantorelException&) {
       completed = 1;
     }
     complete = solution.terminationReason != 0;
     try {
-      feasible = record.IsFeasible();
+      feasible = solution.isEvaluated && record.IsFeasible();
     } catch (const CVantorelException&) {
       feasible = false;
     }
@@ -221,7 +225,7 @@ std::string Vantorel::BuildCandidateOutput(std::int32_t modelId, const VantorelS
     out += '\n';
     out += name;
     out += ' ';
-    out += formatDouble(handle.GetValue(name));
+    appendDouble(out, handle.GetValue(name));
   }
   return out;
 }
@@ -279,8 +283,8 @@ std::string Vantorel::CreateSolution(RequestText text) {
 
 std::string Vantorel::SubmitSolution(RequestText text) {
   return withCatchAll("SubmitSolution", [&]() -> std::string {
-    const std::vector<std::string> lines = splitCommandLines(requireText(text));
-    const std::vector<std::string> header = splitCommandTokens(lines.at(0));
+    const std::vector<std::string_view> lines = splitCommandLineViews(requireText(text));
+    const std::vector<std::string_view> header = splitCommandTokenViews(lines.at(0));
     const auto [id, index] = readIdPair(header);
     const std::shared_ptr<VantorelModel> model = lookUp(id);
     if (!model) return "ERROR BAD OPTIMIZATION ID";
@@ -294,7 +298,6 @@ std::string Vantorel::SubmitSolution(RequestText text) {
 
 std::string Vantorel::RejectSolution(RequestText text) {
   return withCatchAll("RejectSolution", [&]() -> std::string {
-    const std::vector<std::string> tokens = requestTokens(text);
     const auto [id, index] = readIdPair(requestTokens(text));
     const std::shared_ptr<VantorelModel> model = lookUp(id);
     if (!model) return "ERROR BAD OPTIMIZATION ID";
@@ -307,8 +310,8 @@ std::string Vantorel::RejectSolution(RequestText text) {
 
 std::string Vantorel::AddSolution(RequestText text) {
   return withCatchAll("AddSolution", [&]() -> std::string {
-    const std::vector<std::string> lines = splitCommandLines(requireText(text));
-    const std::vector<std::string> header = splitCommandTokens(lines.at(0));
+    const std::vector<std::string_view> lines = splitCommandLineViews(requireText(text));
+    const std::vector<std::string_view> header = splitCommandTokenViews(lines.at(0));
     const std::int32_t id = readCommandInt(commandToken(header, 0));
     const bool required = header.size() >= 3 && equalsIgnoreCaseAscii(header[2], "true");
     const bool evaluated = header.size() >= 2 && equalsIgnoreCaseAscii(header[1], "true");
@@ -342,8 +345,8 @@ std::string Vantorel::AddAllSolutions(RequestText text) {
 
 std::string Vantorel::PredictSolution(RequestText text) {
   return withCatchAll("PredictSolution", [&]() -> std::string {
-    const std::vector<std::string> lines = splitCommandLines(requireText(text));
-    const std::vector<std::string> header = splitCommandTokens(lines.at(0));
+    const std::vector<std::string_view> lines = splitCommandLineViews(requireText(text));
+    const std::vector<std::string_view> header = splitCommandTokenViews(lines.at(0));
     const std::int32_t id = readCommandInt(commandToken(header, 0));
     const std::shared_ptr<VantorelModel> model = lookUp(id);
     if (!model) return "ERROR BAD OPTIMIZATION ID";

@@ -2,6 +2,7 @@
 #include "command/VantorelSolution.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -23,20 +24,32 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-// The parts of a value name split at ';'; empty parts at the end are dropped, and a name of
-// separators alone fails.
-std::vector<std::string> splitValueName(std::string_view name) {
-  std::vector<std::string> parts;
+// The parts of a value name split at ';', empty parts at the end dropped: the first three as
+// views into the name, and how many there are. Readers look at no part beyond the third. A
+// name of separators alone fails.
+struct ValueName {
+  std::array<std::string_view, 3> part;
+  std::size_t count = 0;
+  std::size_t size() const { return count; }
+  std::string_view operator[](std::size_t i) const { return part[i]; }
+};
+
+ValueName splitValueName(std::string_view name) {
+  ValueName parts;
+  // The count of parts up to the last one that is not empty.
   std::size_t start = 0;
+  std::size_t index = 0;
   while (true) {
     const std::size_t semicolon = name.find(';', start);
-    parts.emplace_back(
-        name.substr(start, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - start));
+    const std::string_view piece =
+        name.substr(start, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - start);
+    if (index < parts.part.size()) parts.part[index] = piece;
+    ++index;
+    if (!piece.empty()) parts.count = index;
     if (semicolon == std::string_view::npos) break;
     start = semicolon + 1;
   }
-  while (!parts.empty() && parts.back().empty()) parts.pop_back();
-  if (parts.empty())
+  if (parts.count == 0)
     throw CVantorelException(-10000, "the value name \"" + std::string(name) + "\" has no parts");
   return parts;
 }
@@ -50,7 +63,7 @@ double orNaN(const std::optional<double>& value) {
 double VantorelSolution::GetValue(std::string_view name) const {
   if (!hasRecord()) return kNoValue;
   std::scoped_lock guard(opt->modelLock());
-  const std::vector<std::string> parts = splitValueName(name);
+  const ValueName parts = splitValueName(name);
   Solution& record = *csol->solution;
   if (const auto variable = opt->inputs.find(parts[0])) {
     return record.varValues.at(static_cast<std::size_t>(variable->id));
@@ -94,7 +107,7 @@ double VantorelSolution::GetValue(std::string_view name) const {
 bool VantorelSolution::SetValue(std::string_view name, double value) {
   if (!hasRecord()) return false;
   std::scoped_lock guard(opt->modelLock());
-  const std::vector<std::string> parts = splitValueName(name);
+  const ValueName parts = splitValueName(name);
   Solution& record = *csol->solution;
   if (const auto variable = opt->inputs.find(parts[0])) {
     record.setVariableValue(variable->id, value);

@@ -112,6 +112,14 @@ std::string sanitizeUtf8(std::string_view text) {
   out.reserve(text.size());
   std::size_t pos = 0;
   while (pos < text.size()) {
+    // A run of ASCII bytes is valid as it stands and is copied whole.
+    std::size_t asciiEnd = pos;
+    while (asciiEnd < text.size() && static_cast<std::uint8_t>(text[asciiEnd]) < 0x80) ++asciiEnd;
+    if (asciiEnd > pos) {
+      out.append(text.substr(pos, asciiEnd - pos));
+      pos = asciiEnd;
+      continue;
+    }
     const std::size_t start = pos;
     const char32_t c = decodeOne(text, pos);
     if (c == kReplacement && !(pos - start == 3 && text.substr(start, 3) == "\xEF\xBF\xBD")) {

@@ -17,4 +17,12 @@ std::string utf16ToUtf8(std::u16string_view units);
 // The text with every malformed sequence replaced by U+FFFD (valid UTF-8 is unchanged).
 std::string sanitizeUtf8(std::string_view text);
 
+// Whether every byte is ASCII (below 0x80): such a text is valid UTF-8 as it stands, and each
+// byte is its own UTF-16 unit.
+inline bool isAsciiText(std::string_view text) noexcept {
+  unsigned char any = 0;
+  for (const char c : text) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
 }  // namespace vantorel
