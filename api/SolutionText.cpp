@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -123,7 +124,12 @@ std::optional<int> readInteger(std::string_view text) {
 }
 
 bool isNameWhitespace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  // One bit per white-space byte: blank (32), tab (9), LF (10), VT (11), FF (12), CR (13).
+  constexpr std::uint64_t kWhitespace = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
+                                        (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\v') |
+                                        (std::uint64_t{1} << '\f') | (std::uint64_t{1} << '\r');
+  const auto byte = static_cast<unsigned char>(c);
+  return byte <= ' ' && ((kWhitespace >> byte) & 1U) != 0;
 }
 
 bool isAcceptedValueName(const char* name) {

@@ -1,6 +1,8 @@
 // Reading request texts.
 #include "command/CommandText.h"
 
+#include <cstdint>
+
 #include "model/CVantorelException.h"
 #include "platform/AsciiText.h"
 #include "platform/NumberText.h"
@@ -35,7 +37,12 @@ std::vector<std::string> splitCommandLines(std::string_view s) {
 
 namespace {
 bool isTokenSeparator(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  // One bit per separator byte: blank (32), tab (9), LF (10), VT (11), FF (12), CR (13).
+  constexpr std::uint64_t kSeparators = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
+                                        (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\v') |
+                                        (std::uint64_t{1} << '\f') | (std::uint64_t{1} << '\r');
+  const auto byte = static_cast<unsigned char>(c);
+  return byte <= ' ' && ((kSeparators >> byte) & 1U) != 0;
 }
 }  // namespace
 
