@@ -84,6 +84,27 @@ std::vector<std::string> splitCommandTokens(std::string_view s) {
   return std::vector<std::string>(views.begin(), views.end());
 }
 
+LeadingTokens leadingCommandTokens(std::string_view s) {
+  LeadingTokens tokens;
+  // The empty text is one empty token.
+  tokens.count = 1;
+  if (s.empty()) return tokens;
+  std::size_t i = 0;
+  while (i < s.size() && !isTokenSeparator(s[i])) ++i;
+  tokens.token[0] = s.substr(0, i);
+  while (i < s.size() && isTokenSeparator(s[i])) ++i;
+  if (i < s.size()) {
+    // A token after a separator run is never empty, so no trailing token is dropped.
+    const std::size_t start = i;
+    while (i < s.size() && !isTokenSeparator(s[i])) ++i;
+    tokens.token[1] = s.substr(start, i - start);
+    tokens.count = 2;
+  } else if (tokens.token[0].empty()) {
+    tokens.count = 0;  // white space alone gives no token
+  }
+  return tokens;
+}
+
 std::int32_t readCommandInt(std::string_view token) {
   const auto v = parseInt32(token);
   if (!v) throw CVantorelException(-10000, "\"" + std::string(token) + "\" is not an integer");
@@ -110,6 +131,11 @@ const std::string& commandToken(const std::vector<std::string>& tokens, std::siz
 std::string_view commandToken(const std::vector<std::string_view>& tokens, std::size_t index) {
   if (index >= tokens.size()) throwMissingToken(index);
   return tokens[index];
+}
+
+std::string_view commandToken(const LeadingTokens& tokens, std::size_t index) {
+  if (index >= tokens.count) throwMissingToken(index);
+  return tokens.token[index];
 }
 
 }  // namespace vantorel

@@ -3,6 +3,8 @@
 // was wrong; the command's catch-all reply reports it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +28,14 @@ std::vector<std::string_view> splitCommandTokenViews(std::string_view text);
 std::vector<std::string> splitAtSeparatorRuns(std::string_view text, bool (*isSeparator)(char));
 std::vector<std::string_view> splitAtSeparatorRunViews(std::string_view text, bool (*isSeparator)(char));
 
+// The first two tokens of splitCommandTokens(text) as views into text, and how many tokens
+// there are, counted up to two; for readers of "name value" lines, without a list.
+struct LeadingTokens {
+  std::array<std::string_view, 2> token;
+  std::size_t count = 0;
+};
+LeadingTokens leadingCommandTokens(std::string_view text);
+
 // An optional sign and decimal digits within the 32-bit range, nothing else.
 std::int32_t readCommandInt(std::string_view token);
 
@@ -35,5 +45,6 @@ double readCommandReal(std::string_view token);
 // The token at index, or a failure naming the missing token.
 const std::string& commandToken(const std::vector<std::string>& tokens, std::size_t index);
 std::string_view commandToken(const std::vector<std::string_view>& tokens, std::size_t index);
+std::string_view commandToken(const LeadingTokens& tokens, std::size_t index);
 
 }  // namespace vantorel

@@ -70,7 +70,7 @@ VantorelSolution* solutionAt(VantorelModel& model, std::int32_t index) {
 // Applies the value lines after the header line; every name the handle refuses is ignored.
 void applyValueLines(VantorelSolution& handle, const std::vector<std::string_view>& lines) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::vector<std::string_view> tokens = splitCommandTokenViews(lines[i]);
+    const LeadingTokens tokens = leadingCommandTokens(lines[i]);
     const std::string_view name = commandToken(tokens, 0);
     const double value = readCommandReal(commandToken(tokens, 1));
     handle.SetValue(name, value);
@@ -221,6 +221,8 @@ std::string Vantorel::BuildSolutionOutput(VantorelModel& model, const VantorelSo
 std::string Vantorel::BuildCandidateOutput(std::int32_t modelId, const VantorelSolution& handle) {
   std::string out = formatInt(modelId) + " " + formatInt(handle.id) + "\n" + BuildStatusLine(handle);
   if (!handle.opt) return out;
+  // Room for a name and a number of about 24 bytes per input, so the text seldom grows.
+  out.reserve(out.size() + 32 * handle.opt->inputs.size());
   for (const auto& [name, variable] : handle.opt->inputs) {
     out += '\n';
     out += name;

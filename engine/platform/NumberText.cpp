@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -74,6 +73,11 @@ Decimal shortestDecimal(double magnitude) {
 // Writes the decimal exponent (with '-', no '+', no leading zeros) at out; returns the end.
 char* writeExponent(char* out, int exponent) {
   return std::to_chars(out, out + 8, exponent).ptr;
+}
+
+// '0' to '9', the digits isdigit accepts in every locale, tested without a library call.
+bool isDecimalDigit(char c) {
+  return c >= '0' && c <= '9';
 }
 
 // Takes an optional sign off the body; the words "NaN" and "Infinity" (spelled exactly so)
@@ -165,7 +169,7 @@ std::optional<double> parseDouble(std::string_view text) {
   std::string_view body = text;
   if (const std::optional<double> word = readSignAndWord(body, negative)) return word;
   // Only digits, one point and an exponent are a number; from_chars would also take "inf".
-  if (body.empty() || !(std::isdigit(static_cast<unsigned char>(body[0])) || body[0] == '.')) {
+  if (body.empty() || !(isDecimalDigit(body[0]) || body[0] == '.')) {
     return std::nullopt;
   }
   double v = 0.0;
@@ -186,9 +190,7 @@ bool isHexDigit(char c) {
 // which tells an overflow from an underflow when the conversion leaves the range.
 bool checkRealGrammar(std::string_view body, bool hex, std::int64_t& leadingPosition, bool& allZero) {
   std::size_t i = 0;
-  const auto isDigit = [hex](char c) {
-    return hex ? isHexDigit(c) : std::isdigit(static_cast<unsigned char>(c)) != 0;
-  };
+  const auto isDigit = [hex](char c) { return hex ? isHexDigit(c) : isDecimalDigit(c); };
   std::int64_t intDigits = 0, fracDigits = 0;
   std::int64_t firstNonZero = -1;  // index among all mantissa digits
   std::int64_t index = 0;
@@ -209,7 +211,7 @@ bool checkRealGrammar(std::string_view body, bool hex, std::int64_t& leadingPosi
     bool negative = false;
     if (i < body.size() && (body[i] == '+' || body[i] == '-')) negative = body[i++] == '-';
     const std::size_t start = i;
-    for (; i < body.size() && std::isdigit(static_cast<unsigned char>(body[i])); ++i) {
+    for (; i < body.size() && isDecimalDigit(body[i]); ++i) {
       if (exponent < 100000000) exponent = exponent * 10 + (body[i] - '0');
     }
     if (i == start) return false;

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "command/Vantorel.h"
 #include "model/CVantorelException.h"
+#include "support/EngineError_support.h"
+#include "support/FloatBits_support.h"
 
 namespace vantorel {
 namespace {
@@ -52,6 +56,29 @@ TEST(CommandText, TokensKeepALeadingEmptyTokenOnly) {
   for (const Case& c : cases) EXPECT_EQ(splitCommandTokens(c.text), c.tokens) << c.text;
 }
 
+// The value lines' reader takes the first two tokens without a list; they and the count (up
+// to two) must be those of the full split, on the cut's edge cases and on random texts of
+// separators, letters and line-break bytes.
+TEST(CommandText, LeadingTokensAreThoseOfTheFullSplit) {
+  std::vector<std::string> texts = {"0 1", " 0", "0\n1", "a \t\v\f\r\nb  ", " \t ",     "",
+                                    "a",   "a ", " ",    "a b c",           "  a  b  ", "\x85 a"};
+  const char alphabet[] = {' ', '\t', '\n', '\v', '\f', '\r', 'a', 'b', '\0', '\x85', '\xC2', ';'};
+  std::uint64_t state = 7;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const std::size_t length = static_cast<std::size_t>(test::nextSplitMix64(state) % 7);
+    for (std::size_t k = 0; k < length; ++k)
+      text.push_back(alphabet[test::nextSplitMix64(state) % sizeof alphabet]);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    const Pieces full = splitCommandTokens(text);
+    const LeadingTokens leading = leadingCommandTokens(text);
+    ASSERT_EQ(leading.count, std::min<std::size_t>(full.size(), 2)) << text;
+    for (std::size_t k = 0; k < leading.count; ++k) ASSERT_EQ(leading.token[k], full[k]) << text;
+  }
+}
+
 TEST(CommandText, WholeTextIdsAreExactIntegers) {
   EXPECT_EQ(readCommandInt("0"), 0);
   EXPECT_EQ(readCommandInt("+7"), 7);
@@ -92,14 +119,17 @@ TEST(CommandText, RealsFollowTheRealGrammar) {
 }
 
 TEST(CommandText, AMissingTokenIsAFailure) {
+  // The message is the table text of -10000 followed by the detail.
+  const auto missing = [](int k) {
+    return CVantorelException(-10000, "the request has no token " + std::to_string(k)).getMessage();
+  };
   const Pieces tokens = {"0"};
   EXPECT_EQ(commandToken(tokens, 0), "0");
-  try {
-    commandToken(tokens, 1);
-    FAIL();
-  } catch (const CVantorelException& e) {
-    EXPECT_EQ(e.errorCode, -10000);
-  }
+  test::expectEngineError([&] { commandToken(tokens, 1); }, -10000, missing(2));
+  const LeadingTokens leading = leadingCommandTokens("0");
+  EXPECT_EQ(commandToken(leading, 0), "0");
+  test::expectEngineError([&] { commandToken(leading, 1); }, -10000, missing(2));
+  test::expectEngineError([&] { commandToken(leadingCommandTokens(" "), 0); }, -10000, missing(1));
 }
 
 }  // namespace
