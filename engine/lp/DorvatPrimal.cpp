@@ -130,7 +130,8 @@ void Dorvat::Primal0C() {
     // the smallest and the largest candidate column, checked once.
     const std::int64_t stride = N2;
     int chosen = 0;
-    if (count > 1) {
+    // Without constraint rows every candidate scores 0 entries and a sum of 0: slot 1 enters.
+    if (count > 1 && MM >= 2) {
       int entries[5] = {0, 0, 0, 0, 0};
       double sum[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
       const int* column = candidates.column;
