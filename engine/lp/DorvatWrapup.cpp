@@ -55,7 +55,8 @@ void Dorvat::Wrapup() {
   traceDebug1("\n ### Within WRAPUP");
   if (NFEAS != 2) return;
   // 10. Objective, in the client's sense.
-  traceWrapupObjective(finalObjective());
+  // The objective is only printed.
+  if (DebugPrint1 || AnyPrint) traceWrapupObjective(finalObjective());
   // 11. Rows.
   traceWrapupLineIf(DebugPrint0 || AnyPrint);
   WrapupErrors errors = measureRowErrors();
