@@ -97,11 +97,25 @@ void Dorvat::roundLinearIntegerBounds() {
 }
 
 void Dorvat::setWorkingBounds(int firstShiftedRow) {
+  if (N < 1) return;
+  // Columns 1..N of the bounds and rows firstShiftedRow..MM, columns 1..N + 1 of A, checked
+  // once; each right-hand side takes the shifts in column order as before.
+  const double* plb = PLB.checkedRange(1, N);
+  const double* pub = PUB.checkedRange(1, N);
+  double* tlb = TLB.checkedRange(1, N);
+  double* tub = TUB.checkedRange(1, N);
+  const std::int64_t stride = N2;
+  double* ap =
+      MM >= firstShiftedRow ? A.checkedRange(firstShiftedRow * stride + 1, MM * stride + N + 1) : nullptr;
   for (int j = 1; j <= N; ++j) {
-    TLB[j] = PLB[j];
-    TUB[j] = PUB[j] > lptol::INF_MINUS_1 ? lptol::INF : PUB[j] - PLB[j];
-    if (std::fabs(PLB[j]) > PZERO) {
-      for (int r = firstShiftedRow; r <= MM; ++r) a(r, 1) = a(r, 1) - PLB[j] * a(r, j + 1);
+    const double lower = plb[j];
+    tlb[j] = lower;
+    tub[j] = pub[j] > lptol::INF_MINUS_1 ? lptol::INF : pub[j] - lower;
+    if (std::fabs(lower) > PZERO) {
+      for (int r = firstShiftedRow; r <= MM; ++r) {
+        double* row = ap + r * stride;
+        row[1] = row[1] - lower * row[j + 1];
+      }
     }
   }
 }
@@ -123,16 +137,25 @@ void Dorvat::listLinearColumns() {
   NN = 1;
   NUMINT = 0;
   a(1, 1) = SENSE * a(1, 1);
-  for (int j = 1; j <= N; ++j) {
-    a(1, j + 1) = SENSE * a(1, j + 1);
-    LOCI[j] = 0;
-    if (TUB[j] > PZERO3) {
-      ++NN;
-      LOCI[j] = -NN;
-      JLIST[NN] = j;
-      if (KSIGN[j] == 2) INTLIST[++NUMINT] = j;
-    } else if (TUB[j] < PZERO) {
-      KSIGN[j] += 100;
+  if (N >= 1) {
+    // Row 1 of A and the lists for variables and columns 1..N + 1, checked once.
+    double* objective = A.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + N + 1) + N2;
+    int* loci = LOCI.checkedRange(1, N);
+    int* ksign = KSIGN.checkedRange(1, N);
+    const double* tub = TUB.checkedRange(1, N);
+    int* jlist = JLIST.checkedRange(2, N + 1);
+    int* intlist = INTLIST.checkedRange(1, N);
+    for (int j = 1; j <= N; ++j) {
+      objective[j + 1] = SENSE * objective[j + 1];
+      loci[j] = 0;
+      if (tub[j] > PZERO3) {
+        ++NN;
+        loci[j] = -NN;
+        jlist[NN] = j;
+        if (ksign[j] == 2) intlist[++NUMINT] = j;
+      } else if (tub[j] < PZERO) {
+        ksign[j] += 100;
+      }
     }
   }
   NNFULL = NN;
