@@ -558,8 +558,9 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   // 3. Parameters; a first-integer-feasible solve prunes with an infinite gap.
   Parameters1();
   if (firstIntegerFeasible) X0GAP = lptol::INF;
-  // 4. and 5. Working sizes and work arrays.
-  setWorkingSizes(columns, m);
+  // 4. and 5. Working sizes and work arrays (the sizes are set again only when free
+  // variables add columns: Parameters1 changes none of them).
+  if (columns != n) setWorkingSizes(columns, m);
   allocateWorkArrays(columns, m);
   // 6. Start values.
   // MATE, TLB, PLB, XMAP, PENUP, KSIGN, BSTSOL and TESTSOL start all zero: allocateWorkArrays
@@ -572,9 +573,9 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   TUB[0] = lptol::INF;
   X0MEET = -lptol::HALF_INF;
   NUMLP = IPIV = INCPIV = 0;
-  for (int i = 1; i <= MN2; ++i) PUB[i] = lptol::INF;
+  std::fill_n(PUB.checkedRange(1, MN2) + 1, MN2, lptol::INF);
   // The stored problem A starts all zero: allocateWorkArrays has just zero-filled it.
-  for (int i = 1; i <= M2; ++i) ITYPE[i] = 2;
+  std::fill_n(ITYPE.checkedRange(1, M2) + 1, M2, 2);
   MAXSPACE = std::min(MAXSPACE, 64);
   INTEG = 0;
   M = m;
@@ -599,8 +600,9 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   II = DOX0SCALE ? 1 : 0;
   NUMSETUP = 0;
   TRACKPIV = IPIV;
+  const int* ksign = KSIGN.checkedRange(1, N);
   for (int j = 1; j <= N; ++j) {
-    if (KSIGN[j] == 2) {
+    if (ksign[j] == 2) {
       INTEG = 1;
       break;
     }
