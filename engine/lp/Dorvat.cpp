@@ -452,10 +452,14 @@ bool upperIsInfinite(double ub) {
 
 void Dorvat::validateUserProblem() const {
   const int n = m_NumberOfVariables;
+  // The variable arrays hold n + 1 elements (they are sized with the count): checked once.
+  const double* lower = m_LowerBounds.checkedRange(1, n);
+  const double* upper = m_UpperBounds.checkedRange(1, n);
+  const double* target = m_TargetValue.checkedRange(1, n);
   for (int j = 1; j <= n; ++j) {
-    if (std::isnan(m_LowerBounds[j]) || std::isnan(m_UpperBounds[j]))
+    if (std::isnan(lower[j]) || std::isnan(upper[j]))
       throw std::domain_error("variable " + std::to_string(j) + " has a bound that is not a number");
-    if (m_TargetValueSet && std::isnan(m_TargetValue[j]))
+    if (m_TargetValueSet && std::isnan(target[j]))
       throw std::domain_error("variable " + std::to_string(j) + " has a target value that is not a number");
   }
   // A NaN or infinite coefficient in a row or in the linear objective would be passed over
@@ -483,10 +487,13 @@ void Dorvat::copyUserProblem() {
   // Bounds, kinds and targets. A target below -(2^50 - 1) means none, on every column.
   const double noTarget = -lptol::INF;
   int partner = n;
+  const double* lower = m_LowerBounds.checkedRange(1, n);
+  const double* upper = m_UpperBounds.checkedRange(1, n);
+  const double* targets = m_TargetValue.checkedRange(1, n);
   for (int j = 1; j <= n; ++j) {
-    const double lb = m_LowerBounds[j];
-    const double ub = m_UpperBounds[j];
-    const double target = m_TargetValue[j];
+    const double lb = lower[j];
+    const double ub = upper[j];
+    const double target = targets[j];
     const bool hasTarget = !(target < -lptol::INF_MINUS_1);
     DorvatSetInteger(j, m_Integer[j] ? 1 : 0);
     userSign[j] = 1;

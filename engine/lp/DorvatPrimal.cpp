@@ -57,13 +57,14 @@ struct Candidates {
   }
   // Takes slot k out (its column has left the candidates); the later slots move up.
   void remove(int k) {
-    for (int i = k; i + 1 < capacity; ++i) {
+    // Slots from `filled` on hold column 0 and the start value already.
+    for (int i = k; i + 1 < filled; ++i) {
       column[i] = column[i + 1];
       cost[i] = cost[i + 1];
     }
-    column[capacity - 1] = 0;
-    cost[capacity - 1] = start;
     --filled;
+    column[filled] = 0;
+    cost[filled] = start;
   }
 };
 
