@@ -231,28 +231,40 @@ void Dorvat::perturbLinearObjective() {
   // Every coefficient scaled by PtbMult, then a random amount from 1/PtbMult up to
   // 2/PtbMult added in its direction (a zero coefficient gets a positive one). Scaling every
   // coefficient alike keeps small objectives from being swamped by the noise.
+  if (NN < 2) return;
+  // The columns' variables lie in 1..N: row 1 of A and APERTURB are checked once for them.
+  const int* jlist = JLIST.checkedRange(2, NN);
+  const double* objective = A.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + N + 1) + N2;
+  double* perturbed = APERTURB.checkedRange(2, N + 1);
   for (int c = 2; c <= NN; ++c) {
-    const int j = JLIST[c];
+    const int j = jlist[c];
     // The negative part of a split free variable takes the negated cost of its positive
     // part (listed before it) and draws nothing.
     if (j < partnerOwner.size() && partnerOwner[j] != 0) {
-      APERTURB[j + 1] = -APERTURB[partnerOwner[j] + 1];
+      perturbed[j + 1] = -perturbed[partnerOwner[j] + 1];
       continue;
     }
-    const double coef = a(1, j + 1);
+    const double coef = objective[j + 1];
     const double u = rand.getNextDouble();
     double d = (u + 1.0) / PtbMult;
     if (coef < 0) d = -d;
-    APERTURB[j + 1] = coef * PtbMult + d;
+    perturbed[j + 1] = coef * PtbMult + d;
   }
 }
 
 void Dorvat::fillLinearTableau() {
   for (int i = 1; i <= MM; ++i) t(i, 1) = a(i, 1);
+  if (NN < 2) return;
+  // Rows 1..MM, columns 2..NN of T and the variables' columns 2..N + 1 of A, checked once.
+  const std::int64_t stride = N2;
+  const int* jlist = JLIST.checkedRange(2, NN);
+  const double* perturbed = APERTURB.checkedRange(2, N + 1);
+  double* tp = T.checkedRange(stride + 2, MM * stride + NN);
+  const double* ap = MM >= 2 ? A.checkedRange(2 * stride + 2, MM * stride + N + 1) : nullptr;
   for (int c = 2; c <= NN; ++c) {
-    const int j = JLIST[c];
-    t(1, c) = APERTURB[j + 1];
-    for (int i = 2; i <= MM; ++i) t(i, c) = a(i, j + 1);
+    const int j = jlist[c];
+    tp[stride + c] = perturbed[j + 1];
+    for (int i = 2; i <= MM; ++i) tp[i * stride + c] = ap[i * stride + j + 1];
   }
 }
 
