@@ -31,12 +31,13 @@ constexpr char kVariablesFirstForConstraints[] = "Set Number of Variables before
 constexpr char kConstraintsFirst[] = "Set Number of Constraints before setting attributes";
 
 // Refuses user arrays of rows x cols + extra doubles (counts at most 2^31 each) whose size
-// would pass the solver's memory cap; `what` names the count. The product is only formed once
-// it is known to fit.
-void checkUserBytes(std::int64_t rows, std::int64_t cols, std::int64_t extra, const std::string& what) {
+// would pass the solver's memory cap; what() names the count (its text is composed only for a
+// refusal). The product is only formed once it is known to fit.
+template <class What>
+void checkUserBytes(std::int64_t rows, std::int64_t cols, std::int64_t extra, What&& what) {
   constexpr std::int64_t maxElements = lptol::MAX_SOLVE_BYTES / 8;
   if (rows > 0 && cols > 0 && (rows > maxElements / cols || rows * cols > maxElements - extra))
-    throw LpRangeError("Problem too large: " + what);
+    throw LpRangeError("Problem too large: " + what());
 }
 
 // Each array's share of a block starts on a cache line.
@@ -133,7 +134,7 @@ void Dorvat::SetNumberOfVariables(int n) {
   // count and arrays stay in place.
   if (n < -1) throw LpRangeError("Negative number of variables: " + std::to_string(n));
   const std::int64_t count = std::int64_t{n} + 1;
-  checkUserBytes(count, 5, 0, std::to_string(n) + " variables");
+  checkUserBytes(count, 5, 0, [n] { return std::to_string(n) + " variables"; });
   LpArray<double> upper("m_UpperBounds"), target("m_TargetValue"), lower("m_LowerBounds");
   LpArray<bool> integer("m_Integer");
   LpArray<double> weight("m_Weight");
@@ -160,8 +161,9 @@ void Dorvat::SetNumberOfConstraints(int m) {
   if (m < -1) throw LpRangeError("Negative number of constraints: " + std::to_string(m));
   const std::int64_t rows = std::int64_t{m} + 1;
   const std::int64_t cols = std::int64_t{m_NumberOfVariables} + 1;
-  checkUserBytes(rows, cols, 2 * rows,
-                 std::to_string(m) + " constraints of " + std::to_string(m_NumberOfVariables) + " variables");
+  checkUserBytes(rows, cols, 2 * rows, [this, m] {
+    return std::to_string(m) + " constraints of " + std::to_string(m_NumberOfVariables) + " variables";
+  });
   LpArray<int> types("m_ConstraintTypes");
   LpArray<double> rhs("m_ConstraintRHS");
   LpArray<LpArray<double>> coefficients("m_ConstraintCoefficient");
