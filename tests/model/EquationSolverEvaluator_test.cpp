@@ -399,6 +399,54 @@ TEST(EquationSolverEvaluator, FusedOperatorStepsApplyTheOperatorToTheirOperands)
   }
 }
 
+// A square is pow's value bit for bit in every form the decoding gives it (a variable, a
+// computed base, a variable exponent, the function), in both runs, on squares where pow and the
+// product differ, ties, the fast path's limits, zeros, infinities and NaNs of both signs.
+TEST(EquationSolverEvaluator, SquaresAreThePowValueBitForBit) {
+  const double bases[] = {1.5,
+                          -0x1.d55444efbccecp+91,
+                          0x1.55e6a00f6c179p-16,
+                          0x1.6a09e84p-16,
+                          0x1.0000002p+27,
+                          0x1.6a09e6dp+28,
+                          0x1.fffffffffffffp+511,
+                          0x1.b9817044fac18p-474,
+                          -0.0,
+                          5e-324,
+                          -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN(),
+                          -std::numeric_limits<double>::quiet_NaN()};
+  // pow(x, 2) of the C library; the exponent goes through memory so the compiler keeps the call.
+  const auto libraryPow = [](double x) {
+    volatile double two = 2.0;
+    return std::pow(x, two);
+  };
+  const struct {
+    const char* text;
+    std::function<double(double)> expected;
+  } cases[] = {
+      {"x^2", libraryPow},
+      {"x**2", libraryPow},
+      {"pow(x, 2)", libraryPow},
+      {"x^y", libraryPow},
+      {"(x + 0)^2", [&](double x) { return libraryPow(x + 0); }},
+      {"pow(x + 0, y)", [&](double x) { return libraryPow(x + 0); }},
+      {"1 + x^2", [&](double x) { return 1 + libraryPow(x); }},
+  };
+  ExpressionTestModel model{{"x"}, {"y"}};
+  EquationSolver solver(&model.definition);
+  for (const auto& c : cases) {
+    ASSERT_TRUE(solver.evaluateEquation(c.text)) << c.text;
+    for (const double x : bases) {
+      const auto solution = model.solution({x, 2.0});
+      EXPECT_EQ(bitsOf(solver.EquationSolve(solution.get())), bitsOf(c.expected(x))) << c.text << " x=" << x;
+    }
+  }
+  // The checked run (no solution, variables read 0) squares as the unchecked one does.
+  ASSERT_TRUE(solver.evaluateEquation("(1.5 + x)^2 + pow(0.1 + x, 2)"));
+  EXPECT_EQ(bitsOf(solver.EquationSolve(nullptr)), bitsOf(libraryPow(1.5) + libraryPow(0.1)));
+}
+
 // The inline one-argument functions and a function fused with the push of its variable.
 TEST(EquationSolverEvaluator, FusedFunctionStepsApplyTheFunctionToTheArgument) {
   ExpressionTestModel model{{"x"}, {"y"}};
