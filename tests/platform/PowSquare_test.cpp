@@ -92,7 +92,9 @@ TEST(PowSquare, ErrorTermIsTheExactErrorOfTheProduct) {
     if (!(h >= 0x1p-900 && h <= std::numeric_limits<double>::max())) continue;
     ++admitted;
     const double r = squareError(x, h);
-    if (std::isfinite(r)) EXPECT_EQ(bitsOf(r), bitsOf(std::fma(x, x, -h))) << x;
+    if (std::isfinite(r)) {
+      EXPECT_EQ(bitsOf(r), bitsOf(std::fma(x, x, -h))) << x;
+    }
     EXPECT_EQ(bitsOf(powSquare(x, 2.0)), bitsOf(libraryPow(x))) << x;
   }
   EXPECT_GT(admitted, 5000);
