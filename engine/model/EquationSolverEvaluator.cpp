@@ -704,15 +704,16 @@ template <bool kChecked, bool kCallFree>
     }
     return next == base ? top : base[0];
   };
+  // The call-free form has no code for the steps that call out (the decoding never gives it
+  // one).
+#define VANTOREL_NO_CALL_IF(condition)      \
+  if constexpr (kCallFree && (condition)) { \
+    __builtin_unreachable();                \
+  }
   try {
     // The last step is the End step, which returns.
     for (const Step* current = m_steps.data();; ++current) {
       const Step& step = *current;
-      // The call-free form has no code for the steps that call out (the decoding never gives
-      // it one).
-      if constexpr (kCallFree) {
-        if (callsOut(step.kind)) __builtin_unreachable();
-      }
       switch (step.kind) {
         case StepKind::End:
           return finish();
@@ -722,33 +723,41 @@ template <bool kChecked, bool kCallFree>
         case StepKind::PushVariable:
           push(variable(step.index));
           break;
-#define VANTOREL_OPERATOR_CASES(Op, function)          \
-  case StepKind::Op:                                   \
-    operate(function);                                 \
-    break;                                             \
-  case StepKind::Op##Constant:                         \
-    operateWith(step.value, function);                 \
-    break;                                             \
-  case StepKind::Op##Variable:                         \
-    operateWith(variable(step.secondIndex), function); \
-    break;                                             \
-  case StepKind::PushConstant##Op##Variable:           \
-    push(step.value);                                  \
-    operateWith(variable(step.secondIndex), function); \
-    break;                                             \
-  case StepKind::PushVariable##Op##Constant:           \
-    push(variable(step.index));                        \
-    operateWith(step.value, function);                 \
-    break;                                             \
-  case StepKind::PushVariable##Op##Variable:           \
-    push(variable(step.index));                        \
-    operateWith(variable(step.secondIndex), function); \
-    break;                                             \
-  case StepKind::Op##ConstantTimesVariable:            \
-    operateWithProduct(step, true, function);          \
-    break;                                             \
-  case StepKind::Op##VariableTimesVariable:            \
-    operateWithProduct(step, false, function);         \
+#define VANTOREL_OPERATOR_CASES(Op, function)             \
+  case StepKind::Op:                                      \
+    VANTOREL_NO_CALL_IF(StepKind::Op == StepKind::Power); \
+    operate(function);                                    \
+    break;                                                \
+  case StepKind::Op##Constant:                            \
+    VANTOREL_NO_CALL_IF(StepKind::Op == StepKind::Power); \
+    operateWith(step.value, function);                    \
+    break;                                                \
+  case StepKind::Op##Variable:                            \
+    VANTOREL_NO_CALL_IF(StepKind::Op == StepKind::Power); \
+    operateWith(variable(step.secondIndex), function);    \
+    break;                                                \
+  case StepKind::PushConstant##Op##Variable:              \
+    VANTOREL_NO_CALL_IF(StepKind::Op == StepKind::Power); \
+    push(step.value);                                     \
+    operateWith(variable(step.secondIndex), function);    \
+    break;                                                \
+  case StepKind::PushVariable##Op##Constant:              \
+    VANTOREL_NO_CALL_IF(StepKind::Op == StepKind::Power); \
+    push(variable(step.index));                           \
+    operateWith(step.value, function);                    \
+    break;                                                \
+  case StepKind::PushVariable##Op##Variable:              \
+    VANTOREL_NO_CALL_IF(StepKind::Op == StepKind::Power); \
+    push(variable(step.index));                           \
+    operateWith(variable(step.secondIndex), function);    \
+    break;                                                \
+  case StepKind::Op##ConstantTimesVariable:               \
+    VANTOREL_NO_CALL_IF(StepKind::Op == StepKind::Power); \
+    operateWithProduct(step, true, function);             \
+    break;                                                \
+  case StepKind::Op##VariableTimesVariable:               \
+    VANTOREL_NO_CALL_IF(StepKind::Op == StepKind::Power); \
+    operateWithProduct(step, false, function);            \
     break;
           VANTOREL_STEP_OPERATORS(VANTOREL_OPERATOR_CASES)
 #undef VANTOREL_OPERATOR_CASES
@@ -762,17 +771,21 @@ template <bool kChecked, bool kCallFree>
           peek() = std::fabs(peek());
           break;
         case StepKind::Sqrt:
+          VANTOREL_NO_CALL_IF(true);
           need(1);
           peek() = std::sqrt(peek());
           break;
         case StepKind::Unary:
+          VANTOREL_NO_CALL_IF(true);
           need(1);
           peek() = step.unary(peek());
           break;
         case StepKind::PushVariableUnary:
+          VANTOREL_NO_CALL_IF(true);
           pushResult([&] { return step.unary(variable(step.index)); });
           break;
         case StepKind::Binary: {
+          VANTOREL_NO_CALL_IF(true);
           // The last argument is on top.
           need(2);
           const double b = pop();
@@ -780,6 +793,7 @@ template <bool kChecked, bool kCallFree>
           break;
         }
         case StepKind::Ternary: {
+          VANTOREL_NO_CALL_IF(true);
           need(3);
           const double c = pop();
           const double b = pop();
@@ -787,6 +801,7 @@ template <bool kChecked, bool kCallFree>
           break;
         }
         case StepKind::Quantile: {
+          VANTOREL_NO_CALL_IF(true);
           need(step.index);
           double args[4] = {0.0, 0.0, 0.0, 0.0};
           for (std::int32_t k = step.index - 1; k > 0; --k) args[k] = pop();
@@ -796,11 +811,13 @@ template <bool kChecked, bool kCallFree>
           break;
         }
         case StepKind::Rand:
+          VANTOREL_NO_CALL_IF(true);
           pushResult([this] {
             return m_Definition != nullptr ? m_Definition->numberEngine.getNextDouble() : m_rand.nextDouble();
           });
           break;
         case StepKind::Aggregate:
+          VANTOREL_NO_CALL_IF(true);
           // Counted arguments and array records: the checked stack operations do the work
           // (a program with aggregates always takes the checked run).
           if constexpr (kChecked) {
@@ -810,6 +827,7 @@ template <bool kChecked, bool kCallFree>
           }
           break;
         case StepKind::BadConstant:
+          VANTOREL_NO_CALL_IF(true);
           if constexpr (kChecked) stackError();
           break;
         case StepKind::Nothing:
@@ -825,6 +843,7 @@ template <bool kChecked, bool kCallFree>
     throw;
   }
 }
+#undef VANTOREL_NO_CALL_IF
 
 // The uncontended lock and a call-free program take the path without any call, which needs no
 // register saves; everything else goes to solveLocked, which holds the lock from there on.
