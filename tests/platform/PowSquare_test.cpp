@@ -27,12 +27,14 @@ double libraryPow(double x) {
 
 struct SquareCase {
   double x;
-  double pow;    // pow(x, 2) of the C library on the machine the cases were taken on
+  double pow;    // pow(x, 2) of the C library (both its FMA and its SSE2 variant), or NaN where
+                 // the two variants differ: then only the live pow is compared
   bool product;  // the fast path answers with x*x itself
   const char* why;
 };
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kVariantDependent = std::numeric_limits<double>::quiet_NaN();
 
 const SquareCase kSquareCases[] = {
     {1.5, 0x1.2p+1, true, "exact square"},
@@ -45,7 +47,7 @@ const SquareCase kSquareCases[] = {
     {0x1.6a09e6bp+28, 0x1.00000065e4206p+57, true, "error 7/32 of a unit"},
     {-0x1.6a09e6bp-10, 0x1.00000065e4206p-19, true, "error 7/32 of a unit"},
     {0x1.6a09e6dp+28, 0x1.00000093255d3p+57, false, "error 9/32 of a unit"},
-    {0x1.6a09e84p-16, 0x1.0000029b939a1p-31, false, "exact tie: pow rounds up, x*x to even"},
+    {0x1.6a09e84p-16, kVariantDependent, false, "exact tie: x*x rounds to even, the FMA variant of pow up"},
     {-0x1.d55444efbccecp+91, 0x1.ae36f029dcd8ep+183, false, "pow differs from x*x"},
     {0x1.55e6a00f6c179p-16, 0x1.c8a0362d15c04p-32, false, "pow differs from x*x"},
     {-0x1.c389aa0458b0dp+501, 0x1.8e372b895d07ep+1003, false, "pow differs from x*x near overflow"},
@@ -65,9 +67,11 @@ TEST(PowSquare, HardCasesTakeTheProductOnlyWherePowReturnsIt) {
   for (const SquareCase& c : kSquareCases) {
     const double h = c.x * c.x;
     EXPECT_EQ(squareIsPow(h, squareError(c.x, h)), c.product) << c.why << ": " << c.x;
-    EXPECT_EQ(bitsOf(powSquare(c.x, 2.0)), bitsOf(c.pow)) << c.why << ": " << c.x;
+    if (!std::isnan(c.pow)) {
+      EXPECT_EQ(bitsOf(powSquare(c.x, 2.0)), bitsOf(c.pow)) << c.why << ": " << c.x;
+    }
     EXPECT_EQ(bitsOf(powSquare(c.x, 2.0)), bitsOf(libraryPow(c.x))) << c.why << ": " << c.x;
-    EXPECT_EQ(bitsOf(powFast(c.x, 2.0)), bitsOf(c.pow)) << c.why << ": " << c.x;
+    EXPECT_EQ(bitsOf(powFast(c.x, 2.0)), bitsOf(libraryPow(c.x))) << c.why << ": " << c.x;
   }
 }
 
