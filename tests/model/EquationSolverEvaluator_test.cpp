@@ -487,27 +487,39 @@ TEST(EquationSolverEvaluator, SumAndProductOfTwoNaNsKeepTheFirstOperandsNaN) {
 #endif
 
 TEST(EquationSolverEvaluator, TwoThreadsEvaluatingOneSolverGetTheirOwnValues) {
+  // A program with aggregates (the checked run), one whose steps call nothing out of line and
+  // spill values to the stack (the call-free run), and one that calls functions.
+  const struct {
+    const char* text;
+    double first;   // at x = 1, y = 2
+    double second;  // at x = 3, y = 5
+  } cases[] = {
+      {"sum(array(x, y), 3) * x - sumproduct(array(x, y), array(y, x)) + max(x, y)",
+       (1 + 2 + 3) * 1 - (1 * 2 + 2 * 1) + 2, (3 + 5 + 3) * 3 - (3 * 5 + 5 * 3) + 5},
+      {"x*y*x + y*x*y - (x - y)*(y + x)", 1 * 2 * 1 + 2 * 1 * 2 - (1 - 2) * (2 + 1),
+       3 * 5 * 3 + 5 * 3 * 5 - (3 - 5) * (5 + 3)},
+      {"pow(x, 2) + abs(sin(y)) * 0 + x*(y - x)", 1 + 0 + 1 * (2 - 1), 9 + 0 + 3 * (5 - 3)},
+  };
   ExpressionTestModel model{{"x"}, {"y"}};
-  EquationSolver solver(&model.definition);
-  ASSERT_TRUE(
-      solver.evaluateEquation("sum(array(x, y), 3) * x - sumproduct(array(x, y), array(y, x)) + max(x, y)"));
   const auto first = model.solution({1.0, 2.0});
   const auto second = model.solution({3.0, 5.0});
-  const double expectedFirst = (1 + 2 + 3) * 1 - (1 * 2 + 2 * 1) + 2;
-  const double expectedSecond = (3 + 5 + 3) * 3 - (3 * 5 + 5 * 3) + 5;
-  auto run = [&solver](const Solution* s, double expected, int* wrong) {
-    for (int i = 0; i < 100000; ++i) {
-      if (solver.EquationSolve(s) != expected) ++*wrong;
-    }
-  };
-  int wrongFirst = 0;
-  int wrongSecond = 0;
-  std::thread a(run, first.get(), expectedFirst, &wrongFirst);
-  std::thread b(run, second.get(), expectedSecond, &wrongSecond);
-  a.join();
-  b.join();
-  EXPECT_EQ(wrongFirst, 0);
-  EXPECT_EQ(wrongSecond, 0);
+  for (const auto& c : cases) {
+    EquationSolver solver(&model.definition);
+    ASSERT_TRUE(solver.evaluateEquation(c.text)) << c.text;
+    auto run = [&solver](const Solution* s, double expected, int* wrong) {
+      for (int i = 0; i < 100000; ++i) {
+        if (solver.EquationSolve(s) != expected) ++*wrong;
+      }
+    };
+    int wrongFirst = 0;
+    int wrongSecond = 0;
+    std::thread a(run, first.get(), c.first, &wrongFirst);
+    std::thread b(run, second.get(), c.second, &wrongSecond);
+    a.join();
+    b.join();
+    EXPECT_EQ(wrongFirst, 0) << c.text;
+    EXPECT_EQ(wrongSecond, 0) << c.text;
+  }
 }
 
 }  // namespace
