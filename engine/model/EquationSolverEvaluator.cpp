@@ -704,11 +704,11 @@ template <bool kChecked, bool kCallFree>
     }
     return next == base ? top : base[0];
   };
-  // The call-free form has no code for the steps that call out (the decoding never gives it
-  // one).
-#define VANTOREL_NO_CALL_IF(condition)      \
-  if constexpr (kCallFree && (condition)) { \
-    __builtin_unreachable();                \
+  // The call-free form has no code for the steps that call out: the decoding gives it a
+  // program only when callsOut holds for none of its steps.
+#define VANTOREL_NO_CALL(kind)                 \
+  if constexpr (kCallFree && callsOut(kind)) { \
+    __builtin_unreachable();                   \
   }
   try {
     // The last step is the End step, which returns.
@@ -723,41 +723,41 @@ template <bool kChecked, bool kCallFree>
         case StepKind::PushVariable:
           push(variable(step.index));
           break;
-#define VANTOREL_OPERATOR_CASES(Op, function)             \
-  case StepKind::Op:                                      \
-    VANTOREL_NO_CALL_IF(StepKind::Op == StepKind::Power); \
-    operate(function);                                    \
-    break;                                                \
-  case StepKind::Op##Constant:                            \
-    VANTOREL_NO_CALL_IF(StepKind::Op == StepKind::Power); \
-    operateWith(step.value, function);                    \
-    break;                                                \
-  case StepKind::Op##Variable:                            \
-    VANTOREL_NO_CALL_IF(StepKind::Op == StepKind::Power); \
-    operateWith(variable(step.secondIndex), function);    \
-    break;                                                \
-  case StepKind::PushConstant##Op##Variable:              \
-    VANTOREL_NO_CALL_IF(StepKind::Op == StepKind::Power); \
-    push(step.value);                                     \
-    operateWith(variable(step.secondIndex), function);    \
-    break;                                                \
-  case StepKind::PushVariable##Op##Constant:              \
-    VANTOREL_NO_CALL_IF(StepKind::Op == StepKind::Power); \
-    push(variable(step.index));                           \
-    operateWith(step.value, function);                    \
-    break;                                                \
-  case StepKind::PushVariable##Op##Variable:              \
-    VANTOREL_NO_CALL_IF(StepKind::Op == StepKind::Power); \
-    push(variable(step.index));                           \
-    operateWith(variable(step.secondIndex), function);    \
-    break;                                                \
-  case StepKind::Op##ConstantTimesVariable:               \
-    VANTOREL_NO_CALL_IF(StepKind::Op == StepKind::Power); \
-    operateWithProduct(step, true, function);             \
-    break;                                                \
-  case StepKind::Op##VariableTimesVariable:               \
-    VANTOREL_NO_CALL_IF(StepKind::Op == StepKind::Power); \
-    operateWithProduct(step, false, function);            \
+#define VANTOREL_OPERATOR_CASES(Op, function)               \
+  case StepKind::Op:                                        \
+    VANTOREL_NO_CALL(StepKind::Op);                         \
+    operate(function);                                      \
+    break;                                                  \
+  case StepKind::Op##Constant:                              \
+    VANTOREL_NO_CALL(StepKind::Op##Constant);               \
+    operateWith(step.value, function);                      \
+    break;                                                  \
+  case StepKind::Op##Variable:                              \
+    VANTOREL_NO_CALL(StepKind::Op##Variable);               \
+    operateWith(variable(step.secondIndex), function);      \
+    break;                                                  \
+  case StepKind::PushConstant##Op##Variable:                \
+    VANTOREL_NO_CALL(StepKind::PushConstant##Op##Variable); \
+    push(step.value);                                       \
+    operateWith(variable(step.secondIndex), function);      \
+    break;                                                  \
+  case StepKind::PushVariable##Op##Constant:                \
+    VANTOREL_NO_CALL(StepKind::PushVariable##Op##Constant); \
+    push(variable(step.index));                             \
+    operateWith(step.value, function);                      \
+    break;                                                  \
+  case StepKind::PushVariable##Op##Variable:                \
+    VANTOREL_NO_CALL(StepKind::PushVariable##Op##Variable); \
+    push(variable(step.index));                             \
+    operateWith(variable(step.secondIndex), function);      \
+    break;                                                  \
+  case StepKind::Op##ConstantTimesVariable:                 \
+    VANTOREL_NO_CALL(StepKind::Op##ConstantTimesVariable);  \
+    operateWithProduct(step, true, function);               \
+    break;                                                  \
+  case StepKind::Op##VariableTimesVariable:                 \
+    VANTOREL_NO_CALL(StepKind::Op##VariableTimesVariable);  \
+    operateWithProduct(step, false, function);              \
     break;
           VANTOREL_STEP_OPERATORS(VANTOREL_OPERATOR_CASES)
 #undef VANTOREL_OPERATOR_CASES
@@ -771,21 +771,21 @@ template <bool kChecked, bool kCallFree>
           peek() = std::fabs(peek());
           break;
         case StepKind::Sqrt:
-          VANTOREL_NO_CALL_IF(true);
+          VANTOREL_NO_CALL(StepKind::Sqrt);
           need(1);
           peek() = std::sqrt(peek());
           break;
         case StepKind::Unary:
-          VANTOREL_NO_CALL_IF(true);
+          VANTOREL_NO_CALL(StepKind::Unary);
           need(1);
           peek() = step.unary(peek());
           break;
         case StepKind::PushVariableUnary:
-          VANTOREL_NO_CALL_IF(true);
+          VANTOREL_NO_CALL(StepKind::PushVariableUnary);
           pushResult([&] { return step.unary(variable(step.index)); });
           break;
         case StepKind::Binary: {
-          VANTOREL_NO_CALL_IF(true);
+          VANTOREL_NO_CALL(StepKind::Binary);
           // The last argument is on top.
           need(2);
           const double b = pop();
@@ -793,7 +793,7 @@ template <bool kChecked, bool kCallFree>
           break;
         }
         case StepKind::Ternary: {
-          VANTOREL_NO_CALL_IF(true);
+          VANTOREL_NO_CALL(StepKind::Ternary);
           need(3);
           const double c = pop();
           const double b = pop();
@@ -801,7 +801,7 @@ template <bool kChecked, bool kCallFree>
           break;
         }
         case StepKind::Quantile: {
-          VANTOREL_NO_CALL_IF(true);
+          VANTOREL_NO_CALL(StepKind::Quantile);
           need(step.index);
           double args[4] = {0.0, 0.0, 0.0, 0.0};
           for (std::int32_t k = step.index - 1; k > 0; --k) args[k] = pop();
@@ -811,13 +811,13 @@ template <bool kChecked, bool kCallFree>
           break;
         }
         case StepKind::Rand:
-          VANTOREL_NO_CALL_IF(true);
+          VANTOREL_NO_CALL(StepKind::Rand);
           pushResult([this] {
             return m_Definition != nullptr ? m_Definition->numberEngine.getNextDouble() : m_rand.nextDouble();
           });
           break;
         case StepKind::Aggregate:
-          VANTOREL_NO_CALL_IF(true);
+          VANTOREL_NO_CALL(StepKind::Aggregate);
           // Counted arguments and array records: the checked stack operations do the work
           // (a program with aggregates always takes the checked run).
           if constexpr (kChecked) {
@@ -827,7 +827,7 @@ template <bool kChecked, bool kCallFree>
           }
           break;
         case StepKind::BadConstant:
-          VANTOREL_NO_CALL_IF(true);
+          VANTOREL_NO_CALL(StepKind::BadConstant);
           if constexpr (kChecked) stackError();
           break;
         case StepKind::Nothing:
@@ -843,7 +843,7 @@ template <bool kChecked, bool kCallFree>
     throw;
   }
 }
-#undef VANTOREL_NO_CALL_IF
+#undef VANTOREL_NO_CALL
 
 // The uncontended lock and a call-free program take the path without any call, which needs no
 // register saves; everything else goes to solveLocked, which holds the lock from there on.
