@@ -8,15 +8,24 @@
 //   eval/<n>       EquationSolve of text n          muparser-eval/<n>   Parser::Eval
 //   compile/<n>    evaluateEquation of text n       muparser-parse/<n>  SetExpr and the first Eval
 //   native         the first text as a C++ function
+//
+// With --batches=N (and muparser) the program instead times, for every text, N rounds of one
+// batch of 1,000 engine evaluations followed by one batch of 1,000 muparser evaluations, and
+// prints the fastest batch of each side per evaluation and their ratio. The fastest batch is
+// the one the machine's load disturbed least, so this figure moves much less under load than
+// the benchmark's medians.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "model/CVantorelContinuousVariable.h"
 #include "model/EquationSolver.h"
@@ -132,6 +141,36 @@ void muparserParse(benchmark::State& state, const char* text) {
     state.SkipWithError(e.GetMsg().c_str());
   }
 }
+
+// The least-of-batches comparison of --batches: per text the fastest batch of each side.
+void compareBatches(int rounds) {
+  constexpr int kBatch = 1000;
+  using Clock = std::chrono::steady_clock;
+  const auto nsPerEvaluation = [](Clock::duration d) {
+    return std::chrono::duration<double, std::nano>(d).count() / kBatch;
+  };
+  std::printf("%-4s %10s %10s %10s  %s   (fastest of %d batches of %d evaluations)\n", "text", "eval ns",
+              "mu ns", "eval/mu", "text", rounds, kBatch);
+  for (std::size_t i = 0; i < kTexts.size(); ++i) {
+    Model model;
+    EquationSolver solver(&model.definition);
+    solver.evaluateEquation(kTexts[i]);
+    MuParser mu(kTexts[i]);
+    mu.parser.Eval();
+    auto ours = Clock::duration::max();
+    auto theirs = Clock::duration::max();
+    for (int round = 0; round < rounds; ++round) {
+      auto start = Clock::now();
+      for (int k = 0; k < kBatch; ++k) benchmark::DoNotOptimize(solver.EquationSolve(model.solution.get()));
+      ours = std::min(ours, Clock::now() - start);
+      start = Clock::now();
+      for (int k = 0; k < kBatch; ++k) benchmark::DoNotOptimize(mu.parser.Eval());
+      theirs = std::min(theirs, Clock::now() - start);
+    }
+    std::printf("%-4zu %10.2f %10.2f %10.3f  %s\n", i, nsPerEvaluation(ours), nsPerEvaluation(theirs),
+                nsPerEvaluation(ours) / nsPerEvaluation(theirs), kTexts[i]);
+  }
+}
 #endif
 
 // Keeps the real time per iteration of every run by name (the median when there are
@@ -162,6 +201,16 @@ class TimeReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(VANTOREL_EXPR_BENCH_MUPARSER)
+  constexpr std::string_view kBatchesOption = "--batches=";
+  for (int a = 1; a < argc; ++a) {
+    const std::string_view arg = argv[a];
+    if (arg.substr(0, kBatchesOption.size()) == kBatchesOption) {
+      compareBatches(std::max(1, std::atoi(argv[a] + kBatchesOption.size())));
+      return 0;
+    }
+  }
+#endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // The evaluations of every text first, then the compilations, each beside muparser's.

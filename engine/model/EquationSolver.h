@@ -316,12 +316,16 @@ class EquationSolver {
   void decodeProgram();
   // Whether the decoded program runs on the solution without bounds checks.
   bool takesUncheckedRun(const Solution* solution) const;
-  // The evaluation apart from the unchecked run of a decoded program: the decoding after a
-  // compilation and the checked run. Kept out of EquationSolve, so that the unchecked run has
-  // the registers of its function to itself.
-  [[gnu::noinline]] double decodeAndRunChecked(const Solution* solution);
-  // Runs the decoded program and returns the value at the bottom of the stack.
-  template <bool kChecked>
+  // The evaluation with m_lock held (it releases it), apart from the call-free run: the
+  // unchecked run of a program that calls functions, the decoding after a compilation and the
+  // checked run. Kept out of EquationSolve, so that the call-free run has the registers of its
+  // function to itself and EquationSolve saves none.
+  [[gnu::noinline]] double solveLocked(const Solution* solution);
+  // Waits for m_lock, then solveLocked; out of line for the same reason.
+  [[gnu::noinline]] double solveContended(const Solution* solution);
+  // Runs the decoded program and returns the value at the bottom of the stack; kCallFree is
+  // the form for a program without steps that call out.
+  template <bool kChecked, bool kCallFree>
   double runSteps(const Solution* solution);
 
   std::size_t m_equationStart = 0;
@@ -337,10 +341,15 @@ class EquationSolver {
   // The decoded program, ending in an End step; m_stepsCurrent is cleared by every compilation.
   std::vector<Step> m_steps;
   bool m_stepsCurrent = false;
-  // The stack depth before every step is known and suffices for its pops.
-  bool m_stepsDepthKnown = false;
-  // The largest variable id the program reads, -1 for none.
-  std::int64_t m_stepsMaxVariable = -1;
+  // The fewest solution values with which an evaluation takes the unchecked run: one more than
+  // the largest variable id the decoded program reads (0 for none), when the stack depth before
+  // every step is known and suffices for its pops; kNoUncheckedRun when it does not, or when
+  // the steps are not current. One comparison per evaluation thus settles the run.
+  static constexpr std::size_t kNoUncheckedRun = std::numeric_limits<std::size_t>::max();
+  std::size_t m_uncheckedFromValues = kNoUncheckedRun;
+  // The same for the call-free run: m_uncheckedFromValues when no step of the decoded program
+  // calls out, kNoUncheckedRun otherwise.
+  std::size_t m_callFreeFromValues = kNoUncheckedRun;
   mutable LightMutex m_lock;
 };
 

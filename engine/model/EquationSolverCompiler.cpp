@@ -68,6 +68,8 @@ void EquationSolver::dropEquation(std::size_t count) {
 
 bool EquationSolver::evaluateEquation(std::string_view text) {
   m_stepsCurrent = false;
+  m_uncheckedFromValues = kNoUncheckedRun;
+  m_callFreeFromValues = kNoUncheckedRun;
   m_lStackIndex = -1;
   m_lArrayIndex = -1;
   m_lMaxArrayIndex = -1;

@@ -21,6 +21,7 @@
 #include "numeric/CVantorelWeibullDistribution.h"
 #include "numeric/MathUtil.h"
 #include "platform/Numbers.h"
+#include "platform/PowSquare.h"
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
 
@@ -187,7 +188,7 @@ std::int32_t quantileArity(F f) {
 [[gnu::always_inline]] inline double binaryValue(F f, double a, double b) {
   switch (f) {
     case F::Pow:
-      return std::pow(a, b);
+      return powFast(a, b);
     case F::Min:
       return nanMin(a, b);
     case F::Max:
@@ -383,6 +384,30 @@ StepKind withForm(StepKind op, OperandForm form) {
   return static_cast<StepKind>(static_cast<std::uint8_t>(op) + static_cast<std::uint8_t>(form));
 }
 
+// Whether a step may call a function out of line (pow, the C library's functions, the quantile
+// functions, rand, the aggregates, the error paths of sqrt and of the checks). A program
+// without such steps runs in a form that keeps every value in registers no call may clobber,
+// so the evaluation needs no register saves at all.
+constexpr bool callsOut(StepKind kind) {
+  const auto k = static_cast<std::uint8_t>(kind);
+  if (k >= static_cast<std::uint8_t>(StepKind::Power) && k < static_cast<std::uint8_t>(StepKind::Minimum))
+    return true;
+  switch (kind) {
+    case StepKind::Sqrt:
+    case StepKind::Unary:
+    case StepKind::PushVariableUnary:
+    case StepKind::Binary:
+    case StepKind::Ternary:
+    case StepKind::Quantile:
+    case StepKind::Rand:
+    case StepKind::Aggregate:
+    case StepKind::BadConstant:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // When both operands are NaN, x86's scalar arithmetic returns the NaN of its first
 // (destination) operand. The evaluator has always computed a + b and a * b with a in that
 // place, so the result carries a's NaN, sign included; for these two commutative operations
@@ -410,8 +435,9 @@ StepKind withForm(StepKind op, OperandForm form) {
 [[gnu::always_inline]] inline double divide(double a, double b) {
   return a / b;
 }
+// pow, with the square computed as a product where that is pow's value (platform/PowSquare.h).
 [[gnu::always_inline]] inline double power(double a, double b) {
-  return std::pow(a, b);
+  return powFast(a, b);
 }
 [[gnu::always_inline]] inline double minimum(double a, double b) {
   return nanMin(a, b);
@@ -577,19 +603,23 @@ void EquationSolver::decodeProgram() {
   const std::int64_t capacity = pushes + 2;  // and the spill slot of the unchecked run
   if (capacity > std::numeric_limits<std::int32_t>::max()) stackError();
   growTable(m_pStack, m_lStackSize, capacity);
-  // The unchecked run keeps the bottom value for slot 0 only when the stack ends non-empty.
-  m_stepsDepthKnown = depthKnown && depth >= 1;
-  m_stepsMaxVariable = maxVariable;
+  // The unchecked run finds the bottom value only when the stack ends non-empty. A negative
+  // variable id (maxVariable at its largest) is refused by the checked read.
+  const bool unchecked = depthKnown && depth >= 1 && maxVariable < std::numeric_limits<std::int64_t>::max();
+  m_uncheckedFromValues = unchecked ? static_cast<std::size_t>(maxVariable + 1) : kNoUncheckedRun;
+  const bool callFree =
+      std::none_of(m_steps.begin(), m_steps.end(), [](const Step& step) { return callsOut(step.kind); });
+  m_callFreeFromValues = callFree ? m_uncheckedFromValues : kNoUncheckedRun;
   m_stepsCurrent = true;
 }
 
 // The checked run keeps the whole value stack in m_pStack, next being the slot above the top,
 // and tests every pop. The other run holds the top value in a local variable and the values
-// below it in m_pStack from slot 1 on (slot 0 taking the spilled top of an empty stack); at the
-// end it stores the bottom value in slot 0, where the checked run has it too. The slots above
-// the bottom are never read before a run writes them, so only slot 0 has to agree.
-template <bool kChecked>
+// below it in m_pStack from slot 1 on (slot 0 taking the spilled top of an empty stack), and
+// returns the bottom value without storing it. No slot is ever read before a run writes it.
+template <bool kChecked, bool kCallFree>
 [[gnu::always_inline]] inline double EquationSolver::runSteps(const Solution* solution) {
+  static_assert(!(kChecked && kCallFree), "the checked run may raise errors, which are calls");
   double* const base = kChecked ? m_pStack.data() : m_pStack.data() + 1;
   // Checked: the slot above the top. Otherwise: the slot the top would be spilled to.
   double* next = kChecked ? base : base - 1;
@@ -663,15 +693,23 @@ template <bool kChecked>
   // (Both runs have the top value's slot just below next; the stack is read afresh, so that the
   // unchecked run keeps no register for it.)
   const auto topIndex = [&]() { return static_cast<std::int32_t>(next - m_pStack.data() - 1); };
-  // The bottom value at the end; the checked run has it in slot 0 already.
+  // The bottom value at the end; the checked run has it in slot 0 already and leaves the
+  // stack index at its top. The other run writes nothing back: no operation reads the value
+  // stack after an evaluation (each run starts from an empty stack), so the value is returned
+  // in its register.
   const auto finish = [&]() {
-    m_lStackIndex = topIndex();
-    if constexpr (kChecked) return m_pStack[0];
-    double* const stack = m_pStack.data();
-    const double result = next == stack + 1 ? top : stack[1];
-    stack[0] = result;
-    return result;
+    if constexpr (kChecked) {
+      m_lStackIndex = topIndex();
+      return m_pStack[0];
+    }
+    return next == base ? top : base[0];
   };
+  // The call-free form has no code for the steps that call out: the decoding gives it a
+  // program only when callsOut holds for none of its steps.
+#define VANTOREL_NO_CALL(kind)                 \
+  if constexpr (kCallFree && callsOut(kind)) { \
+    __builtin_unreachable();                   \
+  }
   try {
     // The last step is the End step, which returns.
     for (const Step* current = m_steps.data();; ++current) {
@@ -685,33 +723,41 @@ template <bool kChecked>
         case StepKind::PushVariable:
           push(variable(step.index));
           break;
-#define VANTOREL_OPERATOR_CASES(Op, function)          \
-  case StepKind::Op:                                   \
-    operate(function);                                 \
-    break;                                             \
-  case StepKind::Op##Constant:                         \
-    operateWith(step.value, function);                 \
-    break;                                             \
-  case StepKind::Op##Variable:                         \
-    operateWith(variable(step.secondIndex), function); \
-    break;                                             \
-  case StepKind::PushConstant##Op##Variable:           \
-    push(step.value);                                  \
-    operateWith(variable(step.secondIndex), function); \
-    break;                                             \
-  case StepKind::PushVariable##Op##Constant:           \
-    push(variable(step.index));                        \
-    operateWith(step.value, function);                 \
-    break;                                             \
-  case StepKind::PushVariable##Op##Variable:           \
-    push(variable(step.index));                        \
-    operateWith(variable(step.secondIndex), function); \
-    break;                                             \
-  case StepKind::Op##ConstantTimesVariable:            \
-    operateWithProduct(step, true, function);          \
-    break;                                             \
-  case StepKind::Op##VariableTimesVariable:            \
-    operateWithProduct(step, false, function);         \
+#define VANTOREL_OPERATOR_CASES(Op, function)               \
+  case StepKind::Op:                                        \
+    VANTOREL_NO_CALL(StepKind::Op);                         \
+    operate(function);                                      \
+    break;                                                  \
+  case StepKind::Op##Constant:                              \
+    VANTOREL_NO_CALL(StepKind::Op##Constant);               \
+    operateWith(step.value, function);                      \
+    break;                                                  \
+  case StepKind::Op##Variable:                              \
+    VANTOREL_NO_CALL(StepKind::Op##Variable);               \
+    operateWith(variable(step.secondIndex), function);      \
+    break;                                                  \
+  case StepKind::PushConstant##Op##Variable:                \
+    VANTOREL_NO_CALL(StepKind::PushConstant##Op##Variable); \
+    push(step.value);                                       \
+    operateWith(variable(step.secondIndex), function);      \
+    break;                                                  \
+  case StepKind::PushVariable##Op##Constant:                \
+    VANTOREL_NO_CALL(StepKind::PushVariable##Op##Constant); \
+    push(variable(step.index));                             \
+    operateWith(step.value, function);                      \
+    break;                                                  \
+  case StepKind::PushVariable##Op##Variable:                \
+    VANTOREL_NO_CALL(StepKind::PushVariable##Op##Variable); \
+    push(variable(step.index));                             \
+    operateWith(variable(step.secondIndex), function);      \
+    break;                                                  \
+  case StepKind::Op##ConstantTimesVariable:                 \
+    VANTOREL_NO_CALL(StepKind::Op##ConstantTimesVariable);  \
+    operateWithProduct(step, true, function);               \
+    break;                                                  \
+  case StepKind::Op##VariableTimesVariable:                 \
+    VANTOREL_NO_CALL(StepKind::Op##VariableTimesVariable);  \
+    operateWithProduct(step, false, function);              \
     break;
           VANTOREL_STEP_OPERATORS(VANTOREL_OPERATOR_CASES)
 #undef VANTOREL_OPERATOR_CASES
@@ -725,17 +771,21 @@ template <bool kChecked>
           peek() = std::fabs(peek());
           break;
         case StepKind::Sqrt:
+          VANTOREL_NO_CALL(StepKind::Sqrt);
           need(1);
           peek() = std::sqrt(peek());
           break;
         case StepKind::Unary:
+          VANTOREL_NO_CALL(StepKind::Unary);
           need(1);
           peek() = step.unary(peek());
           break;
         case StepKind::PushVariableUnary:
+          VANTOREL_NO_CALL(StepKind::PushVariableUnary);
           pushResult([&] { return step.unary(variable(step.index)); });
           break;
         case StepKind::Binary: {
+          VANTOREL_NO_CALL(StepKind::Binary);
           // The last argument is on top.
           need(2);
           const double b = pop();
@@ -743,6 +793,7 @@ template <bool kChecked>
           break;
         }
         case StepKind::Ternary: {
+          VANTOREL_NO_CALL(StepKind::Ternary);
           need(3);
           const double c = pop();
           const double b = pop();
@@ -750,6 +801,7 @@ template <bool kChecked>
           break;
         }
         case StepKind::Quantile: {
+          VANTOREL_NO_CALL(StepKind::Quantile);
           need(step.index);
           double args[4] = {0.0, 0.0, 0.0, 0.0};
           for (std::int32_t k = step.index - 1; k > 0; --k) args[k] = pop();
@@ -759,11 +811,13 @@ template <bool kChecked>
           break;
         }
         case StepKind::Rand:
+          VANTOREL_NO_CALL(StepKind::Rand);
           pushResult([this] {
             return m_Definition != nullptr ? m_Definition->numberEngine.getNextDouble() : m_rand.nextDouble();
           });
           break;
         case StepKind::Aggregate:
+          VANTOREL_NO_CALL(StepKind::Aggregate);
           // Counted arguments and array records: the checked stack operations do the work
           // (a program with aggregates always takes the checked run).
           if constexpr (kChecked) {
@@ -773,6 +827,7 @@ template <bool kChecked>
           }
           break;
         case StepKind::BadConstant:
+          VANTOREL_NO_CALL(StepKind::BadConstant);
           if constexpr (kChecked) stackError();
           break;
         case StepKind::Nothing:
@@ -788,22 +843,36 @@ template <bool kChecked>
     throw;
   }
 }
+#undef VANTOREL_NO_CALL
 
+// The uncontended lock and a call-free program take the path without any call, which needs no
+// register saves; everything else goes to solveLocked, which holds the lock from there on.
 double EquationSolver::EquationSolve(const Solution* solution) {
-  std::scoped_lock lock(m_lock);
-  if (m_stepsCurrent && takesUncheckedRun(solution)) return runSteps<false>(solution);
-  return decodeAndRunChecked(solution);
+  if (!m_lock.tryLockOnce()) return solveContended(solution);
+  if (solution != nullptr && solution->varValues.size() >= m_callFreeFromValues) {
+    // Nothing in the call-free run can throw, so the lock is released by hand.
+    const double value = runSteps<false, true>(solution);
+    m_lock.unlock();
+    return value;
+  }
+  return solveLocked(solution);
+}
+
+double EquationSolver::solveContended(const Solution* solution) {
+  m_lock.lock();
+  return solveLocked(solution);
 }
 
 bool EquationSolver::takesUncheckedRun(const Solution* solution) const {
-  return m_stepsDepthKnown && solution != nullptr &&
-         m_stepsMaxVariable < static_cast<std::int64_t>(solution->varValues.size());
+  return solution != nullptr && solution->varValues.size() >= m_uncheckedFromValues;
 }
 
-double EquationSolver::decodeAndRunChecked(const Solution* solution) {
+double EquationSolver::solveLocked(const Solution* solution) {
+  const std::unique_lock lock(m_lock, std::adopt_lock);
+  if (takesUncheckedRun(solution)) return runSteps<false, false>(solution);
   if (!m_stepsCurrent) {
     decodeProgram();
-    if (takesUncheckedRun(solution)) return runSteps<false>(solution);
+    if (takesUncheckedRun(solution)) return runSteps<false, false>(solution);
   }
   // Array records never outlive one evaluation, so an earlier failure cannot leave any. Only
   // aggregates read them, and a program with aggregates always takes the checked run.
@@ -816,7 +885,7 @@ double EquationSolver::decodeAndRunChecked(const Solution* solution) {
     m_pArrayStack.assign(slots, 0.0);
     m_arrayEnd.assign(slots, 0);
   }
-  return runSteps<true>(solution);
+  return runSteps<true, false>(solution);
 }
 
 std::int64_t EquationSolver::consumeOwnArrays(std::int64_t argumentCount) {

@@ -19,9 +19,12 @@ class LightMutex {
   LightMutex& operator=(const LightMutex&) = delete;
 
   void lock() noexcept {
-    if (!locked_.exchange(true, std::memory_order_acquire)) return;
+    if (tryLockOnce()) return;
     lockContended();
   }
+
+  // One attempt, the uncontended lock's atomic exchange alone: true when it took the lock.
+  bool tryLockOnce() noexcept { return !locked_.exchange(true, std::memory_order_acquire); }
 
   bool try_lock() noexcept {
     return !locked_.load(std::memory_order_relaxed) && !locked_.exchange(true, std::memory_order_acquire);

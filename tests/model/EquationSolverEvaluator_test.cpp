@@ -399,6 +399,54 @@ TEST(EquationSolverEvaluator, FusedOperatorStepsApplyTheOperatorToTheirOperands)
   }
 }
 
+// A square is pow's value bit for bit in every form the decoding gives it (a variable, a
+// computed base, a variable exponent, the function), in both runs, on squares where pow and the
+// product differ, ties, the fast path's limits, zeros, infinities and NaNs of both signs.
+TEST(EquationSolverEvaluator, SquaresAreThePowValueBitForBit) {
+  const double bases[] = {1.5,
+                          -0x1.d55444efbccecp+91,
+                          0x1.55e6a00f6c179p-16,
+                          0x1.6a09e84p-16,
+                          0x1.0000002p+27,
+                          0x1.6a09e6dp+28,
+                          0x1.fffffffffffffp+511,
+                          0x1.b9817044fac18p-474,
+                          -0.0,
+                          5e-324,
+                          -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN(),
+                          -std::numeric_limits<double>::quiet_NaN()};
+  // pow(x, 2) of the C library; the exponent goes through memory so the compiler keeps the call.
+  const auto libraryPow = [](double x) {
+    volatile double two = 2.0;
+    return std::pow(x, two);
+  };
+  const struct {
+    const char* text;
+    std::function<double(double)> expected;
+  } cases[] = {
+      {"x^2", libraryPow},
+      {"x**2", libraryPow},
+      {"pow(x, 2)", libraryPow},
+      {"x^y", libraryPow},
+      {"(x + 0)^2", [&](double x) { return libraryPow(x + 0); }},
+      {"pow(x + 0, y)", [&](double x) { return libraryPow(x + 0); }},
+      {"1 + x^2", [&](double x) { return 1 + libraryPow(x); }},
+  };
+  ExpressionTestModel model{{"x"}, {"y"}};
+  EquationSolver solver(&model.definition);
+  for (const auto& c : cases) {
+    ASSERT_TRUE(solver.evaluateEquation(c.text)) << c.text;
+    for (const double x : bases) {
+      const auto solution = model.solution({x, 2.0});
+      EXPECT_EQ(bitsOf(solver.EquationSolve(solution.get())), bitsOf(c.expected(x))) << c.text << " x=" << x;
+    }
+  }
+  // The checked run (no solution, variables read 0) squares as the unchecked one does.
+  ASSERT_TRUE(solver.evaluateEquation("(1.5 + x)^2 + pow(0.1 + x, 2)"));
+  EXPECT_EQ(bitsOf(solver.EquationSolve(nullptr)), bitsOf(libraryPow(1.5) + libraryPow(0.1)));
+}
+
 // The inline one-argument functions and a function fused with the push of its variable.
 TEST(EquationSolverEvaluator, FusedFunctionStepsApplyTheFunctionToTheArgument) {
   ExpressionTestModel model{{"x"}, {"y"}};
@@ -439,27 +487,39 @@ TEST(EquationSolverEvaluator, SumAndProductOfTwoNaNsKeepTheFirstOperandsNaN) {
 #endif
 
 TEST(EquationSolverEvaluator, TwoThreadsEvaluatingOneSolverGetTheirOwnValues) {
+  // A program with aggregates (the checked run), one whose steps call nothing out of line and
+  // spill values to the stack (the call-free run), and one that calls functions.
+  const struct {
+    const char* text;
+    double first;   // at x = 1, y = 2
+    double second;  // at x = 3, y = 5
+  } cases[] = {
+      {"sum(array(x, y), 3) * x - sumproduct(array(x, y), array(y, x)) + max(x, y)",
+       (1 + 2 + 3) * 1 - (1 * 2 + 2 * 1) + 2, (3 + 5 + 3) * 3 - (3 * 5 + 5 * 3) + 5},
+      {"x*y*x + y*x*y - (x - y)*(y + x)", 1 * 2 * 1 + 2 * 1 * 2 - (1 - 2) * (2 + 1),
+       3 * 5 * 3 + 5 * 3 * 5 - (3 - 5) * (5 + 3)},
+      {"pow(x, 2) + abs(sin(y)) * 0 + x*(y - x)", 1 + 0 + 1 * (2 - 1), 9 + 0 + 3 * (5 - 3)},
+  };
   ExpressionTestModel model{{"x"}, {"y"}};
-  EquationSolver solver(&model.definition);
-  ASSERT_TRUE(
-      solver.evaluateEquation("sum(array(x, y), 3) * x - sumproduct(array(x, y), array(y, x)) + max(x, y)"));
   const auto first = model.solution({1.0, 2.0});
   const auto second = model.solution({3.0, 5.0});
-  const double expectedFirst = (1 + 2 + 3) * 1 - (1 * 2 + 2 * 1) + 2;
-  const double expectedSecond = (3 + 5 + 3) * 3 - (3 * 5 + 5 * 3) + 5;
-  auto run = [&solver](const Solution* s, double expected, int* wrong) {
-    for (int i = 0; i < 100000; ++i) {
-      if (solver.EquationSolve(s) != expected) ++*wrong;
-    }
-  };
-  int wrongFirst = 0;
-  int wrongSecond = 0;
-  std::thread a(run, first.get(), expectedFirst, &wrongFirst);
-  std::thread b(run, second.get(), expectedSecond, &wrongSecond);
-  a.join();
-  b.join();
-  EXPECT_EQ(wrongFirst, 0);
-  EXPECT_EQ(wrongSecond, 0);
+  for (const auto& c : cases) {
+    EquationSolver solver(&model.definition);
+    ASSERT_TRUE(solver.evaluateEquation(c.text)) << c.text;
+    auto run = [&solver](const Solution* s, double expected, int* wrong) {
+      for (int i = 0; i < 100000; ++i) {
+        if (solver.EquationSolve(s) != expected) ++*wrong;
+      }
+    };
+    int wrongFirst = 0;
+    int wrongSecond = 0;
+    std::thread a(run, first.get(), c.first, &wrongFirst);
+    std::thread b(run, second.get(), c.second, &wrongSecond);
+    a.join();
+    b.join();
+    EXPECT_EQ(wrongFirst, 0) << c.text;
+    EXPECT_EQ(wrongSecond, 0) << c.text;
+  }
 }
 
 }  // namespace
