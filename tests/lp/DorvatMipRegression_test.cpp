@@ -58,6 +58,15 @@ double gapTolerance(const RegressionProblem& p) {
   return 0.5 + 2.0 / (128.0 * 128.0) * width + 1e-6;
 }
 
+// A solver with its own random-number engine, loaded with a regression problem.
+struct LoadedSolver {
+  LoadedSolver(const RegressionProblem& p, std::uint64_t seed) : engine(seed), d(engine) {
+    test::loadRegressionProblem(d, p);
+  }
+  NumberEngine engine;
+  Dorvat d;
+};
+
 // Whatever the pass limit leaves, the answer is honest: never "infeasible" or "unbounded" for
 // these feasible bounded problems, an incumbent that satisfies every row and bound and is no
 // better than the optimum, and the same status and objective from a second solve of the object.
@@ -67,9 +76,8 @@ TEST_P(DorvatMipHonesty, NoFalseInfeasibleOrUnbounded) {
   {
     const Instance& c = GetParam();
     const RegressionProblem p = problem(c.file);
-    NumberEngine engine(c.seed);
-    Dorvat d(engine);
-    test::loadRegressionProblem(d, p);
+    LoadedSolver solver(p, c.seed);
+    Dorvat& d = solver.d;
     int firstResult = -1;
     double firstObjective = 0.0;
     for (int solve = 1; solve <= 2; ++solve) {
@@ -142,9 +150,8 @@ class DorvatMipPassLimit : public ::testing::TestWithParam<SlowInstance> {};
 TEST_P(DorvatMipPassLimit, OptimumGivenEnoughPasses) {
   const SlowInstance& c = GetParam();
   const RegressionProblem p = problem(c.file);
-  NumberEngine engine(c.seed);
-  Dorvat d(engine);
-  test::loadRegressionProblem(d, p);
+  LoadedSolver solver(p, c.seed);
+  Dorvat& d = solver.d;
   d.m_maxPivots = c.passes;
   d.dorvatSolve("Linear Solver", p.lpOnly, p.firstFeasible);
   ASSERT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved));
