@@ -58,6 +58,15 @@ double gapTolerance(const RegressionProblem& p) {
   return 0.5 + 2.0 / (128.0 * 128.0) * width + 1e-6;
 }
 
+// A solver with its own random-number engine, loaded with a regression problem.
+struct LoadedSolver {
+  LoadedSolver(const RegressionProblem& p, std::uint64_t seed) : engine(seed), d(engine) {
+    test::loadRegressionProblem(d, p);
+  }
+  NumberEngine engine;
+  Dorvat d;
+};
+
 // Whatever the pass limit leaves, the answer is honest: never "infeasible" or "unbounded" for
 // these feasible bounded problems, an incumbent that satisfies every row and bound and is no
 // better than the optimum, and the same status and objective from a second solve of the object.
@@ -67,9 +76,8 @@ TEST_P(DorvatMipHonesty, NoFalseInfeasibleOrUnbounded) {
   {
     const Instance& c = GetParam();
     const RegressionProblem p = problem(c.file);
-    NumberEngine engine(c.seed);
-    Dorvat d(engine);
-    test::loadRegressionProblem(d, p);
+    LoadedSolver solver(p, c.seed);
+    Dorvat& d = solver.d;
     int firstResult = -1;
     double firstObjective = 0.0;
     for (int solve = 1; solve <= 2; ++solve) {
@@ -102,14 +110,61 @@ TEST_P(DorvatMipHonesty, NoFalseInfeasibleOrUnbounded) {
   }
 }
 
+// The test name of an instance: its file name without the "mip_" prefix, the extension and
+// the underscores.
+std::string instanceName(const char* file) {
+  std::string name = file;
+  name = name.substr(4, name.find('.') - 4);
+  std::string id;
+  for (const char ch : name)
+    if (ch != '_') id += ch;
+  return id;
+}
+
 INSTANTIATE_TEST_SUITE_P(I, DorvatMipHonesty, ::testing::ValuesIn(kInstances),
                          [](const ::testing::TestParamInfo<Instance>& info) {
-                           std::string name = info.param.file;
-                           name = name.substr(4, name.find('.') - 4);
-                           std::string id;
-                           for (const char ch : name)
-                             if (ch != '_') id += ch;
-                           return id;
+                           return instanceName(info.param.file);
+                         });
+
+// Three instances stop at the default pass limit (50,000 node LPs) with a feasible incumbent short
+// of the optimum. The search itself is not at fault there: it visits no node twice, and given
+// the passes it needs (332,312, 515,659 and 269,520 today) it finds the optimum and ends by its
+// empty node list. The depth-first search with the exact gap needs that many nodes on these
+// problems (CBC needs 223,403, 265,167 and 58,130 nodes, GLPK's depth-first search 230,919,
+// 1,005,543 and 585,513; see tests/data/lp/regressions/README.md).
+struct SlowInstance {
+  const char* file;
+  std::uint64_t seed;
+  double optimum;
+  int passes;  // pass limit with a margin over what the search needs
+};
+
+const SlowInstance kSlowInstances[] = {
+    {"mip_first_solve_infeasible_206147.txt", 206147, -125.75, 400000},
+    {"mip_result3_bounded_50001047.txt", 1, -515.11, 600000},
+    {"mip_result3_bounded_207733.txt", 1, 90.0, 320000},
+};
+
+class DorvatMipPassLimit : public ::testing::TestWithParam<SlowInstance> {};
+
+TEST_P(DorvatMipPassLimit, OptimumGivenEnoughPasses) {
+  const SlowInstance& c = GetParam();
+  const RegressionProblem p = problem(c.file);
+  LoadedSolver solver(p, c.seed);
+  Dorvat& d = solver.d;
+  d.m_maxPivots = c.passes;
+  d.dorvatSolve("Linear Solver", p.lpOnly, p.firstFeasible);
+  ASSERT_EQ(d.m_Result, static_cast<int>(LpResultCode::Solved));
+  EXPECT_LT(d.LOOP, d.m_maxPivots);
+  EXPECT_EQ(d.LIFEND, 0);
+  const std::vector<double> x = test::regressionPoint(d, p);
+  EXPECT_LE(test::regressionMaxViolation(p, x), 1e-6);
+  EXPECT_NEAR(test::regressionObjective(p, x), c.optimum, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(I, DorvatMipPassLimit, ::testing::ValuesIn(kSlowInstances),
+                         [](const ::testing::TestParamInfo<SlowInstance>& info) {
+                           return instanceName(info.param.file);
                          });
 
 // The pure integer problems that missed every integer point now reach the optimum within the
