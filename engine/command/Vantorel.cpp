@@ -153,14 +153,17 @@ std::string Vantorel::BuildStatusLine(const VantorelSolution& handle) {
     std::scoped_lock guard(handle.opt->modelLock());
     iteration = solution.iteration;
     if (handle.opt->definition().useReplications) replication = solution.replicationId;
+    // The two accessors raise an engine error without replications and before evaluation;
+    // those cases are tested first, since a thrown exception costs more than the rest of the
+    // status line, and every candidate handed out is one of them.
     try {
-      completed = record.GetReplicationCount();
+      completed = solution.vantorelDef->useReplications ? record.GetReplicationCount() : 1;
     } catch (const CVantorelException&) {
       completed = 1;
     }
     complete = solution.terminationReason != 0;
     try {
-      feasible = record.IsFeasible();
+      feasible = solution.isEvaluated && record.IsFeasible();
     } catch (const CVantorelException&) {
       feasible = false;
     }

@@ -1,6 +1,8 @@
 // The factory's evaluated set: ordered insertion, positional reads and the index by iteration.
 #include "solution/EvaluatedSet.h"
 
+#include <optional>
+
 #include "solution/Solution.h"
 
 namespace vantorel {
@@ -18,9 +20,14 @@ void EvaluatedSet::addSolution(const std::shared_ptr<Solution>& solution) {
   std::int64_t lo = 0;
   std::int64_t hi = static_cast<std::int64_t>(allSolutions.size()) - 1;
   std::int64_t place = -1;
+  // The new solution's side of each comparison is read once when reading it has no effect
+  // (its feasibility test evaluates no expression); otherwise every comparison reads it again.
+  std::optional<Solution::OrderKey> key;
+  if (lo <= hi && solution->isFeasibilityTestWithoutEffects()) key = solution->orderKey();
   while (lo <= hi) {
     const std::int64_t mid = (lo + hi) / 2;
-    const std::int32_t c = allSolutions[static_cast<std::size_t>(mid)]->compareTo(*solution);
+    Solution& stored = *allSolutions[static_cast<std::size_t>(mid)];
+    const std::int32_t c = key ? Solution::compareKeys(stored.orderKey(), *key) : stored.compareTo(*solution);
     if (c < 0) {
       lo = mid + 1;
     } else if (c > 0) {

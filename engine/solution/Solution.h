@@ -162,6 +162,10 @@ class Solution {
   bool hasInvalidNonlinearInputRequirements();
   // Raises -10000 "IsFeasible() - solution has not been evaluated." before evaluation.
   bool isFeasible();
+  // Whether isFeasible only reads values, so that calling it again gives the same answer and
+  // changes nothing: true when the definition has no text constraints (whose expressions it
+  // would evaluate, perhaps drawing random numbers).
+  bool isFeasibilityTestWithoutEffects() const;
   // How far the solution's value of the requirement lies outside [lower, upper], measured from
   // the bound; 0.0 within the tolerance and for NaN.
   double getAbsoluteDeviation(const CVantorelRequirement& requirement, double lower, double upper) const;
