@@ -134,14 +134,16 @@ std::shared_ptr<Solution> SolutionGenerator::getAnyDuplicateSolution(Solution& s
   // multipliers) stays as it is meanwhile: mappingLock first, then each store's.
   VantorelDefinition& def = *vantorelDef;
   const MappingLock lock(def.mappingLock);
-  if (def.queueUnevaluated) {
-    if (auto found = def.queueUnevaluated->getDuplicateSolution(solution, varPrecision)) return found;
-  }
-  if (def.queueSuggested) {
-    if (auto found = def.queueSuggested->getDuplicateSolution(solution, varPrecision)) return found;
+  // A store's query recomputes the candidate's hash from its values, which no query changes:
+  // once one store has computed it, the later ones take it as it is.
+  CandidateHash hash = CandidateHash::Recompute;
+  for (UnevaluatedSolutionManager* queue : {def.queueUnevaluated.get(), def.queueSuggested.get()}) {
+    if (queue == nullptr) continue;
+    if (auto found = queue->getDuplicateSolution(solution, varPrecision, hash)) return found;
+    if (queue->searchesDuplicates()) hash = CandidateHash::Current;
   }
   if (def.queueEvaluated) {
-    if (auto found = def.queueEvaluated->getDuplicateSolution(solution, varPrecision)) return found;
+    if (auto found = def.queueEvaluated->getDuplicateSolution(solution, varPrecision, hash)) return found;
   }
   if (def.evaluationManager) {
     if (auto found = def.evaluationManager->getDuplicateParallelSolution(solution, varPrecision))

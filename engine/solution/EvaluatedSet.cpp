@@ -1,6 +1,11 @@
 // The factory's evaluated set: ordered insertion, positional reads and the index by iteration.
 #include "solution/EvaluatedSet.h"
 
+#include <limits>
+#include <optional>
+#include <ranges>
+
+#include "model/CVantorelException.h"
 #include "solution/Solution.h"
 
 namespace vantorel {
@@ -13,14 +18,21 @@ using Lock = std::scoped_lock<std::recursive_mutex>;
 
 void EvaluatedSet::addSolution(const std::shared_ptr<Solution>& solution) {
   Lock lock(mutex);
+  if (stored.size() >= std::numeric_limits<std::uint32_t>::max())
+    throw CVantorelException(-10000, "Too many solutions in the evaluated set.");
   // Binary search by the solution order over the closed range [lo, hi]: an element comparing
   // equal gives the place in front of it, else the search ends at the insertion point lo.
   std::int64_t lo = 0;
-  std::int64_t hi = static_cast<std::int64_t>(allSolutions.size()) - 1;
+  std::int64_t hi = static_cast<std::int64_t>(order.size()) - 1;
   std::int64_t place = -1;
+  // The new solution's side of each comparison is read once when reading it has no effect
+  // (its feasibility test evaluates no expression); otherwise every comparison reads it again.
+  std::optional<Solution::OrderKey> key;
+  if (lo <= hi && solution->isFeasibilityTestWithoutEffects()) key = solution->orderKey();
   while (lo <= hi) {
     const std::int64_t mid = (lo + hi) / 2;
-    const std::int32_t c = allSolutions[static_cast<std::size_t>(mid)]->compareTo(*solution);
+    Solution& other = *stored[order[static_cast<std::size_t>(mid)]];
+    const std::int32_t c = key ? Solution::compareKeys(other.orderKey(), *key) : other.compareTo(*solution);
     if (c < 0) {
       lo = mid + 1;
     } else if (c > 0) {
@@ -31,14 +43,16 @@ void EvaluatedSet::addSolution(const std::shared_ptr<Solution>& solution) {
     }
   }
   if (place < 0) place = lo;
-  allSolutions.insert(allSolutions.begin() + static_cast<std::ptrdiff_t>(place), solution);
+  stored.push_back(solution);
+  order.insert(order.begin() + static_cast<std::ptrdiff_t>(place),
+               static_cast<std::uint32_t>(stored.size() - 1));
   solutionsByIteration[solution->iteration] = solution;
 }
 
 std::shared_ptr<Solution> EvaluatedSet::getSolutionAt(std::int32_t index) const {
   Lock lock(mutex);
-  if (index < 0 || static_cast<std::size_t>(index) >= allSolutions.size()) return nullptr;
-  return allSolutions[static_cast<std::size_t>(index)];
+  if (index < 0 || static_cast<std::size_t>(index) >= order.size()) return nullptr;
+  return stored[order[static_cast<std::size_t>(index)]];
 }
 
 std::shared_ptr<Solution> EvaluatedSet::getSolutionAtIteration(std::int32_t iteration) const {
@@ -49,17 +63,25 @@ std::shared_ptr<Solution> EvaluatedSet::getSolutionAtIteration(std::int32_t iter
 
 std::vector<std::shared_ptr<Solution>> EvaluatedSet::getAllSolutions() const {
   Lock lock(mutex);
-  return allSolutions;
+  // Built from a sized range, so every element is copied in place without a capacity test.
+  const auto inOrder =
+      order | std::views::transform(
+                  [this](std::uint32_t at) -> const std::shared_ptr<Solution>& { return stored[at]; });
+  return std::vector<std::shared_ptr<Solution>>(inOrder.begin(), inOrder.end());
 }
 
 std::int32_t EvaluatedSet::size() const {
   Lock lock(mutex);
-  return static_cast<std::int32_t>(allSolutions.size());
+  return static_cast<std::int32_t>(order.size());
 }
 
 void EvaluatedSet::sort() {
   Lock lock(mutex);
-  Solution::sortBestFirst(allSolutions);
+  // The sorted list becomes the store, in its order.
+  std::vector<std::shared_ptr<Solution>> all = getAllSolutions();
+  Solution::sortBestFirst(all);
+  stored = std::move(all);
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
 }
 
 }  // namespace vantorel

@@ -1,7 +1,10 @@
 // The solution factory's own list of the evaluated solutions it has processed: kept in the
 // solution order (best first) at insertion time, with an index by iteration number.
 //
-// Threads: one recursive mutex guards both containers; every operation holds it for its
+// The order is kept as positions into a store of the solutions in the order they came, so
+// that an insertion in the middle moves plain integers rather than shared pointers.
+//
+// Threads: one recursive mutex guards the three containers; every operation holds it for its
 // whole duration, and getAllSolutions returns a copy taken under it (the background search
 // walks it while the driver adds to it).
 #pragma once
@@ -38,7 +41,7 @@ class EvaluatedSet {
   template <class Visit>
   void forEachSolution(Visit&& visit) const {
     std::scoped_lock lock(mutex);
-    for (const std::shared_ptr<Solution>& solution : allSolutions) visit(solution);
+    for (const std::uint32_t at : order) visit(stored[at]);
   }
   std::int32_t size() const;
   // Sorts the whole list again by the solution order, stably (after objective values were
@@ -47,10 +50,10 @@ class EvaluatedSet {
 
  private:
   mutable std::recursive_mutex mutex;
-
- public:
-  // Guarded by the set's lock.
-  std::vector<std::shared_ptr<Solution>> allSolutions;
+  // Guarded by the set's lock: the solutions in the order they were added (or of the last
+  // sort), the list in the solution order as positions into it, and the index by iteration.
+  std::vector<std::shared_ptr<Solution>> stored;
+  std::vector<std::uint32_t> order;
   std::map<std::int32_t, std::shared_ptr<Solution>> solutionsByIteration;
 };
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 
+#include "solution/CandidateHash.h"
 #include "solution/SolutionArray.h"
 
 namespace vantorel {
@@ -38,8 +39,10 @@ class EvaluatedSolutionManager {
   void addSolution(const std::shared_ptr<Solution>& solution);
   // Sets the lock flag and files the solution as rejected.
   void addRejectedSolution(const std::shared_ptr<Solution>& solution);
-  // The first duplicate the feasible, infeasible and rejected arrays answer, in that order.
-  std::shared_ptr<Solution> getDuplicateSolution(Solution& candidate, double tolerance);
+  // Recomputes the candidate's hash (unless told it is current), then the first duplicate the
+  // feasible, infeasible and rejected arrays answer, in that order.
+  std::shared_ptr<Solution> getDuplicateSolution(Solution& candidate, double tolerance,
+                                                 CandidateHash hash = CandidateHash::Recompute);
   bool isDuplicateSolution(Solution& candidate, double tolerance);
   // F + I + R.
   std::int32_t getEvaluatedSolutionCount() const;

@@ -1,19 +1,81 @@
 // One duplicate-detection bucket of a solution array: the solutions that were added with the
-// same duplicate hash, in insertion order.
+// same duplicate hash, in insertion order, and beside them an index of the bucket by one
+// decision variable's value (the key variable, the same for every bucket of the array), so
+// that a duplicate query tests only the solutions whose key value lies near the candidate's;
+// each entry also holds a second variable's value, which settles most of those tests without
+// reading the solution.
+// Many candidates share a hash code (the code of continuous variables is coarse), so a
+// bucket can hold hundreds of solutions.
 //
-// Threads: no lock; guarded by the lock of the store that owns the array.
+// The index only narrows the search: every solution it offers is tested with
+// Solution::isEqual as before, and the answer is the first equal solution in insertion order,
+// exactly the one a scan of m_solutions finds. Where the index cannot be sure of that (the
+// key variable is not among the decision variables the test reads, a value is not finite, a
+// variable id lies outside some solution's values) the bucket is scanned in order as before.
+// The index reads each solution's key value when it is added: a solution's values do not
+// change while a list holds it (it is locked), as its bucket depends on them too.
+//
+// Threads: no lock; guarded by the lock of the store that owns the array (both m_solutions
+// and the index).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
 namespace vantorel {
 
+class CVantorelVariable;
 class Solution;
 
 class HashToSolutions {
  public:
+  // The ids of the variables a bucket is indexed by: the key and the second variable (-1 when
+  // there is none).
+  struct IndexVariables {
+    std::int32_t key = -1;
+    std::int32_t second = -1;
+  };
+
+  // Appends the solution and indexes it under its values of the index variables (no index
+  // entry for a key id that is negative or outside its values: queries then scan).
+  void add(const std::shared_ptr<Solution>& solution, IndexVariables index);
+  // Takes the first solution equal to this one (by identity) out, with its index entry;
+  // nothing happens when there is none.
+  void remove(const Solution& solution);
+  // The first solution of the bucket, in insertion order, that candidate.isEqual within the
+  // tolerance, or none; decisionVariables are the variables isEqual reads, index the ids the
+  // bucket was indexed by.
+  std::shared_ptr<Solution> findEqual(
+      const Solution& candidate, double tolerance, IndexVariables index,
+      const std::vector<std::shared_ptr<CVantorelVariable>>& decisionVariables) const;
+
   std::vector<std::shared_ptr<Solution>> m_solutions;
+
+ private:
+  struct KeyedPosition {
+    double key;
+    double second;           // NaN when the second variable has no value there
+    std::uint32_t position;  // in m_solutions
+    bool operator<(const KeyedPosition& other) const {
+      return key < other.key || (key == other.key && position < other.position);
+    }
+  };
+
+  // The first equal solution by a scan in insertion order.
+  std::shared_ptr<Solution> scanForEqual(const Solution& candidate, double tolerance) const;
+
+  // Entries with a number as key, by key and then position.
+  std::vector<KeyedPosition> byKey;
+  // Positions of the solutions whose key value is NaN (every candidate must test them: a NaN
+  // difference does not make two values unequal), ascending.
+  std::vector<std::uint32_t> nanKeyed;
+  // Whether every solution of the bucket has an index entry.
+  bool indexed = true;
+  // The fewest values any solution of the bucket holds (isEqual reads up to the largest id).
+  std::size_t fewestValues = std::numeric_limits<std::size_t>::max();
 };
 
 }  // namespace vantorel

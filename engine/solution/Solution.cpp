@@ -177,15 +177,18 @@ void Solution::setRequirementValue(const CVantorelRequirement& requirement, doub
 
 // ---- identity, duplicates and order
 
-std::int32_t Solution::variableHashCode(const CVantorelVariable& variable, double x) const {
+std::int32_t Solution::variableHashCode(const CVantorelVariable& variable, std::uint32_t kinds,
+                                        double x) const {
+  // The kind tests are variableCast's, on the kind bits read once.
   if (variable.isZeroOne()) return toInt32(x);
-  if (const auto* discrete = variableCast<CVantorelDiscreteVariable>(&variable)) {
-    return toInt32((x - variable.originalLowerBound) / discrete->stepSize + 0.5);
+  if ((kinds & CVantorelDiscreteVariable::kKindBit) != 0) {
+    const auto& discrete = static_cast<const CVantorelDiscreteVariable&>(variable);
+    return toInt32((x - variable.originalLowerBound) / discrete.stepSize + 0.5);
   }
-  if (const auto* enumeration = variableCast<CVantorelEnumerationVariable>(&variable)) {
-    return enumeration->GetEnumerationIndex(x);
+  if ((kinds & CVantorelEnumerationVariable::kKindBit) != 0) {
+    return static_cast<const CVantorelEnumerationVariable&>(variable).GetEnumerationIndex(x);
   }
-  if (variableCast<CVantorelPermutationVariable>(&variable) != nullptr) return toInt32((x - 1.0) + 0.5);
+  if ((kinds & CVantorelPermutationVariable::kKindBit) != 0) return toInt32((x - 1.0) + 0.5);
   double quantum = (variable.originalUpperBound - variable.originalLowerBound) *
                    vantorelDef->searchParams->STARTING_VARIABLE_PRECISION;
   if (-1e-05 < quantum && quantum < 1e-05) quantum = 1e-05;
@@ -197,9 +200,12 @@ void Solution::calculateHashValue() {
   std::int32_t h = 0;
   std::int32_t radix = 1;
   for (const auto& variable : vantorelDef->allVariables) {
-    if (isOutputVariable(*variable) || variable->isOrSelector()) continue;
+    const std::uint32_t kinds = variable->kindBits();
+    // Output (and expression) variables and or-selectors have no code.
+    if ((kinds & (CVantorelVariable::kUserControlledKindBit | CVantorelVariable::kOrSelectorKindBit)) != 0)
+      continue;
     const double x = varValues[checkIndex("Variable", variable->id, varValues.size())];
-    const std::int32_t code = variableHashCode(*variable, x);
+    const std::int32_t code = variableHashCode(*variable, kinds, x);
     if (h < std::numeric_limits<std::int32_t>::max() / radix) {
       h = wrapMul(h, radix);
     } else {

@@ -162,6 +162,10 @@ class Solution {
   bool hasInvalidNonlinearInputRequirements();
   // Raises -10000 "IsFeasible() - solution has not been evaluated." before evaluation.
   bool isFeasible();
+  // Whether isFeasible only reads values, so that calling it again gives the same answer and
+  // changes nothing: true when the definition has no text constraints (whose expressions it
+  // would evaluate, perhaps drawing random numbers).
+  bool isFeasibilityTestWithoutEffects() const;
   // How far the solution's value of the requirement lies outside [lower, upper], measured from
   // the bound; 0.0 within the tolerance and for NaN.
   double getAbsoluteDeviation(const CVantorelRequirement& requirement, double lower, double upper) const;
@@ -358,7 +362,8 @@ class Solution {
   // The recorded values of the objective's slot, by ascending replication number.
   std::vector<double> objectiveReplicationValues(const CVantorelObjective& objective) const;
   // The hash code of one decision variable's value.
-  std::int32_t variableHashCode(const CVantorelVariable& variable, double x) const;
+  // kinds is the variable's kindBits(), read once by the caller.
+  std::int32_t variableHashCode(const CVantorelVariable& variable, std::uint32_t kinds, double x) const;
 
   // Position of each requirement's slot in requirementValues, by the requirement's uuid.
   std::unordered_map<std::int32_t, std::size_t> requirementSlots;

@@ -7,6 +7,7 @@
 
 #include "model/CVantorelException.h"
 #include "model/CVantorelObjective.h"
+#include "model/CVantorelVariable.h"
 #include "search/CVantorelSearchParameters.h"
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
@@ -29,21 +30,31 @@ SolutionArray::SolutionArray(VantorelDefinition& definition, std::string name)
 
 void SolutionArray::add(const std::shared_ptr<Solution>& solution) {
   solutions.push_back(solution);
-  hash[solution->hashValue].m_solutions.push_back(solution);
+  if (!indexVariablesChosen) {
+    // The first two decision variables: the hash code weighs the variables after them more, so
+    // they vary most among the solutions of one bucket.
+    indexVariablesChosen = true;
+    const auto& decisionVariables = vantorelDef->decVarsList;
+    if (!decisionVariables.empty()) indexVariables.key = decisionVariables[0]->id;
+    if (decisionVariables.size() > 1) indexVariables.second = decisionVariables[1]->id;
+  }
+  hash[solution->hashValue].add(solution, indexVariables);
   isSorted = false;
   verifyBestSolution(solution);
 }
 
 std::shared_ptr<Solution> SolutionArray::getDuplicateSolution(Solution& candidate, double tolerance) {
   candidate.calculateHashValue();
+  return findDuplicateSolution(candidate, tolerance);
+}
+
+std::shared_ptr<Solution> SolutionArray::findDuplicateSolution(const Solution& candidate,
+                                                               double tolerance) const {
   if (!vantorelDef->searchParams->bDUPLICATESALLOWED) return nullptr;
   if (solutions.empty()) return nullptr;
   const auto bucket = hash.find(candidate.hashValue);
   if (bucket == hash.end()) return nullptr;
-  for (const auto& stored : bucket->second.m_solutions) {
-    if (candidate.isEqual(*stored, tolerance)) return stored;
-  }
-  return nullptr;
+  return bucket->second.findEqual(candidate, tolerance, indexVariables, vantorelDef->decVarsList);
 }
 
 std::shared_ptr<Solution> SolutionArray::getNthBestSolution(std::int32_t n) {
@@ -75,7 +86,7 @@ std::shared_ptr<Solution> SolutionArray::getSolutionAtIteration(std::int32_t ite
 void SolutionArray::removeSolution(const Solution& solution) {
   eraseFirst(solutions, solution);
   const auto bucket = hash.find(solution.hashValue);
-  if (bucket != hash.end()) eraseFirst(bucket->second.m_solutions, solution);
+  if (bucket != hash.end()) bucket->second.remove(solution);
 }
 
 void SolutionArray::verifyBestSolution(const std::shared_ptr<Solution>& solution) {

@@ -28,6 +28,8 @@ class SolutionArray {
   // Recomputes the candidate's hash first; then, when the duplicate search is on
   // (bDUPLICATESALLOWED), the first solution of its bucket that isEqual within the tolerance.
   std::shared_ptr<Solution> getDuplicateSolution(Solution& candidate, double tolerance);
+  // The same with the candidate's hashValue as it is (the caller has just recomputed it).
+  std::shared_ptr<Solution> findDuplicateSolution(const Solution& candidate, double tolerance) const;
   // Sorts the whole list best first (stable) when something was added since the last sort,
   // also when n is out of range; then the n-th solution (from 1), or none.
   std::shared_ptr<Solution> getNthBestSolution(std::int32_t n);
@@ -53,6 +55,10 @@ class SolutionArray {
   std::shared_ptr<Solution> bestSolution;
   // Buckets are made on first use and never removed; the map's order is never read.
   std::unordered_map<std::int32_t, HashToSolutions> hash;
+  // The variables every bucket is indexed by (see HashToSolutions): the first two decision
+  // variables when the first solution was added.
+  HashToSolutions::IndexVariables indexVariables;
+  bool indexVariablesChosen = false;
 };
 
 }  // namespace vantorel

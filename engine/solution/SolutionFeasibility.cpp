@@ -151,6 +151,12 @@ bool Solution::isFeasible() {
   return true;
 }
 
+bool Solution::isFeasibilityTestWithoutEffects() const {
+  // The text constraints are the only part of the test that evaluates expressions: in the
+  // nonlinear input requirements and in the requirement test itself.
+  return vantorelDef->constraintStrings.empty();
+}
+
 double Solution::getAbsoluteDeviation(const CVantorelRequirement& requirement, double lower,
                                       double upper) const {
   const double value = getRequirementValue(requirement);

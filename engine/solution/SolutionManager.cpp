@@ -151,14 +151,19 @@ std::shared_ptr<Solution> SolutionManager::getSolutionAt(std::int32_t index) con
   return solutions[static_cast<std::size_t>(index)];
 }
 
-std::shared_ptr<Solution> SolutionManager::getDuplicateSolution(Solution& candidate, double tolerance) const {
+std::shared_ptr<Solution> SolutionManager::getDuplicateSolution(Solution& candidate, double tolerance,
+                                                                CandidateHash hash) const {
   Lock lock(mutex);
   if (!vantorelDef->searchParams->bDUPLICATESALLOWED) return nullptr;
-  candidate.calculateHashValue();
+  if (hash == CandidateHash::Recompute) candidate.calculateHashValue();
   for (const auto& listed : solutions) {
     if (vantorelDef->isSameSolution(*listed, candidate, tolerance)) return listed;
   }
   return nullptr;
+}
+
+bool SolutionManager::searchesDuplicates() const {
+  return vantorelDef->searchParams->bDUPLICATESALLOWED;
 }
 
 std::shared_ptr<Solution> SolutionManager::getReplicationSolution() {

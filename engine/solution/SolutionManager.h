@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "solution/CandidateHash.h"
+
 namespace vantorel {
 
 class Solution;
@@ -57,9 +59,12 @@ class SolutionManager {
   // The solution at that position, or none outside the list.
   std::shared_ptr<Solution> getSolutionAt(std::int32_t index) const;
   // None while the duplicate search is off (bDUPLICATESALLOWED false, the candidate's hash
-  // left as it is); otherwise recomputes the candidate's hash and answers the first listed
-  // solution the definition's sameness test finds equal to it, or none.
-  std::shared_ptr<Solution> getDuplicateSolution(Solution& candidate, double tolerance) const;
+  // left as it is); otherwise recomputes the candidate's hash (unless told it is current) and
+  // answers the first listed solution the definition's sameness test finds equal to it, or none.
+  std::shared_ptr<Solution> getDuplicateSolution(Solution& candidate, double tolerance,
+                                                 CandidateHash hash = CandidateHash::Recompute) const;
+  // Whether the duplicate search is on (the query above then recomputes the hash).
+  bool searchesDuplicates() const;
   // Takes out (lock flag cleared) and returns the first solution handed out before
   // (iteration above 0), or none.
   std::shared_ptr<Solution> getReplicationSolution();

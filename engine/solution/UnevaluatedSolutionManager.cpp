@@ -70,9 +70,14 @@ void UnevaluatedSolutionManager::removeSolutionAt(std::int32_t index) {
 }
 
 std::shared_ptr<Solution> UnevaluatedSolutionManager::getDuplicateSolution(Solution& candidate,
-                                                                           double tolerance) {
+                                                                           double tolerance,
+                                                                           CandidateHash hash) {
   QueueLock lock(*this);
-  return readyForEvaluation.getDuplicateSolution(candidate, tolerance);
+  return readyForEvaluation.getDuplicateSolution(candidate, tolerance, hash);
+}
+
+bool UnevaluatedSolutionManager::searchesDuplicates() const {
+  return readyForEvaluation.searchesDuplicates();
 }
 
 bool UnevaluatedSolutionManager::isDuplicateSolution(Solution& candidate, double tolerance) {

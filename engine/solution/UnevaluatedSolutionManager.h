@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 
+#include "solution/CandidateHash.h"
 #include "solution/SolutionManager.h"
 
 namespace vantorel {
@@ -44,8 +45,11 @@ class UnevaluatedSolutionManager {
   std::shared_ptr<Solution> getSolutionAt(std::int32_t index);
   // Takes out the solution at that position (lock flag cleared); nothing outside the queue.
   void removeSolutionAt(std::int32_t index);
-  std::shared_ptr<Solution> getDuplicateSolution(Solution& candidate, double tolerance);
+  // The queue's answer to SolutionManager::getDuplicateSolution.
+  std::shared_ptr<Solution> getDuplicateSolution(Solution& candidate, double tolerance,
+                                                 CandidateHash hash = CandidateHash::Recompute);
   bool isDuplicateSolution(Solution& candidate, double tolerance);
+  bool searchesDuplicates() const;
   // The number of queued solutions with exactly the same decision values as the solution
   // (its hash recomputed), itself included when queued.
   std::int32_t countReplicatingSolutions(Solution& solution);

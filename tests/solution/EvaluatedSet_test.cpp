@@ -72,5 +72,21 @@ TEST_F(EvaluatedSetTest, CopyOfTheListStaysAsTakenAndSortFollowsNewValues) {
   EXPECT_EQ(set.getSolutionAt(2), a);
 }
 
+TEST_F(EvaluatedSetTest, InsertionsAfterASortFindTheirPlaceInTheNewOrder) {
+  auto a = evaluated(1.0, 1), b = evaluated(2.0, 2), c = evaluated(3.0, 3);
+  for (const auto& s : {a, b, c}) set.addSolution(s);
+  a->setObjectiveValue(*model.cost, 2.5);
+  set.sort();  // b, a, c
+  auto d = evaluated(2.2, 4), e = evaluated(0.5, 5), f = evaluated(9.0, 6);
+  for (const auto& s : {d, e, f}) set.addSolution(s);
+  const Solutions expected{e, b, d, a, c, f};
+  EXPECT_EQ(set.getAllSolutions(), expected);
+  Solutions visited;
+  set.forEachSolution([&](const std::shared_ptr<Solution>& s) { visited.push_back(s); });
+  EXPECT_EQ(visited, expected);
+  for (std::int32_t i = 0; i < 6; ++i) EXPECT_EQ(set.getSolutionAt(i), expected[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(set.getSolutionAtIteration(1), a);
+}
+
 }  // namespace
 }  // namespace vantorel

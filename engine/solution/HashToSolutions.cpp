@@ -1,0 +1,162 @@
+// A duplicate-detection bucket and its index by the key variable's value.
+#include "solution/HashToSolutions.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/CVantorelVariable.h"
+#include "solution/Solution.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr double kEpsilon = 2.220446049250313e-16;  // 2^-52
+constexpr double kSmallestNormal = 2.2250738585072014e-308;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Solution::isEqual's test with the variables' positions and allowed differences taken out of
+// the variable list once per query: two value arrays are equal when no decision variable's
+// values differ by more than it allows (a NaN difference does not make them unequal).
+class EqualityTest {
+ public:
+  struct Term {
+    std::size_t at;
+    double allowed;
+  };
+
+  explicit EqualityTest(std::size_t count) : count_(count) {
+    if (count > kInline) spilled_.resize(count);
+    terms = count > kInline ? spilled_.data() : inline_;
+  }
+  EqualityTest(const EqualityTest&) = delete;
+  EqualityTest& operator=(const EqualityTest&) = delete;
+
+  bool holds(const double* mine, const double* theirs) const {
+    for (std::size_t k = 0; k < count_; ++k) {
+      if (std::fabs(theirs[terms[k].at] - mine[terms[k].at]) > terms[k].allowed) return false;
+    }
+    return true;
+  }
+
+  Term* terms;
+
+ private:
+  static constexpr std::size_t kInline = 32;
+  std::size_t count_;
+  Term inline_[kInline];
+  std::vector<Term> spilled_;
+};
+
+}  // namespace
+
+void HashToSolutions::add(const std::shared_ptr<Solution>& solution, IndexVariables index) {
+  const std::size_t position = m_solutions.size();
+  m_solutions.push_back(solution);
+  fewestValues = std::min(fewestValues, solution->varValues.size());
+  if (!indexed) return;
+  const std::vector<double>& values = solution->varValues;
+  if (index.key < 0 || static_cast<std::size_t>(index.key) >= values.size() ||
+      position >= std::numeric_limits<std::uint32_t>::max()) {
+    indexed = false;
+    return;
+  }
+  const auto at = static_cast<std::uint32_t>(position);
+  const double key = values[static_cast<std::size_t>(index.key)];
+  if (std::isnan(key)) {
+    nanKeyed.push_back(at);  // positions only grow: the list stays ascending
+    return;
+  }
+  const bool hasSecond = index.second >= 0 && static_cast<std::size_t>(index.second) < values.size();
+  const KeyedPosition entry{key, hasSecond ? values[static_cast<std::size_t>(index.second)] : kNaN, at};
+  byKey.insert(std::upper_bound(byKey.begin(), byKey.end(), entry), entry);
+}
+
+void HashToSolutions::remove(const Solution& solution) {
+  const auto it = std::find_if(m_solutions.begin(), m_solutions.end(),
+                               [&](const std::shared_ptr<Solution>& s) { return s->equals(solution); });
+  if (it == m_solutions.end()) return;
+  const auto removed = static_cast<std::uint32_t>(it - m_solutions.begin());
+  m_solutions.erase(it);
+  if (!indexed) return;
+  // Drop the removed entry and close the gap in the positions after it; the order by key and
+  // position stays as it was.
+  std::erase_if(byKey, [&](const KeyedPosition& entry) { return entry.position == removed; });
+  for (KeyedPosition& entry : byKey) {
+    if (entry.position > removed) --entry.position;
+  }
+  std::erase(nanKeyed, removed);
+  for (std::uint32_t& position : nanKeyed) {
+    if (position > removed) --position;
+  }
+}
+
+std::shared_ptr<Solution> HashToSolutions::scanForEqual(const Solution& candidate, double tolerance) const {
+  for (const auto& stored : m_solutions) {
+    if (candidate.isEqual(*stored, tolerance)) return stored;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Solution> HashToSolutions::findEqual(
+    const Solution& candidate, double tolerance, IndexVariables index,
+    const std::vector<std::shared_ptr<CVantorelVariable>>& decisionVariables) const {
+  if (m_solutions.empty()) return nullptr;
+  // The index answers only when isEqual would read the key variable and could read every value
+  // it reads without an out-of-range error, so that skipping a solution changes nothing else.
+  // Meanwhile the test is prepared: for each decision variable its position and the largest
+  // difference it allows, the same product isEqual computes.
+  EqualityTest test(decisionVariables.size());
+  const CVantorelVariable* key = nullptr;
+  const CVantorelVariable* second = nullptr;
+  std::size_t valuesRead = 0;
+  for (std::size_t k = 0; k < decisionVariables.size(); ++k) {
+    const CVantorelVariable& variable = *decisionVariables[k];
+    if (variable.id < 0) return scanForEqual(candidate, tolerance);
+    const auto at = static_cast<std::size_t>(variable.id);
+    valuesRead = std::max(valuesRead, at + 1);
+    if (variable.id == index.key) key = &variable;
+    if (variable.id == index.second) second = &variable;
+    test.terms[k] = {at, variable.varRange * tolerance};
+  }
+  if (!indexed || key == nullptr || valuesRead > fewestValues || valuesRead > candidate.varValues.size())
+    return scanForEqual(candidate, tolerance);
+  const double* mine = candidate.varValues.data();
+  const double mineKey = mine[static_cast<std::size_t>(index.key)];
+  const double allowedKey = key->varRange * tolerance;
+  // The second variable's test reads the entry: a NaN there or in the candidate passes it, as
+  // in isEqual. Without the second variable among the decision variables it is left out.
+  const double mineSecond = second != nullptr ? mine[static_cast<std::size_t>(index.second)] : kNaN;
+  const double allowedSecond = second != nullptr ? second->varRange * tolerance : kNaN;
+  if (!std::isfinite(mineKey) || !std::isfinite(allowedKey)) return scanForEqual(candidate, tolerance);
+
+  // isEqual keeps a stored value t of the key variable when fabs(t - mine) <= allowed after
+  // rounding (or the difference is NaN, only for a NaN t here, mine and allowed being finite).
+  // Rounding is monotone with a relative error of at most 2^-53, so such a finite t lies within
+  // allowed * (1 + 2^-52) + 2^-1074 of mine. The reach below exceeds that by more than the
+  // rounding of its own terms and of the window's ends (2^-50 of allowed, 8 * 2^-52 of mine,
+  // the smallest normal number for the subnormal range). Each entry of the window is then
+  // tested exactly: first its key and second value, then every decision variable.
+  const double reach =
+      std::fabs(allowedKey) * (1.0 + 4.0 * kEpsilon) + 8.0 * std::fabs(mineKey) * kEpsilon + kSmallestNormal;
+  const double low = mineKey - reach;
+  const double high = mineKey + reach;
+  std::uint32_t first = std::numeric_limits<std::uint32_t>::max();
+  auto entry = std::lower_bound(byKey.begin(), byKey.end(), KeyedPosition{low, kNaN, 0});
+  for (; entry != byKey.end() && entry->key <= high; ++entry) {
+    if (entry->position >= first || std::fabs(entry->key - mineKey) > allowedKey ||
+        std::fabs(entry->second - mineSecond) > allowedSecond)
+      continue;
+    if (test.holds(mine, m_solutions[entry->position]->varValues.data())) first = entry->position;
+  }
+  for (const std::uint32_t position : nanKeyed) {
+    if (position >= first) break;
+    if (test.holds(mine, m_solutions[position]->varValues.data())) {
+      first = position;
+      break;
+    }
+  }
+  return first == std::numeric_limits<std::uint32_t>::max() ? nullptr : m_solutions[first];
+}
+
+}  // namespace vantorel

@@ -1,0 +1,142 @@
+// A duplicate bucket's index must answer exactly what a scan of the bucket in insertion order
+// answers with Solution::isEqual, for every tolerance and value, NaN and infinities included,
+// after removals and when the indexed variables leave the decision variables.
+#include "solution/HashToSolutions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "model/CVantorelContinuousVariable.h"
+#include "model/ModelTestSupport.h"
+#include "search/VantorelDefinition.h"
+#include "solution/Solution.h"
+
+namespace vantorel {
+namespace {
+
+using test::addTo;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+class HashToSolutionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"x", "y", "z"}) {
+      auto variable = addTo(def, std::make_shared<CVantorelContinuousVariable>(name, -5.0, 5.0));
+      variable->varRange = 10.0;
+    }
+    def.buildVariableLists();
+  }
+
+  std::shared_ptr<Solution> solution(double x, double y, double z) {
+    auto s = std::make_shared<Solution>(def);
+    s->varValues = {x, y, z};
+    return s;
+  }
+
+  // The first stored solution, in insertion order, that the candidate isEqual.
+  std::shared_ptr<Solution> scan(const Solution& candidate, double tolerance) const {
+    for (const auto& stored : bucket.m_solutions) {
+      if (candidate.isEqual(*stored, tolerance)) return stored;
+    }
+    return nullptr;
+  }
+
+  // Every candidate of the list at every tolerance answers as the scan.
+  void expectSameAnswers(const std::vector<std::shared_ptr<Solution>>& candidates,
+                         const std::vector<double>& tolerances) {
+    for (const auto& candidate : candidates) {
+      for (const double tolerance : tolerances) {
+        SCOPED_TRACE(::testing::Message()
+                     << "candidate " << candidate->varValues[0] << " " << candidate->varValues[1] << " "
+                     << candidate->varValues[2] << " tolerance " << tolerance);
+        EXPECT_EQ(bucket.findEqual(*candidate, tolerance, index, def.decVarsList),
+                  scan(*candidate, tolerance));
+      }
+    }
+  }
+
+  VantorelDefinition def;
+  HashToSolutions bucket;
+  HashToSolutions::IndexVariables index{0, 1};
+};
+
+TEST_F(HashToSolutionsTest, IndexAnswersAsTheScanAtTheEdgesOfTheTolerance) {
+  // Stored key values at and one step beyond the allowed difference 10 * 0.01 = 0.1 from 1.0,
+  // at large and tiny magnitudes, NaN and infinities, in an order that is not sorted.
+  const double allowed = 10.0 * 0.01;
+  const std::vector<double> keys = {1.0 + allowed, std::nextafter(1.0 + allowed, kInf),
+                                    1.0 - allowed, std::nextafter(1.0 - allowed, -kInf),
+                                    1.0,           kNaN,
+                                    kInf,          -kInf,
+                                    1e300,         std::nextafter(1e300, kInf),
+                                    5e-324,        -0.0,
+                                    0.0,           1.05};
+  for (const double key : keys) bucket.add(solution(key, 2.0, 3.0), index);
+  for (const double key : keys) bucket.add(solution(key, 2.0 + 0.05, 3.0), index);
+  bucket.add(solution(1.0, kNaN, 3.0), index);
+  std::vector<std::shared_ptr<Solution>> candidates;
+  for (const double key : {1.0, 1.0 + allowed, 1e300, 0.0, 5e-324, kInf, kNaN, -kInf, 1.02}) {
+    for (const double second : {2.0, 2.06, 2.2, kNaN}) candidates.push_back(solution(key, second, 3.0));
+  }
+  expectSameAnswers(candidates, {0.01, 0.0, 1e-300, -0.01, 0.5, 1e308, kInf, kNaN});
+}
+
+TEST_F(HashToSolutionsTest, FirstEqualSolutionInInsertionOrderWins) {
+  auto later = solution(1.0, 2.0, 3.0);
+  auto earlier = solution(1.05, 2.05, 3.05);  // larger key, added first
+  bucket.add(earlier, index);
+  bucket.add(later, index);
+  auto nanKeyed = solution(kNaN, 2.0, 3.0);
+  bucket.add(nanKeyed, index);
+  auto candidate = solution(1.0, 2.0, 3.0);
+  EXPECT_EQ(bucket.findEqual(*candidate, 0.01, index, def.decVarsList), earlier);
+  EXPECT_EQ(bucket.findEqual(*candidate, 0.0, index, def.decVarsList), later);
+  bucket.remove(*later);
+  EXPECT_EQ(bucket.findEqual(*candidate, 0.0, index, def.decVarsList), nanKeyed);
+  bucket.remove(*earlier);
+  EXPECT_EQ(bucket.findEqual(*candidate, 0.01, index, def.decVarsList), nanKeyed);
+}
+
+TEST_F(HashToSolutionsTest, RemovalKeepsThePositionsOfTheOthers) {
+  std::vector<std::shared_ptr<Solution>> stored;
+  for (int k = 0; k < 40; ++k) {
+    const double key = k % 5 == 0 ? kNaN : 1.0 + 0.01 * (k % 7);
+    stored.push_back(solution(key, 2.0 + 0.01 * (k % 3), 3.0));
+    bucket.add(stored.back(), index);
+  }
+  std::vector<std::shared_ptr<Solution>> candidates;
+  for (int k = 0; k < 8; ++k) candidates.push_back(solution(1.0 + 0.01 * k, 2.0 + 0.005 * k, 3.0));
+  for (const int removed : {0, 5, 17, 39, 3, 20}) {
+    SCOPED_TRACE(removed);
+    bucket.remove(*stored[static_cast<std::size_t>(removed)]);
+    bucket.remove(*stored[static_cast<std::size_t>(removed)]);  // absent now: nothing happens
+    expectSameAnswers(candidates, {0.0, 0.001, 0.003, 0.01});
+  }
+  EXPECT_EQ(bucket.m_solutions.size(), 34u);
+}
+
+TEST_F(HashToSolutionsTest, ScansWhenTheIndexedVariablesAreNotAllTested) {
+  for (int k = 0; k < 10; ++k) bucket.add(solution(1.0 + k, 2.0 + k, 3.0), index);
+  // Without x among the decision variables a solution far off in x is still equal.
+  def.decVarsList = {def.allVariables[1], def.allVariables[2]};
+  auto candidate = solution(-4.0, 2.0, 3.0);
+  EXPECT_EQ(bucket.findEqual(*candidate, 0.0, index, def.decVarsList), bucket.m_solutions[0]);
+  // Without y only the key narrows the search.
+  def.decVarsList = {def.allVariables[0], def.allVariables[2]};
+  auto offInY = solution(3.0, -4.0, 3.0);
+  EXPECT_EQ(bucket.findEqual(*offInY, 0.0, index, def.decVarsList), bucket.m_solutions[2]);
+  // A candidate with fewer values than an id it would read is scanned (and the scan raises).
+  def.decVarsList = def.allVariables;
+  auto shortCandidate = std::make_shared<Solution>(def);
+  shortCandidate->varValues = {1.0, 2.0};
+  EXPECT_THROW(bucket.findEqual(*shortCandidate, 0.0, index, def.decVarsList), CVantorelException);
+}
+
+}  // namespace
+}  // namespace vantorel
