@@ -127,11 +127,12 @@ INSTANTIATE_TEST_SUITE_P(I, DorvatMipHonesty, ::testing::ValuesIn(kInstances),
                          });
 
 // Three instances stop at the default pass limit (50,000 node LPs) with a feasible incumbent short
-// of the optimum. The search itself is not at fault there: it visits no node twice, and given
-// the passes it needs (332,312, 515,659 and 269,520 today) it finds the optimum and ends by its
-// empty node list. The depth-first search with the exact gap needs that many nodes on these
-// problems (CBC needs 223,403, 265,167 and 58,130 nodes, GLPK's depth-first search 230,919,
-// 1,005,543 and 585,513; see tests/data/lp/regressions/README.md).
+// of the optimum, and a fourth (50006724) with no incumbent yet. The search itself is not at
+// fault there: it visits no node twice, and given the passes it needs (332,312, 515,659, 269,520
+// and 994,309 today) it finds the optimum and ends by its empty node list. The depth-first
+// search with the exact gap needs that many nodes on these problems (for the first three CBC
+// needs 223,403, 265,167 and 58,130 nodes, GLPK's depth-first search 230,919, 1,005,543 and
+// 585,513; see tests/data/lp/regressions/README.md).
 struct SlowInstance {
   const char* file;
   std::uint64_t seed;
@@ -143,6 +144,7 @@ const SlowInstance kSlowInstances[] = {
     {"mip_first_solve_infeasible_206147.txt", 206147, -125.75, 400000},
     {"mip_result3_bounded_50001047.txt", 1, -515.11, 600000},
     {"mip_result3_bounded_207733.txt", 1, 90.0, 320000},
+    {"mip_missed_feasible_50006724.txt", 1, 448.8, 1050000},
 };
 
 class DorvatMipPassLimit : public ::testing::TestWithParam<SlowInstance> {};
