@@ -195,93 +195,87 @@ inline bool sweepGaps(const RowUpdate& u, Gaps& g) {
 // written back after, so every cell outside the runs keeps its bits and every cell inside
 // takes exactly the operations of the runs (each cell depends on its own entry, q and the
 // row's factor only, which is read before the sweep).
-// The rows are taken four at a time, then two, then one (the rows of a list are distinct),
-// so that each quotient is loaded once per group.
-template <int count>
-__attribute__((always_inline)) inline void saveGaps(double* const* rows, const Gaps& g,
-                                                    double (*saved)[kMaxRestored]) {
-  for (int m = 0; m < g.count; ++m)
-    for (int r = 0; r < count; ++r) saved[r][m] = rows[r][g.columns[m]];
+// The cell loop for a group of one, two or four rows.
+template <int count, RunCells cells, PairCells pairCells, QuadCells quadCells>
+__attribute__((always_inline)) inline void groupCells(double* const* rows, const double* q, const double* f,
+                                                      int j, int end) {
+  if constexpr (count == 4)
+    quadCells(rows, q, f, j, end);
+  else if constexpr (count == 2)
+    pairCells(rows[0], rows[1], q, f[0], f[1], j, end);
+  else
+    cells(rows[0], q, f[0], j, end);
 }
 
-template <int count>
-__attribute__((always_inline)) inline void restoreGaps(double* const* rows, const Gaps& g,
-                                                       const double (*saved)[kMaxRestored]) {
-  for (int m = 0; m < g.count; ++m)
-    for (int r = 0; r < count; ++r) rows[r][g.columns[m]] = saved[r][m];
+// The listed rows taken four at a time, then two, then one (the rows of a list are
+// distinct), so that each quotient is loaded once per group; each group is handed with its
+// rows' factors to step.group<count>.
+template <class Step>
+__attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, Step& step) {
+  double* rows[4];
+  double f[4];
+  auto take = [&](int k, int count) {
+    for (int r = 0; r < count; ++r) {
+      rows[r] = u.tableau + u.rows[k + r] * u.stride;
+      f[r] = rows[r][u.s];
+    }
+  };
+  int k = 0;
+  for (; k + 3 < u.rowCount; k += 4) {
+    take(k, 4);
+    step.template group<4>(rows, f);
+  }
+  if (k + 1 < u.rowCount) {
+    take(k, 2);
+    step.template group<2>(rows, f);
+    k += 2;
+  }
+  if (k < u.rowCount) {
+    take(k, 1);
+    step.template group<1>(rows, f);
+  }
 }
 
+// One sweep over the span of the runs per group, the gap cells saved before and put back
+// after.
 template <RunCells cells, PairCells pairCells, QuadCells quadCells>
-__attribute__((always_inline)) inline void forEachSweep(const RowUpdate& u, const Gaps& g) {
+struct SweepStep {
+  const RowUpdate& u;
+  const Gaps& g;
   double saved[4][kMaxRestored];
-  double* rows[4];
-  double f[4];
-  int k = 0;
-  for (; k + 3 < u.rowCount; k += 4) {
-    for (int r = 0; r < 4; ++r) {
-      rows[r] = u.tableau + u.rows[k + r] * u.stride;
-      f[r] = rows[r][u.s];
-    }
-    saveGaps<4>(rows, g, saved);
-    quadCells(rows, u.q, f, g.first, g.last);
-    restoreGaps<4>(rows, g, saved);
+  template <int count>
+  __attribute__((always_inline)) void group(double* const* rows, const double* f) {
+    for (int m = 0; m < g.count; ++m)
+      for (int r = 0; r < count; ++r) saved[r][m] = rows[r][g.columns[m]];
+    groupCells<count, cells, pairCells, quadCells>(rows, u.q, f, g.first, g.last);
+    for (int m = 0; m < g.count; ++m)
+      for (int r = 0; r < count; ++r) rows[r][g.columns[m]] = saved[r][m];
   }
-  if (k + 1 < u.rowCount) {
-    for (int r = 0; r < 2; ++r) {
-      rows[r] = u.tableau + u.rows[k + r] * u.stride;
-      f[r] = rows[r][u.s];
-    }
-    saveGaps<2>(rows, g, saved);
-    pairCells(rows[0], rows[1], u.q, f[0], f[1], g.first, g.last);
-    restoreGaps<2>(rows, g, saved);
-    k += 2;
-  }
-  if (k < u.rowCount) {
-    rows[0] = u.tableau + u.rows[k] * u.stride;
-    f[0] = rows[0][u.s];
-    saveGaps<1>(rows, g, saved);
-    cells(rows[0], u.q, f[0], g.first, g.last);
-    restoreGaps<1>(rows, g, saved);
-  }
-}
+};
 
-// The runs one by one, the rows grouped as in the sweep.
+// The runs one by one per group.
 template <RunCells cells, PairCells pairCells, QuadCells quadCells>
-__attribute__((always_inline)) inline void forEachRunGrouped(const RowUpdate& u) {
-  double* rows[4];
-  double f[4];
-  int k = 0;
-  for (; k + 3 < u.rowCount; k += 4) {
-    for (int r = 0; r < 4; ++r) {
-      rows[r] = u.tableau + u.rows[k + r] * u.stride;
-      f[r] = rows[r][u.s];
-    }
-    for (int r = 0; r < u.runCount; ++r) quadCells(rows, u.q, f, u.runs[2 * r], u.runs[2 * r + 1]);
+struct RunStep {
+  const RowUpdate& u;
+  template <int count>
+  __attribute__((always_inline)) void group(double* const* rows, const double* f) {
+    for (int r = 0; r < u.runCount; ++r)
+      groupCells<count, cells, pairCells, quadCells>(rows, u.q, f, u.runs[2 * r], u.runs[2 * r + 1]);
   }
-  if (k + 1 < u.rowCount) {
-    double* a = u.tableau + u.rows[k] * u.stride;
-    double* b = u.tableau + u.rows[k + 1] * u.stride;
-    const double fa = a[u.s];
-    const double fb = b[u.s];
-    for (int r = 0; r < u.runCount; ++r) pairCells(a, b, u.q, fa, fb, u.runs[2 * r], u.runs[2 * r + 1]);
-    k += 2;
-  }
-  if (k < u.rowCount) {
-    double* row = u.tableau + u.rows[k] * u.stride;
-    const double f0 = row[u.s];
-    for (int r = 0; r < u.runCount; ++r) cells(row, u.q, f0, u.runs[2 * r], u.runs[2 * r + 1]);
-  }
-}
+};
 
 // The traversal every variant shares, handed the variant's cell loops. Always inlined (as
 // its parts are), so that each variant's entry compiles it with its own instruction set.
 template <RunCells cells, PairCells pairCells, QuadCells quadCells>
 __attribute__((always_inline)) inline void updateWith(const RowUpdate& u) {
   Gaps g;
-  if (sweepGaps(u, g))
-    forEachSweep<cells, pairCells, quadCells>(u, g);
-  else
-    forEachRunGrouped<cells, pairCells, quadCells>(u);
+  if (sweepGaps(u, g)) {
+    SweepStep<cells, pairCells, quadCells> step{u, g, {}};
+    forEachRowGroup(u, step);
+  } else {
+    RunStep<cells, pairCells, quadCells> step{u};
+    forEachRowGroup(u, step);
+  }
 }
 
 }  // namespace
