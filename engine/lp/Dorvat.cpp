@@ -31,12 +31,13 @@ constexpr char kVariablesFirstForConstraints[] = "Set Number of Variables before
 constexpr char kConstraintsFirst[] = "Set Number of Constraints before setting attributes";
 
 // Refuses user arrays of rows x cols + extra doubles (counts at most 2^31 each) whose size
-// would pass the solver's memory cap; `what` names the count. The product is only formed once
-// it is known to fit.
-void checkUserBytes(std::int64_t rows, std::int64_t cols, std::int64_t extra, const std::string& what) {
+// would pass the solver's memory cap; what() names the count (its text is composed only for a
+// refusal). The product is only formed once it is known to fit.
+template <class What>
+void checkUserBytes(std::int64_t rows, std::int64_t cols, std::int64_t extra, What&& what) {
   constexpr std::int64_t maxElements = lptol::MAX_SOLVE_BYTES / 8;
   if (rows > 0 && cols > 0 && (rows > maxElements / cols || rows * cols > maxElements - extra))
-    throw LpRangeError("Problem too large: " + what);
+    throw LpRangeError("Problem too large: " + what());
 }
 
 // Each array's share of a block starts on a cache line.
@@ -133,7 +134,7 @@ void Dorvat::SetNumberOfVariables(int n) {
   // count and arrays stay in place.
   if (n < -1) throw LpRangeError("Negative number of variables: " + std::to_string(n));
   const std::int64_t count = std::int64_t{n} + 1;
-  checkUserBytes(count, 5, 0, std::to_string(n) + " variables");
+  checkUserBytes(count, 5, 0, [n] { return std::to_string(n) + " variables"; });
   LpArray<double> upper("m_UpperBounds"), target("m_TargetValue"), lower("m_LowerBounds");
   LpArray<bool> integer("m_Integer");
   LpArray<double> weight("m_Weight");
@@ -160,8 +161,9 @@ void Dorvat::SetNumberOfConstraints(int m) {
   if (m < -1) throw LpRangeError("Negative number of constraints: " + std::to_string(m));
   const std::int64_t rows = std::int64_t{m} + 1;
   const std::int64_t cols = std::int64_t{m_NumberOfVariables} + 1;
-  checkUserBytes(rows, cols, 2 * rows,
-                 std::to_string(m) + " constraints of " + std::to_string(m_NumberOfVariables) + " variables");
+  checkUserBytes(rows, cols, 2 * rows, [this, m] {
+    return std::to_string(m) + " constraints of " + std::to_string(m_NumberOfVariables) + " variables";
+  });
   LpArray<int> types("m_ConstraintTypes");
   LpArray<double> rhs("m_ConstraintRHS");
   LpArray<LpArray<double>> coefficients("m_ConstraintCoefficient");
@@ -452,10 +454,14 @@ bool upperIsInfinite(double ub) {
 
 void Dorvat::validateUserProblem() const {
   const int n = m_NumberOfVariables;
+  // The variable arrays hold n + 1 elements (they are sized with the count): checked once.
+  const double* lower = m_LowerBounds.checkedRange(1, n);
+  const double* upper = m_UpperBounds.checkedRange(1, n);
+  const double* target = m_TargetValue.checkedRange(1, n);
   for (int j = 1; j <= n; ++j) {
-    if (std::isnan(m_LowerBounds[j]) || std::isnan(m_UpperBounds[j]))
+    if (std::isnan(lower[j]) || std::isnan(upper[j]))
       throw std::domain_error("variable " + std::to_string(j) + " has a bound that is not a number");
-    if (m_TargetValueSet && std::isnan(m_TargetValue[j]))
+    if (m_TargetValueSet && std::isnan(target[j]))
       throw std::domain_error("variable " + std::to_string(j) + " has a target value that is not a number");
   }
   // A NaN or infinite coefficient in a row or in the linear objective would be passed over
@@ -483,10 +489,13 @@ void Dorvat::copyUserProblem() {
   // Bounds, kinds and targets. A target below -(2^50 - 1) means none, on every column.
   const double noTarget = -lptol::INF;
   int partner = n;
+  const double* lower = m_LowerBounds.checkedRange(1, n);
+  const double* upper = m_UpperBounds.checkedRange(1, n);
+  const double* targets = m_TargetValue.checkedRange(1, n);
   for (int j = 1; j <= n; ++j) {
-    const double lb = m_LowerBounds[j];
-    const double ub = m_UpperBounds[j];
-    const double target = m_TargetValue[j];
+    const double lb = lower[j];
+    const double ub = upper[j];
+    const double target = targets[j];
     const bool hasTarget = !(target < -lptol::INF_MINUS_1);
     DorvatSetInteger(j, m_Integer[j] ? 1 : 0);
     userSign[j] = 1;
@@ -558,8 +567,9 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   // 3. Parameters; a first-integer-feasible solve prunes with an infinite gap.
   Parameters1();
   if (firstIntegerFeasible) X0GAP = lptol::INF;
-  // 4. and 5. Working sizes and work arrays.
-  setWorkingSizes(columns, m);
+  // 4. and 5. Working sizes and work arrays (the sizes are set again only when free
+  // variables add columns: Parameters1 changes none of them).
+  if (columns != n) setWorkingSizes(columns, m);
   allocateWorkArrays(columns, m);
   // 6. Start values.
   // MATE, TLB, PLB, XMAP, PENUP, KSIGN, BSTSOL and TESTSOL start all zero: allocateWorkArrays
@@ -572,9 +582,9 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   TUB[0] = lptol::INF;
   X0MEET = -lptol::HALF_INF;
   NUMLP = IPIV = INCPIV = 0;
-  for (int i = 1; i <= MN2; ++i) PUB[i] = lptol::INF;
+  std::fill_n(PUB.checkedRange(1, MN2) + 1, MN2, lptol::INF);
   // The stored problem A starts all zero: allocateWorkArrays has just zero-filled it.
-  for (int i = 1; i <= M2; ++i) ITYPE[i] = 2;
+  std::fill_n(ITYPE.checkedRange(1, M2) + 1, M2, 2);
   MAXSPACE = std::min(MAXSPACE, 64);
   INTEG = 0;
   M = m;
@@ -599,8 +609,9 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   II = DOX0SCALE ? 1 : 0;
   NUMSETUP = 0;
   TRACKPIV = IPIV;
+  const int* ksign = KSIGN.checkedRange(1, N);
   for (int j = 1; j <= N; ++j) {
-    if (KSIGN[j] == 2) {
+    if (ksign[j] == 2) {
       INTEG = 1;
       break;
     }

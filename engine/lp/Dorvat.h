@@ -792,6 +792,11 @@ class Dorvat {
   void runLpPhase(int lpOnly);
   // Row 1 of T priced from the unperturbed linear objective for the current basis.
   void priceTrueObjective();
+  // NewInvert2 as a route of the LP phase calls it (RISKFLAG 2, TRACKPIV); true when it ended
+  // with its own report of the final state.
+  bool reinvertForRoute();
+  // True when a second Wrapup on an unchanged state would change and print nothing.
+  bool wrapupRepeatIsSilent() const;
   // Complements variable v, basic in row r or nonbasic in column c (its value then measured
   // from its other bound).
   void complementRow(int r, int v);

@@ -25,25 +25,28 @@ void Dorvat::CheckVariables() {
     if (m_TargetValue[j] > inf) m_TargetValue[j] = inf;
     if (m_TargetValue[j] < -inf) m_TargetValue[j] = -inf;
   };
-  for (int j = 1; j <= m_NumberOfVariables; ++j) {
-    if (m_LowerBounds[j] < -inf) m_LowerBounds[j] = -inf;
-    if (m_UpperBounds[j] > inf) m_UpperBounds[j] = inf;
-    const double lb = m_LowerBounds[j];
-    const double ub = m_UpperBounds[j];
+  const int n = m_NumberOfVariables;
+  double* lower = m_LowerBounds.checkedRange(1, n);
+  double* upper = m_UpperBounds.checkedRange(1, n);
+  for (int j = 1; j <= n; ++j) {
+    if (lower[j] < -inf) lower[j] = -inf;
+    if (upper[j] > inf) upper[j] = inf;
+    const double lb = lower[j];
+    const double ub = upper[j];
     if (lb < -lptol::INF_MINUS_1 || ub > lptol::INF_MINUS_1) {
       clampTarget(j);
       continue;
     }
     if (ub - lb < inf) continue;
     if (std::fabs(lb) <= 1000.0) {
-      m_UpperBounds[j] = lb + inf;
+      upper[j] = lb + inf;
     } else if (std::fabs(ub) < 1000.0) {
-      m_LowerBounds[j] = ub - inf;
+      lower[j] = ub - inf;
     } else {
       double shift = ((ub - lb) - inf) / 2.0 + 1.0;
       if (m_Integer[j]) shift = roundHalfUp(shift);
-      m_LowerBounds[j] = lb + shift;
-      m_UpperBounds[j] = ub - shift;
+      lower[j] = lb + shift;
+      upper[j] = ub - shift;
       clampTarget(j);
     }
   }
@@ -80,35 +83,41 @@ void Dorvat::SetAndCheck(int lpOnly) {
     return;
   }
   BestSolution[0] = TESTSOL[0];
+  // Columns 1..ORIG_N of the working arrays, checked once.
+  double* testsol = TESTSOL.checkedRange(1, ORIG_N);
+  double* best = BestSolution.checkedRange(1, ORIG_N);
+  const double* plb = PLB.checkedRange(1, ORIG_N);
+  const double* pub = PUB.checkedRange(1, ORIG_N);
+  const int* ksign = KSIGN.checkedRange(1, ORIG_N);
   for (LoopI = 1; LoopI <= ORIG_N; ++LoopI) {
     const int j = LoopI;
-    if (TESTSOL[j] < PLB[j]) {
+    if (testsol[j] < plb[j]) {
       if (m_debug)
-        std::cout << "LOWER BOUND ERROR " << j << ": " << Format::formatSmallDouble(10, TESTSOL[j]) << "<"
-                  << Format::formatSmallDouble(0, PLB[j]) << '\n';
-      TESTSOL[j] = PLB[j];
+        std::cout << "LOWER BOUND ERROR " << j << ": " << Format::formatSmallDouble(10, testsol[j]) << "<"
+                  << Format::formatSmallDouble(0, plb[j]) << '\n';
+      testsol[j] = plb[j];
     }
-    if (TESTSOL[j] > PUB[j]) {
+    if (testsol[j] > pub[j]) {
       if (m_debug)
-        std::cout << "UPPERBOUND ERROR " << j << ": " << Format::formatSmallDouble(10, TESTSOL[j]) << ">"
-                  << Format::formatSmallDouble(0, PUB[j]) << '\n';
-      TESTSOL[j] = PUB[j];
+        std::cout << "UPPERBOUND ERROR " << j << ": " << Format::formatSmallDouble(10, testsol[j]) << ">"
+                  << Format::formatSmallDouble(0, pub[j]) << '\n';
+      testsol[j] = pub[j];
     }
-    const double v = TESTSOL[j];
-    if (std::abs(KSIGN[j]) == 2) {
+    const double v = testsol[j];
+    if (std::abs(ksign[j]) == 2) {
       // Nearest integer, halves away from zero, limited to the 32-bit range (NaN gives 0).
       const double r = static_cast<double>(toInt32(std::round(v)));
       if (r != v && m_debug)
         std::cout << "INTEGER ERROR " << j << ": " << Format::formatSmallDouble(10, v)
                   << "!=" << Format::formatSmallDouble(0, r) << '\n';
-      BestSolution[j] = r;
-    } else if (-TOLBOD <= v && v <= TOLBOD && -TOLBOD < PLB[j] && PLB[j] < TOLBOD) {
-      if (v != PLB[j] && m_debug)
+      best[j] = r;
+    } else if (-TOLBOD <= v && v <= TOLBOD && -TOLBOD < plb[j] && plb[j] < TOLBOD) {
+      if (v != plb[j] && m_debug)
         std::cout << "ZERO ERROR " << j << ": " << Format::formatSmallDouble(10, v)
-                  << "!=" << Format::formatSmallDouble(0, PLB[j]) << '\n';
-      BestSolution[j] = PLB[j];
+                  << "!=" << Format::formatSmallDouble(0, plb[j]) << '\n';
+      best[j] = plb[j];
     } else {
-      BestSolution[j] = v;
+      best[j] = v;
     }
   }
   mapBackToUserVariables();
@@ -157,10 +166,13 @@ void Dorvat::verifyReportedPoint() const {
   auto fail = [](const std::string& what, double by) {
     throw LpNumericalError("numerical failure: the point found breaks " + what + " by " + formatDouble(by));
   };
+  const double* best = BestSolution.checkedRange(1, n);
+  const double* lower = m_LowerBounds.checkedRange(1, n);
+  const double* upper = m_UpperBounds.checkedRange(1, n);
   for (int j = 1; j <= n; ++j) {
-    const double x = BestSolution[j];
-    const double lb = m_LowerBounds[j];
-    const double ub = m_UpperBounds[j];
+    const double x = best[j];
+    const double lb = lower[j];
+    const double ub = upper[j];
     if (!(x >= lb - allowance(lb))) fail("the lower bound of variable " + std::to_string(j), lb - x);
     if (!(x <= ub + allowance(ub))) fail("the upper bound of variable " + std::to_string(j), x - ub);
   }

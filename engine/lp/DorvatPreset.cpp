@@ -97,11 +97,25 @@ void Dorvat::roundLinearIntegerBounds() {
 }
 
 void Dorvat::setWorkingBounds(int firstShiftedRow) {
+  if (N < 1) return;
+  // Columns 1..N of the bounds and rows firstShiftedRow..MM, columns 1..N + 1 of A, checked
+  // once; each right-hand side takes the shifts in column order as before.
+  const double* plb = PLB.checkedRange(1, N);
+  const double* pub = PUB.checkedRange(1, N);
+  double* tlb = TLB.checkedRange(1, N);
+  double* tub = TUB.checkedRange(1, N);
+  const std::int64_t stride = N2;
+  double* ap =
+      MM >= firstShiftedRow ? A.checkedRange(firstShiftedRow * stride + 1, MM * stride + N + 1) : nullptr;
   for (int j = 1; j <= N; ++j) {
-    TLB[j] = PLB[j];
-    TUB[j] = PUB[j] > lptol::INF_MINUS_1 ? lptol::INF : PUB[j] - PLB[j];
-    if (std::fabs(PLB[j]) > PZERO) {
-      for (int r = firstShiftedRow; r <= MM; ++r) a(r, 1) = a(r, 1) - PLB[j] * a(r, j + 1);
+    const double lower = plb[j];
+    tlb[j] = lower;
+    tub[j] = pub[j] > lptol::INF_MINUS_1 ? lptol::INF : pub[j] - lower;
+    if (std::fabs(lower) > PZERO) {
+      for (int r = firstShiftedRow; r <= MM; ++r) {
+        double* row = ap + r * stride;
+        row[1] = row[1] - lower * row[j + 1];
+      }
     }
   }
 }
@@ -123,16 +137,25 @@ void Dorvat::listLinearColumns() {
   NN = 1;
   NUMINT = 0;
   a(1, 1) = SENSE * a(1, 1);
-  for (int j = 1; j <= N; ++j) {
-    a(1, j + 1) = SENSE * a(1, j + 1);
-    LOCI[j] = 0;
-    if (TUB[j] > PZERO3) {
-      ++NN;
-      LOCI[j] = -NN;
-      JLIST[NN] = j;
-      if (KSIGN[j] == 2) INTLIST[++NUMINT] = j;
-    } else if (TUB[j] < PZERO) {
-      KSIGN[j] += 100;
+  if (N >= 1) {
+    // Row 1 of A and the lists for variables and columns 1..N + 1, checked once.
+    double* objective = A.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + N + 1) + N2;
+    int* loci = LOCI.checkedRange(1, N);
+    int* ksign = KSIGN.checkedRange(1, N);
+    const double* tub = TUB.checkedRange(1, N);
+    int* jlist = JLIST.checkedRange(2, N + 1);
+    int* intlist = INTLIST.checkedRange(1, N);
+    for (int j = 1; j <= N; ++j) {
+      objective[j + 1] = SENSE * objective[j + 1];
+      loci[j] = 0;
+      if (tub[j] > PZERO3) {
+        ++NN;
+        loci[j] = -NN;
+        jlist[NN] = j;
+        if (ksign[j] == 2) intlist[++NUMINT] = j;
+      } else if (tub[j] < PZERO) {
+        ksign[j] += 100;
+      }
     }
   }
   NNFULL = NN;
@@ -208,28 +231,40 @@ void Dorvat::perturbLinearObjective() {
   // Every coefficient scaled by PtbMult, then a random amount from 1/PtbMult up to
   // 2/PtbMult added in its direction (a zero coefficient gets a positive one). Scaling every
   // coefficient alike keeps small objectives from being swamped by the noise.
+  if (NN < 2) return;
+  // The columns' variables lie in 1..N: row 1 of A and APERTURB are checked once for them.
+  const int* jlist = JLIST.checkedRange(2, NN);
+  const double* objective = A.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + N + 1) + N2;
+  double* perturbed = APERTURB.checkedRange(2, N + 1);
   for (int c = 2; c <= NN; ++c) {
-    const int j = JLIST[c];
+    const int j = jlist[c];
     // The negative part of a split free variable takes the negated cost of its positive
     // part (listed before it) and draws nothing.
     if (j < partnerOwner.size() && partnerOwner[j] != 0) {
-      APERTURB[j + 1] = -APERTURB[partnerOwner[j] + 1];
+      perturbed[j + 1] = -perturbed[partnerOwner[j] + 1];
       continue;
     }
-    const double coef = a(1, j + 1);
+    const double coef = objective[j + 1];
     const double u = rand.getNextDouble();
     double d = (u + 1.0) / PtbMult;
     if (coef < 0) d = -d;
-    APERTURB[j + 1] = coef * PtbMult + d;
+    perturbed[j + 1] = coef * PtbMult + d;
   }
 }
 
 void Dorvat::fillLinearTableau() {
   for (int i = 1; i <= MM; ++i) t(i, 1) = a(i, 1);
+  if (NN < 2) return;
+  // Rows 1..MM, columns 2..NN of T and the variables' columns 2..N + 1 of A, checked once.
+  const std::int64_t stride = N2;
+  const int* jlist = JLIST.checkedRange(2, NN);
+  const double* perturbed = APERTURB.checkedRange(2, N + 1);
+  double* tp = T.checkedRange(stride + 2, MM * stride + NN);
+  const double* ap = MM >= 2 ? A.checkedRange(2 * stride + 2, MM * stride + N + 1) : nullptr;
   for (int c = 2; c <= NN; ++c) {
-    const int j = JLIST[c];
-    t(1, c) = APERTURB[j + 1];
-    for (int i = 2; i <= MM; ++i) t(i, c) = a(i, j + 1);
+    const int j = jlist[c];
+    tp[stride + c] = perturbed[j + 1];
+    for (int i = 2; i <= MM; ++i) tp[i * stride + c] = ap[i * stride + j + 1];
   }
 }
 

@@ -27,24 +27,44 @@ namespace vantorel {
 
 namespace {
 
-// The five most negative reduced costs below -TOLRHS, most negative first.
+// The most negative reduced costs below -TOLRHS, most negative first, of equal costs the
+// lower column first; unfilled slots hold column 0 and the start value. A list of `capacity`
+// slots (5, or wider to serve several steps) holds the `capacity` smallest of the columns it
+// was offered, so its first five slots are what a list of five would hold.
 struct Candidates {
-  int column[5] = {0, 0, 0, 0, 0};
-  double cost[5];
+  static constexpr int kWide = 16;
+  int capacity = 5;
+  int filled = 0;
+  double start;
+  int column[kWide] = {};
+  double cost[kWide];
 
-  explicit Candidates(double start) {
-    for (double& c : cost) c = start;
+  Candidates(double startValue, int slots) : capacity(slots), start(startValue) {
+    for (double& c : cost) c = startValue;
   }
   void offer(int j, double d) {
-    if (!(d < cost[4])) return;
+    const int last = capacity - 1;
+    if (!(d < cost[last])) return;
     int position = 0;
-    while (position < 4 && !(d < cost[position])) ++position;
-    for (int k = 4; k > position; --k) {
+    while (position < last && !(d < cost[position])) ++position;
+    for (int k = last; k > position; --k) {
       column[k] = column[k - 1];
       cost[k] = cost[k - 1];
     }
     column[position] = j;
     cost[position] = d;
+    if (filled < capacity) ++filled;
+  }
+  // Takes slot k out (its column has left the candidates); the later slots move up.
+  void remove(int k) {
+    // Slots from `filled` on hold column 0 and the start value already.
+    for (int i = k; i + 1 < filled; ++i) {
+      column[i] = column[i + 1];
+      cost[i] = cost[i + 1];
+    }
+    --filled;
+    column[filled] = 0;
+    cost[filled] = start;
   }
 };
 
@@ -67,6 +87,15 @@ void Dorvat::Primal0C() {
     return false;
   };
 
+  // A bound step changes only the entering column (and column 1): every other reduced cost
+  // stays, and the entering one turns positive. After a bound step the candidates of the
+  // previous scan less the entering column are therefore exactly what a new scan would
+  // find, as long as that scan held every candidate (it had slots left) or still holds five.
+  // Runs of bound steps scan a wider list; a pivot changes the whole row and needs a scan.
+  Candidates candidates(-TOLRHS, 5);
+  bool candidatesCurrent = false;
+  bool holdsEveryCandidate = false;  // the last scan had slots left over
+  bool wideScan = MM < 2;
   for (;;) {
     // 1. and 2. Limit and empty tableau.
     if (IPIV > LIMPIV) {
@@ -80,9 +109,12 @@ void Dorvat::Primal0C() {
     }
     // 3. Pricing scan.
     // Row 1's columns 2..NN, checked once; JJ ends past the last column as the scan leaves it.
-    Candidates candidates(-TOLRHS);
-    const double* costs = T.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + NN) + N2;
-    for (int j = 2; j <= NN; ++j) candidates.offer(j, costs[j]);
+    if (!candidatesCurrent) {
+      candidates = Candidates(-TOLRHS, wideScan ? Candidates::kWide : 5);
+      const double* costs = T.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + NN) + N2;
+      for (int j = 2; j <= NN; ++j) candidates.offer(j, costs[j]);
+      holdsEveryCandidate = candidates.filled < candidates.capacity;
+    }
     JJ = NN + 1;
     // 4. Optimal when no reduced cost lies below -TOLRHS.
     IS = candidates.column[0];
@@ -99,7 +131,8 @@ void Dorvat::Primal0C() {
     // the smallest and the largest candidate column, checked once.
     const std::int64_t stride = N2;
     int chosen = 0;
-    if (count > 1) {
+    // Without constraint rows every candidate scores 0 entries and a sum of 0: slot 1 enters.
+    if (count > 1 && MM >= 2) {
       int entries[5] = {0, 0, 0, 0, 0};
       double sum[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
       const int* column = candidates.column;
@@ -155,6 +188,9 @@ void Dorvat::Primal0C() {
     const double range = TUB[e];
     if (IR == 0 || range < theta + TOLRAT) {
       complementColumn(IS, e);
+      candidates.remove(chosen);
+      candidatesCurrent = holdsEveryCandidate || candidates.filled >= 5;
+      wideScan = true;
       if (CNGBASIS[e] >= 1) ++RISKERR;
       ++CNGBASIS[e];
       countPivot();
@@ -170,6 +206,8 @@ void Dorvat::Primal0C() {
       KSIGN[l] = -KSIGN[l];
       for (int c = 2; c <= NNFULL; ++c) t(IR, c) = -t(IR, c);
     }
+    candidatesCurrent = false;
+    wideScan = false;
     const double p = pivotRowOperations(MM, NNFULL, false);
     countBasisChange(e, l);
     LOCI[e] = IR;

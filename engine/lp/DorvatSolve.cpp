@@ -82,8 +82,12 @@ void printCounters(int ipiv, int limpiv, int numtarget) {
 void Dorvat::runLpPhase(int lpOnly) {
   // 13.1 and 13.2: the starting tableau, risk counters and marks cleared.
   buildStartTableau();
-  auto report = [this, lpOnly](const char* trace) {
-    Wrapup();
+  // The report of an optimal end. A re-inversion that ended normally has just made the same
+  // report on the same state as its last step; unless a print switch asks for its lines, it
+  // is not made a second time.
+  bool reported = false;
+  auto report = [this, lpOnly, &reported](const char* trace) {
+    if (!(reported && wrapupRepeatIsSilent())) Wrapup();
     if (AnyPrint && DebugPrint1) std::cout << trace << '\n' << '\n';
     if (AnyPrint) SetAndCheck(lpOnly);
   };
@@ -110,7 +114,7 @@ void Dorvat::runLpPhase(int lpOnly) {
         std::cout << '\n' << "DUALA FOLLOWED BY NewInvert2() BECAUSE RISKFLAG " << RISKFLAG << '\n';
         printCounters(IPIV, LIMPIV, NUMTARGET);
       }
-      reinvertAndMark();
+      reported = reinvertForRoute();
     }
     if (NFEAS == 2) report(" WRAPUP CALLED AFTER DUALA - LP (2)");
   } else {
@@ -132,7 +136,7 @@ void Dorvat::runLpPhase(int lpOnly) {
           std::cout << " PRIMAL0C FOLLOWED BY NewInvert2() BECAUSE RISKFLAG = " << RISKFLAG << '\n';
           printCounters(IPIV, LIMPIV, NUMTARGET);
         }
-        reinvertAndMark();
+        reported = reinvertForRoute();
       }
       if (NFEAS == 2) report(" WRAPUP CALLED AFTER LP (3) ");
     } else {
@@ -149,12 +153,13 @@ void Dorvat::runLpPhase(int lpOnly) {
       }
       if (NFEAS == 2) {
         Primal0C();
+        reported = false;
         if (RISKFLAG < 2 && NFEAS != 2) {
           if (DualPrint) {
             std::cout << " PRIMAL0C FOLLOWED BY NewInvert2() BECAUSE RISKFLAG = " << RISKFLAG << '\n';
             printCounters(IPIV, LIMPIV, NUMTARGET);
           }
-          reinvertAndMark();
+          reported = reinvertForRoute();
         }
         if (NFEAS == 2) report(" WRAPUP CALLED AFTER LP (4)");
       }
@@ -177,8 +182,28 @@ void Dorvat::runLpPhase(int lpOnly) {
     LIMREINVERT = 0;
     Primal0C();
     LIMREINVERT = limit;
+    reported = false;
     if (NFEAS == 2) report(" WRAPUP CALLED AFTER LP (5)");
   }
+}
+
+bool Dorvat::reinvertForRoute() {
+  // The normal exit of NewInvert2 sets STORELP and then reports the final state (Wrapup);
+  // its consistency-error exit does neither. STORELP is cleared for the call to tell the two
+  // apart and otherwise keeps the value the call leaves or the one it had.
+  const bool stored = STORELP;
+  STORELP = false;
+  reinvertAndMark();
+  const bool reported = STORELP;
+  STORELP = STORELP || stored;
+  return reported;
+}
+
+bool Dorvat::wrapupRepeatIsSilent() const {
+  // Wrapup on an unchanged state writes the same TESTSOL, MAXERROR and MAXERRORB again; it
+  // changes nothing else but NUMV (with USELINK 0 and IDUFEAS 2 or more) and prints only
+  // under these switches.
+  return !(AnyPrint || TempPrint || DebugPrint0 || DebugPrint1) && !(USELINK == 0 && IDUFEAS >= 2);
 }
 
 void Dorvat::priceTrueObjective() {

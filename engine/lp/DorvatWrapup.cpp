@@ -55,7 +55,8 @@ void Dorvat::Wrapup() {
   traceDebug1("\n ### Within WRAPUP");
   if (NFEAS != 2) return;
   // 10. Objective, in the client's sense.
-  traceWrapupObjective(finalObjective());
+  // The objective is only printed.
+  if (DebugPrint1 || AnyPrint) traceWrapupObjective(finalObjective());
   // 11. Rows.
   traceWrapupLineIf(DebugPrint0 || AnyPrint);
   WrapupErrors errors = measureRowErrors();
@@ -92,22 +93,29 @@ bool Dorvat::wrapupEndStateHasSolution() {
 }
 
 void Dorvat::buildFinalSolution() {
+  if (ORIG_N < 1) return;
+  // Columns 1..ORIG_N of the working arrays, checked once (a partner is read per access).
+  double* testsol = TESTSOL.checkedRange(1, ORIG_N);
+  if (MipSolSaved) {
+    const double* incumbent = BSTSOL.checkedRange(1, ORIG_N);
+    for (int j = 1; j <= ORIG_N; ++j) testsol[j] = incumbent[j];
+    return;
+  }
+  const int* ksign = KSIGN.checkedRange(1, ORIG_N);
+  const int* mate = MATE.checkedRange(1, ORIG_N);
+  const double* lower = INTEG == 1 ? TLB.checkedRange(1, ORIG_N) : PLB.checkedRange(1, ORIG_N);
   for (int j = 1; j <= ORIG_N; ++j) {
-    if (MipSolSaved) {
-      TESTSOL[j] = BSTSOL[j];
-      continue;
-    }
-    const bool integral = std::abs(KSIGN[j]) == 2 || std::abs(KSIGN[j]) == 3;
-    double v = wrapupMeasuredValue(j) + (INTEG == 1 ? TLB[j] : PLB[j]);
+    const bool integral = std::abs(ksign[j]) == 2 || std::abs(ksign[j]) == 3;
+    double v = wrapupMeasuredValue(j) + lower[j];
     if (integral) v = roundedInteger(v, NZERO, TOLROUND);
-    const int m = MATE[j];
+    const int m = mate[j];
     if (m >= 1) {
       double w = wrapupMeasuredValue(m);
       if (INTEG == 1) w += TLB[m];
       if (integral) w = roundedInteger(w, NZERO, TOLROUND);
       v += w;
     }
-    TESTSOL[j] = v;
+    testsol[j] = v;
   }
 }
 
@@ -147,16 +155,19 @@ Dorvat::WrapupErrors Dorvat::measureRowErrors() {
 
 int Dorvat::measureBoundErrors() {
   int boundViolations = 0;
+  const double* testsol = TESTSOL.checkedRange(1, ORIG_N);
+  const double* plb = PLB.checkedRange(1, ORIG_N);
+  const double* pub = PUB.checkedRange(1, ORIG_N);
   for (int j = 1; j <= ORIG_N; ++j) {
-    const double v = TESTSOL[j];
+    const double v = testsol[j];
     traceFinalValue(j, v);
-    double d = PLB[j] - v;
+    double d = plb[j] - v;
     if (d > ERROR_THRESHOLD) {
       MAXERRORB = nanMax(MAXERRORB, d);
       ++boundViolations;
       traceBoundViolation(j, "   VIOLATES LB BY ", d, boundViolations);
     }
-    d = v - PUB[j];
+    d = v - pub[j];
     if (d > ERROR_THRESHOLD) {
       MAXERRORB = nanMax(MAXERRORB, d);
       ++boundViolations;

@@ -134,6 +134,10 @@ class LpArray {
     return data_;
   }
 
+  const T* checkedRange(std::int64_t lo, std::int64_t hi) const {
+    return const_cast<LpArray*>(this)->checkedRange(lo, hi);
+  }
+
   std::int64_t size() const noexcept {
     return size_;
   }

@@ -2,7 +2,10 @@
 // its stops on hand-made tableaux.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <vector>
 
 #include "lp/Dorvat.h"
 #include "search/NumberEngine.h"
@@ -162,6 +165,46 @@ TEST(DorvatPrimal, CountersDoNotOverflowUnderTheNoLimitPivotCount) {
   EXPECT_EQ(d.NFEAS, 2);
   EXPECT_EQ(d.IPIV, 0);
   EXPECT_EQ(d.INCPIV, std::numeric_limits<int>::max());
+}
+
+TEST(DorvatPrimal, BoundStepsFollowThePricingOrderOverLongRuns) {
+  // Thirty columns of range 10 whose costs, mostly negative and two of them equal, all end in
+  // bound steps: one step per negative cost, most negative first and of equal costs the lower
+  // column first, as a fresh pricing scan before every step orders them (more candidates than
+  // one scan keeps, so the scans are renewed on the way). The objective value adds the steps
+  // in that order; the values are chosen so that another order rounds differently.
+  const int n = 30;
+  std::vector<double> costs(n);
+  for (int c = 0; c < n; ++c) costs[c] = -(1.0 + c % 7) / (3.0 + c % 11) * (c % 5 == 4 ? -1.0 : 1.0);
+  costs[21] = costs[8];
+  std::vector<int> order;
+  for (int c = 0; c < n; ++c)
+    if (costs[c] < -5e-8) order.push_back(c);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return costs[a] < costs[b]; });
+  auto sum = [&](const std::vector<int>& columns) {
+    double z = 0.0;
+    for (int c : columns) z = z + -costs[c] * 10.0;
+    return z;
+  };
+  std::vector<int> columnOrder = order;
+  std::sort(columnOrder.begin(), columnOrder.end());
+  ASSERT_NE(sum(order), sum(columnOrder));
+  for (int m : {0, 1}) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    std::vector<std::vector<double>> rows(1 + m, std::vector<double>(n + 1, 0.0));
+    for (int c = 0; c < n; ++c) rows[0][c + 1] = costs[c];
+    if (m == 1) rows[1][0] = 1.0;  // a row without entries: no step is limited by it
+    handTableau(d, n, m, rows);
+    d.Primal0C();
+    EXPECT_EQ(d.NFEAS, 2) << m;
+    EXPECT_EQ(d.IPIV, static_cast<int>(order.size())) << m;
+    EXPECT_EQ(d.t(1, 1), sum(order)) << m;
+    for (int c = 0; c < n; ++c) {
+      EXPECT_EQ(d.KSIGN[c + 1], costs[c] < 0 ? -1 : 1) << m << ' ' << c;
+      EXPECT_EQ(d.t(1, c + 2), std::fabs(costs[c])) << m << ' ' << c;
+    }
+  }
 }
 
 }  // namespace

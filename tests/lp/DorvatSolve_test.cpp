@@ -11,6 +11,7 @@
 #include "lp/LpResultCode.h"
 #include "search/NumberEngine.h"
 #include "support/DorvatProblem_support.h"
+#include "support/FloatBits_support.h"
 
 namespace vantorel {
 namespace {
@@ -175,6 +176,50 @@ TEST(DorvatSolve, LpOnlySolvesAnIntegerProblemAsItsRelaxation) {
   EXPECT_EQ(d.NUMIP, 0);
   EXPECT_EQ(d.GetVariableValue(1), 3.0);
   EXPECT_EQ(d.GetVariableValue(2), 1.0);
+}
+
+TEST(DorvatSolve, ReinversionEndsWithTheReportOfItsFinalState) {
+  // The route's own report after a re-inversion is left out when nothing prints: the
+  // re-inversion has just made it on the same state. Its fields are what a further report
+  // gives, and a solve with the print switch on, which makes every report, ends the same.
+  const Problem problems[] = {
+      Problem({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, 4}, Row{{3, 1}, 2, 6}}),
+      maximise(Problem({0, 0}, {3.5, 10}, {3, 2}, {Row{{1, 1}, 0, 4}, Row{{1, 3}, 0, 6}})),
+      Problem({-1, 0, 2, -4}, {2, 3, 5, 4}, {1, -1, -0.5, 0.25}, {}),
+  };
+  for (const Problem& p : problems) {
+    NumberEngine engine(9);
+    Dorvat d(engine);
+    test::solve(d, p);
+    d.NewInvert2();
+    EXPECT_TRUE(d.STORELP);
+    const std::vector<double> testsol(&d.TESTSOL[0], &d.TESTSOL[0] + d.TESTSOL.size());
+    const double maxError = d.MAXERROR;
+    const double maxErrorB = d.MAXERRORB;
+    d.Wrapup();
+    for (std::int64_t j = 0; j < d.TESTSOL.size(); ++j)
+      EXPECT_EQ(test::bitsOf(d.TESTSOL[j]), test::bitsOf(testsol[static_cast<std::size_t>(j)])) << j;
+    EXPECT_EQ(test::bitsOf(d.MAXERROR), test::bitsOf(maxError));
+    EXPECT_EQ(test::bitsOf(d.MAXERRORB), test::bitsOf(maxErrorB));
+
+    NumberEngine silentEngine(9), printingEngine(9);
+    Dorvat silent(silentEngine), printing(printingEngine);
+    test::load(silent, p);
+    test::load(printing, p);
+    printing.AnyPrint = true;
+    silent.dorvatSolve("Linear Solver", 0, false);
+    ::testing::internal::CaptureStdout();
+    printing.dorvatSolve("Linear Solver", 0, false);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(silent.m_Result, printing.m_Result);
+    EXPECT_EQ(silent.IPIV, printing.IPIV);
+    EXPECT_EQ(test::bitsOf(silent.MAXERROR), test::bitsOf(printing.MAXERROR));
+    EXPECT_EQ(test::bitsOf(silent.MAXERRORB), test::bitsOf(printing.MAXERRORB));
+    for (std::int64_t j = 0; j < silent.BestSolution.size(); ++j)
+      EXPECT_EQ(test::bitsOf(silent.BestSolution[j]), test::bitsOf(printing.BestSolution[j])) << j;
+    for (std::int64_t j = 0; j < silent.TESTSOL.size(); ++j)
+      EXPECT_EQ(test::bitsOf(silent.TESTSOL[j]), test::bitsOf(printing.TESTSOL[j])) << j;
+  }
 }
 
 TEST(DorvatSolve, TracesAppearOnlyBehindTheirSwitches) {
