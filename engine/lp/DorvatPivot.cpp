@@ -46,8 +46,10 @@ double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCos
 
   // Rows with a pivot-column entry that is not negligible. Row r is never listed (now 0).
   int k = 0;
+  // Branch free: each row is written to the next slot, which the count keeps or moves past.
   for (int i = 1; i <= lastRow; ++i) {
-    if (std::fabs(tp[i * stride + s]) > ZEROPIV) nonzero[++k] = i;
+    nonzero[k + 1] = i;
+    k += std::fabs(tp[i * stride + s]) > ZEROPIV;
   }
   const bool sparse = k < MM - 10;
 
@@ -75,15 +77,14 @@ double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCos
   // Every cell (i, j) of an updated column takes T(i, j) - q(j) * T(i, s); the cells depend
   // on their own entry, the column's quotient and the row's pivot-column entry only, so the
   // rows are updated one after the other with the same operations per cell as column by
-  // column. Without the sparse list every row but r is updated (row r gets the quotients).
+  // column. Without the sparse list every row is updated, row r included: its factor is the
+  // 0 just stored, and every cell its update computes is overwritten by the quotient below.
   lprowupdate::RowUpdate update{tp, stride, s, nonzero + 1, k, quotient, runs, runCount};
   if (!sparse) {
     int* rowList = updateRowList.checkedRange(0, lastRow - 1);
-    int count = 0;
-    for (int i = 1; i <= lastRow; ++i)
-      if (i != r) rowList[count++] = i;
+    for (int i = 0; i < lastRow; ++i) rowList[i] = i + 1;
     update.rows = rowList;
-    update.rowCount = count;
+    update.rowCount = lastRow;
   }
   lprowupdate::updateRows(update);
   // Row r takes the quotients. The large-cost replacement reads the column's updated spare-row
@@ -117,7 +118,7 @@ void Dorvat::placeLeavingColumn(int l, double p, int lastRow, bool replaceLargeC
   const double range = TUB[l];
   if (range > PZERO3) {
     // Ordinary exchange: l takes the pivot column.
-    for (int i = 1; i <= lastRow; ++i) tp[i * stride + s] = -tp[i * stride + s] / p;
+    lprowupdate::negateDivideColumn(tp + stride + s, stride, lastRow, p);
     tp[r * stride + s] = 1.0 / p;
     JLIST[s] = l;
     LOCI[l] = -s;

@@ -12,21 +12,28 @@ namespace {
 // The cells j..end of one row: row[j] = row[j] - q[j] * f.
 using RunCells = void (*)(double* row, const double* q, double f, int j, int end);
 
-// The traversal every variant shares: each listed row with its pivot-column factor, each run
-// of columns handed to the variant's cell loop.
-// Always inlined, so that each variant's entry compiles it with its own instruction set.
-template <RunCells cells>
-__attribute__((always_inline)) inline void forEachRun(const RowUpdate& u) {
-  for (int k = 0; k < u.rowCount; ++k) {
-    double* row = u.tableau + u.rows[k] * u.stride;
-    const double f = row[u.s];
-    for (int r = 0; r < u.runCount; ++r) cells(row, u.q, f, u.runs[2 * r], u.runs[2 * r + 1]);
-  }
-}
+// The cells j..end of two distinct rows at once, each with its own factor: the quotients are
+// loaded once for both rows.
+using PairCells = void (*)(double* a, double* b, const double* q, double fa, double fb, int j, int end);
 
 // The scalar cells of one run, and those a vector loop leaves at the run's end.
 inline void scalarCells(double* row, const double* q, double f, int j, int end) {
   for (; j <= end; ++j) row[j] = row[j] - q[j] * f;
+}
+
+inline void scalarPairCells(double* a, double* b, const double* q, double fa, double fb, int j, int end) {
+  scalarCells(a, q, fa, j, end);
+  scalarCells(b, q, fb, j, end);
+}
+
+// The cells j..end of four distinct rows at once: rows[0..3] with the factors f[0..3].
+using QuadCells = void (*)(double* const* rows, const double* q, const double* f, int j, int end);
+
+// Four rows as two pairs, for the variants without a four-row loop of their own.
+template <PairCells pairCells>
+inline void quadAsPairs(double* const* rows, const double* q, const double* f, int j, int end) {
+  pairCells(rows[0], rows[1], q, f[0], f[1], j, end);
+  pairCells(rows[2], rows[3], q, f[2], f[3], j, end);
 }
 
 #if defined(__x86_64__)
@@ -38,6 +45,25 @@ inline void sse2Cells(double* row, const double* q, double f, int j, int end) {
     _mm_storeu_pd(row + j, _mm_sub_pd(_mm_loadu_pd(row + j), product));
   }
   scalarCells(row, q, f, j, end);
+}
+
+inline void sse2PairCells(double* a, double* b, const double* q, double fa, double fb, int j, int end) {
+  const __m128d fav = _mm_set1_pd(fa);
+  const __m128d fbv = _mm_set1_pd(fb);
+  for (; j + 1 <= end; j += 2) {
+    const __m128d qv = _mm_loadu_pd(q + j);
+    const __m128d pa = _mm_mul_pd(qv, fav);
+    const __m128d pb = _mm_mul_pd(qv, fbv);
+    _mm_storeu_pd(a + j, _mm_sub_pd(_mm_loadu_pd(a + j), pa));
+    _mm_storeu_pd(b + j, _mm_sub_pd(_mm_loadu_pd(b + j), pb));
+  }
+  scalarPairCells(a, b, q, fa, fb, j, end);
+}
+
+// The mask of the first `lanes` (1 to 3) of four lanes.
+__attribute__((target("avx2"))) inline __m256i avx2TailMask(int lanes) {
+  static const long long kMaskBits[6] = {-1, -1, -1, 0, 0, 0};
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kMaskBits + 3 - lanes));
 }
 
 // Inlined into the AVX2 traversal below, which is compiled for AVX2 as a whole, so that a
@@ -55,21 +81,213 @@ __attribute__((target("avx2"))) inline void avx2Cells(double* row, const double*
     const __m256d product = _mm256_mul_pd(_mm256_loadu_pd(q + j), fv);
     _mm256_storeu_pd(row + j, _mm256_sub_pd(_mm256_loadu_pd(row + j), product));
   }
-  scalarCells(row, q, f, j, end);
+  if (j <= end) {
+    // The last one to three cells with masked loads and stores: the lanes beyond the run are
+    // neither read nor written.
+    const __m256i mask = avx2TailMask(end - j + 1);
+    const __m256d product = _mm256_mul_pd(_mm256_maskload_pd(q + j, mask), fv);
+    _mm256_maskstore_pd(row + j, mask, _mm256_sub_pd(_mm256_maskload_pd(row + j, mask), product));
+  }
+}
+
+__attribute__((target("avx2"))) inline void avx2PairCells(double* a, double* b, const double* q, double fa,
+                                                          double fb, int j, int end) {
+  const __m256d fav = _mm256_set1_pd(fa);
+  const __m256d fbv = _mm256_set1_pd(fb);
+  for (; j + 7 <= end; j += 8) {
+    const __m256d q0 = _mm256_loadu_pd(q + j);
+    const __m256d q1 = _mm256_loadu_pd(q + j + 4);
+    const __m256d pa0 = _mm256_mul_pd(q0, fav);
+    const __m256d pa1 = _mm256_mul_pd(q1, fav);
+    const __m256d pb0 = _mm256_mul_pd(q0, fbv);
+    const __m256d pb1 = _mm256_mul_pd(q1, fbv);
+    _mm256_storeu_pd(a + j, _mm256_sub_pd(_mm256_loadu_pd(a + j), pa0));
+    _mm256_storeu_pd(a + j + 4, _mm256_sub_pd(_mm256_loadu_pd(a + j + 4), pa1));
+    _mm256_storeu_pd(b + j, _mm256_sub_pd(_mm256_loadu_pd(b + j), pb0));
+    _mm256_storeu_pd(b + j + 4, _mm256_sub_pd(_mm256_loadu_pd(b + j + 4), pb1));
+  }
+  for (; j + 3 <= end; j += 4) {
+    const __m256d qv = _mm256_loadu_pd(q + j);
+    const __m256d pa = _mm256_mul_pd(qv, fav);
+    const __m256d pb = _mm256_mul_pd(qv, fbv);
+    _mm256_storeu_pd(a + j, _mm256_sub_pd(_mm256_loadu_pd(a + j), pa));
+    _mm256_storeu_pd(b + j, _mm256_sub_pd(_mm256_loadu_pd(b + j), pb));
+  }
+  if (j <= end) {
+    const __m256i mask = avx2TailMask(end - j + 1);
+    const __m256d qv = _mm256_maskload_pd(q + j, mask);
+    const __m256d pa = _mm256_mul_pd(qv, fav);
+    const __m256d pb = _mm256_mul_pd(qv, fbv);
+    _mm256_maskstore_pd(a + j, mask, _mm256_sub_pd(_mm256_maskload_pd(a + j, mask), pa));
+    _mm256_maskstore_pd(b + j, mask, _mm256_sub_pd(_mm256_maskload_pd(b + j, mask), pb));
+  }
+}
+
+// Four rows share each load of the quotients.
+__attribute__((target("avx2"))) inline void avx2QuadCells(double* const* rows, const double* q,
+                                                          const double* f, int j, int end) {
+  double* const a = rows[0];
+  double* const b = rows[1];
+  double* const c = rows[2];
+  double* const d = rows[3];
+  const __m256d fa = _mm256_set1_pd(f[0]);
+  const __m256d fb = _mm256_set1_pd(f[1]);
+  const __m256d fc = _mm256_set1_pd(f[2]);
+  const __m256d fd = _mm256_set1_pd(f[3]);
+  for (; j + 7 <= end; j += 8) {
+    const __m256d q0 = _mm256_loadu_pd(q + j);
+    const __m256d q1 = _mm256_loadu_pd(q + j + 4);
+    _mm256_storeu_pd(a + j, _mm256_sub_pd(_mm256_loadu_pd(a + j), _mm256_mul_pd(q0, fa)));
+    _mm256_storeu_pd(a + j + 4, _mm256_sub_pd(_mm256_loadu_pd(a + j + 4), _mm256_mul_pd(q1, fa)));
+    _mm256_storeu_pd(b + j, _mm256_sub_pd(_mm256_loadu_pd(b + j), _mm256_mul_pd(q0, fb)));
+    _mm256_storeu_pd(b + j + 4, _mm256_sub_pd(_mm256_loadu_pd(b + j + 4), _mm256_mul_pd(q1, fb)));
+    _mm256_storeu_pd(c + j, _mm256_sub_pd(_mm256_loadu_pd(c + j), _mm256_mul_pd(q0, fc)));
+    _mm256_storeu_pd(c + j + 4, _mm256_sub_pd(_mm256_loadu_pd(c + j + 4), _mm256_mul_pd(q1, fc)));
+    _mm256_storeu_pd(d + j, _mm256_sub_pd(_mm256_loadu_pd(d + j), _mm256_mul_pd(q0, fd)));
+    _mm256_storeu_pd(d + j + 4, _mm256_sub_pd(_mm256_loadu_pd(d + j + 4), _mm256_mul_pd(q1, fd)));
+  }
+  if (j + 3 <= end) {
+    const __m256d qv = _mm256_loadu_pd(q + j);
+    _mm256_storeu_pd(a + j, _mm256_sub_pd(_mm256_loadu_pd(a + j), _mm256_mul_pd(qv, fa)));
+    _mm256_storeu_pd(b + j, _mm256_sub_pd(_mm256_loadu_pd(b + j), _mm256_mul_pd(qv, fb)));
+    _mm256_storeu_pd(c + j, _mm256_sub_pd(_mm256_loadu_pd(c + j), _mm256_mul_pd(qv, fc)));
+    _mm256_storeu_pd(d + j, _mm256_sub_pd(_mm256_loadu_pd(d + j), _mm256_mul_pd(qv, fd)));
+    j += 4;
+  }
+  if (j <= end) {
+    const __m256i mask = avx2TailMask(end - j + 1);
+    const __m256d qv = _mm256_maskload_pd(q + j, mask);
+    _mm256_maskstore_pd(a + j, mask, _mm256_sub_pd(_mm256_maskload_pd(a + j, mask), _mm256_mul_pd(qv, fa)));
+    _mm256_maskstore_pd(b + j, mask, _mm256_sub_pd(_mm256_maskload_pd(b + j, mask), _mm256_mul_pd(qv, fb)));
+    _mm256_maskstore_pd(c + j, mask, _mm256_sub_pd(_mm256_maskload_pd(c + j, mask), _mm256_mul_pd(qv, fc)));
+    _mm256_maskstore_pd(d + j, mask, _mm256_sub_pd(_mm256_maskload_pd(d + j, mask), _mm256_mul_pd(qv, fd)));
+  }
 }
 
 #endif
+
+// The columns a sweep over a whole span computes although no run holds them: the pivot column
+// and the few columns between runs. The sweep rewrites them and puts the values they had back.
+constexpr int kMaxRestored = 24;
+
+struct Gaps {
+  int first = 0, last = -1;  // the span of the runs
+  int count = 0;
+  int columns[kMaxRestored];
+};
+
+// The gaps between the runs, when they are few enough for one sweep over the span to cost
+// less than the runs one by one (each run ends in a vector remainder and a scalar tail, and
+// their varying lengths cost branch mispredictions); false otherwise.
+inline bool sweepGaps(const RowUpdate& u, Gaps& g) {
+  if (u.runCount < 1) return false;
+  g.first = u.runs[0];
+  g.last = u.runs[2 * u.runCount - 1];
+  for (int r = 1; r < u.runCount; ++r)
+    for (int j = u.runs[2 * r - 1] + 1; j < u.runs[2 * r]; ++j) {
+      if (g.count == kMaxRestored) return false;
+      g.columns[g.count++] = j;
+    }
+  return 4 * g.count <= g.last - g.first + 1;
+}
+
+// Each listed row swept over the whole span of the runs: the gap cells are saved before and
+// written back after, so every cell outside the runs keeps its bits and every cell inside
+// takes exactly the operations of the runs (each cell depends on its own entry, q and the
+// row's factor only, which is read before the sweep).
+// The cell loop for a group of one, two or four rows.
+template <int count, RunCells cells, PairCells pairCells, QuadCells quadCells>
+__attribute__((always_inline)) inline void groupCells(double* const* rows, const double* q, const double* f,
+                                                      int j, int end) {
+  if constexpr (count == 4)
+    quadCells(rows, q, f, j, end);
+  else if constexpr (count == 2)
+    pairCells(rows[0], rows[1], q, f[0], f[1], j, end);
+  else
+    cells(rows[0], q, f[0], j, end);
+}
+
+// The listed rows taken four at a time, then two, then one (the rows of a list are
+// distinct), so that each quotient is loaded once per group; each group is handed with its
+// rows' factors to step.group<count>.
+template <class Step>
+__attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, Step& step) {
+  double* rows[4];
+  double f[4];
+  auto take = [&](int k, int count) {
+    for (int r = 0; r < count; ++r) {
+      rows[r] = u.tableau + u.rows[k + r] * u.stride;
+      f[r] = rows[r][u.s];
+    }
+  };
+  int k = 0;
+  for (; k + 3 < u.rowCount; k += 4) {
+    take(k, 4);
+    step.template group<4>(rows, f);
+  }
+  if (k + 1 < u.rowCount) {
+    take(k, 2);
+    step.template group<2>(rows, f);
+    k += 2;
+  }
+  if (k < u.rowCount) {
+    take(k, 1);
+    step.template group<1>(rows, f);
+  }
+}
+
+// One sweep over the span of the runs per group, the gap cells saved before and put back
+// after.
+template <RunCells cells, PairCells pairCells, QuadCells quadCells>
+struct SweepStep {
+  const RowUpdate& u;
+  const Gaps& g;
+  double saved[4][kMaxRestored];
+  template <int count>
+  __attribute__((always_inline)) void group(double* const* rows, const double* f) {
+    for (int m = 0; m < g.count; ++m)
+      for (int r = 0; r < count; ++r) saved[r][m] = rows[r][g.columns[m]];
+    groupCells<count, cells, pairCells, quadCells>(rows, u.q, f, g.first, g.last);
+    for (int m = 0; m < g.count; ++m)
+      for (int r = 0; r < count; ++r) rows[r][g.columns[m]] = saved[r][m];
+  }
+};
+
+// The runs one by one per group.
+template <RunCells cells, PairCells pairCells, QuadCells quadCells>
+struct RunStep {
+  const RowUpdate& u;
+  template <int count>
+  __attribute__((always_inline)) void group(double* const* rows, const double* f) {
+    for (int r = 0; r < u.runCount; ++r)
+      groupCells<count, cells, pairCells, quadCells>(rows, u.q, f, u.runs[2 * r], u.runs[2 * r + 1]);
+  }
+};
+
+// The traversal every variant shares, handed the variant's cell loops. Always inlined (as
+// its parts are), so that each variant's entry compiles it with its own instruction set.
+template <RunCells cells, PairCells pairCells, QuadCells quadCells>
+__attribute__((always_inline)) inline void updateWith(const RowUpdate& u) {
+  Gaps g;
+  if (sweepGaps(u, g)) {
+    SweepStep<cells, pairCells, quadCells> step{u, g, {}};
+    forEachRowGroup(u, step);
+  } else {
+    RunStep<cells, pairCells, quadCells> step{u};
+    forEachRowGroup(u, step);
+  }
+}
 
 }  // namespace
 
 #if defined(__x86_64__)
 
 void updateRowsBaseline(const RowUpdate& u) {
-  forEachRun<sse2Cells>(u);
+  updateWith<sse2Cells, sse2PairCells, quadAsPairs<sse2PairCells>>(u);
 }
 
 __attribute__((target("avx2"))) void updateRowsAvx2(const RowUpdate& u) {
-  forEachRun<avx2Cells>(u);
+  updateWith<avx2Cells, avx2PairCells, avx2QuadCells>(u);
 }
 
 bool avx2Supported() {
@@ -80,11 +298,11 @@ bool avx2Supported() {
 #else
 
 void updateRowsBaseline(const RowUpdate& u) {
-  forEachRun<scalarCells>(u);
+  updateWith<scalarCells, scalarPairCells, quadAsPairs<scalarPairCells>>(u);
 }
 
 void updateRowsAvx2(const RowUpdate& u) {
-  forEachRun<scalarCells>(u);
+  updateWith<scalarCells, scalarPairCells, quadAsPairs<scalarPairCells>>(u);
 }
 
 bool avx2Supported() {
@@ -92,6 +310,23 @@ bool avx2Supported() {
 }
 
 #endif
+
+void negateDivideColumn(double* column, std::int64_t stride, int count, double p) {
+  int i = 0;
+#if defined(__x86_64__)
+  const __m128d pv = _mm_set1_pd(p);
+  const __m128d sign = _mm_set1_pd(-0.0);
+  for (; i + 1 < count; i += 2) {
+    double* a = column + i * stride;
+    double* b = a + stride;
+    const __m128d x = _mm_xor_pd(_mm_loadh_pd(_mm_load_sd(a), b), sign);
+    const __m128d y = _mm_div_pd(x, pv);
+    _mm_storel_pd(a, y);
+    _mm_storeh_pd(b, y);
+  }
+#endif
+  for (; i < count; ++i) column[i * stride] = -column[i * stride] / p;
+}
 
 void updateRows(const RowUpdate& u) {
   if (avx2Supported())

@@ -8,10 +8,21 @@
 // subtraction stay separate instructions (no fused multiply-add, nothing reassociated), so
 // every variant gives the same bits as the plain scalar loop.
 //
+// The rows are taken four at a time (then two, then one), so that each quotient is loaded
+// once per group. When the runs leave only a few columns out, each row is swept over the
+// whole span of the runs in one loop instead of run by run (vector remainders, scalar tails
+// and the branches of many short runs cost more than the few extra cells): the cells outside
+// the runs are saved before the sweep and written back after it with the bits they had. The
+// AVX2 variant does the last one to three cells of a loop with masked loads and stores.
+// Every cell inside a run still takes exactly its one multiplication and subtraction, and
+// every cell outside keeps its bits, so the result is the same bit for bit.
+//
 // Glossary: tableau the row-major tableau with row stride `stride` (T(i, j) is
 // tableau[i * stride + j]); s the pivot column, whose entries are the row factors and which
-// no run may contain; rows the rowCount rows to update; q the pivot-row quotients indexed by
-// column; runs the runCount column ranges, run k covering columns runs[2k] .. runs[2k + 1].
+// no run may contain; rows the rowCount rows to update, all distinct; q the pivot-row
+// quotients indexed by column, readable over the whole span runs[0] .. runs[2 * runCount - 1];
+// runs the runCount column ranges in increasing order, run k covering columns runs[2k] ..
+// runs[2k + 1].
 #pragma once
 
 #include <cstdint>
@@ -37,5 +48,11 @@ void updateRows(const RowUpdate& u);
 void updateRowsBaseline(const RowUpdate& u);
 void updateRowsAvx2(const RowUpdate& u);
 bool avx2Supported();
+
+// The pivot column's exchange: cell i of the column (column[i * stride], i = 0..count - 1)
+// becomes -cell / p, the negation exact and the division correctly rounded, as the scalar
+// loop computes it. On x86-64 two cells share one division instruction (the cells of a
+// column lie a row apart, so the compiler does not pair them itself).
+void negateDivideColumn(double* column, std::int64_t stride, int count, double p);
 
 }  // namespace vantorel::lprowupdate

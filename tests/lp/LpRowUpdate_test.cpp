@@ -68,6 +68,22 @@ TEST(LpRowUpdate, EveryVariantGivesTheBitsOfTheScalarLoop) {
        {2, 2, 4, 5, 7, 9, 11, 14, 16, 20, 22, 27, 29, 35, 37, 44, 46, 54}},
       {"sparse rows", 24, 23, {9, 3, 11}, {1, 22}},
       {"no run", 10, 3, {1, 2}, {}},
+      // Few gaps: one sweep over the span, the gap cells put back; the rows in fours, then a
+      // pair or a single row, the span ending in a vector remainder of zero to three cells.
+      {"sweep over 9 columns, odd row count", 16, 4, {1, 2, 3, 4, 5, 6, 7}, {1, 3, 5, 9}},
+      {"sweep over 10 columns", 16, 4, {2, 3, 5, 6}, {1, 3, 5, 10}},
+      {"sweep over 11 columns", 16, 4, {6, 1, 3}, {1, 3, 5, 11}},
+      {"sweep over 12 columns", 16, 4, {1, 2, 3, 4, 5, 6}, {1, 3, 5, 12}},
+      {"sweep over 21 columns", 24, 20, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 19, 21, 21}},
+      // Wide gaps, or more gaps than a sweep puts back: the runs one by one, the rows in
+      // fours, then a pair or a single row.
+      {"wide gaps", 30, 2, {1, 4, 7, 8, 2, 9}, {3, 5, 14, 16, 25, 27}},
+      {"more gaps than a sweep restores", 64, 63, {1, 2, 3, 4, 5}, {1,  1,  3,  3,  5,  5,  7,  7,  9,  9,
+                                                                    11, 11, 13, 13, 15, 15, 17, 17, 19, 19,
+                                                                    21, 21, 23, 23, 25, 25, 27, 27, 29, 29,
+                                                                    31, 31, 33, 33, 35, 35, 37, 37, 39, 39,
+                                                                    41, 41, 43, 43, 45, 45, 47, 47, 49, 49,
+                                                                    51, 51, 53, 53, 55, 55, 57, 57, 59, 62}},
   };
   for (const Case& c : cases) {
     const std::vector<double> start = drawnCells(static_cast<std::size_t>(12 * c.stride), 7);
@@ -95,6 +111,23 @@ TEST(LpRowUpdate, EveryVariantGivesTheBitsOfTheScalarLoop) {
       for (std::size_t i = 0; i < got.size(); ++i)
         if (bitsOf(got[i]) != bitsOf(expected[i])) ++differing;
       EXPECT_EQ(differing, 0) << c.name;
+    }
+  }
+}
+
+TEST(LpRowUpdate, ColumnExchangeGivesTheBitsOfTheScalarLoop) {
+  const std::vector<double> start = drawnCells(5 * 9, 13);
+  const double pivots[] = {3.0, -0.7, 1e-300, -1e300, 4.9e-310, std::numeric_limits<double>::infinity()};
+  for (const double p : pivots) {
+    for (int count = 1; count <= 9; ++count) {
+      std::vector<double> got = start;
+      std::vector<double> expected = start;
+      lprowupdate::negateDivideColumn(got.data() + 2, 5, count, p);
+      for (int i = 0; i < count; ++i) expected[2 + i * 5] = -expected[2 + i * 5] / p;
+      int differing = 0;
+      for (std::size_t i = 0; i < got.size(); ++i)
+        if (bitsOf(got[i]) != bitsOf(expected[i])) ++differing;
+      EXPECT_EQ(differing, 0) << "p " << p << ", " << count << " cells";
     }
   }
 }
