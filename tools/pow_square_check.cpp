@@ -85,10 +85,8 @@ void check(Tally& tally, double x) {
         std::printf("  ERROR TERM %s x=%a dekker=%a fma=%a\n", tally.name, x, r, exact);
     }
   }
-  if (vantorel::squareIsPow(h, vantorel::squareError(x, h))) {
-    ++tally.fast;
-    if (std::bit_cast<std::uint64_t>(h) != std::bit_cast<std::uint64_t>(viaPow)) ++tally.mismatches;
-  }
+  // A product the fast path takes against pow's value is already a mismatch above.
+  if (vantorel::squareIsPow(h, vantorel::squareError(x, h))) ++tally.fast;
 }
 
 bool report(const Tally& t) {
