@@ -191,10 +191,6 @@ inline bool sweepGaps(const RowUpdate& u, Gaps& g) {
   return 4 * g.count <= g.last - g.first + 1;
 }
 
-// Each listed row swept over the whole span of the runs: the gap cells are saved before and
-// written back after, so every cell outside the runs keeps its bits and every cell inside
-// takes exactly the operations of the runs (each cell depends on its own entry, q and the
-// row's factor only, which is read before the sweep).
 // The cell loop for a group of one, two or four rows.
 template <int count, RunCells cells, PairCells pairCells, QuadCells quadCells>
 __attribute__((always_inline)) inline void groupCells(double* const* rows, const double* q, const double* f,
@@ -236,8 +232,10 @@ __attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, S
   }
 }
 
-// One sweep over the span of the runs per group, the gap cells saved before and put back
-// after.
+// One sweep over the whole span of the runs per group of listed rows: the gap cells are saved
+// before and written back after, so every cell outside the runs keeps its bits and every cell
+// inside takes exactly the operations of the runs (each cell depends on its own entry, q and
+// the row's factor only, which is read before the sweep).
 template <RunCells cells, PairCells pairCells, QuadCells quadCells>
 struct SweepStep {
   const RowUpdate& u;
