@@ -88,6 +88,12 @@ void joinAll(std::vector<std::thread>& workers) {
   }
 }
 
+// The answer of a C callback on a solution; a null callback answers yes.
+bool callC(VTCallback callback, void* user, VantorelSolution& solution) {
+  if (!callback) return true;
+  return callback(reinterpret_cast<VTSolution*>(&solution), user) != 0;
+}
+
 }  // namespace
 
 // ---- Callback interfaces and the adapters of C callbacks
@@ -99,8 +105,7 @@ CEvaluator::CEvaluator(VTCallback callback, void* user) : callback(callback), us
 
 // A null callback submits every solution, as no evaluator would.
 bool CEvaluator::operator()(VantorelSolution& solution) const {
-  if (!callback) return true;
-  return callback(reinterpret_cast<VTSolution*>(&solution), user) != 0;
+  return callC(callback, user, solution);
 }
 
 CEvaluator::~CEvaluator() = default;
@@ -109,8 +114,7 @@ CMonitor::CMonitor(VTCallback callback, void* user) : callback(callback), user(u
 
 // A null callback lets the run go on, as no monitor would.
 bool CMonitor::operator()(VantorelSolution& solution) const {
-  if (!callback) return true;
-  return callback(reinterpret_cast<VTSolution*>(&solution), user) != 0;
+  return callC(callback, user, solution);
 }
 
 CMonitor::~CMonitor() = default;
