@@ -58,14 +58,15 @@ std::vector<DistanceTerm> distanceTerms(const std::vector<std::shared_ptr<CVanto
   return terms;
 }
 
-// The squared distance over the classified variable list, in its order (see squaredDistance).
-// With kBounded it is summed only while it stays below the finite limit: a partial sum that is
-// not below it (at or above it, or NaN) is returned as it is, since adding squares (or NaN, or
-// an infinity) never brings a sum back below a finite limit, so the full sum would not be
-// below it either.
-template <bool kBounded>
-double squaredDistanceOver(const std::vector<DistanceTerm>& terms, const Solution& best,
-                           const Solution& other, double limit) {
+// The squared distance over the classified variable list, in its order; a tuple or
+// geolocation variable contributes the square of the distance between the points its two
+// values select, and a value that selects no point makes the distance infinite, so that
+// solution is never a neighbour. It is summed only while it stays below the finite limit: a
+// partial sum that is not below it (at or above it, or NaN) is returned as it is, since adding
+// squares (or NaN, or an infinity) never brings a sum back below a finite limit, so the full
+// sum would not be below it either.
+double squaredDistanceBelow(const std::vector<DistanceTerm>& terms, const Solution& best,
+                            const Solution& other, double limit) {
   double sum = 0.0;
   const double* a = best.varValues.data();
   const double* b = other.varValues.data();
@@ -80,7 +81,7 @@ double squaredDistanceOver(const std::vector<DistanceTerm>& terms, const Solutio
       d = a[term.position] - b[term.position];
     }
     sum = sum + d * d;
-    if (kBounded && !(sum < limit)) return sum;
+    if (!(sum < limit)) return sum;
   }
   return sum;
 }
@@ -131,7 +132,7 @@ std::shared_ptr<Solution> GradientAnalysis::findNeighbour(const Solution& best) 
     if (other.get() == &best) return;
     // A distance is summed only while it can still come out below the nearest so far.
     const double measure = type == kNearestPoint
-                               ? squaredDistanceOver<true>(terms, best, *other, nearest)
+                               ? squaredDistanceBelow(terms, best, *other, nearest)
                                : std::abs(best.getObjectiveValue() - other->getObjectiveValue());
     // Strictly smaller: the earliest of equal measures stays, and NaN never replaces.
     if (measure < nearest) {
@@ -140,10 +141,6 @@ std::shared_ptr<Solution> GradientAnalysis::findNeighbour(const Solution& best) 
     }
   });
   return chosen;
-}
-
-double GradientAnalysis::squaredDistance(const Solution& best, const Solution& other) const {
-  return squaredDistanceOver<false>(distanceTerms(varList), best, other, 0.0);
 }
 
 }  // namespace vantorel

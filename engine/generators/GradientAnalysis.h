@@ -34,10 +34,6 @@ class GradientAnalysis : public SolutionGenerator {
   // skipped: the first with the strictly smallest measure below 1e25, or none (also for a
   // GRADIENTTYPE other than 1 and 2).
   std::shared_ptr<Solution> findNeighbour(const Solution& best) const;
-  // The squared distance over the variable list; a tuple or geolocation variable contributes
-  // the square of the distance between the points its two values select. A value that selects
-  // no point makes the distance infinite, so that solution is never a neighbour.
-  double squaredDistance(const Solution& best, const Solution& other) const;
 };
 
 }  // namespace vantorel
