@@ -11,7 +11,8 @@
 // Threads: a generator belongs to the thread that runs its search. It touches the outer run
 // through the definition's optimisation type (atomic), its stop request and failure flag
 // (atomic), the candidates' road (mapped under mappingLock; the stores lock themselves) and
-// the definition's variable list (fixed after set-up); everything else it uses is its own.
+// the definition's variable list (read under mappingLock, under which a model change during
+// the run rewrites it); everything else it uses is its own.
 #pragma once
 
 #include <array>
