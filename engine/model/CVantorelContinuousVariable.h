@@ -25,6 +25,8 @@ class CVantorelContinuousVariable : public CVantorelVariable {
 
   // A continuous range is split into four sub-ranges by the generators.
   std::int32_t getNumberOfSubRanges() const override { return 4; }
+  // isValidValue is the base test (isWithinBoundsAndRanges); the validity test of a solution's
+  // values calls that directly for this class, so an override here must change that test too.
   std::string toXML() const override;
 
  protected:

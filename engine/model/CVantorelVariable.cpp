@@ -131,11 +131,7 @@ bool CVantorelVariable::isZeroOne() const {
 }
 
 bool CVantorelVariable::isValidValue(double x, double tolerance) const {
-  if (x < lowerBound - tolerance || x > upperBound + tolerance || std::isnan(x)) return false;
-  for (std::size_t i = 0; i < exclusiveLowerBounds.size(); ++i) {
-    if (exclusiveLowerBounds[i] + tolerance < x && x < exclusiveUpperBounds[i] - tolerance) return false;
-  }
-  return true;
+  return isWithinBoundsAndRanges(x, tolerance);
 }
 
 void CVantorelVariable::makeValid() {

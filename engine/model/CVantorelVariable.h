@@ -8,6 +8,7 @@
 // under the model's lock. Only its uuid comes from the shared AtomicSequence.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -72,6 +73,17 @@ class CVantorelVariable {
   virtual bool isOkayStepSize(double x) const;
   virtual bool isRestrictedToBounds() const;
   virtual bool isValidValue(double x, double tolerance) const;
+  // The test of isValidValue for kinds without a grid or value list of their own: x within the
+  // bounds widened by the tolerance, a number, and outside every exclusive range narrowed by it.
+  // Non-virtual, so that the loops over every variable of a solution can call it directly for
+  // the kinds they know to use it.
+  bool isWithinBoundsAndRanges(double x, double tolerance) const {
+    if (x < lowerBound - tolerance || x > upperBound + tolerance || std::isnan(x)) return false;
+    for (std::size_t i = 0; i < exclusiveLowerBounds.size(); ++i) {
+      if (exclusiveLowerBounds[i] + tolerance < x && x < exclusiveUpperBounds[i] - tolerance) return false;
+    }
+    return true;
+  }
   virtual bool isZeroOne() const;
   virtual void makeValid();
   virtual double mapDownToStepSize(double x) const;

@@ -27,12 +27,20 @@ void EvaluatedSet::addSolution(const std::shared_ptr<Solution>& solution) {
   std::int64_t place = -1;
   // The new solution's side of each comparison is read once when reading it has no effect
   // (its feasibility test evaluates no expression); otherwise every comparison reads it again.
+  // In the first case the stored sides are tested with the variable list read once for the
+  // whole search (nothing the tests do can change it).
   std::optional<Solution::OrderKey> key;
-  if (lo <= hi && solution->isFeasibilityTestWithoutEffects()) key = solution->orderKey();
+  const Solution::VariableValidityTest* variables = nullptr;
+  if (lo <= hi && solution->isFeasibilityTestWithoutEffects()) {
+    key = solution->orderKey();
+    validityTest.readVariables(*solution->vantorelDef);
+    variables = &validityTest;
+  }
   while (lo <= hi) {
     const std::int64_t mid = (lo + hi) / 2;
     Solution& other = *stored[order[static_cast<std::size_t>(mid)]];
-    const std::int32_t c = key ? Solution::compareKeys(other.orderKey(), *key) : other.compareTo(*solution);
+    const std::int32_t c =
+        key ? Solution::compareKeys(other.orderKey(variables), *key) : other.compareTo(*solution);
     if (c < 0) {
       lo = mid + 1;
     } else if (c > 0) {

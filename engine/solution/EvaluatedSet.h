@@ -4,20 +4,21 @@
 // The order is kept as positions into a store of the solutions in the order they came, so
 // that an insertion in the middle moves plain integers rather than shared pointers.
 //
-// Threads: one recursive mutex guards the three containers; every operation holds it for its
-// whole duration, and getAllSolutions returns a copy taken under it (the background search
-// walks it while the driver adds to it).
+// Threads: one recursive mutex guards the three containers and the insertions' variable test;
+// every operation holds it for its whole duration, and getAllSolutions returns a copy taken
+// under it (the background search walks it while the driver adds to it).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-namespace vantorel {
+#include "solution/Solution.h"
 
-class Solution;
+namespace vantorel {
 
 class EvaluatedSet {
  public:
@@ -43,6 +44,12 @@ class EvaluatedSet {
     std::scoped_lock lock(mutex);
     for (const std::uint32_t at : order) visit(stored[at]);
   }
+  // The same for the positions first .. last - 1 of the list (those that exist), best first.
+  template <class Visit>
+  void forEachSolutionBetween(std::size_t first, std::size_t last, Visit&& visit) const {
+    std::scoped_lock lock(mutex);
+    for (std::size_t i = first; i < last && i < order.size(); ++i) visit(stored[order[i]]);
+  }
   std::int32_t size() const;
   // Sorts the whole list again by the solution order, stably (after objective values were
   // recomputed).
@@ -55,6 +62,9 @@ class EvaluatedSet {
   std::vector<std::shared_ptr<Solution>> stored;
   std::vector<std::uint32_t> order;
   std::map<std::int32_t, std::shared_ptr<Solution>> solutionsByIteration;
+  // Guarded by the set's lock: the variable test of the stored sides of an insertion's
+  // comparisons, kept between insertions for its storage.
+  Solution::VariableValidityTest validityTest;
 };
 
 }  // namespace vantorel

@@ -227,13 +227,13 @@ bool Solution::isEqual(const Solution& other, double tolerance) const {
   return true;
 }
 
-Solution::OrderKey Solution::orderKey() {
+Solution::OrderKey Solution::orderKey(const VariableValidityTest* variables) {
   OrderKey key;
   key.iteration = iteration;
   const CVantorelObjective* objective = vantorelDef->objective.get();
   key.minimize = objective == nullptr || objective->isMinimize;
   try {
-    key.feasible = isFeasible();
+    key.feasible = isFeasible(variables);
     key.feasibilityKnown = true;
     key.objective = getObjectiveValue();
     key.objectiveKnown = true;

@@ -62,6 +62,28 @@ class Solution {
     bool minimize = true;
   };
 
+  // The validity test of areVariablesValid with the walk of the definition's variable list done
+  // once, for a series of tests within one operation of a store, during which that list does not
+  // change: the variables it tests, in list order, each marked when it is of the continuous class
+  // (tested by CVantorelVariable::isWithinBoundsAndRanges without the virtual dispatch). The
+  // values, ids and bounds are read at each test, as areVariablesValid reads them, so each test
+  // answers (or raises) exactly as areVariablesValid would.
+  class VariableValidityTest {
+   public:
+    // Takes the definition's variable list as it is now, reusing the storage of an earlier one.
+    void readVariables(const VantorelDefinition& definition);
+    // A solution of another definition is tested by its own areVariablesValid.
+    bool holds(const Solution& solution, double tolerance) const;
+
+   private:
+    const VantorelDefinition* definition = nullptr;
+    struct Entry {
+      const CVantorelVariable* variable;
+      bool plainKind;
+    };
+    std::vector<Entry> entries;
+  };
+
   // A new solution of the definition with one value (0.0) per variable of its variable list.
   explicit Solution(VantorelDefinition& definition);
   // A copy of the other solution's variable and objective values, duplicate hash and (shared)
@@ -92,7 +114,7 @@ class Solution {
   // iteration. An engine error on the way (a solution not yet evaluated) makes the result 0.
   // Not const: the feasibility test refreshes the requirement values of the text constraints.
   std::int32_t compareTo(Solution& other);
-  OrderKey orderKey();
+  OrderKey orderKey(const VariableValidityTest* variables = nullptr);
   static std::int32_t compareKeys(const OrderKey& a, const OrderKey& b);
   // Sorts best first by compareTo, stably, reading each solution's feasibility and objective
   // once. The merge never reads outside the list whatever the comparisons answer.
@@ -156,12 +178,15 @@ class Solution {
   // The linear, calculated and or-constraints hold (without their tolerance when
   // zeroTolerance), and no requirement on the inputs alone is violated.
   bool areConstraintsValid(bool zeroTolerance);
-  bool isValidSolution();
+  // areVariablesValid(1e-05) (by the given test of the variables, when there is one), then
+  // areConstraintsValid(false).
+  bool isValidSolution(const VariableValidityTest* variables = nullptr);
   // Refreshes the requirement values of the text constraints and tells whether a hard,
   // penalized requirement (or an or-requirement) over the decision variables alone is violated.
   bool hasInvalidNonlinearInputRequirements();
-  // Raises -10000 "IsFeasible() - solution has not been evaluated." before evaluation.
-  bool isFeasible();
+  // Raises -10000 "IsFeasible() - solution has not been evaluated." before evaluation. The
+  // variables' part of the test runs by the given test of the variables when there is one.
+  bool isFeasible(const VariableValidityTest* variables = nullptr);
   // Whether isFeasible only reads values, so that calling it again gives the same answer and
   // changes nothing: true when the definition has no text constraints (whose expressions it
   // would evaluate, perhaps drawing random numbers).

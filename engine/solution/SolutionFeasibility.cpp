@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "model/CVantorelConstraint.h"
+#include "model/CVantorelContinuousVariable.h"
 #include "model/CVantorelException.h"
 #include "model/CVantorelObjective.h"
 #include "model/CVantorelOrConstraint.h"
@@ -72,11 +73,50 @@ void Solution::rejectSolution() {
   isUserRejected = true;
 }
 
+namespace {
+
+// Every class of the hierarchy adds its own kind bit, so these bits name exactly the continuous
+// class, whose isValidValue is the base test: the tests of every value of every candidate call
+// that directly, without the virtual dispatch they would otherwise pay per value.
+bool isPlainKind(std::uint32_t kinds) {
+  return kinds == CVantorelContinuousVariable::kKindBit;
+}
+
+bool isValidVariableValue(const CVantorelVariable& variable, bool plainKind, double value, double tolerance) {
+  return plainKind ? variable.isWithinBoundsAndRanges(value, tolerance)
+                   : variable.isValidValue(value, tolerance);
+}
+
+}  // namespace
+
 bool Solution::areVariablesValid(double tolerance) const {
-  for (const auto& variable : vantorelDef->allVariables) {
-    if (variable->isUserControlled()) continue;
-    const double value = varValues[checkIndex("Variable", variable->id, varValues.size())];
-    if (!variable->isValidValue(value, tolerance)) return false;
+  for (const auto& entry : vantorelDef->allVariables) {
+    const CVantorelVariable& variable = *entry;
+    const std::uint32_t kinds = variable.kindBits();
+    if ((kinds & CVantorelVariable::kUserControlledKindBit) != 0) continue;
+    const double value = varValues[checkIndex("Variable", variable.id, varValues.size())];
+    if (!isValidVariableValue(variable, isPlainKind(kinds), value, tolerance)) return false;
+  }
+  return true;
+}
+
+void Solution::VariableValidityTest::readVariables(const VantorelDefinition& definition) {
+  this->definition = &definition;
+  entries.clear();
+  for (const auto& entry : definition.allVariables) {
+    const std::uint32_t kinds = entry->kindBits();
+    if ((kinds & CVantorelVariable::kUserControlledKindBit) != 0) continue;
+    entries.push_back({entry.get(), isPlainKind(kinds)});
+  }
+}
+
+bool Solution::VariableValidityTest::holds(const Solution& solution, double tolerance) const {
+  if (solution.vantorelDef != definition) return solution.areVariablesValid(tolerance);
+  const std::vector<double>& values = solution.varValues;
+  for (const Entry& entry : entries) {
+    const CVantorelVariable& variable = *entry.variable;
+    const double value = values[checkIndex("Variable", variable.id, values.size())];
+    if (!isValidVariableValue(variable, entry.plainKind, value, tolerance)) return false;
   }
   return true;
 }
@@ -94,8 +134,9 @@ bool Solution::areConstraintsValid(bool zeroTolerance) {
   return !hasInvalidNonlinearInputRequirements();
 }
 
-bool Solution::isValidSolution() {
-  return areVariablesValid(1e-05) && areConstraintsValid(false);
+bool Solution::isValidSolution(const VariableValidityTest* variables) {
+  const bool valuesValid = variables != nullptr ? variables->holds(*this, 1e-05) : areVariablesValid(1e-05);
+  return valuesValid && areConstraintsValid(false);
 }
 
 bool Solution::hasInvalidNonlinearInputRequirements() {
@@ -120,10 +161,10 @@ bool Solution::hasInvalidNonlinearInputRequirements() {
   return false;
 }
 
-bool Solution::isFeasible() {
+bool Solution::isFeasible(const VariableValidityTest* variables) {
   if (!isEvaluated) throw CVantorelException(-10000, "IsFeasible() - solution has not been evaluated.");
   if (isUserRejected) return false;
-  if (!isValidSolution()) return false;
+  if (!isValidSolution(variables)) return false;
   for (const auto& objective : vantorelDef->singleObjs) {
     if (std::isnan(getObjectiveValue(*objective))) return false;
   }

@@ -88,5 +88,34 @@ TEST_F(EvaluatedSetTest, InsertionsAfterASortFindTheirPlaceInTheNewOrder) {
   EXPECT_EQ(set.getSolutionAtIteration(1), a);
 }
 
+TEST_F(EvaluatedSetTest, InsertionReadsTheStoredSolutionsBoundsAsTheyAreNow) {
+  // Each stored side is tested against the bounds at the time of the insertion: a stored
+  // solution whose value the narrowed bounds exclude compares as infeasible.
+  auto a = evaluated(1.0, 1), b = evaluated(2.0, 2), c = evaluated(3.0, 3);
+  a->setVariableValue(0, 9.0);
+  for (const auto& s : {a, b, c}) set.addSolution(s);
+  model.x->upperBound = 5.0;
+  auto d = evaluated(1.5, 4);
+  set.addSolution(d);
+  EXPECT_EQ(set.getAllSolutions(), (Solutions{d, a, b, c}));
+}
+
+TEST_F(EvaluatedSetTest, WalkBetweenPositionsStopsAtTheEndOfTheList) {
+  auto a = evaluated(1.0, 1), b = evaluated(2.0, 2), c = evaluated(3.0, 3);
+  for (const auto& s : {c, a, b}) set.addSolution(s);
+  struct Case {
+    std::size_t first, last;
+    Solutions visited;
+  };
+  const Case cases[] = {{0, 3, {a, b, c}}, {1, 2, {b}}, {2, 9, {c}}, {3, 5, {}}, {2, 1, {}}};
+  for (const Case& range : cases) {
+    SCOPED_TRACE(testing::Message() << range.first << ".." << range.last);
+    Solutions visited;
+    set.forEachSolutionBetween(range.first, range.last,
+                               [&](const std::shared_ptr<Solution>& s) { visited.push_back(s); });
+    EXPECT_EQ(visited, range.visited);
+  }
+}
+
 }  // namespace
 }  // namespace vantorel

@@ -9,6 +9,8 @@
 
 #include "model/CVantorelContinuousVariable.h"
 #include "model/CVantorelDualRequirement.h"
+#include "model/CVantorelEnumerationVariable.h"
+#include "model/CVantorelIntegerVariable.h"
 #include "model/CVantorelLEConstraint.h"
 #include "model/CVantorelOrRequirement.h"
 #include "model/CVantorelStringConstraint.h"
@@ -174,6 +176,60 @@ TEST_F(FeasibilityTest, InvalidValuesAreInfeasible) {
   s->setVariableValue(1, 1e9);  // outputs are not tested
   s->setVariableValue(0, 10.0);
   EXPECT_TRUE(s->isFeasible());
+}
+
+// The variable test read once for a series of tests answers each one as areVariablesValid
+// does: the continuous kind by its bounds and exclusive ranges, the other kinds by their own
+// test, outputs skipped, a solution of another definition by its own list, and an id outside
+// the values with the same error.
+TEST(VariableValidityTest, AnswersAsAreVariablesValidForEveryKind) {
+  VantorelDefinition def;
+  auto x = addTo(def, std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+  x->SetExclusiveRange(2.0, 3.0);
+  addTo(def, std::make_shared<CVantorelIntegerVariable>("n", -4.0, 4.0));
+  addTo(def, std::make_shared<CVantorelEnumerationVariable>("e", std::vector<double>{1.0, 2.5, 7.0}));
+  addTo(def, std::make_shared<CVantorelUserControlledVariable>("out"));
+  def.buildVariableLists();
+  Solution::VariableValidityTest variables;
+  variables.readVariables(def);
+  struct Case {
+    double x, n, e, out, tolerance;
+    bool valid;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {5.0, 1.0, 2.5, 1e300, 0.0, true},         {10.0, 4.0, 7.0, kNaN, 0.0, true},
+      {10.0 + 1e-6, 0.0, 1.0, 0.0, 1e-05, true}, {10.0 + 1e-4, 0.0, 1.0, 0.0, 1e-05, false},
+      {2.5, 0.0, 1.0, 0.0, 0.0, false},          {2.5, 0.0, 1.0, 0.0, 0.6, true},
+      {2.0, 0.0, 1.0, 0.0, 0.0, true},           {kNaN, 0.0, 1.0, 0.0, 0.0, false},
+      {-inf, 0.0, 1.0, 0.0, 0.0, false},         {5.0, 0.5, 1.0, 0.0, 0.0, false},
+      {5.0, 5.0, 1.0, 0.0, 0.0, false},          {5.0, kNaN, 1.0, 0.0, 0.0, false},
+      {5.0, 0.0, 2.0, 0.0, 0.0, false},          {5.0, 0.0, 7.0, 0.0, 1e-05, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.n << " " << c.e << " tol " << c.tolerance);
+    Solution s(def);
+    s.varValues = {c.x, c.n, c.e, c.out};
+    EXPECT_EQ(s.areVariablesValid(c.tolerance), c.valid);
+    EXPECT_EQ(variables.holds(s, c.tolerance), c.valid);
+  }
+
+  // A solution of another definition: tested by that definition's list (y in [0, 1] only).
+  VantorelDefinition other;
+  addTo(other, std::make_shared<CVantorelContinuousVariable>("y", 0.0, 1.0));
+  other.buildVariableLists();
+  Solution foreign(other);
+  foreign.varValues = {0.5};
+  EXPECT_TRUE(variables.holds(foreign, 0.0));
+  foreign.varValues = {5.0};
+  EXPECT_FALSE(variables.holds(foreign, 0.0));
+
+  // Too few values: the same index error from both.
+  Solution shortened(def);
+  shortened.varValues = {5.0};
+  const char* message = "Internal Vantorel Error. (Variable index 1 out of bounds for length 1)";
+  expectEngineError([&] { shortened.areVariablesValid(0.0); }, -10000, message);
+  expectEngineError([&] { variables.holds(shortened, 0.0); }, -10000, message);
 }
 
 TEST_F(FeasibilityTest, IsFeasibleBeforeEvaluationRaises) {
