@@ -25,25 +25,26 @@ class EqualityTest {
     double allowed;
   };
 
-  explicit EqualityTest(std::size_t count) : count_(count) {
-    if (count > kInline) spilled_.resize(count);
-    terms = count > kInline ? spilled_.data() : inline_;
+  // Room for capacity terms; size of them are tested (all of them unless size is lowered).
+  explicit EqualityTest(std::size_t capacity) : size(capacity) {
+    if (capacity > kInline) spilled_.resize(capacity);
+    terms = capacity > kInline ? spilled_.data() : inline_;
   }
   EqualityTest(const EqualityTest&) = delete;
   EqualityTest& operator=(const EqualityTest&) = delete;
 
   bool holds(const double* mine, const double* theirs) const {
-    for (std::size_t k = 0; k < count_; ++k) {
+    for (std::size_t k = 0; k < size; ++k) {
       if (std::fabs(theirs[terms[k].at] - mine[terms[k].at]) > terms[k].allowed) return false;
     }
     return true;
   }
 
   Term* terms;
+  std::size_t size;
 
  private:
   static constexpr std::size_t kInline = 32;
-  std::size_t count_;
   Term inline_[kInline];
   std::vector<Term> spilled_;
 };
@@ -129,6 +130,15 @@ std::shared_ptr<Solution> HashToSolutions::findEqual(
   const double mineSecond = second != nullptr ? mine[static_cast<std::size_t>(index.second)] : kNaN;
   const double allowedSecond = second != nullptr ? second->varRange * tolerance : kNaN;
   if (!std::isfinite(mineKey) || !std::isfinite(allowedKey)) return scanForEqual(candidate, tolerance);
+  // The entries of the key's window have passed the terms of the key and the second variable
+  // already (the same difference against the same allowed product, on the value the entry
+  // holds, which is the solution's): the test of the rest leaves those two terms out.
+  EqualityTest rest(decisionVariables.size());
+  rest.size = 0;
+  for (std::size_t k = 0; k < decisionVariables.size(); ++k) {
+    const CVantorelVariable* variable = decisionVariables[k].get();
+    if (variable != key && variable != second) rest.terms[rest.size++] = test.terms[k];
+  }
 
   // isEqual keeps a stored value t of the key variable when fabs(t - mine) <= allowed after
   // rounding (or the difference is NaN, only for a NaN t here, mine and allowed being finite).
@@ -136,7 +146,7 @@ std::shared_ptr<Solution> HashToSolutions::findEqual(
   // allowed * (1 + 2^-52) + 2^-1074 of mine. The reach below exceeds that by more than the
   // rounding of its own terms and of the window's ends (2^-50 of allowed, 8 * 2^-52 of mine,
   // the smallest normal number for the subnormal range). Each entry of the window is then
-  // tested exactly: first its key and second value, then every decision variable.
+  // tested exactly: first its key and second value, then the other decision variables.
   const double reach =
       std::fabs(allowedKey) * (1.0 + 4.0 * kEpsilon) + 8.0 * std::fabs(mineKey) * kEpsilon + kSmallestNormal;
   const double low = mineKey - reach;
@@ -147,7 +157,7 @@ std::shared_ptr<Solution> HashToSolutions::findEqual(
     if (entry->position >= first || std::fabs(entry->key - mineKey) > allowedKey ||
         std::fabs(entry->second - mineSecond) > allowedSecond)
       continue;
-    if (test.holds(mine, m_solutions[entry->position]->varValues.data())) first = entry->position;
+    if (rest.holds(mine, m_solutions[entry->position]->varValues.data())) first = entry->position;
   }
   for (const std::uint32_t position : nanKeyed) {
     if (position >= first) break;
