@@ -37,7 +37,10 @@ void UnevaluatedSolutionManager::addHead(const std::shared_ptr<Solution>& soluti
 }
 
 std::int32_t UnevaluatedSolutionManager::getNumberOfSolutions() const {
-  QueueLock lock(*this);
+  // One read of the list, which its own lock makes whole: every change of the list holds that
+  // lock (inside the queue's) for its whole duration. Taking both locks for it, as the other
+  // operations do, would only add their cost to a count the driver reads several times per
+  // candidate.
   return readyForEvaluation.getNumberOfSolutions();
 }
 

@@ -3,8 +3,9 @@
 // list kept in arrival order, head first. A positional read clears the read solution's lock
 // flag and leaves it queued.
 //
-// Threads: the queue's recursive mutex is held for the whole of every operation, and the
-// list's own lock inside it (queue, then list) for every walk and for each check-and-remove,
+// Threads: the queue's recursive mutex is held for the whole of every operation but the count
+// (a single read of the list under the list's own lock), and the list's own lock inside it
+// (queue, then list) for every walk and for each check-and-remove,
 // so the generators on a background thread, the evaluation managers and the reference set's
 // batch clean-up may use the queue concurrently. Lock order: the reference-set list, then
 // this queue, then its list; the queue never calls into the reference set or a factory.
