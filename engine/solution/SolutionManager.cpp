@@ -66,14 +66,19 @@ void SolutionManager::removeBatchFromQueue(const Solution& solution) {
   const std::shared_ptr<UnevaluatedSolutionManager> queue = vantorelDef->queueUnevaluated;
   if (!queue) return;
   // Both queue locks stay held from the count to the removal.
-  std::scoped_lock queueLock(queue->getLock(), queue->getReadyForEvaluation().getLock());
-  const std::int32_t n = queue->getNumberOfSolutions();
+  SolutionManager& queueList = queue->getReadyForEvaluation();
+  std::scoped_lock queueLock(queue->getLock(), queueList.getLock());
   std::vector<std::int32_t> members;
+  // The queue's list walked in place, each solution's lock flag cleared as the queue's
+  // positional read clears it, without that read's locks and copy per position.
+  const std::int32_t n = lengthOf(queueList.solutions);
   for (std::int32_t i = 0; i < n; ++i) {
-    const std::shared_ptr<Solution> queued = queue->getSolutionAt(i);
-    if (queued && queued->iteration == -1 && combinationBatch(*queued) == batch) members.push_back(i);
+    Solution* member = queueList.solutions[static_cast<std::size_t>(i)].get();
+    if (member == nullptr) continue;
+    member->isLocked = false;
+    if (member->iteration == -1 && combinationBatch(*member) == batch) members.push_back(i);
   }
-  if (!members.empty()) queue->getReadyForEvaluation().removeSolutionsAt(members);
+  if (!members.empty()) queueList.removeSolutionsAt(members);
 }
 
 void SolutionManager::addByPenalizedObjectiveValue(const std::shared_ptr<Solution>& solution) {

@@ -234,6 +234,19 @@ TEST_F(BatchCleanUpTest, DropsOnlyNeverHandedOutMembersOfTheBatch) {
   EXPECT_EQ(left(), (Solutions{queued[1], queued[2], queued[3], queued[5]}));
 }
 
+TEST_F(BatchCleanUpTest, CleanUpClearsTheLockFlagOfEveryQueuedSolutionItReads) {
+  // The clean-up reads the queue as its positional reads do, which clear the lock flag; a
+  // clean-up that does not run leaves the flags set.
+  for (const auto& s : queued) EXPECT_TRUE(s->isLocked);
+  auto unbatched = model.penalized(0.75, 19);
+  refSet.add(unbatched);
+  for (const auto& s : queued) EXPECT_TRUE(s->isLocked);
+  auto newcomer = model.penalized(0.5, 20);
+  newcomer->metadata[SolutionManager::kCombinationBatchKey] = std::int32_t{7};
+  refSet.add(newcomer);
+  for (const auto& s : queued) EXPECT_FALSE(s->isLocked);
+}
+
 TEST_F(BatchCleanUpTest, NothingIsDroppedWhenTheNewcomerItselfFallsOut) {
   auto newcomer = model.penalized(9.0, 20);
   newcomer->metadata[SolutionManager::kCombinationBatchKey] = std::int32_t{7};
