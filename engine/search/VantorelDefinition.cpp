@@ -81,8 +81,10 @@ bool VantorelDefinition::isSameSolution(const Solution& s1, const Solution& s2, 
   if (s1.hashValue != s2.hashValue) return false;
   for (const auto& variable : allVariables) {
     const CVantorelVariable* v = variable.get();
-    if (v->isUserControlled()) continue;
-    if (v->isOrSelector()) continue;
+    // Output, expression and selector variables are left out (their kind bits read once).
+    if ((v->kindBits() &
+         (CVantorelVariable::kUserControlledKindBit | CVantorelVariable::kOrSelectorKindBit)) != 0)
+      continue;
     const double a = s1.varValues[checkIndex("Variable", v->id, s1.varValues.size())];
     const double b = s2.varValues[checkIndex("Variable", v->id, s2.varValues.size())];
     if (std::fabs(a - b) > tolerance * v->varRange) return false;
