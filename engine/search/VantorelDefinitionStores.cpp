@@ -2,6 +2,7 @@
 // worst solutions with the list of new bests, the efficient frontier of runs whose text
 // constraints involve output values, the duplicate-hash multipliers and the change flags.
 #include <limits>
+#include <optional>
 #include <typeinfo>
 
 #include "model/CVantorelConstraint.h"
@@ -109,21 +110,51 @@ void VantorelDefinition::initEvaluationManager(Optimization::SolutionSource sour
   evaluationManager = std::move(serial);
 }
 
-bool VantorelDefinition::isBetter(const std::shared_ptr<Solution>& a, const std::shared_ptr<Solution>& b) {
+namespace {
+
+// isBetter with the feasibility of each side read by its own call, b's first.
+template <class AFeasible, class BFeasible>
+bool isBetterBy(const std::shared_ptr<Solution>& a, AFeasible&& aIsFeasible,
+                const std::shared_ptr<Solution>& b, BFeasible&& bIsFeasible,
+                const CVantorelObjective* objective) {
   if (!a || !b) return true;
-  const bool bFeasible = b->isFeasible();
-  const bool aFeasible = a->isFeasible();
+  const bool bFeasible = bIsFeasible();
+  const bool aFeasible = aIsFeasible();
   if (aFeasible != bFeasible) return aFeasible;
   const double va = a->getObjectiveValue();
   const double vb = b->getObjectiveValue();
-  const bool minimize = !objective || objective->isMinimize;
+  const bool minimize = objective == nullptr || objective->isMinimize;
   return minimize ? va < vb : va > vb;
 }
 
+}  // namespace
+
+bool VantorelDefinition::isBetter(const std::shared_ptr<Solution>& a, const std::shared_ptr<Solution>& b) {
+  return isBetterBy(
+      a, [&] { return a->isFeasible(); }, b, [&] { return b->isFeasible(); }, objective.get());
+}
+
 bool VantorelDefinition::isNewBestSolution(const std::shared_ptr<Solution>& solution) {
-  const bool newBest = isBetter(solution, bestSolution);
+  // When the solution's feasibility test only reads, its answer is read once, at the first of
+  // the places that ask for it, and reused: nothing in between changes what the test reads
+  // (the best is recorded, and kept as a frontier point only with text constraints, whose
+  // tests are not reused). A failure of the test therefore happens at the same point.
+  const bool reuse = solution && solution->isFeasibilityTestWithoutEffects();
+  std::optional<bool> known;
+  auto solutionIsFeasible = [&] {
+    if (!reuse) return solution->isFeasible();
+    if (!known) known = solution->isFeasible();
+    return *known;
+  };
+  const std::shared_ptr<Solution>& best = bestSolution;
+  const bool newBest = isBetterBy(
+      solution, solutionIsFeasible, best, [&] { return best->isFeasible(); }, objective.get());
   if (newBest) setBestSolution(solution);
-  if (isBetter(worstSolution, solution) && solution->isFeasible()) worstSolution = solution;
+  const std::shared_ptr<Solution>& worst = worstSolution;
+  if (isBetterBy(
+          worst, [&] { return worst->isFeasible(); }, solution, solutionIsFeasible, objective.get()) &&
+      solutionIsFeasible())
+    worstSolution = solution;
   return newBest;
 }
 

@@ -144,6 +144,16 @@ TEST_F(DefinitionStoresTest, UnevaluatedSolutionRaisesTheFeasibilityFailure) {
   EXPECT_TRUE(def.orderedBestSolutions.empty());
 }
 
+TEST_F(DefinitionStoresTest, FirstSolutionIsRecordedAsBestBeforeItsTestFails) {
+  // Without a best and a worst, nothing tests the solution until the worst's check: it is the
+  // best by then, and that check raises the feasibility failure.
+  auto unevaluated = evaluated(Kind::Feasible, 1.0);
+  unevaluated->isEvaluated = false;
+  expectEngineError([&] { def.isNewBestSolution(unevaluated); }, -10000, kNotEvaluated);
+  EXPECT_EQ(def.bestSolution, unevaluated);
+  EXPECT_EQ(def.worstSolution, nullptr);
+}
+
 TEST_F(DefinitionStoresTest, OnlyFeasibleSolutionsEnterTheNewBestList) {
   def.addToNewBests(*evaluated(Kind::Infeasible, 1.0, 2));
   def.addToNewBests(*evaluated(Kind::Feasible, 7.5, 4));
