@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "model/CVantorelContinuousVariable.h"
 #include "model/CVantorelDiscreteVariable.h"
 #include "model/CVantorelEnumerationVariable.h"
 #include "model/CVantorelException.h"
@@ -179,8 +180,13 @@ void Solution::setRequirementValue(const CVantorelRequirement& requirement, doub
 
 std::int32_t Solution::variableHashCode(const CVantorelVariable& variable, std::uint32_t kinds,
                                         double x) const {
-  // The kind tests are variableCast's, on the kind bits read once.
-  if (variable.isZeroOne()) return toInt32(x);
+  // The kind tests are variableCast's, on the kind bits read once. The continuous class (its
+  // kind bits name it exactly) is zero-one only with exactly one exclusive range, so without one
+  // its bounds are not read through the virtual test.
+  const bool zeroOne = kinds == CVantorelContinuousVariable::kKindBit
+                           ? variable.exclusiveLowerBounds.size() == 1 && variable.isZeroOne()
+                           : variable.isZeroOne();
+  if (zeroOne) return toInt32(x);
   if ((kinds & CVantorelDiscreteVariable::kKindBit) != 0) {
     const auto& discrete = static_cast<const CVantorelDiscreteVariable&>(variable);
     return toInt32((x - variable.originalLowerBound) / discrete.stepSize + 0.5);
