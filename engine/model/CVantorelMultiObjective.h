@@ -17,6 +17,7 @@ class CVantorelMultiObjective : public CVantorelObjective {
   const std::shared_ptr<CVantorelSingleObjective>& GetObjectiveAt(std::int32_t index) const;
   // checkExpression on every member, in order.
   void checkExpression(VantorelDefinition* definition) override;
+  const CVantorelMultiObjective* asMultiObjective() const override { return this; }
 
   std::vector<std::shared_ptr<CVantorelSingleObjective>> objectives;
 

@@ -12,6 +12,7 @@
 
 namespace vantorel {
 
+class CVantorelMultiObjective;
 class FrontierHooks;
 class Solution;
 class VantorelDefinition;
@@ -41,6 +42,10 @@ class CVantorelObjective {
   // The frontier search's calls into the run, which the driver installs on the definition when
   // the objective is handed to a run; kinds without a frontier have none.
   virtual std::shared_ptr<FrontierHooks> getFrontierHooks() const { return nullptr; }
+  // This objective as a multi-objective, or null when it is none: the answer of a dynamic_cast
+  // to CVantorelMultiObjective, without the walk of the class hierarchy that every new
+  // solution's output slots would otherwise pay.
+  virtual const CVantorelMultiObjective* asMultiObjective() const { return nullptr; }
 
   // The Type element.
   std::string typeToXml() const;

@@ -113,7 +113,7 @@ void Solution::allocateOutputs() {
   requirementSlots.clear();
   userControlledVariableValues.clear();
   const auto& objective = vantorelDef->objective;
-  if (const auto* multi = dynamic_cast<const CVantorelMultiObjective*>(objective.get())) {
+  if (const CVantorelMultiObjective* multi = objective ? objective->asMultiObjective() : nullptr) {
     for (const auto& member : multi->objectives) objectiveValues.push_back({member, OutputValues()});
   }
   // A definition without an objective still gets one slot, standing for the absent objective.

@@ -150,6 +150,21 @@ TEST(Objectives, MultiObjectiveChecksEveryMemberAndSolutionsHoldMemberSlots) {
   EXPECT_EQ(solution->getObjectiveValue(*second), 8.0);
 }
 
+TEST(Objectives, AsMultiObjectiveAnswersAsTheDynamicCast) {
+  // A derived multi-objective answers itself, the single kinds null, as a dynamic_cast does.
+  const TestMultiObjective multi;
+  const CVantorelUserControlledObjective caller("cost", true);
+  const CVantorelStringObjective text("cost", "x", true);
+  for (const CVantorelObjective* objective :
+       {static_cast<const CVantorelObjective*>(&multi), static_cast<const CVantorelObjective*>(&caller),
+        static_cast<const CVantorelObjective*>(&text)}) {
+    SCOPED_TRACE(objective->getClassName());
+    EXPECT_EQ(objective->asMultiObjective(), dynamic_cast<const CVantorelMultiObjective*>(objective));
+  }
+  EXPECT_EQ(multi.asMultiObjective(), &multi);
+  EXPECT_EQ(caller.asMultiObjective(), nullptr);
+}
+
 TEST(Objectives, EqualityIsByUuidAlone) {
   CVantorelStringObjective a("same", "x", true);
   CVantorelUserControlledObjective b("same", true);
