@@ -90,11 +90,14 @@ bool isValidVariableValue(const CVantorelVariable& variable, bool plainKind, dou
 }  // namespace
 
 bool Solution::areVariablesValid(double tolerance) const {
+  // The tests read no solution, so the values stay where they are for the whole loop.
+  const double* values = varValues.data();
+  const std::size_t count = varValues.size();
   for (const auto& entry : vantorelDef->allVariables) {
     const CVantorelVariable& variable = *entry;
     const std::uint32_t kinds = variable.kindBits();
     if ((kinds & CVantorelVariable::kUserControlledKindBit) != 0) continue;
-    const double value = varValues[checkIndex("Variable", variable.id, varValues.size())];
+    const double value = values[checkIndex("Variable", variable.id, count)];
     if (!isValidVariableValue(variable, isPlainKind(kinds), value, tolerance)) return false;
   }
   return true;
@@ -112,10 +115,11 @@ void Solution::VariableValidityTest::readVariables(const VantorelDefinition& def
 
 bool Solution::VariableValidityTest::holds(const Solution& solution, double tolerance) const {
   if (solution.vantorelDef != definition) return solution.areVariablesValid(tolerance);
-  const std::vector<double>& values = solution.varValues;
+  const double* values = solution.varValues.data();
+  const std::size_t count = solution.varValues.size();
   for (const Entry& entry : entries) {
     const CVantorelVariable& variable = *entry.variable;
-    const double value = values[checkIndex("Variable", variable.id, values.size())];
+    const double value = values[checkIndex("Variable", variable.id, count)];
     if (!isValidVariableValue(variable, entry.plainKind, value, tolerance)) return false;
   }
   return true;
