@@ -187,7 +187,9 @@ TEST(VariableValidityTest, AnswersAsAreVariablesValidForEveryKind) {
   auto x = addTo(def, std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
   x->SetExclusiveRange(2.0, 3.0);
   addTo(def, std::make_shared<CVantorelIntegerVariable>("n", -4.0, 4.0));
-  addTo(def, std::make_shared<CVantorelEnumerationVariable>("e", std::vector<double>{1.0, 2.5, 7.0}));
+  auto e =
+      addTo(def, std::make_shared<CVantorelEnumerationVariable>("e", std::vector<double>{1.0, 2.5, 7.0}));
+  e->CreateExclusiveRanges();  // bounds 1 and 7, the gaps between the values excluded
   addTo(def, std::make_shared<CVantorelUserControlledVariable>("out"));
   def.buildVariableLists();
   Solution::VariableValidityTest variables;
