@@ -1,6 +1,6 @@
 // Prints the bits of singular-value decompositions and least-squares solves, so that two builds
-// of the engine can be compared byte for byte on the dense linear algebra the regression step
-// and the kriging fit stand on.
+// of the engine can be compared byte for byte on the least-squares fit the regression step
+// stands on.
 //
 // The matrices are drawn deterministically (the dumpers' own SplitMix64 stream with a fixed
 // seed): every shape from 1 x 1 to 14 x 14, tall, square and wide, and the regression step's
