@@ -352,7 +352,7 @@ std::vector<std::shared_ptr<Solution>> StandardSolutionFactory::krigTrainingSet(
     const std::int64_t now = Timer::currentTimeMillis();
     double mean = 0.0;
     std::int64_t count = 0;
-    // One walk under the set's lock rather than one locked read per position.
+    // One walk under the set's lock, with no copy of the shared pointers.
     evaluatedSet->forEachSolutionBetween(
         static_cast<std::size_t>(first), static_cast<std::size_t>(c),
         [&](const std::shared_ptr<Solution>& timed) {
