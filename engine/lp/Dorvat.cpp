@@ -379,12 +379,11 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   const std::int64_t tableau = std::int64_t{M3_N2} + 1;
   visit(XINVAL, 40);
   for (LpArray<int>* x : {&ILISTZ, &ILIST, &ILISTG, &NON0, &ITYPE, &updateRowList}) visit(*x, rows);
-  for (LpArray<double>* x : {&PIVCOL1, &RHSCOL, &RHSSAVE}) visit(*x, rows);
-  for (LpArray<int>* x : {&JLISTZ, &JLIST, &JLISTG, &INTLIST, &TRACK, &updateRuns}) visit(*x, cols);
+  for (LpArray<double>* x : {&RHSCOL, &RHSSAVE}) visit(*x, rows);
+  for (LpArray<int>* x : {&JLISTZ, &JLIST, &JLISTG, &INTLIST, &updateRuns}) visit(*x, cols);
   for (LpArray<int>* x : {&resetShiftColumn, &resetCopyColumn}) visit(*x, cols);
   for (LpArray<double>* x : {&pivotQuotient, &resetShiftDistance}) visit(*x, cols);
-  for (LpArray<double>* x : {&CURSOL, &TESTX, &XMAP, &PIVROW1, &X0ROW, &X0SAVE, &PENDN, &PENUP, &APERTURB})
-    visit(*x, cols);
+  for (LpArray<double>* x : {&XMAP, &X0SAVE, &APERTURB}) visit(*x, cols);
   for (LpArray<int>* x : {&KSIGNZ, &CNGBASIS, &MATE, &KSIGN, &KSIGNG}) visit(*x, vars);
   visit(TABU, vars);
   visit(repivotLines, vars);
@@ -393,14 +392,9 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   visit(TUB, MN2);
   visit(LOCZ, MN2_2);
   visit(LOCI, MN2_2);
-  for (LpArray<double>* x : {&TZ, &A2, &T, &A}) visit(*x, tableau);
-  visit(PIVCOL, std::int64_t{M210} + 1);
-  visit(PIVROW, std::int64_t{N210} + 1);
-  visit(ID, 65);
-  visit(INTLISTB, 65);
+  for (LpArray<double>* x : {&A2, &T, &A}) visit(*x, tableau);
   visit(LINK, 2);
   visit(COVER, 2);
-  visit(PENX0, 21);
   visit(PENZ0, 21);
   visit(userSign, std::int64_t{n} + 1);
   visit(userPartner, std::int64_t{n} + 1);
@@ -409,18 +403,49 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   visit(ReducedCostCon, std::int64_t{n} + m + 1);
 }
 
+template <class Visit>
+void Dorvat::forEachSearchArray(Visit&& visit) {
+  // The same counts as forEachWorkArray gives its arrays of the same kinds (M2 = m + 3,
+  // N2 = 2n + 2).
+  const std::int64_t rows = std::int64_t{M2} + 1;
+  const std::int64_t cols = std::int64_t{N2} + 1;
+  visit(PIVCOL1, rows);
+  for (LpArray<int>* x : {&TRACK}) visit(*x, cols);
+  for (LpArray<double>* x : {&CURSOL, &TESTX, &PIVROW1, &X0ROW, &PENDN, &PENUP}) visit(*x, cols);
+  visit(TZ, std::int64_t{M3_N2} + 1);
+  visit(PIVCOL, std::int64_t{M210} + 1);
+  visit(PIVROW, std::int64_t{N210} + 1);
+  visit(ID, 65);
+  visit(INTLISTB, 65);
+  visit(PENX0, 21);
+}
+
 void Dorvat::allocateWorkArrays(int n, int m) {
+  allocateLpWorkArrays(n, m);
+  allocateSearchWorkArrays();
+}
+
+void Dorvat::allocateLpWorkArrays(int n, int m) {
   // Every work array is carved out of one block, which is kept between solves and only
   // grows: a fresh solver allocates once instead of once per array, and a solver that solves
   // again allocates only for a larger problem. Every array is zero-filled as a fresh one is.
   carveZeroFilled([this, n, m](auto&& visit) { forEachWorkArray(n, m, visit); }, workStorage_,
                   workStorageBytes_);
+  // The arrays of the integer search are sized, zero-filled, by the search itself when it
+  // starts (the look-ahead row and column alone are 20 times a tableau row and column): a
+  // solve without the search leaves them empty, so that any read of them would raise a range
+  // failure. Their block is kept for the next search.
+  forEachSearchArray([](auto& x, std::int64_t) { x.bindZeroFilled(nullptr, 0); });
   // The node list of the integer search (MAXIP entries, at least 10001) is sized by the
   // search itself: zero-filling it took most of the time of a small LP solve.
   releaseNodeArrays();
   // The maps of the user variables onto the working columns start as the identity.
   userVariables = n;
   userSign.fill(1);
+}
+
+void Dorvat::allocateSearchWorkArrays() {
+  carveZeroFilled([this](auto&& visit) { forEachSearchArray(visit); }, searchStorage_, searchStorageBytes_);
 }
 
 void Dorvat::allocateNodeArrays() {
@@ -570,10 +595,11 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   // 4. and 5. Working sizes and work arrays (the sizes are set again only when free
   // variables add columns: Parameters1 changes none of them).
   if (columns != n) setWorkingSizes(columns, m);
-  allocateWorkArrays(columns, m);
+  allocateLpWorkArrays(columns, m);
   // 6. Start values.
-  // MATE, TLB, PLB, XMAP, PENUP, KSIGN, BSTSOL and TESTSOL start all zero: allocateWorkArrays
-  // has just zero-filled them (indices 1..MN2 and 1..N2 lie inside them).
+  // MATE, TLB, PLB, XMAP, KSIGN, BSTSOL and TESTSOL start all zero: allocateLpWorkArrays has
+  // just zero-filled them (indices 1..MN2 and 1..N2 lie inside them); PENUP starts zero when
+  // the integer search sizes it.
   NUMTARGET = 0;
   LN2 = N2;
   SENSE = 1.0;
@@ -583,7 +609,7 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   X0MEET = -lptol::HALF_INF;
   NUMLP = IPIV = INCPIV = 0;
   std::fill_n(PUB.checkedRange(1, MN2) + 1, MN2, lptol::INF);
-  // The stored problem A starts all zero: allocateWorkArrays has just zero-filled it.
+  // The stored problem A starts all zero: allocateLpWorkArrays has just zero-filled it.
   std::fill_n(ITYPE.checkedRange(1, M2) + 1, M2, 2);
   MAXSPACE = std::min(MAXSPACE, 64);
   INTEG = 0;

@@ -182,13 +182,24 @@ class Dorvat {
   double a(std::int64_t r, std::int64_t c) const { return A[r * N2 + c]; }
 
   // Sizes every work array for the sizes in M2, N2, MN2, M3_N2, M210, N210, MAXIP and the
-  // user counts n, m, zero-filled. The storage of an earlier solve is kept and only grows, so
-  // a solver that solves again allocates only for a larger problem. Public so that tests can
-  // set up hand-made tableaux.
+  // user counts n, m, zero-filled: those of every solve (allocateLpWorkArrays) and those of
+  // the integer search (allocateSearchWorkArrays). The storage of an earlier solve is kept and
+  // only grows, so a solver that solves again allocates only for a larger problem. Public so
+  // that tests can set up hand-made tableaux.
   void allocateWorkArrays(int n, int m);
-  // Calls visit(array, count) for every work array that allocateWorkArrays sizes.
+  // The work arrays of every solve, zero-filled; the arrays of the integer search are left
+  // empty (size 0), so that a solve that does not search cannot read them.
+  void allocateLpWorkArrays(int n, int m);
+  // The arrays that only the integer search and its look-ahead use (forEachSearchArray),
+  // sized for M2, N2, M3_N2, M210 and N210 and zero-filled; the search calls this as it
+  // starts. Their block is kept between solves and only grows.
+  void allocateSearchWorkArrays();
+  // Calls visit(array, count) for every work array that allocateLpWorkArrays sizes.
   template <class Visit>
   void forEachWorkArray(int n, int m, Visit&& visit);
+  // Calls visit(array, count) for every array that allocateSearchWorkArrays sizes.
+  template <class Visit>
+  void forEachSearchArray(Visit&& visit);
   // The node-list arrays of the integer search, sized MAXIP + 1 and zero-filled; only the
   // search uses them.
   void allocateNodeArrays();
@@ -197,10 +208,13 @@ class Dorvat {
   // Empties them (their storage is kept for the next search).
   void releaseNodeArrays();
 
-  // The block the work arrays are carved out of (allocateWorkArrays), and its usable size;
+  // The block the work arrays are carved out of (allocateLpWorkArrays), and its usable size;
   // the blocks of the user problem's variable arrays and constraint arrays.
   std::unique_ptr<std::byte[]> workStorage_;
   std::int64_t workStorageBytes_ = 0;
+  // The block of the integer search's arrays (allocateSearchWorkArrays) and its usable size.
+  std::unique_ptr<std::byte[]> searchStorage_;
+  std::int64_t searchStorageBytes_ = 0;
   std::unique_ptr<std::byte[]> userVariableStorage_;
   std::unique_ptr<std::byte[]> constraintStorage_;
 
@@ -280,7 +294,7 @@ class Dorvat {
   LpArray<double> T{"T"};    // working tableau
   LpArray<double> A{"A"};    // stored input problem
   LpArray<double> A2{"A2"};  // optimised root tableau of the integer search
-  LpArray<double> TZ{"TZ"};  // scratch tableau of the dual pass and the re-inversion
+  LpArray<double> TZ{"TZ"};  // scratch tableau of the integer search's dual pass
   LpArray<int> ILIST{"ILIST"};
   LpArray<int> JLIST{"JLIST"};
   LpArray<int> LOCI{"LOCI"};
