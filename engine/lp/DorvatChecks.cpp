@@ -162,7 +162,12 @@ void Dorvat::verifyReportedPoint() const {
     return;
   const int n = m_NumberOfVariables;
   const double tol = lptol::TOLRHS;
-  auto allowance = [tol](double magnitude) { return tol * std::fmax(1.0, std::fabs(magnitude)); };
+  // tol * max(1, |magnitude|); written as a comparison, which gives fmax's value for every
+  // magnitude (NaN included: it compares false and gives 1) without a library call.
+  auto allowance = [tol](double magnitude) {
+    const double size = std::fabs(magnitude);
+    return tol * (size > 1.0 ? size : 1.0);
+  };
   auto fail = [](const std::string& what, double by) {
     throw LpNumericalError("numerical failure: the point found breaks " + what + " by " + formatDouble(by));
   };
