@@ -492,18 +492,24 @@ void Dorvat::validateUserProblem() const {
   // A NaN or infinite coefficient in a row or in the linear objective would be passed over
   // (NaN) or turn whole rows into NaN (infinity) in the simplex routines, which would then
   // report a point that cannot meet it as solved: the solve is refused instead.
-  auto checkCoefficient = [](double c, const std::string& where) {
-    if (std::isnan(c)) throw std::domain_error(where + " has a coefficient that is not a number");
-    if (std::isinf(c)) throw std::domain_error(where + " has an infinite coefficient");
+  // The text naming the row (`where`) is composed only for a refusal. A row shorter than the
+  // variables (sized before a later SetNumberOfVariables) is read element by element, so that
+  // its range failure comes where it did.
+  auto checkRow = [n](const LpArray<double>& row, auto&& where) {
+    const bool whole = row.size() > n;
+    const double* c = whole ? row.checkedRange(1, n) : nullptr;
+    for (int j = 1; j <= n; ++j) {
+      const double v = whole ? c[j] : row[j];
+      if (std::isnan(v)) throw std::domain_error(where() + " has a coefficient that is not a number");
+      if (std::isinf(v)) throw std::domain_error(where() + " has an infinite coefficient");
+    }
   };
-  if (!m_TargetValueSet)
-    for (int j = 1; j <= n; ++j) checkCoefficient(m_ConstraintCoefficient[0][j], "the objective");
+  if (!m_TargetValueSet) checkRow(m_ConstraintCoefficient[0], [] { return std::string("the objective"); });
   for (int i = 1; i <= m_NumberOfConstraints; ++i) {
     if (std::isnan(m_ConstraintRHS[i]))
       throw std::domain_error("constraint " + std::to_string(i) +
                               " has a right-hand side that is not a number");
-    const LpArray<double>& row = m_ConstraintCoefficient[i];
-    for (int j = 1; j <= n; ++j) checkCoefficient(row[j], "constraint " + std::to_string(i));
+    checkRow(m_ConstraintCoefficient[i], [i] { return "constraint " + std::to_string(i); });
   }
 }
 
