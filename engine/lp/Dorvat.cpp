@@ -562,11 +562,29 @@ void Dorvat::copyUserProblem() {
     if (userPartner[j] != 0) DorvatSetMatrix(i, userPartner[j], -v);
   };
   for (int j = 1; j <= n; ++j) setColumn(0, j, m_ConstraintCoefficient[0][j]);
+  // The rows' columns: 1..n of the user arrays, and in A's row i + 1 the columns 2..N + 1
+  // (a partner is at most N), each range checked once per row. A user row shorter than the
+  // variables (sized before a later SetNumberOfVariables) is copied element by element, so
+  // that its range failure comes where it did.
+  const int* sign = userSign.checkedRange(1, n);
+  const int* partners = userPartner.checkedRange(1, n);
+  const std::int64_t stride = N2;
   for (int i = 1; i <= m; ++i) {
     DorvatSetConstraintType(i, m_ConstraintTypes[i]);
     DorvatSetRHS(i, m_ConstraintRHS[i]);
     const LpArray<double>& row = m_ConstraintCoefficient[i];
-    for (int j = 1; j <= n; ++j) setColumn(i, j, row[j]);
+    if (n >= 1 && row.size() > n) {
+      const double* source = row.checkedRange(1, n);
+      const std::int64_t first = (std::int64_t{i} + 1) * stride;  // a(i + 1, c) is target[c]
+      double* target = A.checkedRange(first + 2, first + std::int64_t{N} + 1) + first;
+      for (int j = 1; j <= n; ++j) {
+        const double v = source[j];
+        target[j + 1] = sign[j] * v;
+        if (partners[j] != 0) target[partners[j] + 1] = -v;
+      }
+    } else {
+      for (int j = 1; j <= n; ++j) setColumn(i, j, row[j]);
+    }
     // A row bounded by the solver's infinity on its open side (a >= row with right-hand side
     // -2^50, a <= row with 2^50) is always met. Kept as it stands, its slack would have the
     // finite range 2^50 and pass it as soon as the row's left side moves inward; it is
