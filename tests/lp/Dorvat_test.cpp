@@ -826,6 +826,48 @@ TEST(DorvatReuse, WorkArraysShareOneKeptBlockAndStartZeroFilled) {
   for (std::int64_t i = 0; i < d.T.size(); ++i) ASSERT_EQ(d.T[i], 0.0) << i;
 }
 
+TEST(DorvatReuse, OnlyTheIntegerSearchSizesItsArrays) {
+  // A solve without the integer search leaves the search's arrays empty, so that any read of
+  // them would fail the solve with a range error; the search sizes them, zero-filled, as it
+  // starts, and keeps their block for the next search.
+  NumberEngine engine(7);
+  Dorvat d(engine);
+  auto searchArraySizes = [&d] {
+    return std::vector<std::int64_t>{d.PIVROW.size(), d.PIVCOL.size(), d.TZ.size(),    d.X0ROW.size(),
+                                     d.PENX0.size(),  d.CURSOL.size(), d.TRACK.size(), d.ID.size()};
+  };
+  const std::vector<std::int64_t> none(8, 0);
+  test::load(d, drawnProblem(12, 8, 31, false, false));
+  d.dorvatSolve("Linear Solver", 0, false);
+  EXPECT_EQ(d.m_Result, 0);
+  EXPECT_EQ(searchArraySizes(), none);
+  EXPECT_EQ(d.T.size(), std::int64_t{d.M3_N2} + 1);  // the solve's own arrays are there
+
+  test::load(d, drawnProblem(12, 8, 32, true, false));
+  d.dorvatSolve("Linear Solver", 0, false);
+  ASSERT_EQ(d.INTEG, 1);
+  const std::vector<std::int64_t> sized{
+      d.N210 + 1, d.M210 + 1, std::int64_t{d.M3_N2} + 1, d.N2 + 1, 21, d.N2 + 1, d.N2 + 1, 65};
+  EXPECT_EQ(searchArraySizes(), sized);
+  const double* lookAheadRow = d.PIVROW.checkedRange(0, 0);
+
+  // The same problem solved as an LP only: no search, no search arrays.
+  test::load(d, drawnProblem(12, 8, 32, true, false));
+  d.dorvatSolve("Linear Solver", 1, false);
+  EXPECT_EQ(searchArraySizes(), none);
+
+  // Sized again (dirtied first), they are zero-filled in the block of the first search.
+  test::sizeByHand(d, 12, 8);
+  d.PIVROW.fill(3.0);
+  d.TZ.fill(-1.0);
+  d.TRACK.fill(9);
+  d.allocateSearchWorkArrays();
+  EXPECT_EQ(d.PIVROW.checkedRange(0, 0), lookAheadRow);
+  for (std::int64_t i = 0; i < d.PIVROW.size(); ++i) ASSERT_EQ(d.PIVROW[i], 0.0) << i;
+  for (std::int64_t i = 0; i < d.TZ.size(); ++i) ASSERT_EQ(d.TZ[i], 0.0) << i;
+  for (std::int64_t i = 0; i < d.TRACK.size(); ++i) ASSERT_EQ(d.TRACK[i], 0) << i;
+}
+
 TEST(DorvatReuse, ASolverSolvingAgainGivesTheBitsOfAFreshSolver) {
   // The solver keeps its work arrays between solves; every array must still start as a fresh
   // solver's does, whether the problem before was larger, smaller, a MIP or refused.
