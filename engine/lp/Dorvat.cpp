@@ -125,6 +125,10 @@ void Dorvat::requireVariables(const char* text) const {
   if (m_NumberOfVariables < 0) throw CVantorelException(kInternalError, text);
 }
 
+void Dorvat::refuseAttributesBeforeVariables() const {
+  throw CVantorelException(kInternalError, kVariablesFirstForAttributes);
+}
+
 void Dorvat::requireConstraints() const {
   if (m_NumberOfConstraints < 0) throw CVantorelException(kInternalError, kConstraintsFirst);
 }
@@ -183,32 +187,6 @@ void Dorvat::SetNumberOfConstraints(int m) {
   constraintStorage_ = std::move(block);
 }
 
-void Dorvat::SetLowerBound(int j, double v) {
-  requireVariables(kVariablesFirstForAttributes);
-  m_LowerBounds[j] = v;
-}
-
-void Dorvat::SetUpperBound(int j, double v) {
-  requireVariables(kVariablesFirstForAttributes);
-  m_UpperBounds[j] = v;
-}
-
-void Dorvat::SetInteger(int j, bool b) {
-  requireVariables(kVariablesFirstForAttributes);
-  m_Integer[j] = b;
-}
-
-void Dorvat::SetTargetValue(int j, double v) {
-  requireVariables(kVariablesFirstForAttributes);
-  m_TargetValue[j] = v;
-  m_TargetValueSet = true;
-}
-
-void Dorvat::SetWeight(int j, double v) {
-  requireVariables(kVariablesFirstForAttributes);
-  m_Weight[j] = v;
-}
-
 void Dorvat::SetIPPercentageGap(double g) {
   requireVariables(kVariablesFirstForAttributes);
   m_gap = g * 100.0;
@@ -236,26 +214,6 @@ void Dorvat::SetMaxPivotsHigh() {
 
 void Dorvat::SetMaxPivotsLow() {
   setMaximumPivotsQuietly(lptol::LIMPIV_LOW);
-}
-
-void Dorvat::SetConstraintCoefficient(int i, int j, double c) {
-  requireConstraints();
-  m_ConstraintCoefficient[i][j] = c;
-}
-
-void Dorvat::SetConstraintRHS(int i, double v) {
-  requireConstraints();
-  m_ConstraintRHS[i] = v;
-}
-
-void Dorvat::SetConstraintType(int i, int t) {
-  requireConstraints();
-  m_ConstraintTypes[i] = t;
-}
-
-void Dorvat::SetObjectiveCoefficient(int j, double c) {
-  SetConstraintCoefficient(0, j, c);
-  m_TargetValueSet = false;
 }
 
 void Dorvat::SetMinimize(bool b) {

@@ -84,19 +84,49 @@ class Dorvat {
   // ---- Set-up protocol (guards raise CVantorelException -10000) ----
   void SetNumberOfVariables(int n);
   void SetNumberOfConstraints(int m);
-  void SetLowerBound(int j, double v);
-  void SetUpperBound(int j, double v);
-  void SetInteger(int j, bool b);
-  void SetTargetValue(int j, double v);
-  void SetWeight(int j, double v);
+  // The per-element set-up operations are inline (a client calls them once per variable and
+  // per coefficient); their refusals are out of line.
+  void SetLowerBound(int j, double v) {
+    requireVariablesForAttributes();
+    m_LowerBounds[j] = v;
+  }
+  void SetUpperBound(int j, double v) {
+    requireVariablesForAttributes();
+    m_UpperBounds[j] = v;
+  }
+  void SetInteger(int j, bool b) {
+    requireVariablesForAttributes();
+    m_Integer[j] = b;
+  }
+  void SetTargetValue(int j, double v) {
+    requireVariablesForAttributes();
+    m_TargetValue[j] = v;
+    m_TargetValueSet = true;
+  }
+  void SetWeight(int j, double v) {
+    requireVariablesForAttributes();
+    m_Weight[j] = v;
+  }
   void SetIPPercentageGap(double g);
   void SetMaximumPivots(int v);
   void SetMaxPivotsHigh();
   void SetMaxPivotsLow();
-  void SetConstraintCoefficient(int i, int j, double c);
-  void SetConstraintRHS(int i, double v);
-  void SetConstraintType(int i, int t);
-  void SetObjectiveCoefficient(int j, double c);
+  void SetConstraintCoefficient(int i, int j, double c) {
+    requireConstraintsSet();
+    m_ConstraintCoefficient[i][j] = c;
+  }
+  void SetConstraintRHS(int i, double v) {
+    requireConstraintsSet();
+    m_ConstraintRHS[i] = v;
+  }
+  void SetConstraintType(int i, int t) {
+    requireConstraintsSet();
+    m_ConstraintTypes[i] = t;
+  }
+  void SetObjectiveCoefficient(int j, double c) {
+    SetConstraintCoefficient(0, j, c);
+    m_TargetValueSet = false;
+  }
   void SetMinimize(bool b);
 
   // ---- Solve and results ----
@@ -691,6 +721,16 @@ class Dorvat {
 
   void requireVariables(const char* text) const;
   void requireConstraints() const;
+  // The guards of the inline set-up operations: the test inline, the refusal out of line.
+  void requireVariablesForAttributes() const {
+    if (m_NumberOfVariables < 0) [[unlikely]]
+      refuseAttributesBeforeVariables();
+  }
+  void requireConstraintsSet() const {
+    if (m_NumberOfConstraints < 0) [[unlikely]]
+      requireConstraints();
+  }
+  [[noreturn]] void refuseAttributesBeforeVariables() const;
   void setMaximumPivotsQuietly(int v);
   void resetWorkingState();
   // Refuses a user problem that cannot be solved as loaded (a bound that is not a number, a
