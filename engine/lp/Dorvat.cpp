@@ -74,12 +74,18 @@ std::byte* placeZeroFilled(ForEach& forEach, std::byte* next) {
   return next + elements * static_cast<std::int64_t>(sizeof(T));
 }
 
+// How an undersized block is replaced: released before its successor is allocated (the
+// arrays carved out of it are all carved anew), or only once the successor is there (arrays
+// of the old block stay usable if that allocation fails).
+enum class BlockGrowth { ReleaseFirst, KeepUntilReplaced };
+
 // Sizes the arrays that forEach(visit) lists, calling visit(array, count) for each, as
 // zero-filled arrays carved out of `block` (of `blockBytes` usable bytes), which is replaced
 // by a larger one when they do not fit. Every count is checked before the block may be
 // replaced, so a refused size leaves every array in place.
 template <class ForEach>
-void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std::int64_t& blockBytes) {
+void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std::int64_t& blockBytes,
+                     BlockGrowth growth = BlockGrowth::ReleaseFirst) {
   std::int64_t bytes = 0;
   forEach([&bytes](auto& x, std::int64_t count) {
     using T = BlockElement<decltype(x)>;
@@ -90,8 +96,10 @@ void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std
     bytes += blockSlotElements<T>(count) * static_cast<std::int64_t>(sizeof(T));
   });
   if (bytes > blockBytes) {
-    block.reset();
-    blockBytes = 0;
+    if (growth == BlockGrowth::ReleaseFirst) {
+      block.reset();
+      blockBytes = 0;
+    }
     block = std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(bytes + kBlockAlignment));
     blockBytes = bytes;
   }
@@ -102,15 +110,6 @@ void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std
   next = placeZeroFilled<std::int64_t>(forEach, next);
   next = placeZeroFilled<int>(forEach, next);
   placeZeroFilled<bool>(forEach, next);
-}
-
-// The same, carved out of a new block of their own, which is returned.
-template <class ForEach>
-std::unique_ptr<std::byte[]> carveNewBlock(ForEach&& forEach) {
-  std::unique_ptr<std::byte[]> block;
-  std::int64_t bytes = 0;
-  carveZeroFilled(forEach, block, bytes);
-  return block;
 }
 
 }  // namespace
@@ -142,14 +141,17 @@ void Dorvat::SetNumberOfVariables(int n) {
   LpArray<double> upper("m_UpperBounds"), target("m_TargetValue"), lower("m_LowerBounds");
   LpArray<bool> integer("m_Integer");
   LpArray<double> weight("m_Weight");
-  // The five arrays share one new block, which replaces the old one with them.
-  std::unique_ptr<std::byte[]> block = carveNewBlock([&](auto&& visit) {
-    visit(upper, count);
-    visit(target, count);
-    visit(lower, count);
-    visit(integer, count);
-    visit(weight, count);
-  });
+  // The five arrays share one block: the block of the arrays they replace when they fit in it
+  // (a solver loaded again allocates nothing), else a new one.
+  carveZeroFilled(
+      [&](auto&& visit) {
+        visit(upper, count);
+        visit(target, count);
+        visit(lower, count);
+        visit(integer, count);
+        visit(weight, count);
+      },
+      userVariableStorage_, userVariableStorageBytes_, BlockGrowth::KeepUntilReplaced);
   for (std::int64_t j = 1; j < count; ++j) weight[j] = lptol::DEFAULT_WEIGHT;
   m_NumberOfVariables = n;
   m_UpperBounds = std::move(upper);
@@ -157,7 +159,6 @@ void Dorvat::SetNumberOfVariables(int n) {
   m_LowerBounds = std::move(lower);
   m_Integer = std::move(integer);
   m_Weight = std::move(weight);
-  userVariableStorage_ = std::move(block);
 }
 
 void Dorvat::SetNumberOfConstraints(int m) {
@@ -170,21 +171,34 @@ void Dorvat::SetNumberOfConstraints(int m) {
   });
   LpArray<int> types("m_ConstraintTypes");
   LpArray<double> rhs("m_ConstraintRHS");
+  // The row arrays of the same number of rows are used again (each is carved anew below).
   LpArray<LpArray<double>> coefficients("m_ConstraintCoefficient");
-  coefficients.allocate(rows);
-  for (std::int64_t i = 0; i < rows; ++i) coefficients[i] = LpArray<double>("m_ConstraintCoefficient row");
-  // The types, right-hand sides and rows share one new block, which replaces the old one
-  // with them.
-  std::unique_ptr<std::byte[]> block = carveNewBlock([&](auto&& visit) {
-    visit(types, rows);
-    visit(rhs, rows);
-    for (std::int64_t i = 0; i < rows; ++i) visit(coefficients[i], cols);
-  });
+  const bool sameRows = m_ConstraintCoefficient.size() == rows;
+  if (sameRows) {
+    coefficients = std::move(m_ConstraintCoefficient);
+  } else {
+    coefficients.allocate(rows);
+    for (std::int64_t i = 0; i < rows; ++i) coefficients[i] = LpArray<double>("m_ConstraintCoefficient row");
+  }
+  // The types, right-hand sides and rows share one block: the block of the arrays they
+  // replace when they fit in it, else a new one.
+  try {
+    carveZeroFilled(
+        [&](auto&& visit) {
+          visit(types, rows);
+          visit(rhs, rows);
+          for (std::int64_t i = 0; i < rows; ++i) visit(coefficients[i], cols);
+        },
+        constraintStorage_, constraintStorageBytes_, BlockGrowth::KeepUntilReplaced);
+  } catch (...) {
+    // Nothing was carved: the rows taken over go back in place.
+    if (sameRows) m_ConstraintCoefficient = std::move(coefficients);
+    throw;
+  }
   m_NumberOfConstraints = m;
   m_ConstraintTypes = std::move(types);
   m_ConstraintRHS = std::move(rhs);
   m_ConstraintCoefficient = std::move(coefficients);
-  constraintStorage_ = std::move(block);
 }
 
 void Dorvat::SetIPPercentageGap(double g) {

@@ -246,7 +246,9 @@ class Dorvat {
   std::unique_ptr<std::byte[]> searchStorage_;
   std::int64_t searchStorageBytes_ = 0;
   std::unique_ptr<std::byte[]> userVariableStorage_;
+  std::int64_t userVariableStorageBytes_ = 0;
   std::unique_ptr<std::byte[]> constraintStorage_;
+  std::int64_t constraintStorageBytes_ = 0;
 
   // ================= Identity and links =================
   std::string m_from;  // name of the client kind, printed in the solve banner
