@@ -153,6 +153,58 @@ TEST(DorvatSetUp, NewVariablesHaveZeroBoundsAndWeight40) {
   EXPECT_EQ(d.m_ConstraintCoefficient[2].size(), 4);
 }
 
+TEST(DorvatSetUp, LoadingAgainReusesTheArrayBlocksAndStartsFromZero) {
+  // A loaded solver sized again keeps its variable and constraint blocks when the new arrays
+  // fit in them, and every array starts as on a fresh solver.
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  d.SetNumberOfVariables(6);
+  d.SetNumberOfConstraints(3);
+  for (int j = 1; j <= 6; ++j) {
+    d.SetLowerBound(j, -1.0);
+    d.SetUpperBound(j, 2.0);
+    d.SetInteger(j, true);
+    d.SetTargetValue(j, 0.5);
+    d.SetWeight(j, 3.0);
+    for (int i = 0; i <= 3; ++i) d.SetConstraintCoefficient(i, j, 7.0);
+  }
+  for (int i = 1; i <= 3; ++i) {
+    d.SetConstraintRHS(i, 4.0);
+    d.SetConstraintType(i, 2);
+  }
+  const double* variableBlock = d.m_UpperBounds.checkedRange(0, 0);
+  const int* constraintBlock = d.m_ConstraintTypes.checkedRange(0, 0);
+  auto expectFresh = [&d](int n, int m) {
+    ASSERT_EQ(d.m_LowerBounds.size(), n + 1);
+    ASSERT_EQ(d.m_ConstraintCoefficient.size(), m + 1);
+    for (int j = 0; j <= n; ++j) {
+      EXPECT_EQ(d.m_LowerBounds[j], 0.0) << j;
+      EXPECT_EQ(d.m_UpperBounds[j], 0.0) << j;
+      EXPECT_EQ(d.m_TargetValue[j], 0.0) << j;
+      EXPECT_FALSE(d.m_Integer[j]) << j;
+      EXPECT_EQ(d.m_Weight[j], j == 0 ? 0.0 : 40.0) << j;
+    }
+    for (int i = 0; i <= m; ++i) {
+      EXPECT_EQ(d.m_ConstraintTypes[i], 0) << i;
+      EXPECT_EQ(d.m_ConstraintRHS[i], 0.0) << i;
+      ASSERT_EQ(d.m_ConstraintCoefficient[i].size(), n + 1) << i;
+      for (int j = 0; j <= n; ++j) EXPECT_EQ(d.m_ConstraintCoefficient[i][j], 0.0) << i << " " << j;
+    }
+  };
+  d.SetNumberOfVariables(4);
+  d.SetNumberOfConstraints(3);
+  EXPECT_EQ(d.m_UpperBounds.checkedRange(0, 0), variableBlock);
+  EXPECT_EQ(d.m_ConstraintTypes.checkedRange(0, 0), constraintBlock);
+  expectFresh(4, 3);
+  // Fewer rows in the same block, then more variables and rows than the blocks hold.
+  d.SetNumberOfConstraints(1);
+  EXPECT_EQ(d.m_ConstraintTypes.checkedRange(0, 0), constraintBlock);
+  expectFresh(4, 1);
+  d.SetNumberOfVariables(50);
+  d.SetNumberOfConstraints(40);
+  expectFresh(50, 40);
+}
+
 TEST(DorvatSetUp, ObjectiveKindFollowsTheLastCall) {
   NumberEngine engine(1);
   Dorvat d(engine);
