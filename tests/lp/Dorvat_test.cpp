@@ -173,7 +173,7 @@ TEST(DorvatSetUp, LoadingAgainReusesTheArrayBlocksAndStartsFromZero) {
     d.SetConstraintType(i, 2);
   }
   const double* variableBlock = d.m_UpperBounds.checkedRange(0, 0);
-  const int* constraintBlock = d.m_ConstraintTypes.checkedRange(0, 0);
+  const double* constraintBlock = d.m_ConstraintRHS.checkedRange(0, 0);
   auto expectFresh = [&d](int n, int m) {
     ASSERT_EQ(d.m_LowerBounds.size(), n + 1);
     ASSERT_EQ(d.m_ConstraintCoefficient.size(), m + 1);
@@ -194,11 +194,11 @@ TEST(DorvatSetUp, LoadingAgainReusesTheArrayBlocksAndStartsFromZero) {
   d.SetNumberOfVariables(4);
   d.SetNumberOfConstraints(3);
   EXPECT_EQ(d.m_UpperBounds.checkedRange(0, 0), variableBlock);
-  EXPECT_EQ(d.m_ConstraintTypes.checkedRange(0, 0), constraintBlock);
+  EXPECT_EQ(d.m_ConstraintRHS.checkedRange(0, 0), constraintBlock);
   expectFresh(4, 3);
   // Fewer rows in the same block, then more variables and rows than the blocks hold.
   d.SetNumberOfConstraints(1);
-  EXPECT_EQ(d.m_ConstraintTypes.checkedRange(0, 0), constraintBlock);
+  EXPECT_EQ(d.m_ConstraintRHS.checkedRange(0, 0), constraintBlock);
   expectFresh(4, 1);
   d.SetNumberOfVariables(50);
   d.SetNumberOfConstraints(40);
