@@ -495,35 +495,44 @@ void Dorvat::copyUserProblem() {
   const double* lower = m_LowerBounds.checkedRange(1, n);
   const double* upper = m_UpperBounds.checkedRange(1, n);
   const double* targets = m_TargetValue.checkedRange(1, n);
+  const bool* integer = m_Integer.checkedRange(1, n);
+  // The working columns 1..N (a partner is at most N) and the maps of the user variables,
+  // checked once.
+  int* ksign = KSIGN.checkedRange(1, N);
+  double* plb = PLB.checkedRange(1, N);
+  double* pub = PUB.checkedRange(1, N);
+  int* sign = userSign.checkedRange(1, n);
+  int* partners = userPartner.checkedRange(1, n);
   for (int j = 1; j <= n; ++j) {
     const double lb = lower[j];
     const double ub = upper[j];
     const double target = targets[j];
     const bool hasTarget = !(target < -lptol::INF_MINUS_1);
-    DorvatSetInteger(j, m_Integer[j] ? 1 : 0);
-    userSign[j] = 1;
+    const int kind = integer[j] ? 2 : 1;  // as DorvatSetInteger stores it
+    ksign[j] = kind;
+    sign[j] = 1;
     if (lowerIsInfinite(lb) && upperIsInfinite(ub)) {
       // x = y - z with y, z >= 0; each part takes the side of the target it lies on.
-      userPartner[j] = ++partner;
+      partners[j] = ++partner;
       partnerOwner[partner] = j;
-      DorvatSetInteger(partner, m_Integer[j] ? 1 : 0);
-      DorvatSetLowerBound(j, 0.0);
-      DorvatSetUpperBound(j, lptol::INF);
-      DorvatSetLowerBound(partner, 0.0);
-      DorvatSetUpperBound(partner, lptol::INF);
+      ksign[partner] = kind;
+      plb[j] = 0.0;
+      pub[j] = lptol::INF;
+      plb[partner] = 0.0;
+      pub[partner] = lptol::INF;
       if (m_TargetValueSet) {
         DorvatSetXTARG(j, hasTarget ? std::max(target, 0.0) : noTarget);
         DorvatSetXTARG(partner, hasTarget ? std::max(-target, 0.0) : noTarget);
       }
     } else if (lowerIsInfinite(lb) && !(ub < lb)) {
       // x = -y with y >= -u.
-      userSign[j] = -1;
-      DorvatSetLowerBound(j, -ub);
-      DorvatSetUpperBound(j, lptol::INF);
+      sign[j] = -1;
+      plb[j] = -ub;
+      pub[j] = lptol::INF;
       if (m_TargetValueSet) DorvatSetXTARG(j, hasTarget ? std::max(-target, -lptol::INF_MINUS_1) : noTarget);
     } else {
-      DorvatSetLowerBound(j, lb);
-      DorvatSetUpperBound(j, ub);
+      plb[j] = lb;
+      pub[j] = ub;
       if (m_TargetValueSet) DorvatSetXTARG(j, target);
     }
   }
@@ -533,13 +542,23 @@ void Dorvat::copyUserProblem() {
     DorvatSetMatrix(i, j, userSign[j] * v);
     if (userPartner[j] != 0) DorvatSetMatrix(i, userPartner[j], -v);
   };
-  for (int j = 1; j <= n; ++j) setColumn(0, j, m_ConstraintCoefficient[0][j]);
+  // The objective goes to a(1, j), columns 1..N of A's row 1.
+  const LpArray<double>& objective = m_ConstraintCoefficient[0];
+  if (n >= 1 && objective.size() > n) {
+    const double* source = objective.checkedRange(1, n);
+    double* cells = A.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + N) + N2;  // a(1, c) is cells[c]
+    for (int j = 1; j <= n; ++j) {
+      const double v = source[j];
+      cells[j] = sign[j] * v;
+      if (partners[j] != 0) cells[partners[j]] = -v;
+    }
+  } else {
+    for (int j = 1; j <= n; ++j) setColumn(0, j, objective[j]);
+  }
   // The rows' columns: 1..n of the user arrays, and in A's row i + 1 the columns 2..N + 1
   // (a partner is at most N), each range checked once per row. A user row shorter than the
   // variables (sized before a later SetNumberOfVariables) is copied element by element, so
   // that its range failure comes where it did.
-  const int* sign = userSign.checkedRange(1, n);
-  const int* partners = userPartner.checkedRange(1, n);
   const std::int64_t stride = N2;
   for (int i = 1; i <= m; ++i) {
     DorvatSetConstraintType(i, m_ConstraintTypes[i]);
@@ -547,12 +566,13 @@ void Dorvat::copyUserProblem() {
     const LpArray<double>& row = m_ConstraintCoefficient[i];
     if (n >= 1 && row.size() > n) {
       const double* source = row.checkedRange(1, n);
-      const std::int64_t first = (std::int64_t{i} + 1) * stride;  // a(i + 1, c) is target[c]
-      double* target = A.checkedRange(first + 2, first + std::int64_t{N} + 1) + first;
+      const std::int64_t first = (std::int64_t{i} + 1) * stride;
+      double* cells =
+          A.checkedRange(first + 2, first + std::int64_t{N} + 1) + first;  // a(i + 1, c) is cells[c]
       for (int j = 1; j <= n; ++j) {
         const double v = source[j];
-        target[j + 1] = sign[j] * v;
-        if (partners[j] != 0) target[partners[j] + 1] = -v;
+        cells[j + 1] = sign[j] * v;
+        if (partners[j] != 0) cells[partners[j] + 1] = -v;
       }
     } else {
       for (int j = 1; j <= n; ++j) setColumn(i, j, row[j]);
