@@ -2,6 +2,7 @@
 #include "command/CommandText.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "model/CVantorelException.h"
 #include "platform/AsciiText.h"
@@ -9,10 +10,33 @@
 
 namespace vantorel {
 
+namespace {
+// Whether none of the eight bytes of the word can start a line break: every byte is ASCII and
+// above CR. A break starts with LF, VT, FF, CR or a lead byte of 0x80 and above.
+bool wordHasNoBreakStart(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  // A byte below 0x0E sets its high bit in (word - 0x0E per byte) & ~word; a byte of 0x80 or
+  // above sets it in word itself.
+  const std::uint64_t below = (word - kOnes * 0x0E) & ~word & kHighBits;
+  return ((below | word) & kHighBits) == 0;
+}
+}  // namespace
+
 std::vector<std::string_view> splitCommandLineViews(std::string_view s) {
   std::vector<std::string_view> lines;
+  // A request seldom has more lines than this; one allocation serves it.
+  lines.reserve(16);
   std::size_t start = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
+    // Eight bytes at a time while none of them can start a break.
+    while (i + 8 <= s.size()) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, s.data() + i, sizeof word);
+      if (!wordHasNoBreakStart(word)) break;
+      i += 8;
+    }
+    if (i >= s.size()) break;
     // Every break starts with LF, VT, FF, CR or the lead byte 0xC2 or 0xE2; other bytes are
     // passed over without the full test.
     const auto c = static_cast<unsigned char>(s[i]);
