@@ -107,6 +107,11 @@ double VantorelSolution::GetValue(std::string_view name) const {
 bool VantorelSolution::SetValue(std::string_view name, double value) {
   if (!hasRecord()) return false;
   std::scoped_lock guard(opt->modelLock());
+  return SetValueLocked(name, value);
+}
+
+bool VantorelSolution::SetValueLocked(std::string_view name, double value) {
+  if (!hasRecord()) return false;
   const ValueName parts = splitValueName(name);
   Solution& record = *csol->solution;
   if (const auto variable = opt->inputs.find(parts[0])) {
