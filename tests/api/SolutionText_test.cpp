@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -71,6 +72,65 @@ TEST(SolutionTextValue, MatchesPercent17gOverSpreadBitPatterns) {
     ++compared;
   }
   EXPECT_GT(compared, 19000);
+}
+
+// The general formatter with precision 17, which the library used for every value before it
+// computed the digits itself: the reference for the values of the fast road.
+std::string generalFormat17(double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
+  return std::string(text, result.ptr);
+}
+
+// Doubles of every kind the exact 17-digit road takes or refuses: random bit patterns with
+// binary exponents from 2^-40 to 2^140 (its edges 2^-20 and 2^119 inside), values of a box
+// [-5, 5], small mantissas times powers of two (whose exact decimals end in a 5 at the 18th
+// digit, the halfway cases of the rounding), the neighbours of powers of ten and of 10^16 and
+// 10^17 as integers, and the values that round up to a new leading digit.
+std::vector<double> seventeenDigitCases() {
+  std::vector<double> cases;
+  std::uint64_t state = 0x2545F4914F6CDD1DULL;
+  for (int k = 0; k < 1500000; ++k) {
+    const std::uint64_t random = nextSplitMix64(state);
+    const std::uint64_t biased = 1023 - 40 + (random >> 52) % 181;
+    cases.push_back(std::bit_cast<double>((random & 0x800FFFFFFFFFFFFFULL) | (biased << 52)));
+  }
+  for (int k = 0; k < 300000; ++k) {
+    const double unit = static_cast<double>(nextSplitMix64(state) >> 11) * 0x1p-53;
+    cases.push_back(-5.0 + 10.0 * unit);
+  }
+  for (int k = 0; k < 600000; ++k) {
+    const std::uint64_t random = nextSplitMix64(state);
+    const auto mantissa = static_cast<double>((random >> 40) | 1U);
+    cases.push_back(std::ldexp(mantissa, static_cast<int>(random % 200) - 100));
+  }
+  for (int power = -8; power <= 38; ++power) {
+    double value = std::pow(10.0, power);
+    for (int step = 0; step < 6; ++step) value = std::nextafter(value, 0.0);
+    for (int step = 0; step < 12; ++step) {
+      cases.push_back(value);
+      value = std::nextafter(value, kInf);
+    }
+  }
+  for (const double edge : {1e16, 1e17, 0x1p53, 0x1p-20, 0x1p119}) {
+    for (int step = -40; step <= 40; ++step)
+      cases.push_back(edge + step * std::ldexp(1.0, std::ilogb(edge) - 52));
+  }
+  for (const double roundsUp :
+       {9.99999999999999999e-6, 0.99999999999999999, 9999999999999999.9, 99999999999999999.0}) {
+    cases.push_back(roundsUp);
+    cases.push_back(std::nextafter(roundsUp, 0.0));
+  }
+  return cases;
+}
+
+TEST(SolutionTextValue, ExactSeventeenDigitsWriteWhatTheGeneralFormatterWrote) {
+  const std::vector<double> cases = seventeenDigitCases();
+  for (const double value : cases)
+    ASSERT_EQ(api::formatValue(value), generalFormat17(value)) << bitsOf(value);
+  // The C conversion itself on a share of them.
+  for (std::size_t i = 0; i < cases.size(); i += 97)
+    ASSERT_EQ(api::formatValue(cases[i]), cFormat17(cases[i])) << bitsOf(cases[i]);
 }
 
 TEST(SolutionTextValue, WritingAndReadingIgnoreTheProcessLocale) {
