@@ -11,15 +11,14 @@
 namespace vantorel {
 
 namespace {
-// Whether none of the eight bytes of the word can start a line break: every byte is ASCII and
-// above CR. A break starts with LF, VT, FF, CR or a lead byte of 0x80 and above.
-bool wordHasNoBreakStart(std::uint64_t word) {
+// One high bit per byte of the word that can start a line break: a byte below 0x0E (LF, VT,
+// FF and CR among them) or a byte of 0x80 and above (the lead bytes of the UTF-8 breaks). The
+// lowest bit set is exact: a byte above CR never borrows, so no false bit lies below a true one.
+std::uint64_t breakStartBits(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  // A byte below 0x0E sets its high bit in (word - 0x0E per byte) & ~word; a byte of 0x80 or
-  // above sets it in word itself.
-  const std::uint64_t below = (word - kOnes * 0x0E) & ~word & kHighBits;
-  return ((below | word) & kHighBits) == 0;
+  const std::uint64_t below = (word - kOnes * 0x0E) & ~word;
+  return (below | word) & kHighBits;
 }
 }  // namespace
 
@@ -28,24 +27,29 @@ std::vector<std::string_view> splitCommandLineViews(std::string_view s) {
   // A request seldom has more lines than this; one allocation serves it.
   lines.reserve(16);
   std::size_t start = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    // Eight bytes at a time while none of them can start a break.
-    while (i + 8 <= s.size()) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    // Eight bytes at a time up to the first byte that can start a break.
+    if (i + 8 <= s.size()) {
       std::uint64_t word = 0;
       std::memcpy(&word, s.data() + i, sizeof word);
-      if (!wordHasNoBreakStart(word)) break;
-      i += 8;
+      const std::uint64_t bits = breakStartBits(word);
+      if (bits == 0) {
+        i += 8;
+        continue;
+      }
+      i += static_cast<std::size_t>(__builtin_ctzll(bits)) / 8;
     }
-    if (i >= s.size()) break;
     // Every break starts with LF, VT, FF, CR or the lead byte 0xC2 or 0xE2; other bytes are
     // passed over without the full test.
     const auto c = static_cast<unsigned char>(s[i]);
-    if (c > '\r' && c != 0xC2 && c != 0xE2) continue;
-    const std::size_t breakLength = lineBreakLength(s, i, true);
+    const std::size_t breakLength = (c > '\r' && c != 0xC2 && c != 0xE2) ? 0 : lineBreakLength(s, i, true);
     if (breakLength) {
       lines.push_back(s.substr(start, i - start));
-      i += breakLength - 1;
-      start = i + 1;
+      i += breakLength;
+      start = i;
+    } else {
+      ++i;
     }
   }
   lines.push_back(s.substr(start));
