@@ -255,6 +255,15 @@ std::optional<double> parseRealText(std::string_view text) {
     const char last = body.back();
     if (last == 'd' || last == 'D' || last == 'f' || last == 'F') body.remove_suffix(1);
   }
+  // A decimal that starts with a digit or the point is read by from_chars alone when it takes
+  // the whole text: for such a text it accepts what the grammar accepts. Other texts, and one
+  // out of range, go through the grammar.
+  if (!hex && !body.empty() && (isDecimalDigit(body[0]) || body[0] == '.')) {
+    double quick = 0.0;
+    const char* end = body.data() + body.size();
+    const auto r = std::from_chars(body.data(), end, quick, std::chars_format::general);
+    if (r.ec == std::errc() && r.ptr == end) return negative ? -quick : quick;
+  }
   std::int64_t leadingPosition = 0;
   bool allZero = false;
   if (!checkRealGrammar(body, hex, leadingPosition, allZero)) return std::nullopt;
