@@ -50,27 +50,6 @@ bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Whether text is digits with an optional decimal point (at least one digit) and an optional
-// exponent of e or E, an optional sign and digits.
-bool isUnsignedDecimal(std::string_view text) {
-  std::size_t at = 0;
-  std::size_t digits = 0;
-  while (at < text.size() && isDigit(text[at])) ++at, ++digits;
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    while (at < text.size() && isDigit(text[at])) ++at, ++digits;
-  }
-  if (digits == 0) return false;
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    const std::size_t exponentBegin = at;
-    while (at < text.size() && isDigit(text[at])) ++at;
-    if (at == exponentBegin) return false;
-  }
-  return at == text.size();
-}
-
 // A value token: a decimal number or one of the non-finite words, each with an optional sign.
 // A decimal number outside the range of a double is not read.
 std::optional<double> readValueToken(std::string_view token) {
@@ -83,7 +62,10 @@ std::optional<double> readValueToken(std::string_view token) {
   if (equalsLowerWord(token, "inf") || equalsLowerWord(token, "infinity")) {
     return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
   }
-  if (!isUnsignedDecimal(token)) return std::nullopt;
+  // A decimal number starts with a digit or the point; on such a text from_chars takes exactly
+  // digits with an optional point and an optional exponent when it must take the whole text, and
+  // the words it would also take (nan, inf) never start so.
+  if (token.empty() || !(isDigit(token[0]) || token[0] == '.')) return std::nullopt;
   double value = 0.0;
   const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
   if (error != std::errc() || end != token.data() + token.size()) return std::nullopt;
