@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <locale>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -271,6 +273,67 @@ TEST(SolutionTextReader, ReadsHeaderStatusAndValuePairsAsTheTableSays) {
   for (const ReaderCase& c : table) {
     EXPECT_EQ(api::firstLine(c.text), c.header) << c.name;
     expectBody(api::readSolutionBody(api::afterFirstLine(c.text)), c.status, c.values, c.name);
+  }
+}
+
+// A value token as the reader took it before from_chars judged the decimal ones alone: an
+// optional sign, then one of the words nan, inf, infinity in any letter case, or digits with an
+// optional point (at least one digit) and an optional exponent, converted by from_chars.
+std::optional<double> tokenByGrammarFirst(std::string token) {
+  bool negative = false;
+  if (!token.empty() && (token[0] == '+' || token[0] == '-')) {
+    negative = token[0] == '-';
+    token.erase(0, 1);
+  }
+  std::string lower = token;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "nan") return kNaN;
+  if (lower == "inf" || lower == "infinity") return negative ? -kInf : kInf;
+  std::size_t i = 0;
+  std::size_t digits = 0;
+  while (i < token.size() && std::isdigit(static_cast<unsigned char>(token[i]))) ++i, ++digits;
+  if (i < token.size() && token[i] == '.') {
+    ++i;
+    while (i < token.size() && std::isdigit(static_cast<unsigned char>(token[i]))) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    const std::size_t start = i;
+    while (i < token.size() && std::isdigit(static_cast<unsigned char>(token[i]))) ++i;
+    if (i == start) return std::nullopt;
+  }
+  if (i != token.size()) return std::nullopt;
+  double value = 0.0;
+  const auto r = std::from_chars(token.data(), token.data() + token.size(), value);
+  if (r.ec != std::errc()) return std::nullopt;
+  return negative ? -value : value;
+}
+
+// Random tokens of digits, points, exponent letters, signs and the letters of the words, each
+// read as the value of one pair; the pair is stored exactly when the grammar takes the token.
+TEST(SolutionTextReader, ValueTokensReadAsTheGrammarReadThem) {
+  std::vector<std::string> tokens = {"5.",   ".5",    ".",       "1e",     "1e+",      "e5",
+                                     "0x10", "1e999", "-1e-999", "nan(1)", "InFiNiTy", "+-1",
+                                     "--1",  "1.5.",  "..5",     "00.50",  "1E+05",    "infinit"};
+  const char alphabet[] = "0123456789.eE+-xnaifINFtyd";
+  std::uint64_t state = 9;
+  for (int k = 0; k < 100000; ++k) {
+    std::string token;
+    const std::size_t length = 1 + nextSplitMix64(state) % 9;
+    for (std::size_t j = 0; j < length; ++j)
+      token.push_back(alphabet[nextSplitMix64(state) % (sizeof alphabet - 1)]);
+    tokens.push_back(token);
+  }
+  for (const std::string& token : tokens) {
+    const SolutionBody body = api::readSolutionBody("1 1 1 1 1 1 0\nv " + token);
+    const std::optional<double> expected = tokenByGrammarFirst(token);
+    ASSERT_EQ(body.values.count("v"), expected ? 1u : 0u) << token;
+    if (!expected) continue;
+    const double read = body.values.at("v");
+    ASSERT_EQ(std::isnan(read) ? ~0ULL : bitsOf(read), std::isnan(*expected) ? ~0ULL : bitsOf(*expected))
+        << token;
   }
 }
 
