@@ -1,6 +1,9 @@
 // The request texts and the reading of the engine's solution texts (see SolutionText.h).
 #include "SolutionText.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -47,27 +50,6 @@ bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Whether text is digits with an optional decimal point (at least one digit) and an optional
-// exponent of e or E, an optional sign and digits.
-bool isUnsignedDecimal(std::string_view text) {
-  std::size_t at = 0;
-  std::size_t digits = 0;
-  while (at < text.size() && isDigit(text[at])) ++at, ++digits;
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    while (at < text.size() && isDigit(text[at])) ++at, ++digits;
-  }
-  if (digits == 0) return false;
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    const std::size_t exponentBegin = at;
-    while (at < text.size() && isDigit(text[at])) ++at;
-    if (at == exponentBegin) return false;
-  }
-  return at == text.size();
-}
-
 // A value token: a decimal number or one of the non-finite words, each with an optional sign.
 // A decimal number outside the range of a double is not read.
 std::optional<double> readValueToken(std::string_view token) {
@@ -80,7 +62,10 @@ std::optional<double> readValueToken(std::string_view token) {
   if (equalsLowerWord(token, "inf") || equalsLowerWord(token, "infinity")) {
     return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
   }
-  if (!isUnsignedDecimal(token)) return std::nullopt;
+  // A decimal number starts with a digit or the point; on such a text from_chars takes exactly
+  // digits with an optional point and an optional exponent when it must take the whole text, and
+  // the words it would also take (nan, inf) never start so.
+  if (token.empty() || !(isDigit(token[0]) || token[0] == '.')) return std::nullopt;
   double value = 0.0;
   const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
   if (error != std::errc() || end != token.data() + token.size()) return std::nullopt;
@@ -140,26 +125,175 @@ bool isAcceptedValueName(const char* name) {
   return true;
 }
 
+namespace {
+
+constexpr std::uint64_t kTenToThe16 = 10000000000000000ULL;
+constexpr std::uint64_t kTenToThe17 = 100000000000000000ULL;
+
+// 10^k for 0 <= k <= 22, exactly.
+constexpr std::array<unsigned __int128, 23> kPowersOfTen = [] {
+  std::array<unsigned __int128, 23> powers{};
+  unsigned __int128 power = 1;
+  for (unsigned __int128& entry : powers) {
+    entry = power;
+    power *= 10U;
+  }
+  return powers;
+}();
+
+// The 17 significant digits of a positive finite double and the decimal exponent X of the
+// first, value ~ d.dddddddddddddddd x 10^X, rounded to nearest with ties to even on the exact
+// binary value, as the C conversion %.17g rounds. The scaled value v x 10^(16 - X) is computed
+// exactly in 128-bit integers: m x 2^e x 10^p, shifted right with its dropped bits as the
+// remainder when e < 0, or m x 2^e divided by 10^-p when p < 0. Covers 10^-6 <= v < 10^36;
+// false for the rest, which the library's general formatter writes.
+bool seventeenDigits(double value, std::uint64_t& digits, int& exponent) {
+  // value = m x 2^e with 2^52 <= m < 2^53 (a normal double; the range test leaves out the
+  // others) and 2^(binaryExponent - 1) <= value < 2^binaryExponent.
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int binaryExponent = static_cast<int>(bits >> 52) - 1022;
+  if (binaryExponent < -19 || binaryExponent > 119) return false;
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1U)) | (std::uint64_t{1} << 52);
+  const int e = binaryExponent - 53;
+  // floor(log10(2^(binaryExponent - 1))) is X or X - 1.
+  int x = ((binaryExponent - 1) * 78913) >> 18;
+  for (int attempt = 0; attempt < 2; ++attempt, ++x) {
+    const int p = 16 - x;
+    unsigned __int128 quotient = 0;
+    // The dropped part against one half of the last place: below, equal or above.
+    int half = 0;
+    if (p >= 0) {
+      if (p > 22) return false;
+      const unsigned __int128 scaled =
+          static_cast<unsigned __int128>(m) * kPowersOfTen[static_cast<std::size_t>(p)];
+      if (e >= 0) {
+        if (e > 10) return false;
+        quotient = scaled << e;
+      } else {
+        const int shift = -e;
+        if (shift >= 127) return false;
+        quotient = scaled >> shift;
+        const unsigned __int128 dropped = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1U);
+        const unsigned __int128 halfPlace = static_cast<unsigned __int128>(1) << (shift - 1);
+        half = dropped < halfPlace ? (dropped == 0 ? -2 : -1) : (dropped == halfPlace ? 0 : 1);
+      }
+    } else {
+      if (p < -20 || e > 72) return false;
+      const unsigned __int128 numerator = static_cast<unsigned __int128>(m) << e;
+      const unsigned __int128 divisor = kPowersOfTen[static_cast<std::size_t>(-p)];
+      quotient = numerator / divisor;
+      const unsigned __int128 remainder = numerator % divisor;
+      const unsigned __int128 twice = remainder * 2U;
+      half = twice < divisor ? (remainder == 0 ? -2 : -1) : (twice == divisor ? 0 : 1);
+    }
+    if (quotient >= kTenToThe17) continue;  // the estimate was one too small
+    auto rounded = static_cast<std::uint64_t>(quotient);
+    if (half > 0 || (half == 0 && (rounded & 1U) != 0)) ++rounded;
+    if (rounded == kTenToThe17) {
+      rounded = kTenToThe16;
+      ++x;
+    }
+    digits = rounded;
+    exponent = x;
+    return rounded >= kTenToThe16;
+  }
+  return false;
+}
+
+// Appends value as %.17g writes it, for a finite value; a sign, then the fixed form when
+// -4 <= X < 17, else d.ddd...e(+|-)dd; trailing zeros of the fraction and a bare point dropped.
+void appendPercent17g(std::string& out, double value) {
+  const double magnitude = std::fabs(value);
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (magnitude == 0.0 || !seventeenDigits(magnitude, digits, exponent)) {
+    // The general form with a precision is defined as %.*g in the classic locale; 32 bytes hold
+    // its longest text, -d.dddddddddddddddde-ddd.
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
+    (void)error;  // cannot fail: the buffer is large enough for every double
+    out.append(text, end);
+    return;
+  }
+  // The 17 digits as a 9-digit and an 8-digit half, each taken apart in 32-bit arithmetic.
+  char digitText[17];
+  auto high = static_cast<std::uint32_t>(digits / 100000000U);
+  auto low = static_cast<std::uint32_t>(digits % 100000000U);
+  for (int i = 16; i >= 9; --i) {
+    digitText[i] = static_cast<char>('0' + low % 10U);
+    low /= 10U;
+  }
+  for (int i = 8; i >= 0; --i) {
+    digitText[i] = static_cast<char>('0' + high % 10U);
+    high /= 10U;
+  }
+  int significant = 17;
+  while (significant > 1 && digitText[significant - 1] == '0') --significant;
+  char text[40];
+  char* w = text;
+  if (std::signbit(value)) *w++ = '-';
+  if (exponent >= -4 && exponent < 17) {
+    if (exponent >= 0) {
+      const int integerDigits = exponent + 1;
+      w = std::copy(digitText, digitText + integerDigits, w);
+      if (significant > integerDigits) {
+        *w++ = '.';
+        w = std::copy(digitText + integerDigits, digitText + significant, w);
+      }
+    } else {
+      *w++ = '0';
+      *w++ = '.';
+      w = std::fill_n(w, -exponent - 1, '0');
+      w = std::copy(digitText, digitText + significant, w);
+    }
+  } else {
+    *w++ = digitText[0];
+    if (significant > 1) {
+      *w++ = '.';
+      w = std::copy(digitText + 1, digitText + significant, w);
+    }
+    *w++ = 'e';
+    *w++ = exponent < 0 ? '-' : '+';
+    const int magnitudeOfExponent = exponent < 0 ? -exponent : exponent;
+    if (magnitudeOfExponent >= 100) *w++ = static_cast<char>('0' + magnitudeOfExponent / 100);
+    *w++ = static_cast<char>('0' + magnitudeOfExponent / 10 % 10);
+    *w++ = static_cast<char>('0' + magnitudeOfExponent % 10);
+  }
+  out.append(text, w);
+}
+
+// Appends formatValue(value) to out.
+void appendValue(std::string& out, double value) {
+  if (std::isnan(value)) {
+    out += "NaN";
+  } else if (std::isinf(value)) {
+    out += value > 0 ? "Infinity" : "-Infinity";
+  } else {
+    appendPercent17g(out, value);
+  }
+}
+
+}  // namespace
+
 std::string formatValue(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  // The general form with a precision is defined as %.*g in the classic locale; 32 bytes hold
-  // its longest text, -d.dddddddddddddddde-ddd.
-  char text[32];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
-  (void)error;  // cannot fail: the buffer is large enough for every double
-  return std::string(text, end);
+  std::string text;
+  appendValue(text, value);
+  return text;
 }
 
 std::string valueLines(const SolutionValues& values) {
   std::string lines;
-  for (const auto& [name, value] : values) {
-    lines += name;
-    lines += ' ';
-    lines += formatValue(value);
-    lines += '\n';
-  }
+  appendValueLines(lines, values);
   return lines;
+}
+
+void appendValueLines(std::string& out, const SolutionValues& values) {
+  for (const auto& [name, value] : values) {
+    out += name;
+    out += ' ';
+    appendValue(out, value);
+    out += '\n';
+  }
 }
 
 std::string_view firstLine(std::string_view text) {
@@ -176,9 +310,12 @@ std::string_view firstWord(std::string_view header) {
 }
 
 std::string valuesRequest(std::string_view header, const SolutionValues& values) {
-  std::string request(header);
+  std::string request;
+  // Room for the header and about 32 bytes per value line, so the text seldom grows.
+  request.reserve(header.size() + 1 + 32 * values.size());
+  request += header;
   request += '\n';
-  request += valueLines(values);
+  appendValueLines(request, values);
   return request;
 }
 
@@ -197,7 +334,7 @@ std::string addRequest(std::string_view header, bool evaluated, bool required, c
   request += evaluated ? " true" : " false";
   request += required ? " true" : " false";
   request += '\n';
-  request += valueLines(values);
+  appendValueLines(request, values);
   return request;
 }
 

@@ -46,6 +46,8 @@ bool isAcceptedValueName(const char* name);
 std::string formatValue(double value);
 // One line "name value\n" per value, in the map's iteration order.
 std::string valueLines(const SolutionValues& values);
+// Appends valueLines(values) to out.
+void appendValueLines(std::string& out, const SolutionValues& values);
 
 // The text up to the first line feed (the whole text when there is none).
 std::string_view firstLine(std::string_view text);

@@ -2,6 +2,7 @@
 #include "command/CommandText.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "model/CVantorelException.h"
 #include "platform/AsciiText.h"
@@ -9,19 +10,46 @@
 
 namespace vantorel {
 
+namespace {
+// One high bit per byte of the word that can start a line break: a byte below 0x0E (LF, VT,
+// FF and CR among them) or a byte of 0x80 and above (the lead bytes of the UTF-8 breaks). The
+// lowest bit set is exact: a byte above CR never borrows, so no false bit lies below a true one.
+std::uint64_t breakStartBits(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  const std::uint64_t below = (word - kOnes * 0x0E) & ~word;
+  return (below | word) & kHighBits;
+}
+}  // namespace
+
 std::vector<std::string_view> splitCommandLineViews(std::string_view s) {
   std::vector<std::string_view> lines;
+  // A request seldom has more lines than this; one allocation serves it.
+  lines.reserve(16);
   std::size_t start = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    // Eight bytes at a time up to the first byte that can start a break.
+    if (i + 8 <= s.size()) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, s.data() + i, sizeof word);
+      const std::uint64_t bits = breakStartBits(word);
+      if (bits == 0) {
+        i += 8;
+        continue;
+      }
+      i += static_cast<std::size_t>(__builtin_ctzll(bits)) / 8;
+    }
     // Every break starts with LF, VT, FF, CR or the lead byte 0xC2 or 0xE2; other bytes are
     // passed over without the full test.
     const auto c = static_cast<unsigned char>(s[i]);
-    if (c > '\r' && c != 0xC2 && c != 0xE2) continue;
-    const std::size_t breakLength = lineBreakLength(s, i, true);
+    const std::size_t breakLength = (c > '\r' && c != 0xC2 && c != 0xE2) ? 0 : lineBreakLength(s, i, true);
     if (breakLength) {
       lines.push_back(s.substr(start, i - start));
-      i += breakLength - 1;
-      start = i + 1;
+      i += breakLength;
+      start = i;
+    } else {
+      ++i;
     }
   }
   lines.push_back(s.substr(start));

@@ -26,6 +26,12 @@ class NamedElements {
     const auto it = index_.find(name);
     return it == index_.end() ? nullptr : entries_[it->second].second;
   }
+  // The element of that name, or null, without sharing its ownership (for lookups on every
+  // value read; the element lives as long as its model).
+  T* findElement(std::string_view name) const {
+    const auto it = index_.find(name);
+    return it == index_.end() ? nullptr : entries_[it->second].second.get();
+  }
   // Adds the element under a name that is not yet taken.
   void insert(std::string name, std::shared_ptr<T> element) {
     index_.emplace(name, entries_.size());

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <typeinfo>
 
 #include "command/CommandText.h"
@@ -68,12 +69,15 @@ VantorelSolution* solutionAt(VantorelModel& model, std::int32_t index) {
 }
 
 // Applies the value lines after the header line; every name the handle refuses is ignored.
+// The model lock is taken once for all lines rather than once per value.
 void applyValueLines(VantorelSolution& handle, const std::vector<std::string_view>& lines) {
+  std::unique_lock<std::recursive_mutex> guard;
+  if (handle.hasRecord()) guard = std::unique_lock(handle.opt->modelLock());
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const LeadingTokens tokens = leadingCommandTokens(lines[i]);
     const std::string_view name = commandToken(tokens, 0);
     const double value = readCommandReal(commandToken(tokens, 1));
-    handle.SetValue(name, value);
+    handle.SetValueLocked(name, value);
   }
 }
 
@@ -140,7 +144,16 @@ std::string Vantorel::FailureReport(const std::exception_ptr& failure, std::stri
 // ---- solution texts
 
 std::string Vantorel::BuildStatusLine(const VantorelSolution& handle) {
-  if (!handle.hasRecord()) return "-1 -1 -1 0 0 0 0";
+  std::string out;
+  AppendStatusLine(out, handle);
+  return out;
+}
+
+void Vantorel::AppendStatusLine(std::string& out, const VantorelSolution& handle) {
+  if (!handle.hasRecord()) {
+    out += "-1 -1 -1 0 0 0 0";
+    return;
+  }
   const CVantorelSolution& record = *handle.csol;
   const Solution& solution = *record.solution;
   std::int32_t replication = 1;
@@ -171,13 +184,19 @@ std::string Vantorel::BuildStatusLine(const VantorelSolution& handle) {
     metConfidence = solution.metConfidence();
     suggested = solution.suggestedEvaluated;
   }
-  return formatInt(iteration) + " " + formatInt(replication) + " " + formatInt(completed) + " " +
-         (complete ? "1" : "0") + " " + (feasible ? "1" : "0") + " " + (metConfidence ? "1" : "0") + " " +
-         (suggested ? "1" : "0");
+  appendInt(out, iteration);
+  out += ' ';
+  appendInt(out, replication);
+  out += ' ';
+  appendInt(out, completed);
+  const char flags[] = {' ', complete ? '1' : '0',      ' ', feasible ? '1' : '0',
+                        ' ', metConfidence ? '1' : '0', ' ', suggested ? '1' : '0'};
+  out.append(flags, sizeof flags);
 }
 
 std::string Vantorel::BuildSolutionOutput(VantorelModel& model, const VantorelSolution& handle) {
-  std::string out = "\n" + BuildStatusLine(handle);
+  std::string out = "\n";
+  AppendStatusLine(out, handle);
   if (!handle.hasRecord()) return out;
   // Replication lines stop at the highest replication the record holds: beyond it no value
   // exists, and a huge maximum would otherwise cost a loop per replication.
@@ -219,15 +238,26 @@ std::string Vantorel::BuildSolutionOutput(VantorelModel& model, const VantorelSo
 }
 
 std::string Vantorel::BuildCandidateOutput(std::int32_t modelId, const VantorelSolution& handle) {
-  std::string out = formatInt(modelId) + " " + formatInt(handle.id) + "\n" + BuildStatusLine(handle);
+  std::string out;
+  appendInt(out, modelId);
+  out += ' ';
+  appendInt(out, handle.id);
+  out += '\n';
+  AppendStatusLine(out, handle);
   if (!handle.opt) return out;
+  // One lock for the whole list. An input's value is the record's value at the variable's
+  // position, as GetValue finds it; the empty name, which GetValue refuses, still goes there.
+  std::scoped_lock guard(handle.opt->modelLock());
   // Room for a name and a number of about 24 bytes per input, so the text seldom grows.
   out.reserve(out.size() + 32 * handle.opt->inputs.size());
+  const Solution* record = handle.hasRecord() ? handle.csol->solution.get() : nullptr;
   for (const auto& [name, variable] : handle.opt->inputs) {
     out += '\n';
     out += name;
     out += ' ';
-    appendDouble(out, handle.GetValue(name));
+    const bool direct = record != nullptr && !name.empty();
+    appendDouble(
+        out, direct ? record->varValues.at(static_cast<std::size_t>(variable->id)) : handle.GetValue(name));
   }
   return out;
 }

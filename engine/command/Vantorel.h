@@ -76,6 +76,8 @@ class Vantorel {
   static std::string BuildListOutput(VantorelModel& model, const std::vector<VantorelSolution>& handles);
   // The seven status numbers of a handle, separated by blanks.
   static std::string BuildStatusLine(const VantorelSolution& handle);
+  // Appends BuildStatusLine(handle) to out.
+  static void AppendStatusLine(std::string& out, const VantorelSolution& handle);
 
   // The report of a caught failure: its kind name, ": " and its message, then a stack line
   // naming the command; each line ends with a line feed.

@@ -36,6 +36,12 @@ struct ValueName {
 
 ValueName splitValueName(std::string_view name) {
   ValueName parts;
+  // The common case, a name without ';', is its own single part.
+  if (!name.empty() && name.find(';') == std::string_view::npos) {
+    parts.part[0] = name;
+    parts.count = 1;
+    return parts;
+  }
   // The count of parts up to the last one that is not empty.
   std::size_t start = 0;
   std::size_t index = 0;
@@ -65,10 +71,10 @@ double VantorelSolution::GetValue(std::string_view name) const {
   std::scoped_lock guard(opt->modelLock());
   const ValueName parts = splitValueName(name);
   Solution& record = *csol->solution;
-  if (const auto variable = opt->inputs.find(parts[0])) {
+  if (const auto variable = opt->inputs.findElement(parts[0])) {
     return record.varValues.at(static_cast<std::size_t>(variable->id));
   }
-  if (const auto output = opt->outputs.find(parts[0])) {
+  if (const auto output = opt->outputs.findElement(parts[0])) {
     if (parts.size() == 1) return record.varValues.at(static_cast<std::size_t>(output->id));
     const std::int32_t replication = readCommandInt(parts[1]);
     try {
@@ -77,7 +83,7 @@ double VantorelSolution::GetValue(std::string_view name) const {
       return kNoValue;
     }
   }
-  if (const auto objective = opt->objectives.find(parts[0])) {
+  if (const auto objective = opt->objectives.findElement(parts[0])) {
     const bool confidenceWidth = parts.size() >= 2 && equalsIgnoreCaseAscii(parts[1], "cw");
     // A replication number that is not an integer fails the reading.
     const std::int32_t replication = parts.size() >= 2 && !confidenceWidth ? readCommandInt(parts[1]) : 0;
@@ -89,7 +95,7 @@ double VantorelSolution::GetValue(std::string_view name) const {
       return kNoValue;
     }
   }
-  if (const auto constraint = opt->constraints.find(parts[0])) {
+  if (const auto constraint = opt->constraints.findElement(parts[0])) {
     if (parts.size() == 1) return constraint->isFeasible(record, false) ? 1.0 : 0.0;
     const std::string side = toUpperAscii(parts[1]);
     const std::int32_t clause = parts.size() >= 3 ? readCommandInt(parts[2]) : 1;
@@ -107,13 +113,18 @@ double VantorelSolution::GetValue(std::string_view name) const {
 bool VantorelSolution::SetValue(std::string_view name, double value) {
   if (!hasRecord()) return false;
   std::scoped_lock guard(opt->modelLock());
+  return SetValueLocked(name, value);
+}
+
+bool VantorelSolution::SetValueLocked(std::string_view name, double value) {
+  if (!hasRecord()) return false;
   const ValueName parts = splitValueName(name);
   Solution& record = *csol->solution;
-  if (const auto variable = opt->inputs.find(parts[0])) {
+  if (const auto variable = opt->inputs.findElement(parts[0])) {
     record.setVariableValue(variable->id, value);
     return true;
   }
-  if (const auto output = opt->outputs.find(parts[0])) {
+  if (const auto output = opt->outputs.findElement(parts[0])) {
     if (parts.size() == 1) {
       record.setVariableValue(output->id, value);
       return true;

@@ -4,7 +4,8 @@
 // name with ";" and a replication number, an objective's name with ";cw" or ";" and a
 // replication number, a text constraint's name with ";LHS;" or ";RHS;" and a clause number.
 //
-// Threads: GetValue and SetValue hold the model's lock for the whole lookup and access.
+// Threads: GetValue and SetValue hold the model's lock for the whole lookup and access;
+// SetValueLocked expects its caller to hold it.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,8 @@ class VantorelSolution {
   // Stores a variable's or output's value (or an output's replication value); false for any
   // other name.
   bool SetValue(std::string_view name, double value);
+  // SetValue for a caller that already holds the model's lock (a record's model).
+  bool SetValueLocked(std::string_view name, double value);
   // The model's completed-iteration count after the hand-back; -1 on failure.
   std::int32_t Submit();
   std::int32_t Reject();

@@ -74,12 +74,18 @@ std::byte* placeZeroFilled(ForEach& forEach, std::byte* next) {
   return next + elements * static_cast<std::int64_t>(sizeof(T));
 }
 
+// How an undersized block is replaced: released before its successor is allocated (the
+// arrays carved out of it are all carved anew), or only once the successor is there (arrays
+// of the old block stay usable if that allocation fails).
+enum class BlockGrowth { ReleaseFirst, KeepUntilReplaced };
+
 // Sizes the arrays that forEach(visit) lists, calling visit(array, count) for each, as
 // zero-filled arrays carved out of `block` (of `blockBytes` usable bytes), which is replaced
 // by a larger one when they do not fit. Every count is checked before the block may be
 // replaced, so a refused size leaves every array in place.
 template <class ForEach>
-void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std::int64_t& blockBytes) {
+void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std::int64_t& blockBytes,
+                     BlockGrowth growth = BlockGrowth::ReleaseFirst) {
   std::int64_t bytes = 0;
   forEach([&bytes](auto& x, std::int64_t count) {
     using T = BlockElement<decltype(x)>;
@@ -90,8 +96,10 @@ void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std
     bytes += blockSlotElements<T>(count) * static_cast<std::int64_t>(sizeof(T));
   });
   if (bytes > blockBytes) {
-    block.reset();
-    blockBytes = 0;
+    if (growth == BlockGrowth::ReleaseFirst) {
+      block.reset();
+      blockBytes = 0;
+    }
     block = std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(bytes + kBlockAlignment));
     blockBytes = bytes;
   }
@@ -104,15 +112,6 @@ void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std
   placeZeroFilled<bool>(forEach, next);
 }
 
-// The same, carved out of a new block of their own, which is returned.
-template <class ForEach>
-std::unique_ptr<std::byte[]> carveNewBlock(ForEach&& forEach) {
-  std::unique_ptr<std::byte[]> block;
-  std::int64_t bytes = 0;
-  carveZeroFilled(forEach, block, bytes);
-  return block;
-}
-
 }  // namespace
 
 Dorvat::Dorvat(NumberEngine& engine) : rand(engine) {}
@@ -123,6 +122,10 @@ Dorvat::Dorvat(NumberEngine& engine) : rand(engine) {}
 
 void Dorvat::requireVariables(const char* text) const {
   if (m_NumberOfVariables < 0) throw CVantorelException(kInternalError, text);
+}
+
+void Dorvat::refuseAttributesBeforeVariables() const {
+  throw CVantorelException(kInternalError, kVariablesFirstForAttributes);
 }
 
 void Dorvat::requireConstraints() const {
@@ -138,14 +141,17 @@ void Dorvat::SetNumberOfVariables(int n) {
   LpArray<double> upper("m_UpperBounds"), target("m_TargetValue"), lower("m_LowerBounds");
   LpArray<bool> integer("m_Integer");
   LpArray<double> weight("m_Weight");
-  // The five arrays share one new block, which replaces the old one with them.
-  std::unique_ptr<std::byte[]> block = carveNewBlock([&](auto&& visit) {
-    visit(upper, count);
-    visit(target, count);
-    visit(lower, count);
-    visit(integer, count);
-    visit(weight, count);
-  });
+  // The five arrays share one block: the block of the arrays they replace when they fit in it
+  // (a solver loaded again allocates nothing), else a new one.
+  carveZeroFilled(
+      [&](auto&& visit) {
+        visit(upper, count);
+        visit(target, count);
+        visit(lower, count);
+        visit(integer, count);
+        visit(weight, count);
+      },
+      userVariableStorage_, userVariableStorageBytes_, BlockGrowth::KeepUntilReplaced);
   for (std::int64_t j = 1; j < count; ++j) weight[j] = lptol::DEFAULT_WEIGHT;
   m_NumberOfVariables = n;
   m_UpperBounds = std::move(upper);
@@ -153,7 +159,6 @@ void Dorvat::SetNumberOfVariables(int n) {
   m_LowerBounds = std::move(lower);
   m_Integer = std::move(integer);
   m_Weight = std::move(weight);
-  userVariableStorage_ = std::move(block);
 }
 
 void Dorvat::SetNumberOfConstraints(int m) {
@@ -166,47 +171,34 @@ void Dorvat::SetNumberOfConstraints(int m) {
   });
   LpArray<int> types("m_ConstraintTypes");
   LpArray<double> rhs("m_ConstraintRHS");
+  // The row arrays of the same number of rows are used again (each is carved anew below).
   LpArray<LpArray<double>> coefficients("m_ConstraintCoefficient");
-  coefficients.allocate(rows);
-  for (std::int64_t i = 0; i < rows; ++i) coefficients[i] = LpArray<double>("m_ConstraintCoefficient row");
-  // The types, right-hand sides and rows share one new block, which replaces the old one
-  // with them.
-  std::unique_ptr<std::byte[]> block = carveNewBlock([&](auto&& visit) {
-    visit(types, rows);
-    visit(rhs, rows);
-    for (std::int64_t i = 0; i < rows; ++i) visit(coefficients[i], cols);
-  });
+  const bool sameRows = m_ConstraintCoefficient.size() == rows;
+  if (sameRows) {
+    coefficients = std::move(m_ConstraintCoefficient);
+  } else {
+    coefficients.allocate(rows);
+    for (std::int64_t i = 0; i < rows; ++i) coefficients[i] = LpArray<double>("m_ConstraintCoefficient row");
+  }
+  // The types, right-hand sides and rows share one block: the block of the arrays they
+  // replace when they fit in it, else a new one.
+  try {
+    carveZeroFilled(
+        [&](auto&& visit) {
+          visit(types, rows);
+          visit(rhs, rows);
+          for (std::int64_t i = 0; i < rows; ++i) visit(coefficients[i], cols);
+        },
+        constraintStorage_, constraintStorageBytes_, BlockGrowth::KeepUntilReplaced);
+  } catch (...) {
+    // Nothing was carved: the rows taken over go back in place.
+    if (sameRows) m_ConstraintCoefficient = std::move(coefficients);
+    throw;
+  }
   m_NumberOfConstraints = m;
   m_ConstraintTypes = std::move(types);
   m_ConstraintRHS = std::move(rhs);
   m_ConstraintCoefficient = std::move(coefficients);
-  constraintStorage_ = std::move(block);
-}
-
-void Dorvat::SetLowerBound(int j, double v) {
-  requireVariables(kVariablesFirstForAttributes);
-  m_LowerBounds[j] = v;
-}
-
-void Dorvat::SetUpperBound(int j, double v) {
-  requireVariables(kVariablesFirstForAttributes);
-  m_UpperBounds[j] = v;
-}
-
-void Dorvat::SetInteger(int j, bool b) {
-  requireVariables(kVariablesFirstForAttributes);
-  m_Integer[j] = b;
-}
-
-void Dorvat::SetTargetValue(int j, double v) {
-  requireVariables(kVariablesFirstForAttributes);
-  m_TargetValue[j] = v;
-  m_TargetValueSet = true;
-}
-
-void Dorvat::SetWeight(int j, double v) {
-  requireVariables(kVariablesFirstForAttributes);
-  m_Weight[j] = v;
 }
 
 void Dorvat::SetIPPercentageGap(double g) {
@@ -236,26 +228,6 @@ void Dorvat::SetMaxPivotsHigh() {
 
 void Dorvat::SetMaxPivotsLow() {
   setMaximumPivotsQuietly(lptol::LIMPIV_LOW);
-}
-
-void Dorvat::SetConstraintCoefficient(int i, int j, double c) {
-  requireConstraints();
-  m_ConstraintCoefficient[i][j] = c;
-}
-
-void Dorvat::SetConstraintRHS(int i, double v) {
-  requireConstraints();
-  m_ConstraintRHS[i] = v;
-}
-
-void Dorvat::SetConstraintType(int i, int t) {
-  requireConstraints();
-  m_ConstraintTypes[i] = t;
-}
-
-void Dorvat::SetObjectiveCoefficient(int j, double c) {
-  SetConstraintCoefficient(0, j, c);
-  m_TargetValueSet = false;
 }
 
 void Dorvat::SetMinimize(bool b) {
@@ -379,12 +351,11 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   const std::int64_t tableau = std::int64_t{M3_N2} + 1;
   visit(XINVAL, 40);
   for (LpArray<int>* x : {&ILISTZ, &ILIST, &ILISTG, &NON0, &ITYPE, &updateRowList}) visit(*x, rows);
-  for (LpArray<double>* x : {&PIVCOL1, &RHSCOL, &RHSSAVE}) visit(*x, rows);
-  for (LpArray<int>* x : {&JLISTZ, &JLIST, &JLISTG, &INTLIST, &TRACK, &updateRuns}) visit(*x, cols);
+  for (LpArray<double>* x : {&RHSCOL, &RHSSAVE}) visit(*x, rows);
+  for (LpArray<int>* x : {&JLISTZ, &JLIST, &JLISTG, &INTLIST, &updateRuns}) visit(*x, cols);
   for (LpArray<int>* x : {&resetShiftColumn, &resetCopyColumn}) visit(*x, cols);
   for (LpArray<double>* x : {&pivotQuotient, &resetShiftDistance}) visit(*x, cols);
-  for (LpArray<double>* x : {&CURSOL, &TESTX, &XMAP, &PIVROW1, &X0ROW, &X0SAVE, &PENDN, &PENUP, &APERTURB})
-    visit(*x, cols);
+  for (LpArray<double>* x : {&XMAP, &X0SAVE, &APERTURB}) visit(*x, cols);
   for (LpArray<int>* x : {&KSIGNZ, &CNGBASIS, &MATE, &KSIGN, &KSIGNG}) visit(*x, vars);
   visit(TABU, vars);
   visit(repivotLines, vars);
@@ -393,14 +364,9 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   visit(TUB, MN2);
   visit(LOCZ, MN2_2);
   visit(LOCI, MN2_2);
-  for (LpArray<double>* x : {&TZ, &A2, &T, &A}) visit(*x, tableau);
-  visit(PIVCOL, std::int64_t{M210} + 1);
-  visit(PIVROW, std::int64_t{N210} + 1);
-  visit(ID, 65);
-  visit(INTLISTB, 65);
+  for (LpArray<double>* x : {&A2, &T, &A}) visit(*x, tableau);
   visit(LINK, 2);
   visit(COVER, 2);
-  visit(PENX0, 21);
   visit(PENZ0, 21);
   visit(userSign, std::int64_t{n} + 1);
   visit(userPartner, std::int64_t{n} + 1);
@@ -409,18 +375,49 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   visit(ReducedCostCon, std::int64_t{n} + m + 1);
 }
 
+template <class Visit>
+void Dorvat::forEachSearchArray(Visit&& visit) {
+  // The same counts as forEachWorkArray gives its arrays of the same kinds (M2 = m + 3,
+  // N2 = 2n + 2).
+  const std::int64_t rows = std::int64_t{M2} + 1;
+  const std::int64_t cols = std::int64_t{N2} + 1;
+  visit(PIVCOL1, rows);
+  for (LpArray<int>* x : {&TRACK}) visit(*x, cols);
+  for (LpArray<double>* x : {&CURSOL, &TESTX, &PIVROW1, &X0ROW, &PENDN, &PENUP}) visit(*x, cols);
+  visit(TZ, std::int64_t{M3_N2} + 1);
+  visit(PIVCOL, std::int64_t{M210} + 1);
+  visit(PIVROW, std::int64_t{N210} + 1);
+  visit(ID, 65);
+  visit(INTLISTB, 65);
+  visit(PENX0, 21);
+}
+
 void Dorvat::allocateWorkArrays(int n, int m) {
+  allocateLpWorkArrays(n, m);
+  allocateSearchWorkArrays();
+}
+
+void Dorvat::allocateLpWorkArrays(int n, int m) {
   // Every work array is carved out of one block, which is kept between solves and only
   // grows: a fresh solver allocates once instead of once per array, and a solver that solves
   // again allocates only for a larger problem. Every array is zero-filled as a fresh one is.
   carveZeroFilled([this, n, m](auto&& visit) { forEachWorkArray(n, m, visit); }, workStorage_,
                   workStorageBytes_);
+  // The arrays of the integer search are sized, zero-filled, by the search itself when it
+  // starts (the look-ahead row and column alone are 20 times a tableau row and column): a
+  // solve without the search leaves them empty, so that any read of them would raise a range
+  // failure. Their block is kept for the next search.
+  forEachSearchArray([](auto& x, std::int64_t) { x.bindZeroFilled(nullptr, 0); });
   // The node list of the integer search (MAXIP entries, at least 10001) is sized by the
   // search itself: zero-filling it took most of the time of a small LP solve.
   releaseNodeArrays();
   // The maps of the user variables onto the working columns start as the identity.
   userVariables = n;
   userSign.fill(1);
+}
+
+void Dorvat::allocateSearchWorkArrays() {
+  carveZeroFilled([this](auto&& visit) { forEachSearchArray(visit); }, searchStorage_, searchStorageBytes_);
 }
 
 void Dorvat::allocateNodeArrays() {
@@ -467,18 +464,24 @@ void Dorvat::validateUserProblem() const {
   // A NaN or infinite coefficient in a row or in the linear objective would be passed over
   // (NaN) or turn whole rows into NaN (infinity) in the simplex routines, which would then
   // report a point that cannot meet it as solved: the solve is refused instead.
-  auto checkCoefficient = [](double c, const std::string& where) {
-    if (std::isnan(c)) throw std::domain_error(where + " has a coefficient that is not a number");
-    if (std::isinf(c)) throw std::domain_error(where + " has an infinite coefficient");
+  // The text naming the row (`where`) is composed only for a refusal. A row shorter than the
+  // variables (sized before a later SetNumberOfVariables) is read element by element, so that
+  // its range failure comes where it did.
+  auto checkRow = [n](const LpArray<double>& row, auto&& where) {
+    const bool whole = row.size() > n;
+    const double* c = whole ? row.checkedRange(1, n) : nullptr;
+    for (int j = 1; j <= n; ++j) {
+      const double v = whole ? c[j] : row[j];
+      if (std::isnan(v)) throw std::domain_error(where() + " has a coefficient that is not a number");
+      if (std::isinf(v)) throw std::domain_error(where() + " has an infinite coefficient");
+    }
   };
-  if (!m_TargetValueSet)
-    for (int j = 1; j <= n; ++j) checkCoefficient(m_ConstraintCoefficient[0][j], "the objective");
+  if (!m_TargetValueSet) checkRow(m_ConstraintCoefficient[0], [] { return std::string("the objective"); });
   for (int i = 1; i <= m_NumberOfConstraints; ++i) {
     if (std::isnan(m_ConstraintRHS[i]))
       throw std::domain_error("constraint " + std::to_string(i) +
                               " has a right-hand side that is not a number");
-    const LpArray<double>& row = m_ConstraintCoefficient[i];
-    for (int j = 1; j <= n; ++j) checkCoefficient(row[j], "constraint " + std::to_string(i));
+    checkRow(m_ConstraintCoefficient[i], [i] { return "constraint " + std::to_string(i); });
   }
 }
 
@@ -492,35 +495,44 @@ void Dorvat::copyUserProblem() {
   const double* lower = m_LowerBounds.checkedRange(1, n);
   const double* upper = m_UpperBounds.checkedRange(1, n);
   const double* targets = m_TargetValue.checkedRange(1, n);
+  const bool* integer = m_Integer.checkedRange(1, n);
+  // The working columns 1..N (a partner is at most N) and the maps of the user variables,
+  // checked once.
+  int* ksign = KSIGN.checkedRange(1, N);
+  double* plb = PLB.checkedRange(1, N);
+  double* pub = PUB.checkedRange(1, N);
+  int* sign = userSign.checkedRange(1, n);
+  int* partners = userPartner.checkedRange(1, n);
   for (int j = 1; j <= n; ++j) {
     const double lb = lower[j];
     const double ub = upper[j];
     const double target = targets[j];
     const bool hasTarget = !(target < -lptol::INF_MINUS_1);
-    DorvatSetInteger(j, m_Integer[j] ? 1 : 0);
-    userSign[j] = 1;
+    const int kind = integer[j] ? 2 : 1;  // as DorvatSetInteger stores it
+    ksign[j] = kind;
+    sign[j] = 1;
     if (lowerIsInfinite(lb) && upperIsInfinite(ub)) {
       // x = y - z with y, z >= 0; each part takes the side of the target it lies on.
-      userPartner[j] = ++partner;
+      partners[j] = ++partner;
       partnerOwner[partner] = j;
-      DorvatSetInteger(partner, m_Integer[j] ? 1 : 0);
-      DorvatSetLowerBound(j, 0.0);
-      DorvatSetUpperBound(j, lptol::INF);
-      DorvatSetLowerBound(partner, 0.0);
-      DorvatSetUpperBound(partner, lptol::INF);
+      ksign[partner] = kind;
+      plb[j] = 0.0;
+      pub[j] = lptol::INF;
+      plb[partner] = 0.0;
+      pub[partner] = lptol::INF;
       if (m_TargetValueSet) {
         DorvatSetXTARG(j, hasTarget ? std::max(target, 0.0) : noTarget);
         DorvatSetXTARG(partner, hasTarget ? std::max(-target, 0.0) : noTarget);
       }
     } else if (lowerIsInfinite(lb) && !(ub < lb)) {
       // x = -y with y >= -u.
-      userSign[j] = -1;
-      DorvatSetLowerBound(j, -ub);
-      DorvatSetUpperBound(j, lptol::INF);
+      sign[j] = -1;
+      plb[j] = -ub;
+      pub[j] = lptol::INF;
       if (m_TargetValueSet) DorvatSetXTARG(j, hasTarget ? std::max(-target, -lptol::INF_MINUS_1) : noTarget);
     } else {
-      DorvatSetLowerBound(j, lb);
-      DorvatSetUpperBound(j, ub);
+      plb[j] = lb;
+      pub[j] = ub;
       if (m_TargetValueSet) DorvatSetXTARG(j, target);
     }
   }
@@ -530,12 +542,41 @@ void Dorvat::copyUserProblem() {
     DorvatSetMatrix(i, j, userSign[j] * v);
     if (userPartner[j] != 0) DorvatSetMatrix(i, userPartner[j], -v);
   };
-  for (int j = 1; j <= n; ++j) setColumn(0, j, m_ConstraintCoefficient[0][j]);
+  // The objective goes to a(1, j), columns 1..N of A's row 1.
+  const LpArray<double>& objective = m_ConstraintCoefficient[0];
+  if (n >= 1 && objective.size() > n) {
+    const double* source = objective.checkedRange(1, n);
+    double* cells = A.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + N) + N2;  // a(1, c) is cells[c]
+    for (int j = 1; j <= n; ++j) {
+      const double v = source[j];
+      cells[j] = sign[j] * v;
+      if (partners[j] != 0) cells[partners[j]] = -v;
+    }
+  } else {
+    for (int j = 1; j <= n; ++j) setColumn(0, j, objective[j]);
+  }
+  // The rows' columns: 1..n of the user arrays, and in A's row i + 1 the columns 2..N + 1
+  // (a partner is at most N), each range checked once per row. A user row shorter than the
+  // variables (sized before a later SetNumberOfVariables) is copied element by element, so
+  // that its range failure comes where it did.
+  const std::int64_t stride = N2;
   for (int i = 1; i <= m; ++i) {
     DorvatSetConstraintType(i, m_ConstraintTypes[i]);
     DorvatSetRHS(i, m_ConstraintRHS[i]);
     const LpArray<double>& row = m_ConstraintCoefficient[i];
-    for (int j = 1; j <= n; ++j) setColumn(i, j, row[j]);
+    if (n >= 1 && row.size() > n) {
+      const double* source = row.checkedRange(1, n);
+      const std::int64_t first = (std::int64_t{i} + 1) * stride;
+      double* cells =
+          A.checkedRange(first + 2, first + std::int64_t{N} + 1) + first;  // a(i + 1, c) is cells[c]
+      for (int j = 1; j <= n; ++j) {
+        const double v = source[j];
+        cells[j + 1] = sign[j] * v;
+        if (partners[j] != 0) cells[partners[j] + 1] = -v;
+      }
+    } else {
+      for (int j = 1; j <= n; ++j) setColumn(i, j, row[j]);
+    }
     // A row bounded by the solver's infinity on its open side (a >= row with right-hand side
     // -2^50, a <= row with 2^50) is always met. Kept as it stands, its slack would have the
     // finite range 2^50 and pass it as soon as the row's left side moves inward; it is
@@ -570,10 +611,11 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   // 4. and 5. Working sizes and work arrays (the sizes are set again only when free
   // variables add columns: Parameters1 changes none of them).
   if (columns != n) setWorkingSizes(columns, m);
-  allocateWorkArrays(columns, m);
+  allocateLpWorkArrays(columns, m);
   // 6. Start values.
-  // MATE, TLB, PLB, XMAP, PENUP, KSIGN, BSTSOL and TESTSOL start all zero: allocateWorkArrays
-  // has just zero-filled them (indices 1..MN2 and 1..N2 lie inside them).
+  // MATE, TLB, PLB, XMAP, KSIGN, BSTSOL and TESTSOL start all zero: allocateLpWorkArrays has
+  // just zero-filled them (indices 1..MN2 and 1..N2 lie inside them); PENUP starts zero when
+  // the integer search sizes it.
   NUMTARGET = 0;
   LN2 = N2;
   SENSE = 1.0;
@@ -583,7 +625,7 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   X0MEET = -lptol::HALF_INF;
   NUMLP = IPIV = INCPIV = 0;
   std::fill_n(PUB.checkedRange(1, MN2) + 1, MN2, lptol::INF);
-  // The stored problem A starts all zero: allocateWorkArrays has just zero-filled it.
+  // The stored problem A starts all zero: allocateLpWorkArrays has just zero-filled it.
   std::fill_n(ITYPE.checkedRange(1, M2) + 1, M2, 2);
   MAXSPACE = std::min(MAXSPACE, 64);
   INTEG = 0;

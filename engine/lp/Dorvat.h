@@ -84,19 +84,49 @@ class Dorvat {
   // ---- Set-up protocol (guards raise CVantorelException -10000) ----
   void SetNumberOfVariables(int n);
   void SetNumberOfConstraints(int m);
-  void SetLowerBound(int j, double v);
-  void SetUpperBound(int j, double v);
-  void SetInteger(int j, bool b);
-  void SetTargetValue(int j, double v);
-  void SetWeight(int j, double v);
+  // The per-element set-up operations are inline (a client calls them once per variable and
+  // per coefficient); their refusals are out of line.
+  void SetLowerBound(int j, double v) {
+    requireVariablesForAttributes();
+    m_LowerBounds[j] = v;
+  }
+  void SetUpperBound(int j, double v) {
+    requireVariablesForAttributes();
+    m_UpperBounds[j] = v;
+  }
+  void SetInteger(int j, bool b) {
+    requireVariablesForAttributes();
+    m_Integer[j] = b;
+  }
+  void SetTargetValue(int j, double v) {
+    requireVariablesForAttributes();
+    m_TargetValue[j] = v;
+    m_TargetValueSet = true;
+  }
+  void SetWeight(int j, double v) {
+    requireVariablesForAttributes();
+    m_Weight[j] = v;
+  }
   void SetIPPercentageGap(double g);
   void SetMaximumPivots(int v);
   void SetMaxPivotsHigh();
   void SetMaxPivotsLow();
-  void SetConstraintCoefficient(int i, int j, double c);
-  void SetConstraintRHS(int i, double v);
-  void SetConstraintType(int i, int t);
-  void SetObjectiveCoefficient(int j, double c);
+  void SetConstraintCoefficient(int i, int j, double c) {
+    requireConstraintsSet();
+    m_ConstraintCoefficient[i][j] = c;
+  }
+  void SetConstraintRHS(int i, double v) {
+    requireConstraintsSet();
+    m_ConstraintRHS[i] = v;
+  }
+  void SetConstraintType(int i, int t) {
+    requireConstraintsSet();
+    m_ConstraintTypes[i] = t;
+  }
+  void SetObjectiveCoefficient(int j, double c) {
+    SetConstraintCoefficient(0, j, c);
+    m_TargetValueSet = false;
+  }
   void SetMinimize(bool b);
 
   // ---- Solve and results ----
@@ -182,13 +212,24 @@ class Dorvat {
   double a(std::int64_t r, std::int64_t c) const { return A[r * N2 + c]; }
 
   // Sizes every work array for the sizes in M2, N2, MN2, M3_N2, M210, N210, MAXIP and the
-  // user counts n, m, zero-filled. The storage of an earlier solve is kept and only grows, so
-  // a solver that solves again allocates only for a larger problem. Public so that tests can
-  // set up hand-made tableaux.
+  // user counts n, m, zero-filled: those of every solve (allocateLpWorkArrays) and those of
+  // the integer search (allocateSearchWorkArrays). The storage of an earlier solve is kept and
+  // only grows, so a solver that solves again allocates only for a larger problem. Public so
+  // that tests can set up hand-made tableaux.
   void allocateWorkArrays(int n, int m);
-  // Calls visit(array, count) for every work array that allocateWorkArrays sizes.
+  // The work arrays of every solve, zero-filled; the arrays of the integer search are left
+  // empty (size 0), so that a solve that does not search cannot read them.
+  void allocateLpWorkArrays(int n, int m);
+  // The arrays that only the integer search and its look-ahead use (forEachSearchArray),
+  // sized for M2, N2, M3_N2, M210 and N210 and zero-filled; the search calls this as it
+  // starts. Their block is kept between solves and only grows.
+  void allocateSearchWorkArrays();
+  // Calls visit(array, count) for every work array that allocateLpWorkArrays sizes.
   template <class Visit>
   void forEachWorkArray(int n, int m, Visit&& visit);
+  // Calls visit(array, count) for every array that allocateSearchWorkArrays sizes.
+  template <class Visit>
+  void forEachSearchArray(Visit&& visit);
   // The node-list arrays of the integer search, sized MAXIP + 1 and zero-filled; only the
   // search uses them.
   void allocateNodeArrays();
@@ -197,12 +238,17 @@ class Dorvat {
   // Empties them (their storage is kept for the next search).
   void releaseNodeArrays();
 
-  // The block the work arrays are carved out of (allocateWorkArrays), and its usable size;
+  // The block the work arrays are carved out of (allocateLpWorkArrays), and its usable size;
   // the blocks of the user problem's variable arrays and constraint arrays.
   std::unique_ptr<std::byte[]> workStorage_;
   std::int64_t workStorageBytes_ = 0;
+  // The block of the integer search's arrays (allocateSearchWorkArrays) and its usable size.
+  std::unique_ptr<std::byte[]> searchStorage_;
+  std::int64_t searchStorageBytes_ = 0;
   std::unique_ptr<std::byte[]> userVariableStorage_;
+  std::int64_t userVariableStorageBytes_ = 0;
   std::unique_ptr<std::byte[]> constraintStorage_;
+  std::int64_t constraintStorageBytes_ = 0;
 
   // ================= Identity and links =================
   std::string m_from;  // name of the client kind, printed in the solve banner
@@ -280,7 +326,7 @@ class Dorvat {
   LpArray<double> T{"T"};    // working tableau
   LpArray<double> A{"A"};    // stored input problem
   LpArray<double> A2{"A2"};  // optimised root tableau of the integer search
-  LpArray<double> TZ{"TZ"};  // scratch tableau of the dual pass and the re-inversion
+  LpArray<double> TZ{"TZ"};  // scratch tableau of the integer search's dual pass
   LpArray<int> ILIST{"ILIST"};
   LpArray<int> JLIST{"JLIST"};
   LpArray<int> LOCI{"LOCI"};
@@ -677,6 +723,16 @@ class Dorvat {
 
   void requireVariables(const char* text) const;
   void requireConstraints() const;
+  // The guards of the inline set-up operations: the test inline, the refusal out of line.
+  void requireVariablesForAttributes() const {
+    if (m_NumberOfVariables < 0) [[unlikely]]
+      refuseAttributesBeforeVariables();
+  }
+  void requireConstraintsSet() const {
+    if (m_NumberOfConstraints < 0) [[unlikely]]
+      requireConstraints();
+  }
+  [[noreturn]] void refuseAttributesBeforeVariables() const;
   void setMaximumPivotsQuietly(int v);
   void resetWorkingState();
   // Refuses a user problem that cannot be solved as loaded (a bound that is not a number, a

@@ -162,7 +162,12 @@ void Dorvat::verifyReportedPoint() const {
     return;
   const int n = m_NumberOfVariables;
   const double tol = lptol::TOLRHS;
-  auto allowance = [tol](double magnitude) { return tol * std::fmax(1.0, std::fabs(magnitude)); };
+  // tol * max(1, |magnitude|); written as a comparison, which gives fmax's value for every
+  // magnitude (NaN included: it compares false and gives 1) without a library call.
+  auto allowance = [tol](double magnitude) {
+    const double size = std::fabs(magnitude);
+    return tol * (size > 1.0 ? size : 1.0);
+  };
   auto fail = [](const std::string& what, double by) {
     throw LpNumericalError("numerical failure: the point found breaks " + what + " by " + formatDouble(by));
   };
@@ -178,8 +183,11 @@ void Dorvat::verifyReportedPoint() const {
   }
   for (int i = 1; i <= m_NumberOfConstraints; ++i) {
     const LpArray<double>& row = m_ConstraintCoefficient[i];
+    // A row shorter than the variables (sized before a later SetNumberOfVariables) is read
+    // element by element, so that its range failure comes where it did.
+    const double* coefficients = row.size() > n ? row.checkedRange(1, n) : nullptr;
     double lhs = 0.0;
-    for (int j = 1; j <= n; ++j) lhs += row[j] * BestSolution[j];
+    for (int j = 1; j <= n; ++j) lhs += (coefficients != nullptr ? coefficients[j] : row[j]) * best[j];
     // The right-hand side as the solve holds it: limited to +-2^50.
     const double rhs = std::fmax(-lptol::INF, std::fmin(lptol::INF, m_ConstraintRHS[i]));
     const int type = m_ConstraintTypes[i];

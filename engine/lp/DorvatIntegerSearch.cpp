@@ -127,6 +127,7 @@ void Dorvat::NewIPsub() {
 }
 
 void Dorvat::startIntegerSearch() {
+  allocateSearchWorkArrays();
   allocateSearchArrays();
   ensureNodeArrays();
   resetSearchCounters();

@@ -19,6 +19,7 @@
 // 3 implied integer, +100 left out); ITYPE 1 LE, 0 EQ, -1 GE; APERTURB the perturbed costs;
 // NN, NNFULL the last column; NUMINT, INTLIST the integer columns; X0GAP the integer gap.
 #include <cmath>
+#include <cstdint>
 
 #include "lp/Dorvat.h"
 #include "lp/LpIntegerBounds.h"
@@ -236,16 +237,24 @@ void Dorvat::perturbLinearObjective() {
   const int* jlist = JLIST.checkedRange(2, NN);
   const double* objective = A.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + N + 1) + N2;
   double* perturbed = APERTURB.checkedRange(2, N + 1);
+  // The negative part of a split free variable takes the negated cost of its positive part
+  // (listed before it) and draws nothing; every other column draws once, in column order.
+  // The draws are taken from the engine in one step (one atomic update instead of one per
+  // column), with the same values and the same end state.
+  auto isNegativePart = [this](int j) { return j < partnerOwner.size() && partnerOwner[j] != 0; };
+  std::uint64_t draws = 0;
+  for (int c = 2; c <= NN; ++c)
+    if (!isNegativePart(jlist[c])) ++draws;
+  const std::uint64_t base = rand.reserveDraws(draws);
+  std::uint64_t drawn = 0;
   for (int c = 2; c <= NN; ++c) {
     const int j = jlist[c];
-    // The negative part of a split free variable takes the negated cost of its positive
-    // part (listed before it) and draws nothing.
-    if (j < partnerOwner.size() && partnerOwner[j] != 0) {
+    if (isNegativePart(j)) {
       perturbed[j + 1] = -perturbed[partnerOwner[j] + 1];
       continue;
     }
     const double coef = objective[j + 1];
-    const double u = rand.getNextDouble();
+    const double u = NumberEngine::unitDraw(base, ++drawn);
     double d = (u + 1.0) / PtbMult;
     if (coef < 0) d = -d;
     perturbed[j + 1] = coef * PtbMult + d;

@@ -129,10 +129,18 @@ double Dorvat::finalObjective() const {
 
 Dorvat::WrapupErrors Dorvat::measureRowErrors() {
   WrapupErrors errors;
+  if (M < 1) return errors;
+  // Columns 1..ORIG_N of the working arrays and rows 2..M + 1 of A, checked once.
+  const int* ksign = KSIGN.checkedRange(1, ORIG_N);
+  const double* testsol = TESTSOL.checkedRange(1, ORIG_N);
+  const double* plb = PLB.checkedRange(1, ORIG_N);
+  const std::int64_t stride = N2;
+  const double* stored = A.checkedRange(2 * stride + 1, (std::int64_t{M} + 1) * stride + ORIG_N + 1);
   for (int i = 1; i <= M; ++i) {
+    const double* row = stored + (std::int64_t{i} + 1) * stride + 1;  // row[j] is a(i + 1, j + 1)
     double lhs = 0.0;
     for (int j = 1; j <= ORIG_N; ++j)
-      if (KSIGN[j] <= 100) lhs += (TESTSOL[j] - PLB[j]) * a(std::int64_t{i} + 1, std::int64_t{j} + 1);
+      if (ksign[j] <= 100) lhs += (testsol[j] - plb[j]) * row[j];
     const double rhs = a(std::int64_t{i} + 1, 1);
     const double e = TUB[N + i] > PZERO ? lhs - rhs : std::fabs(lhs - rhs);
     MAXERROR = nanMax(MAXERROR, e);

@@ -19,21 +19,28 @@ struct Decimal {
 };
 
 // Splits the scientific text "d.ddde[+-]xx" produced by to_chars into digits and exponent.
+// The text always has the form [-]d[.d...]e(+|-)dd[d], so the exponent is read from the end
+// and the digits are copied in one block.
 Decimal splitScientific(const char* text, const char* end) {
   Decimal d;
   const char* pos = text;
-  if (pos < end && *pos == '-') ++pos;
-  for (; pos < end && *pos != 'e'; ++pos) {
-    if (*pos != '.' && d.count < d.digits.size()) d.digits[d.count++] = *pos;
+  if (*pos == '-') ++pos;
+  // The exponent has two or three digits after its letter and sign.
+  const char* letter = end[-4] == 'e' ? end - 4 : end - 5;
+  d.digits[0] = *pos;
+  std::size_t count = 1;
+  if (letter - pos > 1) {
+    // "d." and the fraction digits up to the letter; at most 16 of them after the point.
+    const std::size_t fraction =
+        std::min<std::size_t>(static_cast<std::size_t>(letter - pos - 2), d.digits.size() - 1);
+    std::copy(pos + 2, pos + 2 + fraction, d.digits.data() + 1);
+    count += fraction;
   }
-  if (pos < end) {
-    ++pos;
-    bool negative = false;
-    if (*pos == '+' || *pos == '-') negative = *pos++ == '-';
-    int e = 0;
-    for (; pos < end; ++pos) e = e * 10 + (*pos - '0');
-    d.exponent = negative ? -e : e;
-  }
+  d.count = count;
+  const bool negative = letter[1] == '-';
+  int e = 0;
+  for (const char* digit = letter + 2; digit < end; ++digit) e = e * 10 + (*digit - '0');
+  d.exponent = negative ? -e : e;
   while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
   return d;
 }
@@ -159,9 +166,15 @@ std::string formatDouble(double value) {
 }
 
 std::string formatInt(std::int64_t value) {
+  std::string out;
+  appendInt(out, value);
+  return out;
+}
+
+void appendInt(std::string& out, std::int64_t value) {
   std::array<char, 24> buf{};
-  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-  return std::string(buf.data(), r.ptr);
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+  out.append(buf.data(), r.ptr);
 }
 
 std::optional<double> parseDouble(std::string_view text) {
@@ -241,6 +254,15 @@ std::optional<double> parseRealText(std::string_view text) {
   if (!body.empty()) {
     const char last = body.back();
     if (last == 'd' || last == 'D' || last == 'f' || last == 'F') body.remove_suffix(1);
+  }
+  // A decimal that starts with a digit or the point is read by from_chars alone when it takes
+  // the whole text: for such a text it accepts what the grammar accepts. Other texts, and one
+  // out of range, go through the grammar.
+  if (!hex && !body.empty() && (isDecimalDigit(body[0]) || body[0] == '.')) {
+    double quick = 0.0;
+    const char* end = body.data() + body.size();
+    const auto r = std::from_chars(body.data(), end, quick, std::chars_format::general);
+    if (r.ec == std::errc() && r.ptr == end) return negative ? -quick : quick;
   }
   std::int64_t leadingPosition = 0;
   bool allZero = false;

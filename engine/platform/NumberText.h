@@ -21,6 +21,8 @@ void appendDouble(std::string& out, double value);
 
 // Decimal text of an integer.
 std::string formatInt(std::int64_t value);
+// Appends formatInt(value) to out.
+void appendInt(std::string& out, std::int64_t value);
 
 // Reads a double: optional sign, digits with an optional point and exponent, or "NaN",
 // "Infinity", "-Infinity". Returns nothing when the text is not exactly a number or is out of

@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <locale>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -71,6 +74,65 @@ TEST(SolutionTextValue, MatchesPercent17gOverSpreadBitPatterns) {
     ++compared;
   }
   EXPECT_GT(compared, 19000);
+}
+
+// The general formatter with precision 17, which the library used for every value before it
+// computed the digits itself: the reference for the values of the fast road.
+std::string generalFormat17(double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
+  return std::string(text, result.ptr);
+}
+
+// Doubles of every kind the exact 17-digit road takes or refuses: random bit patterns with
+// binary exponents from 2^-40 to 2^140 (its edges 2^-20 and 2^119 inside), values of a box
+// [-5, 5], small mantissas times powers of two (whose exact decimals end in a 5 at the 18th
+// digit, the halfway cases of the rounding), the neighbours of powers of ten and of 10^16 and
+// 10^17 as integers, and the values that round up to a new leading digit.
+std::vector<double> seventeenDigitCases() {
+  std::vector<double> cases;
+  std::uint64_t state = 0x2545F4914F6CDD1DULL;
+  for (int k = 0; k < 1500000; ++k) {
+    const std::uint64_t random = nextSplitMix64(state);
+    const std::uint64_t biased = 1023 - 40 + (random >> 52) % 181;
+    cases.push_back(std::bit_cast<double>((random & 0x800FFFFFFFFFFFFFULL) | (biased << 52)));
+  }
+  for (int k = 0; k < 300000; ++k) {
+    const double unit = static_cast<double>(nextSplitMix64(state) >> 11) * 0x1p-53;
+    cases.push_back(-5.0 + 10.0 * unit);
+  }
+  for (int k = 0; k < 600000; ++k) {
+    const std::uint64_t random = nextSplitMix64(state);
+    const auto mantissa = static_cast<double>((random >> 40) | 1U);
+    cases.push_back(std::ldexp(mantissa, static_cast<int>(random % 200) - 100));
+  }
+  for (int power = -8; power <= 38; ++power) {
+    double value = std::pow(10.0, power);
+    for (int step = 0; step < 6; ++step) value = std::nextafter(value, 0.0);
+    for (int step = 0; step < 12; ++step) {
+      cases.push_back(value);
+      value = std::nextafter(value, kInf);
+    }
+  }
+  for (const double edge : {1e16, 1e17, 0x1p53, 0x1p-20, 0x1p119}) {
+    for (int step = -40; step <= 40; ++step)
+      cases.push_back(edge + step * std::ldexp(1.0, std::ilogb(edge) - 52));
+  }
+  for (const double roundsUp :
+       {9.99999999999999999e-6, 0.99999999999999999, 9999999999999999.9, 99999999999999999.0}) {
+    cases.push_back(roundsUp);
+    cases.push_back(std::nextafter(roundsUp, 0.0));
+  }
+  return cases;
+}
+
+TEST(SolutionTextValue, ExactSeventeenDigitsWriteWhatTheGeneralFormatterWrote) {
+  const std::vector<double> cases = seventeenDigitCases();
+  for (const double value : cases)
+    ASSERT_EQ(api::formatValue(value), generalFormat17(value)) << bitsOf(value);
+  // The C conversion itself on a share of them.
+  for (std::size_t i = 0; i < cases.size(); i += 97)
+    ASSERT_EQ(api::formatValue(cases[i]), cFormat17(cases[i])) << bitsOf(cases[i]);
 }
 
 TEST(SolutionTextValue, WritingAndReadingIgnoreTheProcessLocale) {
@@ -211,6 +273,67 @@ TEST(SolutionTextReader, ReadsHeaderStatusAndValuePairsAsTheTableSays) {
   for (const ReaderCase& c : table) {
     EXPECT_EQ(api::firstLine(c.text), c.header) << c.name;
     expectBody(api::readSolutionBody(api::afterFirstLine(c.text)), c.status, c.values, c.name);
+  }
+}
+
+// A value token as the reader took it before from_chars judged the decimal ones alone: an
+// optional sign, then one of the words nan, inf, infinity in any letter case, or digits with an
+// optional point (at least one digit) and an optional exponent, converted by from_chars.
+std::optional<double> tokenByGrammarFirst(std::string token) {
+  bool negative = false;
+  if (!token.empty() && (token[0] == '+' || token[0] == '-')) {
+    negative = token[0] == '-';
+    token.erase(0, 1);
+  }
+  std::string lower = token;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "nan") return kNaN;
+  if (lower == "inf" || lower == "infinity") return negative ? -kInf : kInf;
+  std::size_t i = 0;
+  std::size_t digits = 0;
+  while (i < token.size() && std::isdigit(static_cast<unsigned char>(token[i]))) ++i, ++digits;
+  if (i < token.size() && token[i] == '.') {
+    ++i;
+    while (i < token.size() && std::isdigit(static_cast<unsigned char>(token[i]))) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    const std::size_t start = i;
+    while (i < token.size() && std::isdigit(static_cast<unsigned char>(token[i]))) ++i;
+    if (i == start) return std::nullopt;
+  }
+  if (i != token.size()) return std::nullopt;
+  double value = 0.0;
+  const auto r = std::from_chars(token.data(), token.data() + token.size(), value);
+  if (r.ec != std::errc()) return std::nullopt;
+  return negative ? -value : value;
+}
+
+// Random tokens of digits, points, exponent letters, signs and the letters of the words, each
+// read as the value of one pair; the pair is stored exactly when the grammar takes the token.
+TEST(SolutionTextReader, ValueTokensReadAsTheGrammarReadThem) {
+  std::vector<std::string> tokens = {"5.",   ".5",    ".",       "1e",     "1e+",      "e5",
+                                     "0x10", "1e999", "-1e-999", "nan(1)", "InFiNiTy", "+-1",
+                                     "--1",  "1.5.",  "..5",     "00.50",  "1E+05",    "infinit"};
+  const char alphabet[] = "0123456789.eE+-xnaifINFtyd";
+  std::uint64_t state = 9;
+  for (int k = 0; k < 100000; ++k) {
+    std::string token;
+    const std::size_t length = 1 + nextSplitMix64(state) % 9;
+    for (std::size_t j = 0; j < length; ++j)
+      token.push_back(alphabet[nextSplitMix64(state) % (sizeof alphabet - 1)]);
+    tokens.push_back(token);
+  }
+  for (const std::string& token : tokens) {
+    const SolutionBody body = api::readSolutionBody("1 1 1 1 1 1 0\nv " + token);
+    const std::optional<double> expected = tokenByGrammarFirst(token);
+    ASSERT_EQ(body.values.count("v"), expected ? 1u : 0u) << token;
+    if (!expected) continue;
+    const double read = body.values.at("v");
+    ASSERT_EQ(std::isnan(read) ? ~0ULL : bitsOf(read), std::isnan(*expected) ? ~0ULL : bitsOf(*expected))
+        << token;
   }
 }
 

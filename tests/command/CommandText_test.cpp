@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command/Vantorel.h"
 #include "model/CVantorelException.h"
+#include "platform/AsciiText.h"
 #include "support/EngineError_support.h"
 #include "support/FloatBits_support.h"
 
@@ -42,6 +45,65 @@ TEST(CommandText, LinesSplitAtEveryBreakAndDropTrailingEmptyLines) {
       {"", {""}},
   };
   for (const Case& c : cases) EXPECT_EQ(splitCommandLines(c.text), c.lines) << c.text;
+}
+
+// The line cut one byte at a time, as the reader cut lines before it passed over eight bytes
+// at once: the reference for the word-wise scan.
+std::vector<std::string_view> linesByteByByte(std::string_view s) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const std::size_t breakLength = lineBreakLength(s, i, true);
+    if (breakLength) {
+      lines.push_back(s.substr(start, i - start));
+      i += breakLength - 1;
+      start = i + 1;
+    }
+  }
+  lines.push_back(s.substr(start));
+  if (s.empty()) return lines;
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// Random texts of up to 40 bytes, mostly plain letters and digits with every break byte, every
+// control byte below the breaks, the UTF-8 breaks and other high bytes at every position
+// relative to an eight-byte word.
+TEST(CommandText, WordWiseLineCutIsTheByteWiseCut) {
+  const std::string pieces[] = {"a",
+                                "7",
+                                ".",
+                                " ",
+                                "\n",
+                                "\r",
+                                "\r\n",
+                                "\v",
+                                "\f",
+                                "\t",
+                                std::string(1, '\0'),
+                                "\x01",
+                                "\x0E",
+                                "\x7F",
+                                "\xC2\x85",
+                                "\xE2\x80\xA8",
+                                "\xE2\x80\xA9",
+                                "\xC2",
+                                "\xE2\x80",
+                                "\xC3\xA9",
+                                "\xFF",
+                                "\x80"};
+  constexpr std::size_t kPlain = 4;  // the first pieces, drawn most of the time
+  std::uint64_t state = 11;
+  for (int i = 0; i < 200000; ++i) {
+    std::string text;
+    const std::size_t length = static_cast<std::size_t>(test::nextSplitMix64(state) % 41);
+    while (text.size() < length) {
+      const std::uint64_t draw = test::nextSplitMix64(state);
+      const std::size_t piece = draw % 8 != 0 ? (draw >> 8) % kPlain : (draw >> 8) % std::size(pieces);
+      text += pieces[piece];
+    }
+    ASSERT_EQ(splitCommandLineViews(text), linesByteByByte(text)) << text;
+  }
 }
 
 TEST(CommandText, TokensKeepALeadingEmptyTokenOnly) {

@@ -185,6 +185,9 @@ TEST(DorvatDeepLook, AgreesWithTheDualPassOnRandomOptimalTableaux) {
     Dorvat d(engine);
     test::solve(d, p);
     if (d.NFEAS != 2) continue;
+    // The LP solve leaves the look-ahead's arrays to the integer search, which sizes them as
+    // it starts.
+    d.allocateSearchWorkArrays();
     bool used = false;
     for (int r = 2; r <= d.MM; ++r) {
       const int v = d.ILIST[r];

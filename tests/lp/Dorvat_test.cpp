@@ -153,6 +153,58 @@ TEST(DorvatSetUp, NewVariablesHaveZeroBoundsAndWeight40) {
   EXPECT_EQ(d.m_ConstraintCoefficient[2].size(), 4);
 }
 
+TEST(DorvatSetUp, LoadingAgainReusesTheArrayBlocksAndStartsFromZero) {
+  // A loaded solver sized again keeps its variable and constraint blocks when the new arrays
+  // fit in them, and every array starts as on a fresh solver.
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  d.SetNumberOfVariables(6);
+  d.SetNumberOfConstraints(3);
+  for (int j = 1; j <= 6; ++j) {
+    d.SetLowerBound(j, -1.0);
+    d.SetUpperBound(j, 2.0);
+    d.SetInteger(j, true);
+    d.SetTargetValue(j, 0.5);
+    d.SetWeight(j, 3.0);
+    for (int i = 0; i <= 3; ++i) d.SetConstraintCoefficient(i, j, 7.0);
+  }
+  for (int i = 1; i <= 3; ++i) {
+    d.SetConstraintRHS(i, 4.0);
+    d.SetConstraintType(i, 2);
+  }
+  const double* variableBlock = d.m_UpperBounds.checkedRange(0, 0);
+  const double* constraintBlock = d.m_ConstraintRHS.checkedRange(0, 0);
+  auto expectFresh = [&d](int n, int m) {
+    ASSERT_EQ(d.m_LowerBounds.size(), n + 1);
+    ASSERT_EQ(d.m_ConstraintCoefficient.size(), m + 1);
+    for (int j = 0; j <= n; ++j) {
+      EXPECT_EQ(d.m_LowerBounds[j], 0.0) << j;
+      EXPECT_EQ(d.m_UpperBounds[j], 0.0) << j;
+      EXPECT_EQ(d.m_TargetValue[j], 0.0) << j;
+      EXPECT_FALSE(d.m_Integer[j]) << j;
+      EXPECT_EQ(d.m_Weight[j], j == 0 ? 0.0 : 40.0) << j;
+    }
+    for (int i = 0; i <= m; ++i) {
+      EXPECT_EQ(d.m_ConstraintTypes[i], 0) << i;
+      EXPECT_EQ(d.m_ConstraintRHS[i], 0.0) << i;
+      ASSERT_EQ(d.m_ConstraintCoefficient[i].size(), n + 1) << i;
+      for (int j = 0; j <= n; ++j) EXPECT_EQ(d.m_ConstraintCoefficient[i][j], 0.0) << i << " " << j;
+    }
+  };
+  d.SetNumberOfVariables(4);
+  d.SetNumberOfConstraints(3);
+  EXPECT_EQ(d.m_UpperBounds.checkedRange(0, 0), variableBlock);
+  EXPECT_EQ(d.m_ConstraintRHS.checkedRange(0, 0), constraintBlock);
+  expectFresh(4, 3);
+  // Fewer rows in the same block, then more variables and rows than the blocks hold.
+  d.SetNumberOfConstraints(1);
+  EXPECT_EQ(d.m_ConstraintRHS.checkedRange(0, 0), constraintBlock);
+  expectFresh(4, 1);
+  d.SetNumberOfVariables(50);
+  d.SetNumberOfConstraints(40);
+  expectFresh(50, 40);
+}
+
 TEST(DorvatSetUp, ObjectiveKindFollowsTheLastCall) {
   NumberEngine engine(1);
   Dorvat d(engine);
@@ -824,6 +876,48 @@ TEST(DorvatReuse, WorkArraysShareOneKeptBlockAndStartZeroFilled) {
   test::sizeByHand(d, 30, 20);
   EXPECT_EQ(d.T.size(), std::int64_t{d.M3_N2} + 1);
   for (std::int64_t i = 0; i < d.T.size(); ++i) ASSERT_EQ(d.T[i], 0.0) << i;
+}
+
+TEST(DorvatReuse, OnlyTheIntegerSearchSizesItsArrays) {
+  // A solve without the integer search leaves the search's arrays empty, so that any read of
+  // them would fail the solve with a range error; the search sizes them, zero-filled, as it
+  // starts, and keeps their block for the next search.
+  NumberEngine engine(7);
+  Dorvat d(engine);
+  auto searchArraySizes = [&d] {
+    return std::vector<std::int64_t>{d.PIVROW.size(), d.PIVCOL.size(), d.TZ.size(),    d.X0ROW.size(),
+                                     d.PENX0.size(),  d.CURSOL.size(), d.TRACK.size(), d.ID.size()};
+  };
+  const std::vector<std::int64_t> none(8, 0);
+  test::load(d, drawnProblem(12, 8, 31, false, false));
+  d.dorvatSolve("Linear Solver", 0, false);
+  EXPECT_EQ(d.m_Result, 0);
+  EXPECT_EQ(searchArraySizes(), none);
+  EXPECT_EQ(d.T.size(), std::int64_t{d.M3_N2} + 1);  // the solve's own arrays are there
+
+  test::load(d, drawnProblem(12, 8, 32, true, false));
+  d.dorvatSolve("Linear Solver", 0, false);
+  ASSERT_EQ(d.INTEG, 1);
+  const std::vector<std::int64_t> sized{
+      d.N210 + 1, d.M210 + 1, std::int64_t{d.M3_N2} + 1, d.N2 + 1, 21, d.N2 + 1, d.N2 + 1, 65};
+  EXPECT_EQ(searchArraySizes(), sized);
+  const double* lookAheadRow = d.PIVROW.checkedRange(0, 0);
+
+  // The same problem solved as an LP only: no search, no search arrays.
+  test::load(d, drawnProblem(12, 8, 32, true, false));
+  d.dorvatSolve("Linear Solver", 1, false);
+  EXPECT_EQ(searchArraySizes(), none);
+
+  // Sized again (dirtied first), they are zero-filled in the block of the first search.
+  test::sizeByHand(d, 12, 8);
+  d.PIVROW.fill(3.0);
+  d.TZ.fill(-1.0);
+  d.TRACK.fill(9);
+  d.allocateSearchWorkArrays();
+  EXPECT_EQ(d.PIVROW.checkedRange(0, 0), lookAheadRow);
+  for (std::int64_t i = 0; i < d.PIVROW.size(); ++i) ASSERT_EQ(d.PIVROW[i], 0.0) << i;
+  for (std::int64_t i = 0; i < d.TZ.size(); ++i) ASSERT_EQ(d.TZ[i], 0.0) << i;
+  for (std::int64_t i = 0; i < d.TRACK.size(); ++i) ASSERT_EQ(d.TRACK[i], 0) << i;
 }
 
 TEST(DorvatReuse, ASolverSolvingAgainGivesTheBitsOfAFreshSolver) {

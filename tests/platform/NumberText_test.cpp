@@ -275,6 +275,83 @@ TEST(NumberText, ParsingIsStrict) {
   EXPECT_FALSE(parseInt64("9223372036854775808").has_value());
 }
 
+// A real as the command reader took it before plain decimals went straight to from_chars: the
+// grammar tested by a pattern first (a sign, digits with an optional point and at least one
+// digit, an optional exponent; a final type letter; the two words), then from_chars, with an
+// out-of-range value an infinity or a zero by the size of its digits. Hexadecimal texts are left
+// out: they take the same road as before.
+std::optional<double> realByGrammarFirst(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text == "NaN") return std::nan("");
+  if (text == "Infinity") return negative ? -HUGE_VAL : HUGE_VAL;
+  if (!text.empty() && std::string_view("dDfF").find(text.back()) != std::string_view::npos)
+    text.remove_suffix(1);
+  std::size_t i = 0;
+  std::size_t digits = 0;
+  bool nonZero = false;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') nonZero |= text[i++] != '0', ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') nonZero |= text[i++] != '0', ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  bool tinyExponent = false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) tinyExponent = text[i++] == '-';
+    const std::size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == start) return std::nullopt;
+  }
+  if (i != text.size()) return std::nullopt;
+  double value = 0.0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+  // The texts of this test are short, so a value out of range is one with a large exponent:
+  // an infinity for a positive exponent, a zero for a negative one.
+  if (r.ec == std::errc::result_out_of_range) value = (nonZero && !tinyExponent) ? HUGE_VAL : 0.0;
+  return negative ? -value : value;
+}
+
+// Random short texts of digits, points, exponent letters, signs, type letters and other bytes,
+// with the values of the engine's and the library's number texts among them.
+TEST(NumberText, PlainDecimalsReadAsTheGrammarReadThem) {
+  std::vector<std::string> texts = {"0",      "-0.0",   "1.0E-4",   "0.10000000000000001",
+                                    "1e+20",  "5.",     ".5",       "1e400",
+                                    "-1e400", "1e-400", "-1e-400",  "2.5f",
+                                    "3D",     "1ff",    "1e",       "e5",
+                                    ".",      "..5",    "1.5e+",    "1.5e-",
+                                    "00.50",  "NaN",    "-Infinity"};
+  const char alphabet[] = "0123456789012345..eE+-dfx ";
+  std::uint64_t state = 5;
+  for (int k = 0; k < 200000; ++k) {
+    std::string text;
+    const std::size_t length = 1 + static_cast<std::size_t>(test::nextSplitMix64(state) % 12);
+    for (std::size_t j = 0; j < length; ++j)
+      text.push_back(alphabet[test::nextSplitMix64(state) % (sizeof alphabet - 1)]);
+    texts.push_back(text);
+  }
+  for (int k = 0; k < 200000; ++k) {
+    const double value = std::bit_cast<double>(test::nextSplitMix64(state));
+    if (!std::isfinite(value)) continue;
+    texts.push_back(formatDouble(value));
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+    texts.emplace_back(buffer, r.ptr);
+  }
+  for (const std::string& text : texts) {
+    const std::optional<double> expected = realByGrammarFirst(text);
+    const std::optional<double> read = parseRealText(text);
+    ASSERT_EQ(read.has_value(), expected.has_value()) << text;
+    if (!read) continue;
+    const auto pattern = [](double v) { return std::isnan(v) ? ~0ULL : test::bitsOf(v); };
+    ASSERT_EQ(pattern(*read), pattern(*expected)) << text;
+  }
+}
+
 TEST(NumberText, ReadsAnIntegerAtAPosition) {
   struct Case {
     const char* text;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -63,6 +65,25 @@ TEST(NumberEngine, DrawsAdvanceTheStateByTheirOwnSteps) {
   EXPECT_EQ(e.pickBasedOnWeights(zeros, 3), 0);
   EXPECT_EQ(e.pickBasedOnWeights(zeros, 0), -1);
   EXPECT_EQ(e.getState(), 42 + 16 * g);
+}
+
+TEST(NumberEngine, ReservedDrawsAreTheNextDrawsBitForBit) {
+  // Reserving k draws at once gives the values and the end state of k single draws, also
+  // where the state wraps past 2^64.
+  for (const std::uint64_t seed : {std::uint64_t{0}, std::uint64_t{42}, ~std::uint64_t{0} - 5}) {
+    for (const std::uint64_t count : {0, 1, 2, 7, 40}) {
+      NumberEngine single(seed), reserved(seed);
+      const std::uint64_t base = reserved.reserveDraws(count);
+      EXPECT_EQ(base, seed);
+      for (std::uint64_t k = 1; k <= count; ++k) {
+        const double expected = single.getNextDouble();
+        const double got = NumberEngine::unitDraw(base, k);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
+            << "seed " << seed << " draw " << k;
+      }
+      EXPECT_EQ(reserved.getState(), single.getState()) << "seed " << seed << " count " << count;
+    }
+  }
 }
 
 TEST(NumberEngine, DiscreteUniformCoversItsRangeInOrder) {
