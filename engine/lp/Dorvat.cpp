@@ -628,10 +628,7 @@ void Dorvat::buildStartTableau() {
   else
     Preset();
   RISKERR = 0;
-  for (int i = 1; i <= NUMV + 1; ++i) {
-    CNGBASIS[i] = 0;
-    TABU[i] = 0;
-  }
+  clearTabuAndBasisCounts();
   NUMINVERT = 0;
   RISKFLAG = 0;
 }

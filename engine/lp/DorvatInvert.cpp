@@ -292,11 +292,20 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
   RISKFLAG = 0;
   // 2. Snapshot of the drifted tableau's basis and bound states.
   CNGBASIS[NUMV + 1] = 0;
-  for (int j = 1; j <= NUMV; ++j) {
-    CNGBASIS[j] = 0;
-    TABU[j] = 0;
-    KSIGNZ[j] = KSIGN[j];
-    LOCZ[j] = LOCI[j];
+  if (NUMV >= 1) {
+    // Variables 1..NUMV of each array, checked once.
+    int* cngbasis = CNGBASIS.checkedRange(1, NUMV);
+    std::int64_t* tabu = TABU.checkedRange(1, NUMV);
+    int* ksignz = KSIGNZ.checkedRange(1, NUMV);
+    const int* ksign = KSIGN.checkedRange(1, NUMV);
+    int* locz = LOCZ.checkedRange(1, NUMV);
+    const int* loci = LOCI.checkedRange(1, NUMV);
+    for (int j = 1; j <= NUMV; ++j) {
+      cngbasis[j] = 0;
+      tabu[j] = 0;
+      ksignz[j] = ksign[j];
+      locz[j] = loci[j];
+    }
   }
   // 3. Rebuild from the stored problem.
   if (INMAP == 0)
@@ -305,8 +314,9 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
     NewReMap();
   // 4. The rebuilt lists must agree with each other.
   if (NUMV >= 1) {
+    const int* loci = LOCI.checkedRange(1, NUMV);
     for (int j = 1; j <= NUMV; ++j) {
-      const int p = LOCI[j];
+      const int p = loci[j];
       JJ = std::abs(p);
       if ((p < 0 && JLIST[-p] != j) || (p > 0 && ILIST[p] != j)) return ReinvertOutcome::ConsistencyError;
     }

@@ -18,7 +18,9 @@
 // TLB, TUB the working lower bound and range; KSIGN the kind (1 continuous, 2 integer,
 // 3 implied integer, +100 left out); ITYPE 1 LE, 0 EQ, -1 GE; APERTURB the perturbed costs;
 // NN, NNFULL the last column; NUMINT, INTLIST the integer columns; X0GAP the integer gap.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "lp/Dorvat.h"
 #include "lp/LpIntegerBounds.h"
@@ -278,10 +280,9 @@ void Dorvat::setLinearSearchValues() {
 }
 
 void Dorvat::clearTabuAndBasisCounts() {
-  for (int v = 1; v <= NUMV + 1; ++v) {
-    CNGBASIS[v] = 0;
-    TABU[v] = 0;
-  }
+  if (NUMV < 0) return;
+  std::fill_n(CNGBASIS.checkedRange(1, NUMV + 1) + 1, NUMV + 1, 0);
+  std::fill_n(TABU.checkedRange(1, NUMV + 1) + 1, NUMV + 1, std::int64_t{0});
 }
 
 }  // namespace vantorel
