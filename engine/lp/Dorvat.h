@@ -801,6 +801,9 @@ class Dorvat {
   // from its other bound).
   void complementRow(int r, int v);
   void complementColumn(int c, int v);
+  // The primal simplex on a tableau without constraint rows (MM = 1) and a non-negative
+  // TOLRHS: every step is a bound step, taken in the pricing order of the general loop.
+  void primalBoundStepsOnly();
   // Gives variable v, basic in row r after a rebuild, its snapshot complementing state; one
   // with an empty range keeps its rebuilt state (the snapshot takes it over).
   void restoreRowComplement(int r, int v);

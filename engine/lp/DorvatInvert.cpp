@@ -323,12 +323,21 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
   }
   // 5. Columns: note the snapshot-basic variables, complement the others back.
   int end1 = 0;
-  for (int c = 2; c <= NN; ++c) {
-    const int j = JLIST[c];
-    if (LOCZ[j] >= 1)
-      JLISTZ[++end1] = j;
-    else if (KSIGN[j] != KSIGNZ[j])
-      complementColumn(c, j);
+  if (NN >= 2) {
+    // The rebuild has just listed a variable of 1..NUMV in each column 2..NN: each array is
+    // checked once for the pass.
+    const int* jlist = JLIST.checkedRange(2, NN);
+    const int* locz = LOCZ.checkedRange(1, NUMV);
+    const int* ksign = KSIGN.checkedRange(1, NUMV);
+    const int* ksignz = KSIGNZ.checkedRange(1, NUMV);
+    int* jlistz = JLISTZ.checkedRange(1, NN - 1);
+    for (int c = 2; c <= NN; ++c) {
+      const int j = jlist[c];
+      if (locz[j] >= 1)
+        jlistz[++end1] = j;
+      else if (ksign[j] != ksignz[j])
+        complementColumn(c, j);
+    }
   }
   // 6. Rows: note the new basic variables, complement every basic variable back (one with an
   // empty range keeps its rebuilt state).
@@ -349,8 +358,9 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
   markINCPIV = INCPIV;
   // Test A: dual feasible with at most gsafe zero reduced costs.
   int zeros = 0;
+  const double* costs = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + std::max(NN, 1)) + N2;
   for (int c = 2; c <= NN; ++c) {
-    const double d = t(1, c);
+    const double d = costs[c];
     if (d < -TOLCOST) {
       IDUFEAS = 0;
       break;
@@ -367,7 +377,7 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
   // Test C: dual feasibility without the limit on zero costs.
   IDUFEAS = 1;
   for (int c = 2; c <= NN; ++c) {
-    if (t(1, c) < -TOLCOST) {
+    if (costs[c] < -TOLCOST) {
       IDUFEAS = 0;
       return ReinvertOutcome::PrimalFeasibleOnly;
     }

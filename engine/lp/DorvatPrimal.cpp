@@ -70,9 +70,92 @@ struct Candidates {
 
 }  // namespace
 
+void Dorvat::primalBoundStepsOnly() {
+  // Without constraint rows the ratio test finds no row, so every entering column crosses
+  // its whole range (or proves the problem unbounded), and a step changes only its own
+  // reduced cost, which turns positive (above TOLRHS >= 0, so it never enters again), and
+  // column 1. The columns therefore enter in the order of one pricing scan: the reduced costs
+  // below -TOLRHS, most negative first, of equal costs the lower column first; this is the
+  // order in which the general loop's candidate lists hand them out. The list below holds the
+  // kSlots first of that order and is scanned again when it runs out. Each step makes the
+  // general loop's bound step: the same complementing, counts and risk test.
+  constexpr int kSlots = 64;
+  int column[kSlots];
+  double cost[kSlots];
+  int filled = 0;
+  int next = 0;
+  bool holdsEveryCandidate = false;
+  for (;;) {
+    if (IPIV > LIMPIV) {
+      IR = 0;
+      IS = 0;
+      return;
+    }
+    if (NN < 2) {
+      NFEAS = 2;
+      return;
+    }
+    double* costs = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + NN) + N2;
+    if (next == filled && !holdsEveryCandidate) {
+      const double limit = -TOLRHS;
+      filled = 0;
+      next = 0;
+      bool dropped = false;
+      for (int j = 2; j <= NN; ++j) {
+        const double d = costs[j];
+        if (!(d < limit)) continue;
+        if (filled == kSlots) {
+          dropped = true;
+          if (!(d < cost[kSlots - 1])) continue;
+          --filled;
+        }
+        int p = filled;
+        while (p > 0 && d < cost[p - 1]) {
+          column[p] = column[p - 1];
+          cost[p] = cost[p - 1];
+          --p;
+        }
+        column[p] = j;
+        cost[p] = d;
+        ++filled;
+      }
+      holdsEveryCandidate = !dropped;
+    }
+    JJ = NN + 1;
+    if (next == filled) {
+      IS = 0;
+      NFEAS = 2;
+      return;
+    }
+    const int j = column[next++];
+    const int e = JLIST[j];
+    IS = j;
+    IR = 0;
+    const double range = TUB[e];
+    if (range > lptol::HALF_INF) {
+      NFEAS = -1;
+      costs[1] = lptol::INF_MINUS_1;
+      return;
+    }
+    // The bound step: complementColumn on the one row.
+    costs[j] = -costs[j];
+    costs[1] = costs[1] + costs[j] * range;
+    KSIGN[e] = -KSIGN[e];
+    if (CNGBASIS[e] >= 1) ++RISKERR;
+    ++CNGBASIS[e];
+    countPivot();
+    if (LOOP <= LIMREINVERT && IMAP == 0 && atRisk()) {
+      RISKFLAG = 1;
+      return;
+    }
+    if (IPIV >= LIMPIV && LIMPIV == lptol::NO_PIVOT_LIMIT) IPIV = 0;
+  }
+}
+
 void Dorvat::Primal0C() {
   constexpr double kHalfInf = lptol::HALF_INF;
   NFEAS = 1;
+  if (MM == 1 && TOLRHS >= 0) return primalBoundStepsOnly();
   double largestPivot = 0.0;
   auto unbounded = [this]() {
     NFEAS = -1;

@@ -97,6 +97,7 @@ void Dorvat::Reset() {
     int lastColumn = 0;
     const double pzero = PZERO;
     const double pzero3 = PZERO3;
+    const double gapFloor = IPURE == 1 ? PtbMult - PtbMultSubtract : PtbMult / 2.0;
     for (int J = 1; J <= N; ++J) {
       const int k = std::abs(ksign[J]);
       if (k >= 101) continue;
@@ -117,7 +118,7 @@ void Dorvat::Reset() {
         ++nn;
         costs[nn] = perturbed[J + 1];
         copyColumn[++copies] = J;
-        gap = IPURE == 1 ? nanMax(gap, PtbMult - PtbMultSubtract) : nanMax(gap, PtbMult / 2.0);
+        gap = nanMax(gap, gapFloor);
         loci[J] = -nn;
         jlist[nn] = J;
       } else if (U < pzero) {
