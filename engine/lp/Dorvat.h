@@ -197,6 +197,11 @@ class Dorvat {
   // Empties them (their storage is kept for the next search).
   void releaseNodeArrays();
 
+  // Primal0C takes the bound steps of a tableau without constraint rows through
+  // primalBoundStepsOnly, which gives the general loop's results with less bookkeeping. Only
+  // tests turn it off, to run the general loop on the same problems and compare the two.
+  bool boundStepsWithoutRows = true;
+
   // The block the work arrays are carved out of (allocateWorkArrays), and its usable size;
   // the blocks of the user problem's variable arrays and constraint arrays.
   std::unique_ptr<std::byte[]> workStorage_;

@@ -155,7 +155,7 @@ void Dorvat::primalBoundStepsOnly() {
 void Dorvat::Primal0C() {
   constexpr double kHalfInf = lptol::HALF_INF;
   NFEAS = 1;
-  if (MM == 1 && TOLRHS >= 0) return primalBoundStepsOnly();
+  if (boundStepsWithoutRows && MM == 1 && TOLRHS >= 0) return primalBoundStepsOnly();
   double largestPivot = 0.0;
   auto unbounded = [this]() {
     NFEAS = -1;
