@@ -70,8 +70,11 @@ void Dorvat::Preset() {
 void Dorvat::startLinearBuild() {
   IMAP = 0;
   INMAP = 0;
-  // The coefficient of j moves into column j + 1.
-  for (int j = N; j >= 1; --j) a(1, j + 1) = a(1, j);
+  // The coefficient of j moves into column j + 1 (row 1's columns 1..N + 1, checked once).
+  if (N >= 1) {
+    double* objective = A.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + N + 1) + N2;
+    std::copy_backward(objective + 1, objective + N + 1, objective + N + 2);
+  }
   a(1, 1) = 0.0;
   IRSAVE = 0;
   IR = 0;
@@ -87,15 +90,19 @@ void Dorvat::startLinearBuild() {
 void Dorvat::roundLinearIntegerBounds() {
   // Rounded inward (to the nearest integer only within TOLROUND: rounding 2.5 up to 3 would
   // let the variable leave its range), saturating. Fixed integer variables count too.
+  if (N < 1) return;
+  const int* ksign = KSIGN.checkedRange(1, N);
+  double* pub = PUB.checkedRange(1, N);
+  double* plb = PLB.checkedRange(1, N);
+  bool integer = false;
   for (int j = 1; j <= N; ++j) {
-    if (KSIGN[j] != 2) continue;
-    PUB[j] = lpbounds::wholeUpperBound(PUB[j], TOLROUND);
-    PLB[j] = lpbounds::wholeLowerBound(PLB[j], TOLROUND);
+    if (ksign[j] != 2) continue;
+    pub[j] = lpbounds::wholeUpperBound(pub[j], TOLROUND);
+    plb[j] = lpbounds::wholeLowerBound(plb[j], TOLROUND);
     ++NUMINT;
+    integer = true;
   }
-  for (int j = 1; j <= N; ++j) {
-    if (KSIGN[j] == 2) INTEG = 1;
-  }
+  if (integer) INTEG = 1;
 }
 
 void Dorvat::setWorkingBounds(int firstShiftedRow) {
@@ -238,12 +245,14 @@ void Dorvat::perturbLinearObjective() {
   const int* jlist = JLIST.checkedRange(2, NN);
   const double* objective = A.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + N + 1) + N2;
   double* perturbed = APERTURB.checkedRange(2, N + 1);
+  const std::int64_t owners = partnerOwner.size();
+  const int* owner = partnerOwner.checkedRange(0, owners - 1);
   for (int c = 2; c <= NN; ++c) {
     const int j = jlist[c];
     // The negative part of a split free variable takes the negated cost of its positive
     // part (listed before it) and draws nothing.
-    if (j < partnerOwner.size() && partnerOwner[j] != 0) {
-      perturbed[j + 1] = -perturbed[partnerOwner[j] + 1];
+    if (j < owners && owner[j] != 0) {
+      perturbed[j + 1] = -perturbed[owner[j] + 1];
       continue;
     }
     const double coef = objective[j + 1];
