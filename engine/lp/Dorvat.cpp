@@ -74,6 +74,12 @@ std::byte* placeZeroFilled(ForEach& forEach, std::byte* next) {
   return next + elements * static_cast<std::int64_t>(sizeof(T));
 }
 
+// The first byte of a block at which the carved arrays start.
+std::byte* firstAlignedByte(std::byte* block) {
+  const auto base = reinterpret_cast<std::uintptr_t>(block);
+  return block + (kBlockAlignment - base % kBlockAlignment) % kBlockAlignment;
+}
+
 // Sizes the arrays that forEach(visit) lists, calling visit(array, count) for each, as
 // zero-filled arrays carved out of `block` (of `blockBytes` usable bytes), which is replaced
 // by a larger one when they do not fit. Every count is checked before the block may be
@@ -95,8 +101,7 @@ void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std
     block = std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(bytes + kBlockAlignment));
     blockBytes = bytes;
   }
-  const auto base = reinterpret_cast<std::uintptr_t>(block.get());
-  std::byte* next = block.get() + (kBlockAlignment - base % kBlockAlignment) % kBlockAlignment;
+  std::byte* next = firstAlignedByte(block.get());
   // Widest elements first, so that every run starts aligned for its type.
   next = placeZeroFilled<double>(forEach, next);
   next = placeZeroFilled<std::int64_t>(forEach, next);
@@ -407,6 +412,10 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   visit(partnerOwner, std::int64_t{n} + 1);
   visit(ReducedCostVar, std::int64_t{n} + m + 1);
   visit(ReducedCostCon, std::int64_t{n} + m + 1);
+}
+
+const std::byte* Dorvat::workArrayBytes() const {
+  return firstAlignedByte(workStorage_.get());
 }
 
 void Dorvat::allocateWorkArrays(int n, int m) {

@@ -206,6 +206,9 @@ class Dorvat {
   // the blocks of the user problem's variable arrays and constraint arrays.
   std::unique_ptr<std::byte[]> workStorage_;
   std::int64_t workStorageBytes_ = 0;
+  // The first of the block's workStorageBytes_ bytes that hold the work arrays (the block's
+  // first aligned byte; the bytes before it are never written).
+  const std::byte* workArrayBytes() const;
   std::unique_ptr<std::byte[]> userVariableStorage_;
   std::unique_ptr<std::byte[]> constraintStorage_;
 

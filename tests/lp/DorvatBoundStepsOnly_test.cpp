@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -24,19 +25,25 @@ using test::Row;
 constexpr double kInf = 1125899906842624.0;  // 2^50, the solver's infinity
 
 // A random problem without rows: finite, equal, tiny (1e-9..3e-9), half-infinite and free
-// ranges; costs drawn from a few values (so that equal reduced costs tie) or zero. Some
-// problems have more than 64 columns whose cost can enter.
+// ranges; costs drawn from a few values (so that equal reduced costs tie) or zero.
 Problem randomBoundsOnly(std::mt19937_64& g) {
   auto pick = [&g](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(g); };
   auto unit = [&g]() { return std::uniform_real_distribution<double>(0.0, 1.0)(g); };
-  const int n = pick(0, 9) == 0 ? pick(60, 140) : pick(1, 40);
+  // One in ten problems has 80-140 columns, finite bounds and costs that mostly favour the
+  // upper bound, so that more than 64 columns enter.
+  const bool many = pick(0, 9) == 0;
+  const int n = many ? pick(80, 140) : pick(1, 40);
   Problem p;
+  p.minimize = pick(0, 1) == 0;
   const double big = pick(0, 1) == 0 ? 1e30 : kInf;
+  const bool infinite = !many && pick(0, 1) == 0;  // half of the others have no infinite bound
   for (int j = 0; j < n; ++j) {
     const double lower = pick(0, 2) == 0 ? 0.0 : std::round((unit() - 0.5) * 200.0) / 8.0;
     double lo = lower;
     double hi = lower + 1.0 + std::floor(unit() * 50.0);
-    switch (pick(0, 9)) {
+    int kind = pick(0, 9);
+    if (!infinite && kind >= 2 && kind <= 4) kind = 5;
+    switch (kind) {
       case 0:
         hi = lo;  // fixed
         break;
@@ -57,10 +64,12 @@ Problem randomBoundsOnly(std::mt19937_64& g) {
     }
     p.lb.push_back(lo);
     p.ub.push_back(hi);
-    const int kind = pick(0, 5);
-    p.c.push_back(kind == 0 ? 0.0 : kind <= 2 ? pick(-3, 3) * 0.5 : (unit() - 0.5) * 20.0);
+    const int costKind = pick(0, 5);
+    if (many && costKind > 0)
+      p.c.push_back((p.minimize ? -0.5 : 0.5) * pick(1, 4));
+    else
+      p.c.push_back(costKind == 0 ? 0.0 : costKind <= 2 ? pick(-3, 3) * 0.5 : (unit() - 0.5) * 20.0);
   }
-  p.minimize = pick(0, 1) == 0;
   return p;
 }
 
@@ -97,6 +106,14 @@ SolveState solveAndRecord(Dorvat& d, NumberEngine& engine, const Problem& p, int
   d.dorvatSolve("Linear Solver", 0, false);
   SolveState s;
   s.printed = ::testing::internal::GetCapturedStdout();
+  // The trace numbers the solves of the whole process ("Run = k"); that count is the only
+  // text that differs between the two sides.
+  for (std::size_t at = s.printed.find("Run = "); at != std::string::npos;
+       at = s.printed.find("Run = ", at + 6)) {
+    std::size_t end = at + 6;
+    while (end < s.printed.size() && std::isdigit(static_cast<unsigned char>(s.printed[end]))) ++end;
+    s.printed.replace(at + 6, end - at - 6, "k");
+  }
   for (std::int64_t v :
        {std::int64_t{d.m_Result}, std::int64_t{d.NFEAS}, std::int64_t{d.IPIV}, std::int64_t{d.INCPIV},
         std::int64_t{d.SOLVETRY}, std::int64_t{d.PARAMSET}, std::int64_t{d.RISKFLAG}, std::int64_t{d.RISKERR},
@@ -107,7 +124,7 @@ SolveState solveAndRecord(Dorvat& d, NumberEngine& engine, const Problem& p, int
   for (double v : {d.X0GAP, d.X0_LP, d.TOLRHS, d.TOLCOST, d.PZERO3, d.MAXERROR, d.MAXERRORB})
     s.scalars.push_back(bits(v));
   s.scalars.push_back(engine.getState());
-  const std::byte* block = d.workStorage_.get();
+  const std::byte* block = d.workArrayBytes();
   s.block.assign(block, block + d.workStorageBytes_);
   return s;
 }
@@ -115,6 +132,8 @@ SolveState solveAndRecord(Dorvat& d, NumberEngine& engine, const Problem& p, int
 TEST(DorvatBoundStepsOnly, GivesTheGeneralLoopsStateByteForByte) {
   std::mt19937_64 g(20261227);
   int boundSteps = 0;
+  int beyondOneList = 0;  // solves with more than 64 bound steps
+  int optimal = 0;
   int unbounded = 0;
   int stopped = 0;
   for (int instance = 0; instance < 1500; ++instance) {
@@ -142,13 +161,17 @@ TEST(DorvatBoundStepsOnly, GivesTheGeneralLoopsStateByteForByte) {
     }
     const SolveState& s = sides[0][0];
     boundSteps += static_cast<int>(s.scalars[2]);
+    beyondOneList += s.scalars[2] > 64 ? 1 : 0;
+    optimal += s.scalars[1] == 2 ? 1 : 0;
     unbounded += s.scalars[1] == static_cast<std::uint64_t>(-1) ? 1 : 0;
     stopped += s.scalars[1] == 1 ? 1 : 0;
   }
-  // The draw reaches each kind of end.
-  EXPECT_GT(boundSteps, 10000);
-  EXPECT_GT(unbounded, 20);
-  EXPECT_GT(stopped, 20);
+  // The draw reaches each kind of end, with many bound steps.
+  EXPECT_GT(boundSteps, 5000);
+  EXPECT_GT(beyondOneList, 10);
+  EXPECT_GT(optimal, 500);
+  EXPECT_GT(unbounded, 400);
+  EXPECT_GT(stopped, 50);
 }
 
 TEST(DorvatBoundStepsOnly, TakesTheColumnsInPricingOrderAcrossRescans) {
