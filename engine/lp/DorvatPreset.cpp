@@ -247,16 +247,22 @@ void Dorvat::perturbLinearObjective() {
   double* perturbed = APERTURB.checkedRange(2, N + 1);
   const std::int64_t owners = partnerOwner.size();
   const int* owner = partnerOwner.checkedRange(0, owners - 1);
+  // The negative part of a split free variable takes the negated cost of its positive part
+  // (listed before it) and draws nothing; every other column takes the next draw in column
+  // order. The draws are taken from the engine in one step.
+  auto drawsNothing = [owner, owners](int j) { return j < owners && owner[j] != 0; };
+  std::uint64_t draws = 0;
+  for (int c = 2; c <= NN; ++c) draws += drawsNothing(jlist[c]) ? 0 : 1;
+  const std::uint64_t start = rand.reserveDraws(draws);
+  std::uint64_t drawn = 0;
   for (int c = 2; c <= NN; ++c) {
     const int j = jlist[c];
-    // The negative part of a split free variable takes the negated cost of its positive
-    // part (listed before it) and draws nothing.
-    if (j < owners && owner[j] != 0) {
+    if (drawsNothing(j)) {
       perturbed[j + 1] = -perturbed[owner[j] + 1];
       continue;
     }
     const double coef = objective[j + 1];
-    const double u = rand.getNextDouble();
+    const double u = NumberEngine::drawAfter(start, ++drawn);
     double d = (u + 1.0) / PtbMult;
     if (coef < 0) d = -d;
     perturbed[j + 1] = coef * PtbMult + d;

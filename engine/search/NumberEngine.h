@@ -42,6 +42,16 @@ class NumberEngine {
   // with each index's interval.
   std::int32_t whichRange(const double* p, std::int32_t n, double* low, double* high) noexcept;
 
+  // Takes `count` consecutive uniform draws with one atomic step and returns the state before
+  // them: the k-th of them (k = 1..count) is drawAfter(start, k), the value the k-th of
+  // `count` calls of getNextDouble gives when no other draw comes between them.
+  std::uint64_t reserveDraws(std::uint64_t count) noexcept {
+    return state.fetch_add(count * kGoldenGamma, std::memory_order_relaxed);
+  }
+  static double drawAfter(std::uint64_t start, std::uint64_t k) noexcept {
+    return toUnit(mix(start + k * kGoldenGamma));
+  }
+
   std::uint64_t getState() const noexcept { return state.load(std::memory_order_relaxed); }
   void setState(std::uint64_t s) noexcept { state.store(s, std::memory_order_relaxed); }
 

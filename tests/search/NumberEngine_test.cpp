@@ -106,6 +106,19 @@ TEST(NumberEngine, PickBasedOnWeightsFollowsTheWeights) {
   EXPECT_EQ(e.pickBasedOnWeights(w, 3), 2);
 }
 
+TEST(NumberEngine, ReservedDrawsAreTheDrawsOneByOne) {
+  for (std::uint64_t count : {0u, 1u, 2u, 7u, 1000u}) {
+    NumberEngine one(0xFFFFFFFFFFFFFF00ULL);  // the state wraps within the draws
+    NumberEngine batch(0xFFFFFFFFFFFFFF00ULL);
+    const std::uint64_t start = batch.reserveDraws(count);
+    EXPECT_EQ(start, 0xFFFFFFFFFFFFFF00ULL);
+    for (std::uint64_t k = 1; k <= count; ++k)
+      ASSERT_EQ(NumberEngine::drawAfter(start, k), one.getNextDouble()) << count << ' ' << k;
+    EXPECT_EQ(batch.getState(), one.getState()) << count;
+    EXPECT_EQ(batch.getNextDouble(), one.getNextDouble()) << count;
+  }
+}
+
 TEST(NumberEngine, ConcurrentDrawsStayWhole) {
   NumberEngine shared(99);
   constexpr int kThreads = 4, kDraws = 20000;
