@@ -812,6 +812,13 @@ class Dorvat {
   // The primal simplex on a tableau without constraint rows (MM = 1) and a non-negative
   // TOLRHS: every step is a bound step, taken in the pricing order of the general loop.
   void primalBoundStepsOnly();
+  // The steps the primal simplex's loops share: the end of a run at the pivot limit or on an
+  // empty tableau (true when it ends); the risk test after a step (true, with RISKFLAG 1,
+  // when the routine must stop for a re-inversion); and the counts of a bound step of
+  // variable e followed by that test.
+  bool primalRunEnds();
+  bool primalStopsForRisk();
+  bool countBoundStepAndStop(int e);
   // Gives variable v, basic in row r after a rebuild, its snapshot complementing state; one
   // with an empty range keeps its rebuilt state (the snapshot takes it over).
   void restoreRowComplement(int r, int v);

@@ -86,15 +86,7 @@ void Dorvat::primalBoundStepsOnly() {
   int next = 0;
   bool holdsEveryCandidate = false;
   for (;;) {
-    if (IPIV > LIMPIV) {
-      IR = 0;
-      IS = 0;
-      return;
-    }
-    if (NN < 2) {
-      NFEAS = 2;
-      return;
-    }
+    if (primalRunEnds()) return;
     double* costs = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + NN) + N2;
     if (next == filled && !holdsEveryCandidate) {
       const double limit = -TOLRHS;
@@ -141,15 +133,39 @@ void Dorvat::primalBoundStepsOnly() {
     costs[j] = -costs[j];
     costs[1] = costs[1] + costs[j] * range;
     KSIGN[e] = -KSIGN[e];
-    if (CNGBASIS[e] >= 1) ++RISKERR;
-    ++CNGBASIS[e];
-    countPivot();
-    if (LOOP <= LIMREINVERT && IMAP == 0 && atRisk()) {
-      RISKFLAG = 1;
-      return;
-    }
-    if (IPIV >= LIMPIV && LIMPIV == lptol::NO_PIVOT_LIMIT) IPIV = 0;
+    if (countBoundStepAndStop(e)) return;
   }
+}
+
+bool Dorvat::primalRunEnds() {
+  // 1. and 2. Limit and empty tableau.
+  if (IPIV > LIMPIV) {
+    IR = 0;
+    IS = 0;
+    return true;
+  }
+  if (NN < 2) {
+    NFEAS = 2;
+    return true;
+  }
+  return false;
+}
+
+bool Dorvat::primalStopsForRisk() {
+  if (LOOP <= LIMREINVERT && IMAP == 0 && atRisk()) {
+    RISKFLAG = 1;
+    return true;
+  }
+  return false;
+}
+
+bool Dorvat::countBoundStepAndStop(int e) {
+  if (CNGBASIS[e] >= 1) ++RISKERR;
+  ++CNGBASIS[e];
+  countPivot();
+  if (primalStopsForRisk()) return true;
+  if (IPIV >= LIMPIV && LIMPIV == lptol::NO_PIVOT_LIMIT) IPIV = 0;
+  return false;
 }
 
 void Dorvat::Primal0C() {
@@ -160,14 +176,6 @@ void Dorvat::Primal0C() {
   auto unbounded = [this]() {
     NFEAS = -1;
     t(1, 1) = lptol::INF_MINUS_1;
-  };
-  // The risk test after a step: true when the routine must stop for a re-inversion.
-  auto stopsForRisk = [this]() {
-    if (LOOP <= LIMREINVERT && IMAP == 0 && atRisk()) {
-      RISKFLAG = 1;
-      return true;
-    }
-    return false;
   };
 
   // A bound step changes only the entering column (and column 1): every other reduced cost
@@ -181,15 +189,7 @@ void Dorvat::Primal0C() {
   bool wideScan = MM < 2;
   for (;;) {
     // 1. and 2. Limit and empty tableau.
-    if (IPIV > LIMPIV) {
-      IR = 0;
-      IS = 0;
-      return;
-    }
-    if (NN < 2) {
-      NFEAS = 2;
-      return;
-    }
+    if (primalRunEnds()) return;
     // 3. Pricing scan.
     // Row 1's columns 2..NN, checked once; JJ ends past the last column as the scan leaves it.
     if (!candidatesCurrent) {
@@ -274,11 +274,7 @@ void Dorvat::Primal0C() {
       candidates.remove(chosen);
       candidatesCurrent = holdsEveryCandidate || candidates.filled >= 5;
       wideScan = true;
-      if (CNGBASIS[e] >= 1) ++RISKERR;
-      ++CNGBASIS[e];
-      countPivot();
-      if (stopsForRisk()) return;
-      if (IPIV >= LIMPIV && LIMPIV == lptol::NO_PIVOT_LIMIT) IPIV = 0;
+      if (countBoundStepAndStop(e)) return;
       continue;
     }
     // 10. Pivot; a leaving variable that reaches its upper bound is complemented first.
@@ -298,7 +294,7 @@ void Dorvat::Primal0C() {
     placeLeavingColumn(l, p, MM, false);
     countPivot();
     debugCheckAfterPivot();
-    if (stopsForRisk()) return;
+    if (primalStopsForRisk()) return;
     if (IPIV >= LIMPIV && LIMPIV == lptol::NO_PIVOT_LIMIT) IPIV = 0;
     IR = 0;
     IS = 0;
