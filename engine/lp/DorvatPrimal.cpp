@@ -138,7 +138,7 @@ void Dorvat::primalBoundStepsOnly() {
 }
 
 bool Dorvat::primalRunEnds() {
-  // 1. and 2. Limit and empty tableau.
+  // The pivot limit, then the empty tableau.
   if (IPIV > LIMPIV) {
     IR = 0;
     IS = 0;
