@@ -238,13 +238,21 @@ class Dorvat {
   // Empties them (their storage is kept for the next search).
   void releaseNodeArrays();
 
-  // The block the work arrays are carved out of (allocateLpWorkArrays), and its usable size;
-  // the blocks of the user problem's variable arrays and constraint arrays.
+  // Primal0C takes the bound steps of a tableau without constraint rows through
+  // primalBoundStepsOnly, which gives the general loop's results with less bookkeeping. Only
+  // tests turn it off, to run the general loop on the same problems and compare the two.
+  bool boundStepsWithoutRows = true;
+
+  // The block the work arrays are carved out of (allocateLpWorkArrays), and its usable size.
   std::unique_ptr<std::byte[]> workStorage_;
   std::int64_t workStorageBytes_ = 0;
+  // The first of the block's workStorageBytes_ bytes that hold the work arrays (the block's
+  // first aligned byte; the bytes before it are never written).
+  const std::byte* workArrayBytes() const;
   // The block of the integer search's arrays (allocateSearchWorkArrays) and its usable size.
   std::unique_ptr<std::byte[]> searchStorage_;
   std::int64_t searchStorageBytes_ = 0;
+  // The blocks of the user problem's variable arrays and constraint arrays, and their sizes.
   std::unique_ptr<std::byte[]> userVariableStorage_;
   std::int64_t userVariableStorageBytes_ = 0;
   std::unique_ptr<std::byte[]> constraintStorage_;
@@ -857,6 +865,16 @@ class Dorvat {
   // from its other bound).
   void complementRow(int r, int v);
   void complementColumn(int c, int v);
+  // The primal simplex on a tableau without constraint rows (MM = 1) and a non-negative
+  // TOLRHS: every step is a bound step, taken in the pricing order of the general loop.
+  void primalBoundStepsOnly();
+  // The steps the primal simplex's loops share: the end of a run at the pivot limit or on an
+  // empty tableau (true when it ends); the risk test after a step (true, with RISKFLAG 1,
+  // when the routine must stop for a re-inversion); and the counts of a bound step of
+  // variable e followed by that test.
+  bool primalRunEnds();
+  bool primalStopsForRisk();
+  bool countBoundStepAndStop(int e);
   // Gives variable v, basic in row r after a rebuild, its snapshot complementing state; one
   // with an empty range keeps its rebuilt state (the snapshot takes it over).
   void restoreRowComplement(int r, int v);

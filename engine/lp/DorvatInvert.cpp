@@ -55,8 +55,16 @@ void Dorvat::complementRow(int r, int v) {
 
 void Dorvat::complementColumn(int c, int v) {
   const double range = TUB[v];
-  // Rows 1..MM of columns 1 and c, checked once.
   const std::int64_t stride = N2;
+  if (MM == 1) {
+    // Without constraint rows only the objective row changes.
+    double* row = T.checkedRange(stride + std::min(c, 1), stride + std::max(c, 1)) + stride;
+    row[c] = -row[c];
+    row[1] = row[1] + row[c] * range;
+    KSIGN[v] = -KSIGN[v];
+    return;
+  }
+  // Rows 1..MM of columns 1 and c, checked once.
   double* tp = MM >= 1 ? T.checkedRange(stride + std::min(c, 1), MM * stride + std::max(c, 1)) : nullptr;
   for (int r = 1; r <= MM; ++r) {
     double* row = tp + r * stride;
@@ -292,11 +300,20 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
   RISKFLAG = 0;
   // 2. Snapshot of the drifted tableau's basis and bound states.
   CNGBASIS[NUMV + 1] = 0;
-  for (int j = 1; j <= NUMV; ++j) {
-    CNGBASIS[j] = 0;
-    TABU[j] = 0;
-    KSIGNZ[j] = KSIGN[j];
-    LOCZ[j] = LOCI[j];
+  if (NUMV >= 1) {
+    // Variables 1..NUMV of each array, checked once.
+    int* cngbasis = CNGBASIS.checkedRange(1, NUMV);
+    std::int64_t* tabu = TABU.checkedRange(1, NUMV);
+    int* ksignz = KSIGNZ.checkedRange(1, NUMV);
+    const int* ksign = KSIGN.checkedRange(1, NUMV);
+    int* locz = LOCZ.checkedRange(1, NUMV);
+    const int* loci = LOCI.checkedRange(1, NUMV);
+    for (int j = 1; j <= NUMV; ++j) {
+      cngbasis[j] = 0;
+      tabu[j] = 0;
+      ksignz[j] = ksign[j];
+      locz[j] = loci[j];
+    }
   }
   // 3. Rebuild from the stored problem.
   if (INMAP == 0)
@@ -305,20 +322,30 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
     NewReMap();
   // 4. The rebuilt lists must agree with each other.
   if (NUMV >= 1) {
+    const int* loci = LOCI.checkedRange(1, NUMV);
     for (int j = 1; j <= NUMV; ++j) {
-      const int p = LOCI[j];
+      const int p = loci[j];
       JJ = std::abs(p);
       if ((p < 0 && JLIST[-p] != j) || (p > 0 && ILIST[p] != j)) return ReinvertOutcome::ConsistencyError;
     }
   }
   // 5. Columns: note the snapshot-basic variables, complement the others back.
   int end1 = 0;
-  for (int c = 2; c <= NN; ++c) {
-    const int j = JLIST[c];
-    if (LOCZ[j] >= 1)
-      JLISTZ[++end1] = j;
-    else if (KSIGN[j] != KSIGNZ[j])
-      complementColumn(c, j);
+  if (NN >= 2) {
+    // The rebuild has just listed a variable of 1..NUMV in each column 2..NN: each array is
+    // checked once for the pass.
+    const int* jlist = JLIST.checkedRange(2, NN);
+    const int* locz = LOCZ.checkedRange(1, NUMV);
+    const int* ksign = KSIGN.checkedRange(1, NUMV);
+    const int* ksignz = KSIGNZ.checkedRange(1, NUMV);
+    int* jlistz = JLISTZ.checkedRange(1, NN - 1);
+    for (int c = 2; c <= NN; ++c) {
+      const int j = jlist[c];
+      if (locz[j] >= 1)
+        jlistz[++end1] = j;
+      else if (ksign[j] != ksignz[j])
+        complementColumn(c, j);
+    }
   }
   // 6. Rows: note the new basic variables, complement every basic variable back (one with an
   // empty range keeps its rebuilt state).
@@ -339,8 +366,9 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
   markINCPIV = INCPIV;
   // Test A: dual feasible with at most gsafe zero reduced costs.
   int zeros = 0;
+  const double* costs = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + std::max(NN, 1)) + N2;
   for (int c = 2; c <= NN; ++c) {
-    const double d = t(1, c);
+    const double d = costs[c];
     if (d < -TOLCOST) {
       IDUFEAS = 0;
       break;
@@ -357,7 +385,7 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
   // Test C: dual feasibility without the limit on zero costs.
   IDUFEAS = 1;
   for (int c = 2; c <= NN; ++c) {
-    if (t(1, c) < -TOLCOST) {
+    if (costs[c] < -TOLCOST) {
       IDUFEAS = 0;
       return ReinvertOutcome::PrimalFeasibleOnly;
     }
