@@ -381,7 +381,7 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   for (LpArray<int>* x : {&ILISTZ, &ILIST, &ILISTG, &NON0, &ITYPE, &updateRowList}) visit(*x, rows);
   for (LpArray<double>* x : {&PIVCOL1, &RHSCOL, &RHSSAVE}) visit(*x, rows);
   for (LpArray<int>* x : {&JLISTZ, &JLIST, &JLISTG, &INTLIST, &TRACK, &updateRuns}) visit(*x, cols);
-  for (LpArray<int>* x : {&resetShiftColumn, &resetCopyColumn}) visit(*x, cols);
+  for (LpArray<int>* x : {&resetShiftColumn, &resetCopyColumn, &repivotMarks}) visit(*x, cols);
   for (LpArray<double>* x : {&pivotQuotient, &resetShiftDistance}) visit(*x, cols);
   for (LpArray<double>* x : {&CURSOL, &TESTX, &XMAP, &PIVROW1, &X0ROW, &X0SAVE, &PENDN, &PENUP, &APERTURB})
     visit(*x, cols);

@@ -49,6 +49,24 @@ void updateRowsBaseline(const RowUpdate& u);
 void updateRowsAvx2(const RowUpdate& u);
 bool avx2Supported();
 
+// The pivot row's quotients and the runs of columns to update. For j = 1..lastCol,
+// q[j] = pivotRow[j] / p (one correctly rounded division per cell, the pivot column's 0 / p
+// included); column j is updated when j != s and its entry is not negligible:
+//     !(|pivotRow[j]| < tolBod || (|pivotRow[j]| < tol1Bod && |q[j]| < tol0Rat)),
+// false for none of the comparisons on a NaN. The updated columns are written as runs of
+// adjacent columns, first and last column of each, in increasing order, into runs (room for
+// lastCol + 1 entries); the result is the number of runs. The vector variant decides the
+// columns lane by lane with the same comparisons, so its runs are those of the scalar loop.
+struct PivotRowTolerances {
+  double tolBod, tol1Bod, tol0Rat;
+};
+int quotientRuns(const double* pivotRow, double p, int lastCol, int s, const PivotRowTolerances& tol,
+                 double* q, int* runs);
+int quotientRunsBaseline(const double* pivotRow, double p, int lastCol, int s, const PivotRowTolerances& tol,
+                         double* q, int* runs);
+int quotientRunsAvx2(const double* pivotRow, double p, int lastCol, int s, const PivotRowTolerances& tol,
+                     double* q, int* runs);
+
 // The pivot column's exchange: cell i of the column (column[i * stride], i = 0..count - 1)
 // becomes -cell / p, the negation exact and the division correctly rounded, as the scalar
 // loop computes it. On x86-64 two cells share one division instruction (the cells of a
