@@ -176,7 +176,11 @@ constexpr int kMaxRestored = 24;
 
 struct Gaps {
   int first = 0, last = -1;  // the span of the runs
-  int count = 0;
+  int count = 0;             // the gap columns, the pivot column included
+  // The gap columns other than the pivot column s, whose cells are saved; s, when it lies
+  // inside the span, is put back from the row factors, which are its cells.
+  int saved = 0;
+  bool pivotColumn = false;
   int columns[kMaxRestored];
 };
 
@@ -190,7 +194,11 @@ inline bool sweepGaps(const RowUpdate& u, Gaps& g) {
   for (int r = 1; r < u.runCount; ++r)
     for (int j = u.runs[2 * r - 1] + 1; j < u.runs[2 * r]; ++j) {
       if (g.count == kMaxRestored) return false;
-      g.columns[g.count++] = j;
+      ++g.count;
+      if (j == u.s)
+        g.pivotColumn = true;
+      else
+        g.columns[g.saved++] = j;
     }
   return 4 * g.count <= g.last - g.first + 1;
 }
@@ -242,16 +250,21 @@ __attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, S
 // the row's factor only, which is read before the sweep).
 template <RunCells cells, PairCells pairCells, QuadCells quadCells>
 struct SweepStep {
+  // The saved cells are written before they are read, group by group, so they start
+  // uninitialised (a zero-fill per update cost more than the few cells it saves).
+  SweepStep(const RowUpdate& update, const Gaps& gaps) : u(update), g(gaps) {}
   const RowUpdate& u;
   const Gaps& g;
   double saved[4][kMaxRestored];
   template <int count>
   __attribute__((always_inline)) void group(double* const* rows, const double* f) {
-    for (int m = 0; m < g.count; ++m)
+    for (int m = 0; m < g.saved; ++m)
       for (int r = 0; r < count; ++r) saved[r][m] = rows[r][g.columns[m]];
     groupCells<count, cells, pairCells, quadCells>(rows, u.q, f, g.first, g.last);
-    for (int m = 0; m < g.count; ++m)
+    for (int m = 0; m < g.saved; ++m)
       for (int r = 0; r < count; ++r) rows[r][g.columns[m]] = saved[r][m];
+    if (g.pivotColumn)
+      for (int r = 0; r < count; ++r) rows[r][u.s] = f[r];
   }
 };
 
@@ -272,7 +285,7 @@ template <RunCells cells, PairCells pairCells, QuadCells quadCells>
 __attribute__((always_inline)) inline void updateWith(const RowUpdate& u) {
   Gaps g;
   if (sweepGaps(u, g)) {
-    SweepStep<cells, pairCells, quadCells> step{u, g, {}};
+    SweepStep<cells, pairCells, quadCells> step(u, g);
     forEachRowGroup(u, step);
   } else {
     RunStep<cells, pairCells, quadCells> step{u};

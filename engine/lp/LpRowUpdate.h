@@ -12,10 +12,11 @@
 // once per group. When the runs leave only a few columns out, each row is swept over the
 // whole span of the runs in one loop instead of run by run (vector remainders, scalar tails
 // and the branches of many short runs cost more than the few extra cells): the cells outside
-// the runs are saved before the sweep and written back after it with the bits they had. The
-// AVX2 variant does the last one to three cells of a loop with masked loads and stores.
-// Every cell inside a run still takes exactly its one multiplication and subtraction, and
-// every cell outside keeps its bits, so the result is the same bit for bit.
+// the runs are saved before the sweep and written back after it with the bits they had (the
+// pivot column's from the row factors, which are its cells). The AVX2 variant does the last one to three
+// cells of a loop with masked loads and stores. Every cell inside a run still takes exactly its one
+// multiplication and subtraction, and every cell outside keeps its bits, so the result is the same bit for
+// bit.
 //
 // Glossary: tableau the row-major tableau with row stride `stride` (T(i, j) is
 // tableau[i * stride + j]); s the pivot column, whose entries are the row factors and which
