@@ -22,20 +22,27 @@ int referenceCount(const std::vector<double>& line, const int* marks, int first,
   return count;
 }
 
+// Cells around the tolerances and the special values (both zeros and NaN signs, infinities,
+// the smallest subnormal), drawn with probability `share`, plain values in (-0.5, 0.5) otherwise.
+double drawnCell(NumberEngine& draw, double share) {
+  static const double specials[] = {0.0,
+                                    -0.0,
+                                    1e-12,
+                                    -1e-12,
+                                    1e-9,
+                                    std::numeric_limits<double>::quiet_NaN(),
+                                    -std::numeric_limits<double>::quiet_NaN(),
+                                    std::numeric_limits<double>::infinity(),
+                                    -std::numeric_limits<double>::infinity(),
+                                    std::numeric_limits<double>::denorm_min()};
+  return draw.getNextDouble() < share ? specials[draw.discreteUniform(0, 9)] : draw.getNextDouble() - 0.5;
+}
+
 TEST(LpLineScan, EveryVariantCountsWhatTheScalarLoopCounts) {
   using Variant = int (*)(const double*, const int*, int, int, double);
   std::vector<std::pair<const char*, Variant>> variants = {{"baseline", lpscan::countNegligibleBaseline},
                                                            {"dispatched", lpscan::countNegligible}};
   if (lprowupdate::avx2Supported()) variants.push_back({"avx2", lpscan::countNegligibleAvx2});
-  const double specials[] = {0.0,
-                             -0.0,
-                             1e-12,
-                             -1e-12,
-                             1e-9,
-                             std::numeric_limits<double>::quiet_NaN(),
-                             -std::numeric_limits<double>::quiet_NaN(),
-                             std::numeric_limits<double>::infinity(),
-                             std::numeric_limits<double>::denorm_min()};
   NumberEngine draw(41);
   int cases = 0;
   for (int length = 0; length <= 40; ++length) {
@@ -45,8 +52,7 @@ TEST(LpLineScan, EveryVariantCountsWhatTheScalarLoopCounts) {
       std::vector<double> line(first + length + 4);
       std::vector<int> marks(line.size());
       for (std::size_t c = 0; c < line.size(); ++c) {
-        line[c] =
-            draw.getNextDouble() < 0.6 ? specials[draw.discreteUniform(0, 8)] : draw.getNextDouble() - 0.5;
+        line[c] = drawnCell(draw, 0.6);
         // Marks of several values: only 0 leaves a column out.
         marks[c] = draw.getNextDouble() < 0.4 ? 0 : draw.discreteUniform(-2, 3);
       }
@@ -72,21 +78,12 @@ TEST(LpLineScan, ColumnCountOfEveryVariantIsThatOfTheScalarLoop) {
       {"baseline", lpscan::countSignificantInColumnBaseline},
       {"dispatched", lpscan::countSignificantInColumn}};
   if (lprowupdate::avx2Supported()) variants.push_back({"avx2", lpscan::countSignificantInColumnAvx2});
-  const double specials[] = {0.0,
-                             -0.0,
-                             1e-12,
-                             -1e-12,
-                             1e-9,
-                             std::numeric_limits<double>::quiet_NaN(),
-                             -std::numeric_limits<double>::infinity(),
-                             std::numeric_limits<double>::denorm_min()};
   NumberEngine draw(43);
   int cases = 0;
   for (const std::int64_t stride : {1, 3, 8, 101}) {
     for (int count = 0; count <= 23; ++count) {
       std::vector<double> cells(static_cast<std::size_t>(stride * (count + 1)));
-      for (double& x : cells)
-        x = draw.getNextDouble() < 0.5 ? specials[draw.discreteUniform(0, 7)] : draw.getNextDouble() - 0.5;
+      for (double& x : cells) x = drawnCell(draw, 0.5);
       for (const double zero : {1e-11, 1e-3, 0.0, std::numeric_limits<double>::infinity()}) {
         int expected = 0;
         for (int i = 0; i < count; ++i) expected += std::fabs(cells[i * stride]) > zero;
