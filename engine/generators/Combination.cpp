@@ -248,12 +248,15 @@ void Combination::simple(double d, const std::shared_ptr<Solution>& x1, const st
 bool Combination::quadratic(const std::shared_ptr<Solution>& a, const std::shared_ptr<Solution>& b,
                             const std::shared_ptr<Solution>& c) {
   VantorelDefinition& def = *vantorelDef;
-  auto candidate = std::make_shared<Solution>(def);
   const double fa = a->getObjectiveValue();
   const double fb = b->getObjectiveValue();
   const double fc = c->getObjectiveValue();
-  for (const auto& variable : varList) {
-    const CVantorelVariable& v = *variable;
+  // The values first, the candidate only when none is degenerate: the draws and the
+  // computations are those of a candidate filled as it goes, and a solution's identity (its
+  // uuid) is only ever compared for equality, so skipping the discarded ones changes nothing.
+  vertexValues.resize(varList.size());
+  for (std::size_t at = 0; at < varList.size(); ++at) {
+    const CVantorelVariable& v = *varList[at];
     double value;
     if (isDesign(v)) {
       value = def.numberEngine.getNextDouble() >= kDesignFirstParent ? valueOf(*b, v) : valueOf(*a, v);
@@ -272,8 +275,11 @@ bool Combination::quadratic(const std::shared_ptr<Solution>& a, const std::share
                         c->getUnMappedVariableValue(v), fc);
       if (!isFinite(value)) return false;
     }
-    candidate->setVariableValue(v.id, value);
+    vertexValues[at] = value;
   }
+  auto candidate = std::make_shared<Solution>(def);
+  for (std::size_t at = 0; at < varList.size(); ++at)
+    candidate->setVariableValue(varList[at]->id, vertexValues[at]);
   stamp(*candidate, SolutionGeneratorId::QuadraticCombination, currentReference(refSet),
         {a.get(), b.get(), c.get()});
   tagBatch(*candidate);

@@ -118,6 +118,11 @@ class Combination : public SolutionGenerator {
   void lockNearerBoundary(const Solution& a, Distance& dist) const;
   // The reference set's copy of the best solution with the permutation id, built by `move`.
   void permutationCopy(PermutationAlgorithmId id, void (*move)(VantorelDefinition&, Solution&));
+
+  // The values quadratic computes, one per variable of varList, before it builds the candidate
+  // (most vertex computations are degenerate, and then no candidate is built at all); one
+  // buffer serves every call of a step.
+  std::vector<double> vertexValues;
 };
 
 }  // namespace vantorel

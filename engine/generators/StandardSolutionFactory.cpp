@@ -352,13 +352,15 @@ std::vector<std::shared_ptr<Solution>> StandardSolutionFactory::krigTrainingSet(
     const std::int64_t now = Timer::currentTimeMillis();
     double mean = 0.0;
     std::int64_t count = 0;
-    for (std::int64_t i = first; i < c; ++i) {
-      const std::shared_ptr<Solution> timed = evaluatedSet->getSolutionAt(static_cast<std::int32_t>(i));
-      const Timer& timer = timed->evaluationTimer;
-      const std::int64_t end = timer.m_EndTimeMillis == 0 ? now : timer.m_EndTimeMillis;
-      ++count;
-      mean += (static_cast<double>(end - timer.m_BeginTimeMillis) - mean) / static_cast<double>(count);
-    }
+    // One walk under the set's lock, with no copy of the shared pointers.
+    evaluatedSet->forEachSolutionBetween(
+        static_cast<std::size_t>(first), static_cast<std::size_t>(c),
+        [&](const std::shared_ptr<Solution>& timed) {
+          const Timer& timer = timed->evaluationTimer;
+          const std::int64_t end = timer.m_EndTimeMillis == 0 ? now : timer.m_EndTimeMillis;
+          ++count;
+          mean += (static_cast<double>(end - timer.m_BeginTimeMillis) - mean) / static_cast<double>(count);
+        });
     if (mean < static_cast<double>(sp.KRIG_SLOW_EVALUATIONS)) return {};
   }
   const std::vector<std::shared_ptr<Solution>> all = evaluatedSet->getAllSolutions();

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "model/CVantorelContinuousVariable.h"
+#include "model/CVantorelDiscreteVariable.h"
 #include "model/CVantorelVariable.h"
 #include "platform/Numbers.h"
 #include "search/NumberEngine.h"
@@ -18,7 +20,15 @@ inline constexpr double kMapTolerance = 1e-5;
 // How the driver treats a variable kind.
 enum class KindGroup { Continuous, Discrete, OrSelector, Untouched };
 
-KindGroup kindGroupOf(const CVantorelVariable& variable);
+// Inline: the mapping asks it for every variable of every candidate.
+inline KindGroup kindGroupOf(const CVantorelVariable& variable) {
+  // The three kind tests (or-selector, then discrete, then continuous) read one call's bits.
+  const std::uint32_t bits = variable.kindBits();
+  if ((bits & CVantorelVariable::kOrSelectorKindBit) != 0) return KindGroup::OrSelector;
+  if ((bits & CVantorelDiscreteVariable::kKindBit) != 0) return KindGroup::Discrete;
+  if ((bits & CVantorelContinuousVariable::kKindBit) != 0) return KindGroup::Continuous;
+  return KindGroup::Untouched;
+}
 
 // Strictly within the mapping tolerance of c.
 inline bool near(double value, double c) {

@@ -124,7 +124,8 @@ void Solution::mapToFeasibleWithoutMIP(bool floorToGrid) {
     } else if (group == KindGroup::OrSelector && variable->upperBound > lb) {
       x = lb + static_cast<double>(toInt32(x - lb + 0.5));
     }
-    x = variable->mapToExclusiveRanges(x);
+    // Without exclusive ranges the mapping leaves x as it is; most variables have none.
+    if (variable->getNumberOfExclusiveRanges() != 0) x = variable->mapToExclusiveRanges(x);
     varValues[at] = x;
   }
 }

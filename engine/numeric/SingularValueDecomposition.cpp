@@ -41,105 +41,143 @@ SingularValueDecomposition::SingularValueDecomposition(const Matrix& Arg)
   if (m <= 0 || n <= 0)
     throw std::out_of_range("The singular-value decomposition needs at least one column.");
   linalg::requireFinite(Arg.getArray(), m, n, "Matrix A");
-  Matrix::Rows A = Arg.getArrayCopy();
+  const auto rows = static_cast<std::size_t>(m);
+  const auto columns = static_cast<std::size_t>(n);
   const std::int32_t nu = std::min(m, n);
+  // The work runs on column-major copies: every inner loop of the reduction, the generation
+  // and the rotations walks down a column, which is then one contiguous run. Each element
+  // still gets exactly the operations of the row-array form, in the same order.
+  std::vector<double> a(rows * columns);
+  {
+    const Matrix::Rows& source = Arg.getArray();
+    for (std::size_t i = 0; i < rows; ++i) {
+      for (std::size_t j = 0; j < columns; ++j) a[j * rows + i] = source[i][j];
+    }
+  }
+  std::vector<double> u(rows * static_cast<std::size_t>(nu), 0.0);
+  std::vector<double> v(columns * columns, 0.0);
+  // Column j of A, U (m entries each) and V (n entries).
+  auto colA = [&a, rows](std::int32_t j) { return a.data() + static_cast<std::size_t>(j) * rows; };
+  auto colU = [&u, rows](std::int32_t j) { return u.data() + static_cast<std::size_t>(j) * rows; };
+  auto colV = [&v, columns](std::int32_t j) { return v.data() + static_cast<std::size_t>(j) * columns; };
   s.assign(static_cast<std::size_t>(std::min(m + 1, n)), 0.0);
-  U.assign(static_cast<std::size_t>(m), std::vector<double>(static_cast<std::size_t>(nu), 0.0));
-  V.assign(static_cast<std::size_t>(n), std::vector<double>(static_cast<std::size_t>(n), 0.0));
-  std::vector<double> e(static_cast<std::size_t>(n), 0.0);
-  std::vector<double> work(static_cast<std::size_t>(m), 0.0);
+  std::vector<double> e(columns, 0.0);
+  std::vector<double> work(rows, 0.0);
 
   // Reduce A to bidiagonal form, storing the diagonal in s and the super-diagonal in e.
   const std::int32_t nct = std::min(m - 1, n);
   const std::int32_t nrt = std::max(0, std::min(n - 2, m));
   for (std::int32_t k = 0; k < std::max(nct, nrt); ++k) {
+    double* ak = colA(k);
     if (k < nct) {
       s[k] = 0.0;
-      for (std::int32_t i = k; i < m; ++i) s[k] = scaledHypot(s[k], A[i][k]);
+      for (std::int32_t i = k; i < m; ++i) s[k] = scaledHypot(s[k], ak[i]);
       if (s[k] != 0.0) {
-        if (A[k][k] < 0.0) s[k] = -s[k];
-        for (std::int32_t i = k; i < m; ++i) A[i][k] /= s[k];
-        A[k][k] += 1.0;
+        if (ak[k] < 0.0) s[k] = -s[k];
+        const double sk = s[k];
+        for (std::int32_t i = k; i < m; ++i) ak[i] /= sk;
+        ak[k] += 1.0;
       }
       s[k] = -s[k];
     }
     for (std::int32_t j = k + 1; j < n; ++j) {
+      double* aj = colA(j);
       if (k < nct && s[k] != 0.0) {
         double t = 0.0;
-        for (std::int32_t i = k; i < m; ++i) t += A[i][k] * A[i][j];
-        t = -t / A[k][k];
-        for (std::int32_t i = k; i < m; ++i) A[i][j] += t * A[i][k];
+        for (std::int32_t i = k; i < m; ++i) t += ak[i] * aj[i];
+        t = -t / ak[k];
+        for (std::int32_t i = k; i < m; ++i) aj[i] += t * ak[i];
       }
-      e[j] = A[k][j];
+      e[j] = aj[k];
     }
     if (k < nct) {
-      for (std::int32_t i = k; i < m; ++i) U[i][k] = A[i][k];
+      double* uk = colU(k);
+      for (std::int32_t i = k; i < m; ++i) uk[i] = ak[i];
     }
     if (k < nrt) {
       e[k] = 0.0;
       for (std::int32_t i = k + 1; i < n; ++i) e[k] = scaledHypot(e[k], e[i]);
       if (e[k] != 0.0) {
         if (e[k + 1] < 0.0) e[k] = -e[k];
-        for (std::int32_t i = k + 1; i < n; ++i) e[i] /= e[k];
+        const double ek = e[k];
+        for (std::int32_t i = k + 1; i < n; ++i) e[i] /= ek;
         e[k + 1] += 1.0;
       }
       e[k] = -e[k];
       if (k + 1 < m && e[k] != 0.0) {
         for (std::int32_t i = k + 1; i < m; ++i) work[i] = 0.0;
         for (std::int32_t j = k + 1; j < n; ++j) {
-          for (std::int32_t i = k + 1; i < m; ++i) work[i] += e[j] * A[i][j];
+          const double ej = e[j];
+          const double* aj = colA(j);
+          for (std::int32_t i = k + 1; i < m; ++i) work[i] += ej * aj[i];
         }
         for (std::int32_t j = k + 1; j < n; ++j) {
           const double t = -e[j] / e[k + 1];
-          for (std::int32_t i = k + 1; i < m; ++i) A[i][j] += t * work[i];
+          double* aj = colA(j);
+          for (std::int32_t i = k + 1; i < m; ++i) aj[i] += t * work[i];
         }
       }
-      for (std::int32_t i = k + 1; i < n; ++i) V[i][k] = e[i];
+      double* vk = colV(k);
+      for (std::int32_t i = k + 1; i < n; ++i) vk[i] = e[i];
     }
   }
 
   // The final bidiagonal block of order p.
   std::int32_t p = std::min(n, m + 1);
-  if (nct < n) s[nct] = A[nct][nct];
+  if (nct < n) s[nct] = colA(nct)[nct];
   if (m < p) s[p - 1] = 0.0;
-  if (nrt + 1 < p) e[nrt] = A[nrt][p - 1];
+  if (nrt + 1 < p) e[nrt] = colA(p - 1)[nrt];
   e[p - 1] = 0.0;
 
   // Generate U.
   for (std::int32_t j = nct; j < nu; ++j) {
-    for (std::int32_t i = 0; i < m; ++i) U[i][j] = 0.0;
-    U[j][j] = 1.0;
+    double* uj = colU(j);
+    for (std::int32_t i = 0; i < m; ++i) uj[i] = 0.0;
+    uj[j] = 1.0;
   }
   for (std::int32_t k = nct - 1; k >= 0; --k) {
+    double* uk = colU(k);
     if (s[k] != 0.0) {
       for (std::int32_t j = k + 1; j < nu; ++j) {
+        double* uj = colU(j);
         double t = 0.0;
-        for (std::int32_t i = k; i < m; ++i) t += U[i][k] * U[i][j];
-        t = -t / U[k][k];
-        for (std::int32_t i = k; i < m; ++i) U[i][j] += t * U[i][k];
+        for (std::int32_t i = k; i < m; ++i) t += uk[i] * uj[i];
+        t = -t / uk[k];
+        for (std::int32_t i = k; i < m; ++i) uj[i] += t * uk[i];
       }
-      for (std::int32_t i = k; i < m; ++i) U[i][k] = -U[i][k];
-      U[k][k] = 1.0 + U[k][k];
-      for (std::int32_t i = 0; i < k - 1; ++i) U[i][k] = 0.0;
+      for (std::int32_t i = k; i < m; ++i) uk[i] = -uk[i];
+      uk[k] = 1.0 + uk[k];
+      for (std::int32_t i = 0; i < k - 1; ++i) uk[i] = 0.0;
     } else {
-      for (std::int32_t i = 0; i < m; ++i) U[i][k] = 0.0;
-      U[k][k] = 1.0;
+      for (std::int32_t i = 0; i < m; ++i) uk[i] = 0.0;
+      uk[k] = 1.0;
     }
   }
 
   // Generate V.
   for (std::int32_t k = n - 1; k >= 0; --k) {
+    double* vk = colV(k);
     if (k < nrt && e[k] != 0.0) {
       for (std::int32_t j = k + 1; j < n; ++j) {
+        double* vj = colV(j);
         double t = 0.0;
-        for (std::int32_t i = k + 1; i < n; ++i) t += V[i][k] * V[i][j];
-        t = -t / V[k + 1][k];
-        for (std::int32_t i = k + 1; i < n; ++i) V[i][j] += t * V[i][k];
+        for (std::int32_t i = k + 1; i < n; ++i) t += vk[i] * vj[i];
+        t = -t / vk[k + 1];
+        for (std::int32_t i = k + 1; i < n; ++i) vj[i] += t * vk[i];
       }
     }
-    for (std::int32_t i = 0; i < n; ++i) V[i][k] = 0.0;
-    V[k][k] = 1.0;
+    for (std::int32_t i = 0; i < n; ++i) vk[i] = 0.0;
+    vk[k] = 1.0;
   }
+
+  // The plane rotation (x, y) <- (cs x + sn y, -sn x + cs y) of two columns of `count` entries.
+  auto rotate = [](double* x, double* y, std::int32_t count, double cs, double sn) {
+    for (std::int32_t i = 0; i < count; ++i) {
+      const double t = cs * x[i] + sn * y[i];
+      y[i] = -sn * x[i] + cs * y[i];
+      x[i] = t;
+    }
+  };
 
   // Iterate until every super-diagonal element is negligible.
   const std::int32_t pp = p - 1;
@@ -191,7 +229,7 @@ SingularValueDecomposition::SingularValueDecomposition(const Matrix& Arg)
         double f = e[p - 2];
         e[p - 2] = 0.0;
         for (std::int32_t j = p - 2; j >= k; --j) {
-          double t = scaledHypot(s[j], f);
+          const double t = scaledHypot(s[j], f);
           const double cs = s[j] / t;
           const double sn = f / t;
           s[j] = t;
@@ -199,11 +237,7 @@ SingularValueDecomposition::SingularValueDecomposition(const Matrix& Arg)
             f = -sn * e[j - 1];
             e[j - 1] = cs * e[j - 1];
           }
-          for (std::int32_t i = 0; i < n; ++i) {
-            t = cs * V[i][j] + sn * V[i][p - 1];
-            V[i][p - 1] = -sn * V[i][j] + cs * V[i][p - 1];
-            V[i][j] = t;
-          }
+          rotate(colV(j), colV(p - 1), n, cs, sn);
         }
         break;
       }
@@ -211,7 +245,7 @@ SingularValueDecomposition::SingularValueDecomposition(const Matrix& Arg)
         double f = e[k - 1];
         e[k - 1] = 0.0;
         for (std::int32_t j = k; j < p; ++j) {
-          double t = scaledHypot(s[j], f);
+          const double t = scaledHypot(s[j], f);
           const double cs = s[j] / t;
           const double sn = f / t;
           s[j] = t;
@@ -220,11 +254,7 @@ SingularValueDecomposition::SingularValueDecomposition(const Matrix& Arg)
           // U has nu columns; for m < n the block reaches p - 1 = m, a row of the bidiagonal
           // without a column of U (as in the QR step, which rotates U only for j < m - 1).
           if (j >= nu) continue;
-          for (std::int32_t i = 0; i < m; ++i) {
-            t = cs * U[i][j] + sn * U[i][k - 1];
-            U[i][k - 1] = -sn * U[i][j] + cs * U[i][k - 1];
-            U[i][j] = t;
-          }
+          rotate(colU(j), colU(k - 1), m, cs, sn);
         }
         break;
       }
@@ -257,11 +287,7 @@ SingularValueDecomposition::SingularValueDecomposition(const Matrix& Arg)
           e[j] = cs * e[j] - sn * s[j];
           g = sn * s[j + 1];
           s[j + 1] = cs * s[j + 1];
-          for (std::int32_t i = 0; i < n; ++i) {
-            t = cs * V[i][j] + sn * V[i][j + 1];
-            V[i][j + 1] = -sn * V[i][j] + cs * V[i][j + 1];
-            V[i][j] = t;
-          }
+          rotate(colV(j), colV(j + 1), n, cs, sn);
           t = scaledHypot(f, g);
           cs = f / t;
           sn = g / t;
@@ -270,13 +296,7 @@ SingularValueDecomposition::SingularValueDecomposition(const Matrix& Arg)
           s[j + 1] = -sn * e[j] + cs * s[j + 1];
           g = sn * e[j + 1];
           e[j + 1] = cs * e[j + 1];
-          if (j < m - 1) {
-            for (std::int32_t i = 0; i < m; ++i) {
-              t = cs * U[i][j] + sn * U[i][j + 1];
-              U[i][j + 1] = -sn * U[i][j] + cs * U[i][j + 1];
-              U[i][j] = t;
-            }
-          }
+          if (j < m - 1) rotate(colU(j), colU(j + 1), m, cs, sn);
         }
         e[p - 2] = f;
         break;
@@ -284,17 +304,14 @@ SingularValueDecomposition::SingularValueDecomposition(const Matrix& Arg)
       default: {  // s[k] has converged: make it non-negative and order it
         if (s[k] <= 0.0) {
           s[k] = (s[k] < 0.0 ? -s[k] : 0.0);
-          for (std::int32_t i = 0; i < n; ++i) V[i][k] = -V[i][k];
+          double* vk = colV(k);
+          for (std::int32_t i = 0; i < n; ++i) vk[i] = -vk[i];
         }
         while (k < pp) {
           if (s[k] >= s[k + 1]) break;
           std::swap(s[k], s[k + 1]);
-          if (k < n - 1) {
-            for (std::int32_t i = 0; i < n; ++i) std::swap(V[i][k], V[i][k + 1]);
-          }
-          if (k < m - 1) {
-            for (std::int32_t i = 0; i < m; ++i) std::swap(U[i][k], U[i][k + 1]);
-          }
+          if (k < n - 1) std::swap_ranges(colV(k), colV(k) + n, colV(k + 1));
+          if (k < m - 1) std::swap_ranges(colU(k), colU(k) + m, colU(k + 1));
           ++k;
         }
         --p;
@@ -302,6 +319,16 @@ SingularValueDecomposition::SingularValueDecomposition(const Matrix& Arg)
       }
     }
     if (overflowed()) linalg::failNoConvergence("The singular-value decomposition");
+  }
+
+  // U and V as row arrays, as the accessors and the solve read them.
+  U.assign(rows, std::vector<double>(static_cast<std::size_t>(nu)));
+  for (std::size_t i = 0; i < rows; ++i) {
+    for (std::size_t j = 0; j < static_cast<std::size_t>(nu); ++j) U[i][j] = u[j * rows + i];
+  }
+  V.assign(columns, std::vector<double>(columns));
+  for (std::size_t i = 0; i < columns; ++i) {
+    for (std::size_t j = 0; j < columns; ++j) V[i][j] = v[j * columns + i];
   }
 }
 
@@ -331,9 +358,51 @@ Matrix SingularValueDecomposition::getV() const {
 
 Matrix SingularValueDecomposition::solve(const Matrix& B) const {
   if (B.getRowDimension() != m) throw std::invalid_argument("Matrix row dimensions must agree.");
-  const Matrix vTimesSInv = getV().times(getSInv());
-  const Matrix pseudoInverse = vTimesSInv.times(getU().transpose());
-  return pseudoInverse.times(B);
+  // X = ((V * S^+) * U^T) * B with the factors read in place: each element of each product is
+  // summed over its inner index in order from 0.0, as Matrix::times sums it, so the bits are
+  // those of the three products of getV, getSInv and the transpose of getU.
+  const auto rows = static_cast<std::size_t>(m);
+  const auto columns = static_cast<std::size_t>(n);
+  const auto nu = static_cast<std::size_t>(std::min(m, n));
+  const auto bColumns = static_cast<std::size_t>(B.getColumnDimension());
+  std::vector<double> inverse(nu);
+  for (std::size_t j = 0; j < nu; ++j) inverse[j] = s[j] < linalg::kPseudoInverseCutoff ? 0.0 : 1.0 / s[j];
+  // W = V * S^+ (n x nu): S^+ is zero off its diagonal, and the zero terms are added as well.
+  std::vector<double> w(columns * nu);
+  for (std::size_t i = 0; i < columns; ++i) {
+    const std::vector<double>& vRow = V[i];
+    for (std::size_t j = 0; j < nu; ++j) {
+      double sum = 0.0;
+      for (std::size_t k = 0; k < columns; ++k) sum += vRow[k] * (k == j ? inverse[j] : 0.0);
+      w[i * nu + j] = sum;
+    }
+  }
+  // P = W * U^T (n x m): element (i, j) sums W's row i against U's row j.
+  std::vector<double> pseudoInverse(columns * rows);
+  for (std::size_t i = 0; i < columns; ++i) {
+    const double* wRow = w.data() + i * nu;
+    for (std::size_t j = 0; j < rows; ++j) {
+      const std::vector<double>& uRow = U[j];
+      double sum = 0.0;
+      for (std::size_t k = 0; k < nu; ++k) sum += wRow[k] * uRow[k];
+      pseudoInverse[i * rows + j] = sum;
+    }
+  }
+  // X = P * B (n x B.n).
+  Matrix X(n, B.getColumnDimension());
+  Matrix::Rows& x = X.getArray();
+  const Matrix::Rows& b = B.getArray();
+  std::vector<double> bColumn(rows);
+  for (std::size_t c = 0; c < bColumns; ++c) {
+    for (std::size_t j = 0; j < rows; ++j) bColumn[j] = b[j][c];
+    for (std::size_t i = 0; i < columns; ++i) {
+      const double* pRow = pseudoInverse.data() + i * rows;
+      double sum = 0.0;
+      for (std::size_t j = 0; j < rows; ++j) sum += pRow[j] * bColumn[j];
+      x[i][c] = sum;
+    }
+  }
+  return X;
 }
 
 }  // namespace vantorel

@@ -53,7 +53,26 @@ Distance::Distance(VantorelDefinition& definition, const Solution& a, const Solu
   fixedValue.assign(counter, 0.0);
   varFixed.assign(counter, false);
   constFixed.assign(definition.currentConstraints.size() + 1, false);
+  classifyMovingVariables();
   calculateGradient(a, b);
+}
+
+void Distance::classifyMovingVariables() {
+  moving.reserve(varList.size());
+  for (const auto& variable : varList) {
+    MovingBlock block{variable.get(), asTuple(*variable), blockSize(*variable), 0, false};
+    // The two tests of firstPosition, made without raising.
+    const std::int64_t id = variable->id;
+    if (id >= 0 && static_cast<std::uint64_t>(id) < varIDmap.size()) {
+      const auto p = static_cast<std::size_t>(varIDmap[static_cast<std::size_t>(id)]);
+      const auto last = static_cast<std::int64_t>(p + block.size - 1);
+      if (block.size == 0 || (last >= 0 && static_cast<std::uint64_t>(last) < gradient.size())) {
+        block.position = p;
+        block.checked = true;
+      }
+    }
+    moving.push_back(block);
+  }
 }
 
 std::size_t Distance::firstPosition(const CVantorelVariable& variable) const {
@@ -78,23 +97,23 @@ const std::vector<double>& Distance::componentsOf(const Solution& s, const CVant
 }
 
 void Distance::calculateGradient(const Solution& a, const Solution& b) {
-  for (const auto& variable : varList) {
-    if (const CVantorelTupleVariable* tuple = asTuple(*variable)) {
+  for (const MovingBlock& block : moving) {
+    if (const CVantorelTupleVariable* tuple = block.tuple) {
       if (tuple->nDim <= 0) continue;
-      const std::size_t p = firstPosition(*tuple);
+      const std::size_t p = positionOf(block);
       const std::vector<double>& ca = componentsOf(a, *tuple);
       const std::vector<double>& cb = componentsOf(b, *tuple);
       for (std::size_t k = 0; k < static_cast<std::size_t>(tuple->nDim); ++k) gradient[p + k] = cb[k] - ca[k];
     } else {
-      gradient[firstPosition(*variable)] = valueOf(b, *variable) - valueOf(a, *variable);
+      gradient[positionOf(block)] = valueOf(b, *block.variable) - valueOf(a, *block.variable);
     }
   }
 }
 
 bool Distance::gradientZero() const {
-  for (const auto& variable : varList) {
-    const std::size_t p = firstPosition(*variable);
-    const std::size_t n = blockSize(*variable);
+  for (const MovingBlock& block : moving) {
+    const std::size_t p = positionOf(block);
+    const std::size_t n = block.size;
     for (std::size_t k = 0; k < n; ++k) {
       if (std::abs(gradient[p + k]) > kTolerance) return false;
     }
@@ -104,16 +123,17 @@ bool Distance::gradientZero() const {
 
 template <class Visit>
 void Distance::forEachMovingPosition(const Solution& s, Visit&& visit) const {
-  for (const auto& variable : varList) {
-    if (const CVantorelTupleVariable* tuple = asTuple(*variable)) {
+  for (const MovingBlock& block : moving) {
+    if (const CVantorelTupleVariable* tuple = block.tuple) {
       if (tuple->nDim <= 0) continue;
-      const std::size_t p = firstPosition(*tuple);
+      const std::size_t p = positionOf(block);
       const std::vector<double>& c = componentsOf(s, *tuple);
       for (std::size_t k = 0; k < static_cast<std::size_t>(tuple->nDim); ++k)
         visit(p + k, c[k], tuple->tupleLowerBound[k], tuple->tupleUpperBound[k], true);
     } else {
-      visit(firstPosition(*variable), valueOf(s, *variable), variable->GetLowerBound(),
-            variable->GetUpperBound(), false);
+      const CVantorelVariable& variable = *block.variable;
+      visit(positionOf(block), valueOf(s, variable), variable.GetLowerBound(), variable.GetUpperBound(),
+            false);
     }
   }
 }
@@ -197,9 +217,9 @@ void Distance::updateSolution(double step, Solution& target) const {
 }
 
 bool Distance::areAllFixed() const {
-  for (const auto& variable : varList) {
-    const std::size_t p = firstPosition(*variable);
-    const std::size_t n = blockSize(*variable);
+  for (const MovingBlock& block : moving) {
+    const std::size_t p = positionOf(block);
+    const std::size_t n = block.size;
     for (std::size_t k = 0; k < n; ++k) {
       if (!varFixed[p + k]) return false;
     }

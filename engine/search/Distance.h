@@ -12,6 +12,10 @@
 //
 // Threads: no lock. One object serves one generator step on one thread; locks accumulate while
 // the caller walks along the direction and are never cleared.
+//
+// The walks over the moving variables read a table of their first positions and block sizes
+// built with the object, so varList, varIDmap and the sizes of the position arrays are not
+// to be changed after construction (they are fields for reading).
 #pragma once
 
 #include <cstdint>
@@ -81,6 +85,24 @@ class Distance {
   // The first position of the variable; an id outside varIDmap or a block outside the
   // position arrays raises -10000.
   std::size_t firstPosition(const CVantorelVariable& variable) const;
+
+  // One variable of varList as the walks read it, classified once at construction: its tuple
+  // view (or none), its block size and, when firstPosition accepted it there, its first
+  // position. An entry that firstPosition refused is looked up again at every use, so that
+  // the error is raised where and when the walk reaches it.
+  struct MovingBlock {
+    const CVantorelVariable* variable;
+    const CVantorelTupleVariable* tuple;
+    std::size_t size;
+    std::size_t position;
+    bool checked;
+  };
+  std::vector<MovingBlock> moving;
+  // Fills `moving` from varList (after the position map and the arrays are built).
+  void classifyMovingVariables();
+  std::size_t positionOf(const MovingBlock& block) const {
+    return block.checked ? block.position : firstPosition(*block.variable);
+  }
   // The solution's value of the variable (its id checked against the value array).
   static double valueOf(const Solution& s, const CVantorelVariable& variable);
   // The tuple's stored vector that the solution's value names (value truncated, minus one).

@@ -9,6 +9,7 @@
 // walks it while the driver adds to it).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -42,6 +43,14 @@ class EvaluatedSet {
   void forEachSolution(Visit&& visit) const {
     std::scoped_lock lock(mutex);
     for (const std::uint32_t at : order) visit(stored[at]);
+  }
+  // The same for the positions first .. last - 1 of the list only (cut at its end), under one
+  // hold of the lock.
+  template <class Visit>
+  void forEachSolutionBetween(std::size_t first, std::size_t last, Visit&& visit) const {
+    std::scoped_lock lock(mutex);
+    if (last > order.size()) last = order.size();
+    for (std::size_t i = first; i < last; ++i) visit(stored[order[i]]);
   }
   std::int32_t size() const;
   // Sorts the whole list again by the solution order, stably (after objective values were

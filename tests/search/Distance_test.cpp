@@ -16,6 +16,7 @@
 #include "model/CVantorelLEConstraint.h"
 #include "model/CVantorelTupleVariable.h"
 #include "model/CVantorelUserControlledVariable.h"
+#include "model/VariablesByType.h"
 #include "search/StepModel.h"
 
 namespace vantorel {
@@ -274,6 +275,52 @@ TEST(Distance, TupleValueOutsideItsTuplesRaisesInsteadOfReadingOutOfRange) {
     SCOPED_TRACE(c.name);
     TupleFirst m;
     test::expectEngineError([&] { c.action(m); }, -10000, "Internal Vantorel Error. (" + c.message + ")");
+  }
+}
+
+// A moving variable that the position map does not cover: the position table built with the
+// object must not read a position for it, and the walk raises the index error when it reaches
+// the variable, in the constructor or later.
+TEST(Distance, MovingVariableOutsideThePositionMapRaisesWhereTheWalkReachesIt) {
+  struct Case {
+    const char* name;
+    std::int32_t id;
+    std::vector<std::vector<double>> points;
+    bool inConstructor;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a three-component block past the two positions",
+       2,
+       {{1.0, 2.0, 3.0}},
+       true,
+       "Position index 2 out of bounds for length 2"},
+      {"a block of no components with an id past the map",
+       9,
+       {},
+       false,
+       "Variable index 9 out of bounds for length 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoVariables m;
+    auto outsider = std::make_shared<CVantorelTupleVariable>("t", c.points);
+    outsider->id = c.id;
+    // First in the list, so that every walk meets it before any early return.
+    auto& moving = m.model.def.varsByType->varItrConDis;
+    moving.insert(moving.begin(), outsider);
+    const auto a = m.model.solution({1.0, 1.0});
+    const auto b = m.model.solution({2.0, 3.0});
+    const std::string expected = "Internal Vantorel Error. (" + c.message + ")";
+    if (c.inConstructor) {
+      test::expectEngineError([&] { Distance(m.model.def, *a, *b); }, -10000, expected);
+      continue;
+    }
+    const Distance d(m.model.def, *a, *b);
+    EXPECT_EQ(d.gradient, (std::vector<double>{1.0, 2.0}));
+    test::expectEngineError([&] { d.gradientZero(); }, -10000, expected);
+    test::expectEngineError([&] { d.calculateDistanceToBounds(*a); }, -10000, expected);
+    test::expectEngineError([&] { d.areAllFixed(); }, -10000, expected);
   }
 }
 
