@@ -358,7 +358,7 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   for (LpArray<int>* x : {&ILISTZ, &ILIST, &ILISTG, &NON0, &ITYPE, &updateRowList}) visit(*x, rows);
   for (LpArray<double>* x : {&RHSCOL, &RHSSAVE}) visit(*x, rows);
   for (LpArray<int>* x : {&JLISTZ, &JLIST, &JLISTG, &INTLIST, &updateRuns}) visit(*x, cols);
-  for (LpArray<int>* x : {&resetShiftColumn, &resetCopyColumn}) visit(*x, cols);
+  for (LpArray<int>* x : {&resetShiftColumn, &resetCopyColumn, &repivotMarks}) visit(*x, cols);
   for (LpArray<double>* x : {&pivotQuotient, &resetShiftDistance}) visit(*x, cols);
   for (LpArray<double>* x : {&XMAP, &X0SAVE, &APERTURB}) visit(*x, cols);
   for (LpArray<int>* x : {&KSIGNZ, &CNGBASIS, &MATE, &KSIGN, &KSIGNG}) visit(*x, vars);

@@ -355,8 +355,10 @@ class Dorvat {
   LpArray<int> updateRuns{"updateRuns"};
   LpArray<int> updateRowList{"updateRowList"};
   // Scratch of the re-inversion: the tableau lines of one re-pivot iteration's other list,
-  // and the tie list of its candidates.
+  // the marks of those lines by column (1 for a cross column, 0 otherwise, over the span of
+  // the cross columns of the iteration), and the tie list of its candidates.
   LpArray<int> repivotLines{"repivotLines"};
+  LpArray<int> repivotMarks{"repivotMarks"};
   LpArray<int> reinvertTies{"tie list"};
   // Scratch of the rebuild Reset: the shifted columns with their shifts, and the copied
   // columns, in column order.
@@ -886,6 +888,11 @@ class Dorvat {
   // shifts, then the listed columns copied from A into columns 2, 3, ...
   void rebuildRows(int shifts, int copies);
   // The re-pivoting of an attempt back to the snapshot's basis (the JLISTZ, ILISTZ pairs).
+  // Marks the crossCount cross columns of a re-pivot iteration in repivotMarks, clearing the
+  // rest of their span lowCross..highCross; nullptr (nothing usable marked) when a column
+  // appears twice or the span lies outside the marks.
+  const int* markCrossColumns(const int* cross, int crossCount, std::int64_t lowCross,
+                              std::int64_t highCross);
   void repivotToSnapshot(LpArray<int>& ties, int end1, int end2);
   // Integer shift of LP_REOPT for integer variable v of the stored lists, after rounding its
   // working bounds.

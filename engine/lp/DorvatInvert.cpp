@@ -33,6 +33,7 @@
 #include <cstdint>
 
 #include "lp/Dorvat.h"
+#include "lp/LpLineScan.h"
 #include "platform/Numbers.h"
 
 namespace vantorel {
@@ -133,6 +134,21 @@ int Dorvat::repivotWindow(int k, int& W, int& e, int (&positions)[kWindow]) {
   return count;
 }
 
+const int* Dorvat::markCrossColumns(const int* cross, int crossCount, std::int64_t lowCross,
+                                    std::int64_t highCross) {
+  if (crossCount < 1 || lowCross < 0 || highCross >= repivotMarks.size()) return nullptr;
+  // A pass over the span reads every column of it; it only pays when the cross columns fill
+  // at least half of the span.
+  if (2 * std::int64_t{crossCount} < highCross - lowCross + 1) return nullptr;
+  int* marks = repivotMarks.checkedRange(lowCross, highCross);
+  std::fill(marks + lowCross, marks + highCross + 1, 0);
+  for (int q = 1; q <= crossCount; ++q) {
+    if (marks[cross[q]] != 0) return nullptr;
+    marks[cross[q]] = 1;
+  }
+  return marks;
+}
+
 void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
   int k = end1;
   int k2 = end2;
@@ -175,14 +191,21 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
     // largest line and cross line: those two are checked once and the loops read the raw
     // elements.
     const double* tp = T.checkedRange(0, -1);
+    std::int64_t lowCross = 0;
+    std::int64_t highCross = -1;
     if (crossCount > 0) {
-      const std::int64_t lowCross = *std::min_element(cross + 1, cross + crossCount + 1);
-      const std::int64_t highCross = *std::max_element(cross + 1, cross + crossCount + 1);
+      lowCross = *std::min_element(cross + 1, cross + crossCount + 1);
+      highCross = *std::max_element(cross + 1, cross + crossCount + 1);
       if (byColumn)
         tp = T.checkedRange(lowCross * stride + lowLine, highCross * stride + highLine);
       else
         tp = T.checkedRange(lowLine * stride + lowCross, highLine * stride + highCross);
     }
+    // By row, the cross columns are marked over their span, so that a candidate row is scored
+    // in one contiguous pass over that span instead of one gathered cell per cross column.
+    // The count is the same as long as every cross column is marked once: a column met twice
+    // (or a span the marks cannot hold) keeps the gathered loop.
+    const int* marks = !byColumn ? markCrossColumns(cross, crossCount, lowCross, highCross) : nullptr;
 
     // Candidates in window order; the best score restarts the tie list.
     int best = -1;
@@ -196,6 +219,10 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
         const double* column = tp + line[i];
         for (int q = 1; q <= crossCount; ++q)
           if (std::fabs(column[cross[q] * stride]) < ZEROINVERT) ++score;
+      } else if (marks != nullptr) {
+        const double* row = tp + line[i] * stride;
+        score = lpscan::countNegligible(row, marks, static_cast<int>(lowCross), static_cast<int>(highCross),
+                                        ZEROINVERT);
       } else {
         const double* row = tp + line[i] * stride;
         for (int q = 1; q <= crossCount; ++q)
@@ -227,8 +254,7 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
             if (std::fabs(column[r * stride]) < ZEROINVERT) ++zeros;
         } else {
           const double* row = T.checkedRange(c * stride + 2, c * stride + NN) + c * stride;
-          for (int j = 2; j <= NN; ++j)
-            if (std::fabs(row[j]) < ZEROINVERT) ++zeros;
+          zeros = lpscan::countNegligible(row, nullptr, 2, NN, ZEROINVERT);
         }
         if (zeros > bestLine) {
           bestLine = zeros;
