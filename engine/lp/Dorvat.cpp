@@ -79,6 +79,12 @@ std::byte* placeZeroFilled(ForEach& forEach, std::byte* next) {
 // of the old block stay usable if that allocation fails).
 enum class BlockGrowth { ReleaseFirst, KeepUntilReplaced };
 
+// The first byte of a block at which the carved arrays start.
+std::byte* firstAlignedByte(std::byte* block) {
+  const auto base = reinterpret_cast<std::uintptr_t>(block);
+  return block + (kBlockAlignment - base % kBlockAlignment) % kBlockAlignment;
+}
+
 // Sizes the arrays that forEach(visit) lists, calling visit(array, count) for each, as
 // zero-filled arrays carved out of `block` (of `blockBytes` usable bytes), which is replaced
 // by a larger one when they do not fit. Every count is checked before the block may be
@@ -103,8 +109,7 @@ void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std
     block = std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(bytes + kBlockAlignment));
     blockBytes = bytes;
   }
-  const auto base = reinterpret_cast<std::uintptr_t>(block.get());
-  std::byte* next = block.get() + (kBlockAlignment - base % kBlockAlignment) % kBlockAlignment;
+  std::byte* next = firstAlignedByte(block.get());
   // Widest elements first, so that every run starts aligned for its type.
   next = placeZeroFilled<double>(forEach, next);
   next = placeZeroFilled<std::int64_t>(forEach, next);
@@ -353,7 +358,7 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   for (LpArray<int>* x : {&ILISTZ, &ILIST, &ILISTG, &NON0, &ITYPE, &updateRowList}) visit(*x, rows);
   for (LpArray<double>* x : {&RHSCOL, &RHSSAVE}) visit(*x, rows);
   for (LpArray<int>* x : {&JLISTZ, &JLIST, &JLISTG, &INTLIST, &updateRuns}) visit(*x, cols);
-  for (LpArray<int>* x : {&resetShiftColumn, &resetCopyColumn}) visit(*x, cols);
+  for (LpArray<int>* x : {&resetShiftColumn, &resetCopyColumn, &repivotMarks}) visit(*x, cols);
   for (LpArray<double>* x : {&pivotQuotient, &resetShiftDistance}) visit(*x, cols);
   for (LpArray<double>* x : {&XMAP, &X0SAVE, &APERTURB}) visit(*x, cols);
   for (LpArray<int>* x : {&KSIGNZ, &CNGBASIS, &MATE, &KSIGN, &KSIGNG}) visit(*x, vars);
@@ -390,6 +395,10 @@ void Dorvat::forEachSearchArray(Visit&& visit) {
   visit(ID, 65);
   visit(INTLISTB, 65);
   visit(PENX0, 21);
+}
+
+const std::byte* Dorvat::workArrayBytes() const {
+  return firstAlignedByte(workStorage_.get());
 }
 
 void Dorvat::allocateWorkArrays(int n, int m) {
@@ -670,10 +679,7 @@ void Dorvat::buildStartTableau() {
   else
     Preset();
   RISKERR = 0;
-  for (int i = 1; i <= NUMV + 1; ++i) {
-    CNGBASIS[i] = 0;
-    TABU[i] = 0;
-  }
+  clearTabuAndBasisCounts();
   NUMINVERT = 0;
   RISKFLAG = 0;
 }

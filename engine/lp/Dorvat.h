@@ -238,13 +238,21 @@ class Dorvat {
   // Empties them (their storage is kept for the next search).
   void releaseNodeArrays();
 
-  // The block the work arrays are carved out of (allocateLpWorkArrays), and its usable size;
-  // the blocks of the user problem's variable arrays and constraint arrays.
+  // Primal0C takes the bound steps of a tableau without constraint rows through
+  // primalBoundStepsOnly, which gives the general loop's results with less bookkeeping. Only
+  // tests turn it off, to run the general loop on the same problems and compare the two.
+  bool boundStepsWithoutRows = true;
+
+  // The block the work arrays are carved out of (allocateLpWorkArrays), and its usable size.
   std::unique_ptr<std::byte[]> workStorage_;
   std::int64_t workStorageBytes_ = 0;
+  // The first of the block's workStorageBytes_ bytes that hold the work arrays (the block's
+  // first aligned byte; the bytes before it are never written).
+  const std::byte* workArrayBytes() const;
   // The block of the integer search's arrays (allocateSearchWorkArrays) and its usable size.
   std::unique_ptr<std::byte[]> searchStorage_;
   std::int64_t searchStorageBytes_ = 0;
+  // The blocks of the user problem's variable arrays and constraint arrays, and their sizes.
   std::unique_ptr<std::byte[]> userVariableStorage_;
   std::int64_t userVariableStorageBytes_ = 0;
   std::unique_ptr<std::byte[]> constraintStorage_;
@@ -347,8 +355,10 @@ class Dorvat {
   LpArray<int> updateRuns{"updateRuns"};
   LpArray<int> updateRowList{"updateRowList"};
   // Scratch of the re-inversion: the tableau lines of one re-pivot iteration's other list,
-  // and the tie list of its candidates.
+  // the marks of those lines by column (1 for a cross column, 0 otherwise, over the span of
+  // the cross columns of the iteration), and the tie list of its candidates.
   LpArray<int> repivotLines{"repivotLines"};
+  LpArray<int> repivotMarks{"repivotMarks"};
   LpArray<int> reinvertTies{"tie list"};
   // Scratch of the rebuild Reset: the shifted columns with their shifts, and the copied
   // columns, in column order.
@@ -857,6 +867,16 @@ class Dorvat {
   // from its other bound).
   void complementRow(int r, int v);
   void complementColumn(int c, int v);
+  // The primal simplex on a tableau without constraint rows (MM = 1) and a non-negative
+  // TOLRHS: every step is a bound step, taken in the pricing order of the general loop.
+  void primalBoundStepsOnly();
+  // The steps the primal simplex's loops share: the end of a run at the pivot limit or on an
+  // empty tableau (true when it ends); the risk test after a step (true, with RISKFLAG 1,
+  // when the routine must stop for a re-inversion); and the counts of a bound step of
+  // variable e followed by that test.
+  bool primalRunEnds();
+  bool primalStopsForRisk();
+  bool countBoundStepAndStop(int e);
   // Gives variable v, basic in row r after a rebuild, its snapshot complementing state; one
   // with an empty range keeps its rebuilt state (the snapshot takes it over).
   void restoreRowComplement(int r, int v);
@@ -868,6 +888,11 @@ class Dorvat {
   // shifts, then the listed columns copied from A into columns 2, 3, ...
   void rebuildRows(int shifts, int copies);
   // The re-pivoting of an attempt back to the snapshot's basis (the JLISTZ, ILISTZ pairs).
+  // Marks the crossCount cross columns of a re-pivot iteration in repivotMarks, clearing the
+  // rest of their span lowCross..highCross; nullptr (nothing usable marked) when a column
+  // appears twice or the span lies outside the marks.
+  const int* markCrossColumns(const int* cross, int crossCount, std::int64_t lowCross,
+                              std::int64_t highCross);
   void repivotToSnapshot(LpArray<int>& ties, int end1, int end2);
   // Integer shift of LP_REOPT for integer variable v of the stored lists, after rounding its
   // working bounds.

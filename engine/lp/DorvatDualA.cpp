@@ -22,6 +22,7 @@
 // INCPIV, BIGRISK, MINEXCESS, MAXFRACERR the numerical-risk test; DO_PENLIM, X0MEET the
 // objective cut of the integer search; NFEAS the end state (0 infeasible, 1 stopped,
 // 2 optimal); RISKFLAG 1 asks the caller for a re-inversion.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -256,11 +257,15 @@ void Dorvat::dualChooseRow(double RHSMIN, double TABURHS, int IRTABU) {
 
 void Dorvat::dualComplementAndChooseColumn() {
   IS = 0;
-  if (t(IR, 1) > 0) {
+  // Rows IR and 1 over columns 1..NN, each checked once; the loops read the raw elements.
+  const std::int64_t stride = N2;
+  double* row = T.checkedRange(IR * stride + 1, IR * stride + std::max(NN, 1)) + IR * stride;
+  const double* costs = T.checkedRange(stride + 1, stride + std::max(NN, 1)) + stride;
+  if (row[1] > 0) {
     const int v = ILIST[IR];
     KSIGN[v] = -KSIGN[v];
-    t(IR, 1) = dualEffectiveRange(v) - t(IR, 1);
-    for (int j = 2; j <= NN; ++j) t(IR, j) = -t(IR, j);
+    row[1] = dualEffectiveRange(v) - row[1];
+    for (int j = 2; j <= NN; ++j) row[j] = -row[j];
   }
   // The running best starts at minus infinity, so that any eligible column, however large
   // its cost against its pivot element, can be chosen.
@@ -268,9 +273,9 @@ void Dorvat::dualComplementAndChooseColumn() {
   std::int64_t bestMark = std::numeric_limits<std::int64_t>::max();
   double bestPivot = std::numeric_limits<double>::infinity();
   for (int j = 2; j <= NN; ++j) {
-    const double x = t(IR, j);
+    const double x = row[j];
     if (!(x < -TOLPIV)) continue;
-    const double ratio = std::fabs(t(1, j)) / x;
+    const double ratio = std::fabs(costs[j]) / x;
     if (ratio <= best - TOLRAT) continue;
     const std::int64_t mark = TABU[JLIST[j]];
     if (ratio > best + TOLRAT) {

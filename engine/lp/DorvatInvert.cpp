@@ -33,6 +33,7 @@
 #include <cstdint>
 
 #include "lp/Dorvat.h"
+#include "lp/LpLineScan.h"
 #include "platform/Numbers.h"
 
 namespace vantorel {
@@ -55,8 +56,16 @@ void Dorvat::complementRow(int r, int v) {
 
 void Dorvat::complementColumn(int c, int v) {
   const double range = TUB[v];
-  // Rows 1..MM of columns 1 and c, checked once.
   const std::int64_t stride = N2;
+  if (MM == 1) {
+    // Without constraint rows only the objective row changes.
+    double* row = T.checkedRange(stride + std::min(c, 1), stride + std::max(c, 1)) + stride;
+    row[c] = -row[c];
+    row[1] = row[1] + row[c] * range;
+    KSIGN[v] = -KSIGN[v];
+    return;
+  }
+  // Rows 1..MM of columns 1 and c, checked once.
   double* tp = MM >= 1 ? T.checkedRange(stride + std::min(c, 1), MM * stride + std::max(c, 1)) : nullptr;
   for (int r = 1; r <= MM; ++r) {
     double* row = tp + r * stride;
@@ -125,6 +134,21 @@ int Dorvat::repivotWindow(int k, int& W, int& e, int (&positions)[kWindow]) {
   return count;
 }
 
+const int* Dorvat::markCrossColumns(const int* cross, int crossCount, std::int64_t lowCross,
+                                    std::int64_t highCross) {
+  if (crossCount < 1 || lowCross < 0 || highCross >= repivotMarks.size()) return nullptr;
+  // A pass over the span reads every column of it; it only pays when the cross columns fill
+  // at least half of the span.
+  if (2 * std::int64_t{crossCount} < highCross - lowCross + 1) return nullptr;
+  int* marks = repivotMarks.checkedRange(lowCross, highCross);
+  std::fill(marks + lowCross, marks + highCross + 1, 0);
+  for (int q = 1; q <= crossCount; ++q) {
+    if (marks[cross[q]] != 0) return nullptr;
+    marks[cross[q]] = 1;
+  }
+  return marks;
+}
+
 void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
   int k = end1;
   int k2 = end2;
@@ -167,14 +191,21 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
     // largest line and cross line: those two are checked once and the loops read the raw
     // elements.
     const double* tp = T.checkedRange(0, -1);
+    std::int64_t lowCross = 0;
+    std::int64_t highCross = -1;
     if (crossCount > 0) {
-      const std::int64_t lowCross = *std::min_element(cross + 1, cross + crossCount + 1);
-      const std::int64_t highCross = *std::max_element(cross + 1, cross + crossCount + 1);
+      lowCross = *std::min_element(cross + 1, cross + crossCount + 1);
+      highCross = *std::max_element(cross + 1, cross + crossCount + 1);
       if (byColumn)
         tp = T.checkedRange(lowCross * stride + lowLine, highCross * stride + highLine);
       else
         tp = T.checkedRange(lowLine * stride + lowCross, highLine * stride + highCross);
     }
+    // By row, the cross columns are marked over their span, so that a candidate row is scored
+    // in one contiguous pass over that span instead of one gathered cell per cross column.
+    // The count is the same as long as every cross column is marked once: a column met twice
+    // (or a span the marks cannot hold) keeps the gathered loop.
+    const int* marks = !byColumn ? markCrossColumns(cross, crossCount, lowCross, highCross) : nullptr;
 
     // Candidates in window order; the best score restarts the tie list.
     int best = -1;
@@ -188,6 +219,10 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
         const double* column = tp + line[i];
         for (int q = 1; q <= crossCount; ++q)
           if (std::fabs(column[cross[q] * stride]) < ZEROINVERT) ++score;
+      } else if (marks != nullptr) {
+        const double* row = tp + line[i] * stride;
+        score = lpscan::countNegligible(row, marks, static_cast<int>(lowCross), static_cast<int>(highCross),
+                                        ZEROINVERT);
       } else {
         const double* row = tp + line[i] * stride;
         for (int q = 1; q <= crossCount; ++q)
@@ -219,8 +254,7 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
             if (std::fabs(column[r * stride]) < ZEROINVERT) ++zeros;
         } else {
           const double* row = T.checkedRange(c * stride + 2, c * stride + NN) + c * stride;
-          for (int j = 2; j <= NN; ++j)
-            if (std::fabs(row[j]) < ZEROINVERT) ++zeros;
+          zeros = lpscan::countNegligible(row, nullptr, 2, NN, ZEROINVERT);
         }
         if (zeros > bestLine) {
           bestLine = zeros;
@@ -292,11 +326,20 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
   RISKFLAG = 0;
   // 2. Snapshot of the drifted tableau's basis and bound states.
   CNGBASIS[NUMV + 1] = 0;
-  for (int j = 1; j <= NUMV; ++j) {
-    CNGBASIS[j] = 0;
-    TABU[j] = 0;
-    KSIGNZ[j] = KSIGN[j];
-    LOCZ[j] = LOCI[j];
+  if (NUMV >= 1) {
+    // Variables 1..NUMV of each array, checked once.
+    int* cngbasis = CNGBASIS.checkedRange(1, NUMV);
+    std::int64_t* tabu = TABU.checkedRange(1, NUMV);
+    int* ksignz = KSIGNZ.checkedRange(1, NUMV);
+    const int* ksign = KSIGN.checkedRange(1, NUMV);
+    int* locz = LOCZ.checkedRange(1, NUMV);
+    const int* loci = LOCI.checkedRange(1, NUMV);
+    for (int j = 1; j <= NUMV; ++j) {
+      cngbasis[j] = 0;
+      tabu[j] = 0;
+      ksignz[j] = ksign[j];
+      locz[j] = loci[j];
+    }
   }
   // 3. Rebuild from the stored problem.
   if (INMAP == 0)
@@ -305,20 +348,30 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
     NewReMap();
   // 4. The rebuilt lists must agree with each other.
   if (NUMV >= 1) {
+    const int* loci = LOCI.checkedRange(1, NUMV);
     for (int j = 1; j <= NUMV; ++j) {
-      const int p = LOCI[j];
+      const int p = loci[j];
       JJ = std::abs(p);
       if ((p < 0 && JLIST[-p] != j) || (p > 0 && ILIST[p] != j)) return ReinvertOutcome::ConsistencyError;
     }
   }
   // 5. Columns: note the snapshot-basic variables, complement the others back.
   int end1 = 0;
-  for (int c = 2; c <= NN; ++c) {
-    const int j = JLIST[c];
-    if (LOCZ[j] >= 1)
-      JLISTZ[++end1] = j;
-    else if (KSIGN[j] != KSIGNZ[j])
-      complementColumn(c, j);
+  if (NN >= 2) {
+    // The rebuild has just listed a variable of 1..NUMV in each column 2..NN: each array is
+    // checked once for the pass.
+    const int* jlist = JLIST.checkedRange(2, NN);
+    const int* locz = LOCZ.checkedRange(1, NUMV);
+    const int* ksign = KSIGN.checkedRange(1, NUMV);
+    const int* ksignz = KSIGNZ.checkedRange(1, NUMV);
+    int* jlistz = JLISTZ.checkedRange(1, NN - 1);
+    for (int c = 2; c <= NN; ++c) {
+      const int j = jlist[c];
+      if (locz[j] >= 1)
+        jlistz[++end1] = j;
+      else if (ksign[j] != ksignz[j])
+        complementColumn(c, j);
+    }
   }
   // 6. Rows: note the new basic variables, complement every basic variable back (one with an
   // empty range keeps its rebuilt state).
@@ -339,8 +392,9 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
   markINCPIV = INCPIV;
   // Test A: dual feasible with at most gsafe zero reduced costs.
   int zeros = 0;
+  const double* costs = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + std::max(NN, 1)) + N2;
   for (int c = 2; c <= NN; ++c) {
-    const double d = t(1, c);
+    const double d = costs[c];
     if (d < -TOLCOST) {
       IDUFEAS = 0;
       break;
@@ -357,7 +411,7 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
   // Test C: dual feasibility without the limit on zero costs.
   IDUFEAS = 1;
   for (int c = 2; c <= NN; ++c) {
-    if (t(1, c) < -TOLCOST) {
+    if (costs[c] < -TOLCOST) {
       IDUFEAS = 0;
       return ReinvertOutcome::PrimalFeasibleOnly;
     }

@@ -23,6 +23,7 @@
 #include <stdexcept>
 
 #include "lp/Dorvat.h"
+#include "lp/LpLineScan.h"
 #include "lp/LpRowUpdate.h"
 
 namespace vantorel {
@@ -44,35 +45,25 @@ double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCos
   const double p = tp[rowR + s];
   tp[rowR + s] = 0.0;
 
-  // Rows with a pivot-column entry that is not negligible. Row r is never listed (now 0).
-  int k = 0;
-  // Branch free: each row is written to the next slot, which the count keeps or moves past.
-  for (int i = 1; i <= lastRow; ++i) {
-    nonzero[k + 1] = i;
-    k += std::fabs(tp[i * stride + s]) > ZEROPIV;
-  }
+  // Rows with a pivot-column entry that is not negligible, counted first; only a sparse
+  // update needs their list. Row r is never counted (now 0).
+  int k = lpscan::countSignificantInColumn(tp + stride + s, stride, lastRow, ZEROPIV);
   const bool sparse = k < MM - 10;
+  if (sparse) {
+    k = 0;
+    // Branch free: each row is written to the next slot, which the count keeps or moves past.
+    for (int i = 1; i <= lastRow; ++i) {
+      nonzero[k + 1] = i;
+      k += std::fabs(tp[i * stride + s]) > ZEROPIV;
+    }
+  }
 
   // The pivot-row quotients of the columns to update, gathered in runs of adjacent columns.
-  // A column whose pivot-row entry is negligible is skipped and keeps its entries.
-  // The quotients are formed in a loop of their own, which the compiler turns into vector
-  // divisions (each lane one correctly rounded division, as the scalar one); the pivot
-  // column's quotient (0 / p) is never read.
-  const double* pivotRow = tp + rowR;
-  for (int j = 1; j <= lastCol; ++j) quotient[j] = pivotRow[j] / p;
-  int runCount = 0;
-  bool inRun = false;
-  for (int j = 1; j <= lastCol; ++j) {
-    bool update = false;
-    if (j != s) {
-      const double ax = std::fabs(pivotRow[j]);
-      update = !(ax < TOLBOD || (ax < TOL1BOD && std::fabs(quotient[j]) < TOL0RAT));
-    }
-    if (update && !inRun) runs[2 * runCount] = j;
-    if (!update && inRun) runs[2 * runCount++ + 1] = j - 1;
-    inRun = update;
-  }
-  if (inRun) runs[2 * runCount++ + 1] = lastCol;
+  // A column whose pivot-row entry is negligible is skipped and keeps its entries. Each
+  // quotient is one correctly rounded division; the pivot column's quotient (0 / p) is never
+  // read.
+  const int runCount =
+      lprowupdate::quotientRuns(tp + rowR, p, lastCol, s, {TOLBOD, TOL1BOD, TOL0RAT}, quotient, runs);
 
   // Every cell (i, j) of an updated column takes T(i, j) - q(j) * T(i, s); the cells depend
   // on their own entry, the column's quotient and the row's pivot-column entry only, so the

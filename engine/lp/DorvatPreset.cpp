@@ -18,6 +18,7 @@
 // TLB, TUB the working lower bound and range; KSIGN the kind (1 continuous, 2 integer,
 // 3 implied integer, +100 left out); ITYPE 1 LE, 0 EQ, -1 GE; APERTURB the perturbed costs;
 // NN, NNFULL the last column; NUMINT, INTLIST the integer columns; X0GAP the integer gap.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -69,8 +70,11 @@ void Dorvat::Preset() {
 void Dorvat::startLinearBuild() {
   IMAP = 0;
   INMAP = 0;
-  // The coefficient of j moves into column j + 1.
-  for (int j = N; j >= 1; --j) a(1, j + 1) = a(1, j);
+  // The coefficient of j moves into column j + 1 (row 1's columns 1..N + 1, checked once).
+  if (N >= 1) {
+    double* objective = A.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + N + 1) + N2;
+    std::copy_backward(objective + 1, objective + N + 1, objective + N + 2);
+  }
   a(1, 1) = 0.0;
   IRSAVE = 0;
   IR = 0;
@@ -86,15 +90,19 @@ void Dorvat::startLinearBuild() {
 void Dorvat::roundLinearIntegerBounds() {
   // Rounded inward (to the nearest integer only within TOLROUND: rounding 2.5 up to 3 would
   // let the variable leave its range), saturating. Fixed integer variables count too.
+  if (N < 1) return;
+  const int* ksign = KSIGN.checkedRange(1, N);
+  double* pub = PUB.checkedRange(1, N);
+  double* plb = PLB.checkedRange(1, N);
+  bool integer = false;
   for (int j = 1; j <= N; ++j) {
-    if (KSIGN[j] != 2) continue;
-    PUB[j] = lpbounds::wholeUpperBound(PUB[j], TOLROUND);
-    PLB[j] = lpbounds::wholeLowerBound(PLB[j], TOLROUND);
+    if (ksign[j] != 2) continue;
+    pub[j] = lpbounds::wholeUpperBound(pub[j], TOLROUND);
+    plb[j] = lpbounds::wholeLowerBound(plb[j], TOLROUND);
     ++NUMINT;
+    integer = true;
   }
-  for (int j = 1; j <= N; ++j) {
-    if (KSIGN[j] == 2) INTEG = 1;
-  }
+  if (integer) INTEG = 1;
 }
 
 void Dorvat::setWorkingBounds(int firstShiftedRow) {
@@ -237,24 +245,24 @@ void Dorvat::perturbLinearObjective() {
   const int* jlist = JLIST.checkedRange(2, NN);
   const double* objective = A.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + N + 1) + N2;
   double* perturbed = APERTURB.checkedRange(2, N + 1);
+  const std::int64_t owners = partnerOwner.size();
+  const int* owner = partnerOwner.checkedRange(0, owners - 1);
   // The negative part of a split free variable takes the negated cost of its positive part
-  // (listed before it) and draws nothing; every other column draws once, in column order.
-  // The draws are taken from the engine in one step (one atomic update instead of one per
-  // column), with the same values and the same end state.
-  auto isNegativePart = [this](int j) { return j < partnerOwner.size() && partnerOwner[j] != 0; };
+  // (listed before it) and draws nothing; every other column takes the next draw in column
+  // order. The draws are taken from the engine in one step.
+  auto drawsNothing = [owner, owners](int j) { return j < owners && owner[j] != 0; };
   std::uint64_t draws = 0;
-  for (int c = 2; c <= NN; ++c)
-    if (!isNegativePart(jlist[c])) ++draws;
-  const std::uint64_t base = rand.reserveDraws(draws);
+  for (int c = 2; c <= NN; ++c) draws += drawsNothing(jlist[c]) ? 0 : 1;
+  const std::uint64_t start = rand.reserveDraws(draws);
   std::uint64_t drawn = 0;
   for (int c = 2; c <= NN; ++c) {
     const int j = jlist[c];
-    if (isNegativePart(j)) {
-      perturbed[j + 1] = -perturbed[partnerOwner[j] + 1];
+    if (drawsNothing(j)) {
+      perturbed[j + 1] = -perturbed[owner[j] + 1];
       continue;
     }
     const double coef = objective[j + 1];
-    const double u = NumberEngine::unitDraw(base, ++drawn);
+    const double u = NumberEngine::unitDraw(start, ++drawn);
     double d = (u + 1.0) / PtbMult;
     if (coef < 0) d = -d;
     perturbed[j + 1] = coef * PtbMult + d;
@@ -287,10 +295,9 @@ void Dorvat::setLinearSearchValues() {
 }
 
 void Dorvat::clearTabuAndBasisCounts() {
-  for (int v = 1; v <= NUMV + 1; ++v) {
-    CNGBASIS[v] = 0;
-    TABU[v] = 0;
-  }
+  if (NUMV < 0) return;
+  std::fill_n(CNGBASIS.checkedRange(1, NUMV + 1) + 1, NUMV + 1, 0);
+  std::fill_n(TABU.checkedRange(1, NUMV + 1) + 1, NUMV + 1, std::int64_t{0});
 }
 
 }  // namespace vantorel

@@ -70,21 +70,112 @@ struct Candidates {
 
 }  // namespace
 
+void Dorvat::primalBoundStepsOnly() {
+  // Without constraint rows the ratio test finds no row, so every entering column crosses
+  // its whole range (or proves the problem unbounded), and a step changes only its own
+  // reduced cost, which turns positive (above TOLRHS >= 0, so it never enters again), and
+  // column 1. The columns therefore enter in the order of one pricing scan: the reduced costs
+  // below -TOLRHS, most negative first, of equal costs the lower column first; this is the
+  // order in which the general loop's candidate lists hand them out. The list below holds the
+  // kSlots first of that order and is scanned again when it runs out. Each step makes the
+  // general loop's bound step: the same complementing, counts and risk test.
+  constexpr int kSlots = 64;
+  int column[kSlots];
+  double cost[kSlots];
+  int filled = 0;
+  int next = 0;
+  bool holdsEveryCandidate = false;
+  for (;;) {
+    if (primalRunEnds()) return;
+    double* costs = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + NN) + N2;
+    if (next == filled && !holdsEveryCandidate) {
+      const double limit = -TOLRHS;
+      filled = 0;
+      next = 0;
+      bool dropped = false;
+      for (int j = 2; j <= NN; ++j) {
+        const double d = costs[j];
+        if (!(d < limit)) continue;
+        if (filled == kSlots) {
+          dropped = true;
+          if (!(d < cost[kSlots - 1])) continue;
+          --filled;
+        }
+        int p = filled;
+        while (p > 0 && d < cost[p - 1]) {
+          column[p] = column[p - 1];
+          cost[p] = cost[p - 1];
+          --p;
+        }
+        column[p] = j;
+        cost[p] = d;
+        ++filled;
+      }
+      holdsEveryCandidate = !dropped;
+    }
+    JJ = NN + 1;
+    if (next == filled) {
+      IS = 0;
+      NFEAS = 2;
+      return;
+    }
+    const int j = column[next++];
+    const int e = JLIST[j];
+    IS = j;
+    IR = 0;
+    const double range = TUB[e];
+    if (range > lptol::HALF_INF) {
+      NFEAS = -1;
+      costs[1] = lptol::INF_MINUS_1;
+      return;
+    }
+    // The bound step: complementColumn on the one row.
+    costs[j] = -costs[j];
+    costs[1] = costs[1] + costs[j] * range;
+    KSIGN[e] = -KSIGN[e];
+    if (countBoundStepAndStop(e)) return;
+  }
+}
+
+bool Dorvat::primalRunEnds() {
+  // The pivot limit, then the empty tableau.
+  if (IPIV > LIMPIV) {
+    IR = 0;
+    IS = 0;
+    return true;
+  }
+  if (NN < 2) {
+    NFEAS = 2;
+    return true;
+  }
+  return false;
+}
+
+bool Dorvat::primalStopsForRisk() {
+  if (LOOP <= LIMREINVERT && IMAP == 0 && atRisk()) {
+    RISKFLAG = 1;
+    return true;
+  }
+  return false;
+}
+
+bool Dorvat::countBoundStepAndStop(int e) {
+  if (CNGBASIS[e] >= 1) ++RISKERR;
+  ++CNGBASIS[e];
+  countPivot();
+  if (primalStopsForRisk()) return true;
+  if (IPIV >= LIMPIV && LIMPIV == lptol::NO_PIVOT_LIMIT) IPIV = 0;
+  return false;
+}
+
 void Dorvat::Primal0C() {
   constexpr double kHalfInf = lptol::HALF_INF;
   NFEAS = 1;
+  if (boundStepsWithoutRows && MM == 1 && TOLRHS >= 0) return primalBoundStepsOnly();
   double largestPivot = 0.0;
   auto unbounded = [this]() {
     NFEAS = -1;
     t(1, 1) = lptol::INF_MINUS_1;
-  };
-  // The risk test after a step: true when the routine must stop for a re-inversion.
-  auto stopsForRisk = [this]() {
-    if (LOOP <= LIMREINVERT && IMAP == 0 && atRisk()) {
-      RISKFLAG = 1;
-      return true;
-    }
-    return false;
   };
 
   // A bound step changes only the entering column (and column 1): every other reduced cost
@@ -98,15 +189,7 @@ void Dorvat::Primal0C() {
   bool wideScan = MM < 2;
   for (;;) {
     // 1. and 2. Limit and empty tableau.
-    if (IPIV > LIMPIV) {
-      IR = 0;
-      IS = 0;
-      return;
-    }
-    if (NN < 2) {
-      NFEAS = 2;
-      return;
-    }
+    if (primalRunEnds()) return;
     // 3. Pricing scan.
     // Row 1's columns 2..NN, checked once; JJ ends past the last column as the scan leaves it.
     if (!candidatesCurrent) {
@@ -191,11 +274,7 @@ void Dorvat::Primal0C() {
       candidates.remove(chosen);
       candidatesCurrent = holdsEveryCandidate || candidates.filled >= 5;
       wideScan = true;
-      if (CNGBASIS[e] >= 1) ++RISKERR;
-      ++CNGBASIS[e];
-      countPivot();
-      if (stopsForRisk()) return;
-      if (IPIV >= LIMPIV && LIMPIV == lptol::NO_PIVOT_LIMIT) IPIV = 0;
+      if (countBoundStepAndStop(e)) return;
       continue;
     }
     // 10. Pivot; a leaving variable that reaches its upper bound is complemented first.
@@ -215,7 +294,7 @@ void Dorvat::Primal0C() {
     placeLeavingColumn(l, p, MM, false);
     countPivot();
     debugCheckAfterPivot();
-    if (stopsForRisk()) return;
+    if (primalStopsForRisk()) return;
     if (IPIV >= LIMPIV && LIMPIV == lptol::NO_PIVOT_LIMIT) IPIV = 0;
     IR = 0;
     IS = 0;

@@ -56,7 +56,10 @@ void Dorvat::Reset() {
   IR = 0;
   IS = 0;
   NFEAS = 1;
-  for (int v = 1; v <= NUMV; ++v) KSIGN[v] = std::abs(KSIGN[v]);
+  if (NUMV >= 1) {
+    int* ksign = KSIGN.checkedRange(1, NUMV);
+    for (int v = 1; v <= NUMV; ++v) ksign[v] = std::abs(ksign[v]);
+  }
   // 3. Right-hand sides and the slack basis.
   t(1, 1) = a(1, 1);
   for (int i = 2; i <= MM; ++i) {
@@ -71,45 +74,69 @@ void Dorvat::Reset() {
   NN = 1;
   int shifts = 0;
   int copies = 0;
-  int* shiftColumn = resetShiftColumn.checkedRange(1, N);
-  double* shiftDistance = resetShiftDistance.checkedRange(1, N);
-  int* copyColumn = resetCopyColumn.checkedRange(1, N);
-  for (int J = 1; J <= N; ++J) {
-    const int k = std::abs(KSIGN[J]);
-    if (k >= 101) continue;
-    JJ = J + 1;
-    if (k == 2) {
-      roundIntegerBounds(J, TOLROUND);
+  if (N >= 1) {
+    // The column pass reads and writes columns 1..N of the variable arrays and row 1 of T
+    // up to column N + 1, all checked once; the counters, the objective constant and the gap
+    // are kept in locals and stored after the pass (nothing in it reads them but the pass).
+    int* shiftColumn = resetShiftColumn.checkedRange(1, N);
+    double* shiftDistance = resetShiftDistance.checkedRange(1, N);
+    int* copyColumn = resetCopyColumn.checkedRange(1, N);
+    const int* ksign = KSIGN.checkedRange(1, N);
+    const double* tlb = TLB.checkedRange(1, N);
+    const double* plb = PLB.checkedRange(1, N);
+    const double* tub = TUB.checkedRange(1, N);
+    const double* perturbed = APERTURB.checkedRange(2, std::int64_t{N} + 1);
+    int* loci = LOCI.checkedRange(1, N);
+    int* jlist = JLIST.checkedRange(2, std::int64_t{N} + 1);
+    int* intlist = INTLIST.checkedRange(1, N);
+    double* costs = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + N + 1) + N2;
+    double constant = costs[1];
+    double gap = X0GAP;
+    int nn = 1;
+    int numint = 0;
+    int lastColumn = 0;
+    const double pzero = PZERO;
+    const double pzero3 = PZERO3;
+    const double gapFloor = IPURE == 1 ? PtbMult - PtbMultSubtract : PtbMult / 2.0;
+    for (int J = 1; J <= N; ++J) {
+      const int k = std::abs(ksign[J]);
+      if (k >= 101) continue;
+      lastColumn = J;
+      if (k == 2) {
+        roundIntegerBounds(J, TOLROUND);
+      }
+      const double D = tlb[J] - plb[J];
+      if (D > pzero) {
+        constant = constant - D * perturbed[J + 1];
+        ++shifts;
+        shiftColumn[shifts] = J;
+        shiftDistance[shifts] = D;
+      }
+      const double U = tub[J];
+      if (U > pzero3) {
+        if (k == 2) intlist[++numint] = J;
+        ++nn;
+        costs[nn] = perturbed[J + 1];
+        copyColumn[++copies] = J;
+        gap = nanMax(gap, gapFloor);
+        loci[J] = -nn;
+        jlist[nn] = J;
+      } else if (U < pzero) {
+        loci[J] = 0;
+      }
     }
-    const double D = TLB[J] - PLB[J];
-    if (D > PZERO) {
-      t(1, 1) = t(1, 1) - D * APERTURB[J + 1];
-      ++shifts;
-      shiftColumn[shifts] = J;
-      shiftDistance[shifts] = D;
-    }
-    const double U = TUB[J];
-    if (U > PZERO3) {
-      if (k == 2) INTLIST[++NUMINT] = J;
-      ++NN;
-      t(1, NN) = APERTURB[J + 1];
-      copyColumn[++copies] = J;
-      X0GAP = IPURE == 1 ? nanMax(X0GAP, PtbMult - PtbMultSubtract) : nanMax(X0GAP, PtbMult / 2.0);
-      LOCI[J] = -NN;
-      JLIST[NN] = J;
-    } else if (U < PZERO) {
-      LOCI[J] = 0;
-    }
+    costs[1] = constant;
+    X0GAP = gap;
+    NN = nn;
+    NUMINT = numint;
+    if (lastColumn != 0) JJ = lastColumn + 1;
   }
   rebuildRows(shifts, copies);
   // 5. to 7.
   NNFULL = NN;
   RISKERR = 0;
   INCPIV = 0;
-  for (int v = 1; v <= NUMV + 1; ++v) {
-    CNGBASIS[v] = 0;
-    TABU[v] = 0;
-  }
+  clearTabuAndBasisCounts();
   IDUFEAS = 0;
   buildEndDump(" ### End of Reset", true, false);
 }

@@ -1,6 +1,10 @@
 // The row kernel of the tableau update: the baseline and AVX2 variants and the run-time choice.
 #include "lp/LpRowUpdate.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -172,7 +176,11 @@ constexpr int kMaxRestored = 24;
 
 struct Gaps {
   int first = 0, last = -1;  // the span of the runs
-  int count = 0;
+  int count = 0;             // the gap columns, the pivot column included
+  // The gap columns other than the pivot column s, whose cells are saved; s, when it lies
+  // inside the span, is put back from the row factors, which are its cells.
+  int saved = 0;
+  bool pivotColumn = false;
   int columns[kMaxRestored];
 };
 
@@ -186,7 +194,11 @@ inline bool sweepGaps(const RowUpdate& u, Gaps& g) {
   for (int r = 1; r < u.runCount; ++r)
     for (int j = u.runs[2 * r - 1] + 1; j < u.runs[2 * r]; ++j) {
       if (g.count == kMaxRestored) return false;
-      g.columns[g.count++] = j;
+      ++g.count;
+      if (j == u.s)
+        g.pivotColumn = true;
+      else
+        g.columns[g.saved++] = j;
     }
   return 4 * g.count <= g.last - g.first + 1;
 }
@@ -238,16 +250,21 @@ __attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, S
 // the row's factor only, which is read before the sweep).
 template <RunCells cells, PairCells pairCells, QuadCells quadCells>
 struct SweepStep {
+  // The saved cells are written before they are read, group by group, so they start
+  // uninitialised (a zero-fill per update cost more than the few cells it saves).
+  SweepStep(const RowUpdate& update, const Gaps& gaps) : u(update), g(gaps) {}
   const RowUpdate& u;
   const Gaps& g;
   double saved[4][kMaxRestored];
   template <int count>
   __attribute__((always_inline)) void group(double* const* rows, const double* f) {
-    for (int m = 0; m < g.count; ++m)
+    for (int m = 0; m < g.saved; ++m)
       for (int r = 0; r < count; ++r) saved[r][m] = rows[r][g.columns[m]];
     groupCells<count, cells, pairCells, quadCells>(rows, u.q, f, g.first, g.last);
-    for (int m = 0; m < g.count; ++m)
+    for (int m = 0; m < g.saved; ++m)
       for (int r = 0; r < count; ++r) rows[r][g.columns[m]] = saved[r][m];
+    if (g.pivotColumn)
+      for (int r = 0; r < count; ++r) rows[r][u.s] = f[r];
   }
 };
 
@@ -268,7 +285,7 @@ template <RunCells cells, PairCells pairCells, QuadCells quadCells>
 __attribute__((always_inline)) inline void updateWith(const RowUpdate& u) {
   Gaps g;
   if (sweepGaps(u, g)) {
-    SweepStep<cells, pairCells, quadCells> step{u, g, {}};
+    SweepStep<cells, pairCells, quadCells> step(u, g);
     forEachRowGroup(u, step);
   } else {
     RunStep<cells, pairCells, quadCells> step{u};
@@ -324,6 +341,101 @@ void negateDivideColumn(double* column, std::int64_t stride, int count, double p
   }
 #endif
   for (; i < count; ++i) column[i * stride] = -column[i * stride] / p;
+}
+
+namespace {
+
+// Whether column j's pivot-row entry x, with quotient qj, asks for the column's update.
+inline bool updatesColumn(double x, double qj, const PivotRowTolerances& tol) {
+  const double ax = std::fabs(x);
+  return !(ax < tol.tolBod || (ax < tol.tol1Bod && std::fabs(qj) < tol.tol0Rat));
+}
+
+}  // namespace
+
+int quotientRunsBaseline(const double* pivotRow, double p, int lastCol, int s, const PivotRowTolerances& tol,
+                         double* q, int* runs) {
+  // The quotients in a loop of their own, which the compiler turns into vector divisions.
+  for (int j = 1; j <= lastCol; ++j) q[j] = pivotRow[j] / p;
+  int runCount = 0;
+  bool inRun = false;
+  for (int j = 1; j <= lastCol; ++j) {
+    const bool update = j != s && updatesColumn(pivotRow[j], q[j], tol);
+    if (update && !inRun) runs[2 * runCount] = j;
+    if (!update && inRun) runs[2 * runCount++ + 1] = j - 1;
+    inRun = update;
+  }
+  if (inRun) runs[2 * runCount++ + 1] = lastCol;
+  return runCount;
+}
+
+#if defined(__x86_64__)
+
+// Blocks of 64 columns: the quotients are divided four lanes at a time and each lane's
+// decision becomes one bit of the block's word (bit b for column base + b); the runs are then
+// read off the word's changes from one column to the next, so the cost per column is a few
+// vector instructions and the cost per run a few scalar ones.
+__attribute__((target("avx2"))) int quotientRunsAvx2(const double* pivotRow, double p, int lastCol, int s,
+                                                     const PivotRowTolerances& tol, double* q, int* runs) {
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+  const __m256d pv = _mm256_set1_pd(p);
+  const __m256d bod = _mm256_set1_pd(tol.tolBod);
+  const __m256d bod1 = _mm256_set1_pd(tol.tol1Bod);
+  const __m256d rat0 = _mm256_set1_pd(tol.tol0Rat);
+  int runCount = 0;
+  std::uint64_t previous = 0;  // the decision of the column before the block, in bit 0
+  for (int base = 1; base <= lastCol; base += 64) {
+    const int end = std::min(lastCol, base + 63);
+    std::uint64_t word = 0;
+    int j = base;
+    for (; j + 3 <= end; j += 4) {
+      const __m256d x = _mm256_loadu_pd(pivotRow + j);
+      const __m256d qv = _mm256_div_pd(x, pv);
+      _mm256_storeu_pd(q + j, qv);
+      const __m256d ax = _mm256_and_pd(x, absMask);
+      const __m256d aq = _mm256_and_pd(qv, absMask);
+      const __m256d skip = _mm256_or_pd(
+          _mm256_cmp_pd(ax, bod, _CMP_LT_OQ),
+          _mm256_and_pd(_mm256_cmp_pd(ax, bod1, _CMP_LT_OQ), _mm256_cmp_pd(aq, rat0, _CMP_LT_OQ)));
+      const unsigned keep = ~static_cast<unsigned>(_mm256_movemask_pd(skip)) & 0xFu;
+      word |= static_cast<std::uint64_t>(keep) << (j - base);
+    }
+    for (; j <= end; ++j) {
+      q[j] = pivotRow[j] / p;
+      if (updatesColumn(pivotRow[j], q[j], tol)) word |= std::uint64_t{1} << (j - base);
+    }
+    if (s >= base && s <= end) word &= ~(std::uint64_t{1} << (s - base));
+    // Bit b of changes is set where column base + b decides otherwise than the column before.
+    const int width = end - base + 1;
+    std::uint64_t changes = word ^ ((word << 1) | previous);
+    if (width < 64) changes &= (std::uint64_t{1} << width) - 1;
+    while (changes != 0) {
+      const int b = __builtin_ctzll(changes);
+      changes &= changes - 1;
+      if ((word >> b) & 1)
+        runs[2 * runCount] = base + b;
+      else
+        runs[2 * runCount++ + 1] = base + b - 1;
+    }
+    previous = (word >> (width - 1)) & 1;
+  }
+  if (previous != 0) runs[2 * runCount++ + 1] = lastCol;
+  return runCount;
+}
+
+#else
+
+int quotientRunsAvx2(const double* pivotRow, double p, int lastCol, int s, const PivotRowTolerances& tol,
+                     double* q, int* runs) {
+  return quotientRunsBaseline(pivotRow, p, lastCol, s, tol, q, runs);
+}
+
+#endif
+
+int quotientRuns(const double* pivotRow, double p, int lastCol, int s, const PivotRowTolerances& tol,
+                 double* q, int* runs) {
+  if (avx2Supported()) return quotientRunsAvx2(pivotRow, p, lastCol, s, tol, q, runs);
+  return quotientRunsBaseline(pivotRow, p, lastCol, s, tol, q, runs);
 }
 
 void updateRows(const RowUpdate& u) {

@@ -12,10 +12,11 @@
 // once per group. When the runs leave only a few columns out, each row is swept over the
 // whole span of the runs in one loop instead of run by run (vector remainders, scalar tails
 // and the branches of many short runs cost more than the few extra cells): the cells outside
-// the runs are saved before the sweep and written back after it with the bits they had. The
-// AVX2 variant does the last one to three cells of a loop with masked loads and stores.
-// Every cell inside a run still takes exactly its one multiplication and subtraction, and
-// every cell outside keeps its bits, so the result is the same bit for bit.
+// the runs are saved before the sweep and written back after it with the bits they had (the
+// pivot column's from the row factors, which are its cells). The AVX2 variant does the last one to three
+// cells of a loop with masked loads and stores. Every cell inside a run still takes exactly its one
+// multiplication and subtraction, and every cell outside keeps its bits, so the result is the same bit for
+// bit.
 //
 // Glossary: tableau the row-major tableau with row stride `stride` (T(i, j) is
 // tableau[i * stride + j]); s the pivot column, whose entries are the row factors and which
@@ -48,6 +49,24 @@ void updateRows(const RowUpdate& u);
 void updateRowsBaseline(const RowUpdate& u);
 void updateRowsAvx2(const RowUpdate& u);
 bool avx2Supported();
+
+// The pivot row's quotients and the runs of columns to update. For j = 1..lastCol,
+// q[j] = pivotRow[j] / p (one correctly rounded division per cell, the pivot column's 0 / p
+// included); column j is updated when j != s and its entry is not negligible:
+//     !(|pivotRow[j]| < tolBod || (|pivotRow[j]| < tol1Bod && |q[j]| < tol0Rat)),
+// false for none of the comparisons on a NaN. The updated columns are written as runs of
+// adjacent columns, first and last column of each, in increasing order, into runs (room for
+// lastCol + 1 entries); the result is the number of runs. The vector variant decides the
+// columns lane by lane with the same comparisons, so its runs are those of the scalar loop.
+struct PivotRowTolerances {
+  double tolBod, tol1Bod, tol0Rat;
+};
+int quotientRuns(const double* pivotRow, double p, int lastCol, int s, const PivotRowTolerances& tol,
+                 double* q, int* runs);
+int quotientRunsBaseline(const double* pivotRow, double p, int lastCol, int s, const PivotRowTolerances& tol,
+                         double* q, int* runs);
+int quotientRunsAvx2(const double* pivotRow, double p, int lastCol, int s, const PivotRowTolerances& tol,
+                     double* q, int* runs);
 
 // The pivot column's exchange: cell i of the column (column[i * stride], i = 0..count - 1)
 // becomes -cell / p, the negation exact and the division correctly rounded, as the scalar

@@ -4,8 +4,9 @@
 //
 // Threads: the definition's engine may be reached from the client's thread and from the
 // background surrogate search; every draw advances `state` with one atomic read-modify-write,
-// so each draw stays whole and advances the state by exactly its own steps. The engines take
-// no lock. This class depends on nothing, so every layer may include it.
+// so each draw stays whole and advances the state by exactly its own steps (reserveDraws takes
+// a run of consecutive draws in one such step). The engines take no lock. This class depends
+// on nothing, so every layer may include it.
 #pragma once
 
 #include <atomic>

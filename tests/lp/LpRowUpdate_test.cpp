@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "search/NumberEngine.h"
@@ -130,6 +131,78 @@ TEST(LpRowUpdate, ColumnExchangeGivesTheBitsOfTheScalarLoop) {
       EXPECT_EQ(differing, 0) << "p " << p << ", " << count << " cells";
     }
   }
+}
+
+// The quotients and runs of the plain loops the kernel replaces.
+int referenceQuotientRuns(const std::vector<double>& row, double p, int lastCol, int s,
+                          const lprowupdate::PivotRowTolerances& tol, std::vector<double>& q,
+                          std::vector<int>& runs) {
+  for (int j = 1; j <= lastCol; ++j) q[j] = row[j] / p;
+  int runCount = 0;
+  bool inRun = false;
+  for (int j = 1; j <= lastCol; ++j) {
+    bool update = false;
+    if (j != s) {
+      const double ax = std::fabs(row[j]);
+      update = !(ax < tol.tolBod || (ax < tol.tol1Bod && std::fabs(q[j]) < tol.tol0Rat));
+    }
+    if (update && !inRun) runs[2 * runCount] = j;
+    if (!update && inRun) runs[2 * runCount++ + 1] = j - 1;
+    inRun = update;
+  }
+  if (inRun) runs[2 * runCount++ + 1] = lastCol;
+  return runCount;
+}
+
+TEST(LpRowUpdate, QuotientRunsOfEveryVariantAreThoseOfTheScalarLoops) {
+  using Variant =
+      int (*)(const double*, double, int, int, const lprowupdate::PivotRowTolerances&, double*, int*);
+  std::vector<std::pair<const char*, Variant>> variants = {{"baseline", lprowupdate::quotientRunsBaseline},
+                                                           {"dispatched", lprowupdate::quotientRuns}};
+  if (lprowupdate::avx2Supported()) variants.push_back({"avx2", lprowupdate::quotientRunsAvx2});
+  // Rows of every length around the 64-column blocks and the four-lane steps, the pivot
+  // column at the ends and inside; entries drawn over many magnitudes with NaN, infinities
+  // and both zeros, and a fraction of them negligible, so that runs start and end anywhere
+  // (at block borders too). The tolerances include ones that make the quotient test decide.
+  const lprowupdate::PivotRowTolerances tolerances[] = {
+      {1e-11, 1e-10, 1e-15}, {1e-3, 10.0, 1e-2}, {0.0, 0.0, 0.0}};
+  const double pivots[] = {3.0, -0.7, 1e-300, std::numeric_limits<double>::infinity()};
+  const int lengths[] = {0, 1, 2, 3, 4, 5, 7, 8, 63, 64, 65, 66, 127, 128, 129, 201};
+  NumberEngine pick(29);
+  int cases = 0;
+  for (const int lastCol : lengths) {
+    for (int draw = 0; draw < 12; ++draw) {
+      std::vector<double> row = drawnCells(lastCol + 2, 100 * lastCol + draw);
+      // Negligible entries: runs of zeros of random length.
+      for (int j = 1; j <= lastCol; ++j)
+        if (pick.getNextDouble() < 0.3) row[j] = pick.getNextDouble() < 0.5 ? 0.0 : 1e-12;
+      const int s = lastCol < 1     ? 1
+                    : draw % 3 == 0 ? 1
+                    : draw % 3 == 1 ? lastCol
+                                    : pick.discreteUniform(1, lastCol);
+      if (s <= lastCol) row[s] = 0.0;
+      for (const auto& tol : tolerances) {
+        for (const double p : pivots) {
+          std::vector<double> expectedQ(lastCol + 2, -1.0);
+          std::vector<int> expectedRuns(lastCol + 2, -1);
+          const int expectedCount = referenceQuotientRuns(row, p, lastCol, s, tol, expectedQ, expectedRuns);
+          for (const auto& [name, variant] : variants) {
+            std::vector<double> q(lastCol + 2, -1.0);
+            std::vector<int> runs(lastCol + 2, -1);
+            const int count = variant(row.data(), p, lastCol, s, tol, q.data(), runs.data());
+            ASSERT_EQ(count, expectedCount) << name << ", " << lastCol << " columns, draw " << draw;
+            for (int k = 0; k < 2 * count; ++k)
+              ASSERT_EQ(runs[k], expectedRuns[k]) << name << ", entry " << k << ", " << lastCol << " columns";
+            for (int j = 0; j < lastCol + 2; ++j)
+              ASSERT_EQ(bitsOf(q[j]), bitsOf(expectedQ[j]))
+                  << name << ", quotient " << j << ", " << lastCol << " columns";
+            ++cases;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 1000);
 }
 
 }  // namespace

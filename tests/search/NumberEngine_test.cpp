@@ -71,7 +71,7 @@ TEST(NumberEngine, ReservedDrawsAreTheNextDrawsBitForBit) {
   // Reserving k draws at once gives the values and the end state of k single draws, also
   // where the state wraps past 2^64.
   for (const std::uint64_t seed : {std::uint64_t{0}, std::uint64_t{42}, ~std::uint64_t{0} - 5}) {
-    for (const std::uint64_t count : {0, 1, 2, 7, 40}) {
+    for (const std::uint64_t count : {0, 1, 2, 7, 40, 1000}) {
       NumberEngine single(seed), reserved(seed);
       const std::uint64_t base = reserved.reserveDraws(count);
       EXPECT_EQ(base, seed);
@@ -82,6 +82,7 @@ TEST(NumberEngine, ReservedDrawsAreTheNextDrawsBitForBit) {
             << "seed " << seed << " draw " << k;
       }
       EXPECT_EQ(reserved.getState(), single.getState()) << "seed " << seed << " count " << count;
+      EXPECT_EQ(reserved.getNextDouble(), single.getNextDouble()) << "seed " << seed << " count " << count;
     }
   }
 }

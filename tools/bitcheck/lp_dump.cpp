@@ -212,6 +212,58 @@ void solveAndPrintReused(const LpCorpusInstance& in, const SolveSettings& s) {
   solveAndPrintWith(d, engine, reused, s);
 }
 
+// A random problem without rows, for the solve path that has none: finite, fixed, tiny
+// (1e-9..3e-9), half-infinite and free ranges, costs that are zero, tie or vary, a few
+// integer columns, some with more than 64 columns that can enter, a low pivot limit or a
+// target-value objective.
+LpCorpusInstance randomBoundsOnlyInstance(SplitMix64& g, SolveSettings& s, int index) {
+  LpCorpusInstance in;
+  in.name = "boundsonly-" + std::to_string(index);
+  in.family = "boundsonly";
+  in.n = g.chance(10) ? g.range(60, 140) : g.range(1, 40);
+  in.m = 0;
+  in.minimize = g.chance(50);
+  const bool mip = g.chance(15);
+  const double big = g.chance(50) ? 1e30 : 1125899906842624.0;
+  for (int j = 0; j < in.n; ++j) {
+    const bool integer = mip && g.chance(50);
+    double lo = g.chance(30) ? 0.0 : g.decimal(20);
+    double up = lo + g.range(1, 50);
+    switch (g.range(0, 9)) {
+      case 0:
+        up = lo;
+        break;
+      case 1:
+        up = lo + (1.0 + 2.0 * g.unit()) * 1e-9;
+        break;
+      case 2:
+        up = big;
+        break;
+      case 3:
+        lo = -big;
+        break;
+      case 4:
+        lo = -big;
+        up = big;
+        break;
+      default:
+        break;
+    }
+    in.lower.push_back(lo);
+    in.upper.push_back(up);
+    in.integer.push_back(integer);
+    const int cost = g.range(0, 5);
+    in.objective.push_back(cost == 0 ? 0.0 : cost <= 2 ? g.range(-3, 3) * 0.5 : g.decimal(10));
+  }
+  s.seed = g.next();
+  s.maxPivots = g.chance(10) ? g.range(1, 8) : 100000;
+  s.targets = g.chance(10);
+  if (s.targets)
+    for (int j = 0; j < in.n; ++j) s.target.push_back(g.decimal(15));
+  if (mip && g.chance(20)) s.lpOnly = 1;
+  return in;
+}
+
 }  // namespace
 
 // Solves the instance and, for every 25th solve, solves it once more with every trace switch
@@ -280,6 +332,15 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lp_dump: %s\n", e.what());
     return 1;
+  }
+  // Problems without rows from a stream of their own, after everything above so that the
+  // lines before them stay as they were.
+  SplitMix64 b(0xB0C5B0C5ULL);
+  for (int k = 1; k <= 4000; ++k) {
+    SolveSettings s;
+    const LpCorpusInstance in = randomBoundsOnlyInstance(b, s, k);
+    solveAndPrintSome(in, s);
+    if (k % 3 == 0) solveAndPrintReused(in, s);
   }
   return 0;
 }

@@ -1,0 +1,33 @@
+// Read-only scans over one contiguous tableau line (a row of the row-major tableau), built for
+// the baseline instruction set and for AVX2 and chosen once at run time by the processor.
+//
+// countNegligible counts the positions c in first..last whose entry is negligible,
+// |line[c]| < zero, and, when a mark array is given, whose mark marks[c] is not 0. A NaN entry
+// never counts (the comparison is false for it, in every variant). The count is an integer, so
+// every variant gives exactly the count of the plain scalar loop, whatever order the lanes
+// take the positions in.
+//
+// Glossary: line the row's cells indexed by column; marks one int per column, 0 for a column
+// outside the counted set; first, last the column range (nothing is counted when last <
+// first); zero the size under which an entry counts as zero.
+#pragma once
+
+#include <cstdint>
+
+namespace vantorel::lpscan {
+
+int countNegligible(const double* line, const int* marks, int first, int last, double zero);
+
+// The variants themselves, for the tests that compare them with the scalar loop: the baseline
+// (SSE2 on x86-64, plain scalar elsewhere) and AVX2, which may only be called when the
+// processor supports it (lprowupdate::avx2Supported()).
+int countNegligibleBaseline(const double* line, const int* marks, int first, int last, double zero);
+int countNegligibleAvx2(const double* line, const int* marks, int first, int last, double zero);
+
+// The number of cells i = 0..count - 1 of a tableau column, column[i * stride], whose size
+// exceeds zero, |cell| > zero (never for a NaN).
+int countSignificantInColumn(const double* column, std::int64_t stride, int count, double zero);
+int countSignificantInColumnBaseline(const double* column, std::int64_t stride, int count, double zero);
+int countSignificantInColumnAvx2(const double* column, std::int64_t stride, int count, double zero);
+
+}  // namespace vantorel::lpscan

@@ -1,0 +1,202 @@
+// The primal simplex on problems without constraint rows: its bound-step-only loop against
+// the general loop (Dorvat::boundStepsWithoutRows off) on random bounds-only problems, each
+// followed by a second solve and by an integer or constrained solve on the same object. Both
+// sides must leave the same state after every solve: the counters, the tolerances, the random
+// engine, the printed text and every byte of the work block.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lp/Dorvat.h"
+#include "search/NumberEngine.h"
+#include "support/DorvatProblem_support.h"
+
+namespace vantorel {
+namespace {
+
+using test::Problem;
+using test::Row;
+constexpr double kInf = 1125899906842624.0;  // 2^50, the solver's infinity
+
+// A random problem without rows: finite, equal, tiny (1e-9..3e-9), half-infinite and free
+// ranges; costs drawn from a few values (so that equal reduced costs tie) or zero.
+Problem randomBoundsOnly(std::mt19937_64& g) {
+  auto pick = [&g](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(g); };
+  auto unit = [&g]() { return std::uniform_real_distribution<double>(0.0, 1.0)(g); };
+  // One in ten problems has 80-140 columns, finite bounds and costs that mostly favour the
+  // upper bound, so that more than 64 columns enter.
+  const bool many = pick(0, 9) == 0;
+  const int n = many ? pick(80, 140) : pick(1, 40);
+  Problem p;
+  p.minimize = pick(0, 1) == 0;
+  const double big = pick(0, 1) == 0 ? 1e30 : kInf;
+  const bool infinite = !many && pick(0, 1) == 0;  // half of the others have no infinite bound
+  for (int j = 0; j < n; ++j) {
+    const double lower = pick(0, 2) == 0 ? 0.0 : std::round((unit() - 0.5) * 200.0) / 8.0;
+    double lo = lower;
+    double hi = lower + 1.0 + std::floor(unit() * 50.0);
+    int kind = pick(0, 9);
+    if (!infinite && kind >= 2 && kind <= 4) kind = 5;
+    switch (kind) {
+      case 0:
+        hi = lo;  // fixed
+        break;
+      case 1:
+        hi = lo + (1.0 + 2.0 * unit()) * 1e-9;  // tiny range
+        break;
+      case 2:
+        hi = big;  // no upper bound
+        break;
+      case 3:
+        lo = -big;  // no lower bound
+        break;
+      case 4:
+        lo = -big, hi = big;  // free
+        break;
+      default:
+        break;
+    }
+    p.lb.push_back(lo);
+    p.ub.push_back(hi);
+    const int costKind = pick(0, 5);
+    if (many && costKind > 0)
+      p.c.push_back((p.minimize ? -0.5 : 0.5) * pick(1, 4));
+    else
+      p.c.push_back(costKind == 0 ? 0.0 : costKind <= 2 ? pick(-3, 3) * 0.5 : (unit() - 0.5) * 20.0);
+  }
+  return p;
+}
+
+// The same problem with one less-or-equal row over its first columns, or with every column
+// integer (the integer search then solves its node LPs without rows).
+Problem withRowOrIntegers(Problem p, std::mt19937_64& g) {
+  const std::size_t n = p.lb.size();
+  if (std::uniform_int_distribution<int>(0, 1)(g) == 0) {
+    Row r{std::vector<double>(n, 0.0), 0, 7.5};
+    for (std::size_t j = 0; j < n && j < 4; ++j) r.coef[j] = 1.0;
+    p.rows.push_back(r);
+  } else {
+    p.integer.assign(n, true);
+  }
+  return p;
+}
+
+struct SolveState {
+  std::vector<std::uint64_t> scalars;
+  std::vector<std::byte> block;
+  std::string printed;
+};
+
+std::uint64_t bits(double x) {
+  return std::bit_cast<std::uint64_t>(x);
+}
+
+SolveState solveAndRecord(Dorvat& d, NumberEngine& engine, const Problem& p, int maxPivots, bool traced) {
+  test::load(d, p);
+  if (maxPivots > 0) d.SetMaximumPivots(maxPivots);
+  d.m_debug = d.FinalPrint = d.AnyPrint = d.TempPrint = d.DualPrint = d.InvertPrint = traced;
+  d.DebugPrint0 = d.DebugPrint1 = traced;
+  ::testing::internal::CaptureStdout();
+  d.dorvatSolve("Linear Solver", 0, false);
+  SolveState s;
+  s.printed = ::testing::internal::GetCapturedStdout();
+  // The trace numbers the solves of the whole process ("Run = k"); that count is the only
+  // text that differs between the two sides.
+  for (std::size_t at = s.printed.find("Run = "); at != std::string::npos;
+       at = s.printed.find("Run = ", at + 6)) {
+    std::size_t end = at + 6;
+    while (end < s.printed.size() && std::isdigit(static_cast<unsigned char>(s.printed[end]))) ++end;
+    s.printed.replace(at + 6, end - at - 6, "k");
+  }
+  for (std::int64_t v :
+       {std::int64_t{d.m_Result}, std::int64_t{d.NFEAS}, std::int64_t{d.IPIV}, std::int64_t{d.INCPIV},
+        std::int64_t{d.SOLVETRY}, std::int64_t{d.PARAMSET}, std::int64_t{d.RISKFLAG}, std::int64_t{d.RISKERR},
+        std::int64_t{d.JJ}, std::int64_t{d.IS}, std::int64_t{d.IR}, std::int64_t{d.NN},
+        std::int64_t{d.NNFULL}, std::int64_t{d.IDUFEAS}, std::int64_t{d.NUMINT}, std::int64_t{d.STORELP},
+        std::int64_t{d.NUMV}})
+    s.scalars.push_back(static_cast<std::uint64_t>(v));
+  for (double v : {d.X0GAP, d.X0_LP, d.TOLRHS, d.TOLCOST, d.PZERO3, d.MAXERROR, d.MAXERRORB})
+    s.scalars.push_back(bits(v));
+  s.scalars.push_back(engine.getState());
+  const std::byte* block = d.workArrayBytes();
+  s.block.assign(block, block + d.workStorageBytes_);
+  return s;
+}
+
+TEST(DorvatBoundStepsOnly, GivesTheGeneralLoopsStateByteForByte) {
+  std::mt19937_64 g(20261227);
+  int boundSteps = 0;
+  int beyondOneList = 0;  // solves with more than 64 bound steps
+  int optimal = 0;
+  int unbounded = 0;
+  int stopped = 0;
+  for (int instance = 0; instance < 1500; ++instance) {
+    const Problem first = randomBoundsOnly(g);
+    const Problem third = withRowOrIntegers(randomBoundsOnly(g), g);
+    const int maxPivots = std::uniform_int_distribution<int>(0, 7)(g) == 0 ? 3 : 0;
+    const bool traced = instance % 50 == 0;
+    const std::uint64_t seed = g();
+    std::vector<SolveState> sides[2];
+    for (int side = 0; side < 2; ++side) {
+      NumberEngine engine(seed);
+      Dorvat d(engine);
+      d.boundStepsWithoutRows = side == 0;
+      sides[side].push_back(solveAndRecord(d, engine, first, maxPivots, traced));
+      sides[side].push_back(solveAndRecord(d, engine, first, maxPivots, traced));
+      sides[side].push_back(solveAndRecord(d, engine, third, 0, traced));
+    }
+    for (std::size_t k = 0; k < sides[0].size(); ++k) {
+      const SolveState& a = sides[0][k];
+      const SolveState& b = sides[1][k];
+      ASSERT_EQ(a.scalars, b.scalars) << "instance " << instance << " solve " << k;
+      ASSERT_EQ(a.printed, b.printed) << "instance " << instance << " solve " << k;
+      ASSERT_EQ(a.block.size(), b.block.size()) << "instance " << instance << " solve " << k;
+      ASSERT_TRUE(a.block == b.block) << "instance " << instance << " solve " << k;
+    }
+    const SolveState& s = sides[0][0];
+    boundSteps += static_cast<int>(s.scalars[2]);
+    beyondOneList += s.scalars[2] > 64 ? 1 : 0;
+    optimal += s.scalars[1] == 2 ? 1 : 0;
+    unbounded += s.scalars[1] == static_cast<std::uint64_t>(-1) ? 1 : 0;
+    stopped += s.scalars[1] == 1 ? 1 : 0;
+  }
+  // The draw reaches each kind of end, with many bound steps.
+  EXPECT_GT(boundSteps, 5000);
+  EXPECT_GT(beyondOneList, 10);
+  EXPECT_GT(optimal, 500);
+  EXPECT_GT(unbounded, 400);
+  EXPECT_GT(stopped, 50);
+}
+
+TEST(DorvatBoundStepsOnly, TakesTheColumnsInPricingOrderAcrossRescans) {
+  // 100 columns on [0, 1] whose costs make every one of them enter: the list of 64 runs out
+  // and is scanned again. Costs fall in pairs of equal values, so ties are taken in column
+  // order; the point is every variable at the end that its cost favours.
+  Problem p;
+  for (int j = 0; j < 100; ++j) {
+    p.lb.push_back(0.0);
+    p.ub.push_back(1.0 + j % 3);
+    p.c.push_back(-(1.0 + (j / 2) % 7));
+  }
+  std::vector<SolveState> sides[2];
+  for (int side = 0; side < 2; ++side) {
+    NumberEngine engine(5);
+    Dorvat d(engine);
+    d.boundStepsWithoutRows = side == 0;
+    sides[side].push_back(solveAndRecord(d, engine, p, 0, false));
+    EXPECT_EQ(d.m_Result, 0);
+    EXPECT_EQ(d.IPIV, 100);
+    for (int j = 1; j <= 100; ++j) EXPECT_EQ(d.GetVariableValue(j), 1.0 + (j - 1) % 3) << j;
+  }
+  EXPECT_EQ(sides[0][0].scalars, sides[1][0].scalars);
+  EXPECT_TRUE(sides[0][0].block == sides[1][0].block);
+}
+
+}  // namespace
+}  // namespace vantorel
