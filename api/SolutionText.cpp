@@ -145,8 +145,10 @@ constexpr std::array<unsigned __int128, 23> kPowersOfTen = [] {
 // first, value ~ d.dddddddddddddddd x 10^X, rounded to nearest with ties to even on the exact
 // binary value, as the C conversion %.17g rounds. The scaled value v x 10^(16 - X) is computed
 // exactly in 128-bit integers: m x 2^e x 10^p, shifted right with its dropped bits as the
-// remainder when e < 0, or m x 2^e divided by 10^-p when p < 0. Covers 10^-6 <= v < 10^36;
-// false for the rest, which the library's general formatter writes.
+// remainder when e < 0, or m x 2^e divided by 10^-p when p < 0; the largest product,
+// m x 10^22 < 2^127, and the largest numerator, m x 2^66 < 2^119, fit. Covers
+// 2^-19 <= v < 2^119 (about 1.9e-6 to 6.6e35: below 2^-19 the first estimate of X already
+// needs 10^23); false for the rest, which the library's general formatter writes.
 bool seventeenDigits(double value, std::uint64_t& digits, int& exponent) {
   // value = m x 2^e with 2^52 <= m < 2^53 (a normal double; the range test leaves out the
   // others) and 2^(binaryExponent - 1) <= value < 2^binaryExponent.
