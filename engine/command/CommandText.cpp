@@ -1,6 +1,7 @@
 // Reading request texts.
 #include "command/CommandText.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -38,6 +39,8 @@ std::vector<std::string_view> splitCommandLineViews(std::string_view s) {
         i += 8;
         continue;
       }
+      // The word was loaded in memory order, so its lowest byte is the first character.
+      static_assert(std::endian::native == std::endian::little);
       i += static_cast<std::size_t>(__builtin_ctzll(bits)) / 8;
     }
     // Every break starts with LF, VT, FF, CR or the lead byte 0xC2 or 0xE2; other bytes are
