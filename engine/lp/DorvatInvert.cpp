@@ -57,15 +57,8 @@ void Dorvat::complementRow(int r, int v) {
 void Dorvat::complementColumn(int c, int v) {
   const double range = TUB[v];
   const std::int64_t stride = N2;
-  if (MM == 1) {
-    // Without constraint rows only the objective row changes.
-    double* row = T.checkedRange(stride + std::min(c, 1), stride + std::max(c, 1)) + stride;
-    row[c] = -row[c];
-    row[1] = row[1] + row[c] * range;
-    KSIGN[v] = -KSIGN[v];
-    return;
-  }
-  // Rows 1..MM of columns 1 and c, checked once.
+  // Rows 1..MM of columns 1 and c, checked once (without constraint rows, MM = 1, the
+  // objective row alone).
   double* tp = MM >= 1 ? T.checkedRange(stride + std::min(c, 1), MM * stride + std::max(c, 1)) : nullptr;
   for (int r = 1; r <= MM; ++r) {
     double* row = tp + r * stride;
