@@ -243,11 +243,16 @@ std::string Vantorel::BuildCandidateOutput(std::int32_t modelId, const VantorelS
   out += ' ';
   appendInt(out, handle.id);
   out += '\n';
-  AppendStatusLine(out, handle);
-  if (!handle.opt) return out;
-  // One lock for the whole list. An input's value is the record's value at the variable's
-  // position, as GetValue finds it; the empty name, which GetValue refuses, still goes there.
+  if (!handle.opt) {
+    AppendStatusLine(out, handle);
+    return out;
+  }
+  // One lock for the status line and the whole list (the status line takes the recursive lock
+  // again, which its owner does without contention). An input's value is the record's value
+  // at the variable's position, as GetValue finds it; the empty name, which GetValue refuses,
+  // still goes there.
   std::scoped_lock guard(handle.opt->modelLock());
+  AppendStatusLine(out, handle);
   // Room for a name and a number of about 24 bytes per input, so the text seldom grows.
   out.reserve(out.size() + 32 * handle.opt->inputs.size());
   const Solution* record = handle.hasRecord() ? handle.csol->solution.get() : nullptr;
