@@ -369,6 +369,17 @@ void Dorvat::setWorkingSizes(int n, int m) {
   NEWSTART = 1;
 }
 
+namespace {
+
+// visit(x, count) for every array x listed, in the order listed (a fold, so that no list of
+// the arrays is built at every call).
+template <class Visit, class... Arrays>
+void visitEach(Visit& visit, std::int64_t count, Arrays&... arrays) {
+  (visit(arrays, count), ...);
+}
+
+}  // namespace
+
 template <class Visit>
 void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   const std::int64_t rows = std::int64_t{m} + 4;
@@ -376,21 +387,21 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   const std::int64_t vars = std::int64_t{MN2} + 1;
   const std::int64_t tableau = std::int64_t{M3_N2} + 1;
   visit(XINVAL, 40);
-  for (LpArray<int>* x : {&ILISTZ, &ILIST, &ILISTG, &NON0, &ITYPE, &updateRowList}) visit(*x, rows);
-  for (LpArray<double>* x : {&RHSCOL, &RHSSAVE}) visit(*x, rows);
-  for (LpArray<int>* x : {&JLISTZ, &JLIST, &JLISTG, &INTLIST, &updateRuns}) visit(*x, cols);
-  for (LpArray<int>* x : {&resetShiftColumn, &resetCopyColumn, &repivotMarks}) visit(*x, cols);
-  for (LpArray<double>* x : {&pivotQuotient, &resetShiftDistance}) visit(*x, cols);
-  for (LpArray<double>* x : {&XMAP, &X0SAVE, &APERTURB}) visit(*x, cols);
-  for (LpArray<int>* x : {&KSIGNZ, &CNGBASIS, &MATE, &KSIGN, &KSIGNG}) visit(*x, vars);
+  visitEach(visit, rows, ILISTZ, ILIST, ILISTG, NON0, ITYPE, updateRowList);
+  visitEach(visit, rows, RHSCOL, RHSSAVE);
+  visitEach(visit, cols, JLISTZ, JLIST, JLISTG, INTLIST, updateRuns);
+  visitEach(visit, cols, resetShiftColumn, resetCopyColumn, repivotMarks);
+  visitEach(visit, cols, pivotQuotient, resetShiftDistance);
+  visitEach(visit, cols, XMAP, X0SAVE, APERTURB);
+  visitEach(visit, vars, KSIGNZ, CNGBASIS, MATE, KSIGN, KSIGNG);
   visit(TABU, vars);
   visit(repivotLines, vars);
   visit(BASIC, vars);
-  for (LpArray<double>* x : {&TLB, &PLB, &PUB, &BSTSOL, &TESTSOL, &BestSolution}) visit(*x, vars);
+  visitEach(visit, vars, TLB, PLB, PUB, BSTSOL, TESTSOL, BestSolution);
   visit(TUB, MN2);
   visit(LOCZ, MN2_2);
   visit(LOCI, MN2_2);
-  for (LpArray<double>* x : {&A2, &T, &A}) visit(*x, tableau);
+  visitEach(visit, tableau, A2, T, A);
   visit(LINK, 2);
   visit(COVER, 2);
   visit(PENZ0, 21);
@@ -408,8 +419,8 @@ void Dorvat::forEachSearchArray(Visit&& visit) {
   const std::int64_t rows = std::int64_t{M2} + 1;
   const std::int64_t cols = std::int64_t{N2} + 1;
   visit(PIVCOL1, rows);
-  for (LpArray<int>* x : {&TRACK}) visit(*x, cols);
-  for (LpArray<double>* x : {&CURSOL, &TESTX, &PIVROW1, &X0ROW, &PENDN, &PENUP}) visit(*x, cols);
+  visit(TRACK, cols);
+  visitEach(visit, cols, CURSOL, TESTX, PIVROW1, X0ROW, PENDN, PENUP);
   visit(TZ, std::int64_t{M3_N2} + 1);
   visit(PIVCOL, std::int64_t{M210} + 1);
   visit(PIVROW, std::int64_t{N210} + 1);

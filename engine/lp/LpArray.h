@@ -90,7 +90,7 @@ class LpArray {
   void bindZeroFilled(T* elements, std::int64_t count) {
     static_assert(std::is_trivially_copyable_v<T>, "bound storage holds plain elements");
     checkCount(count);
-    owned_.reset();
+    if (owned_) owned_.reset();  // a bound array (the usual case) is not written here
     data_ = elements;
     size_ = count;
     capacity_ = count;
