@@ -178,7 +178,7 @@ void Dorvat::SetNumberOfVariables(int n) {
         visit(weight, count);
       },
       userVariableStorage_, userVariableStorageBytes_, BlockGrowth::KeepUntilReplaced);
-  for (std::int64_t j = 1; j < count; ++j) weight[j] = lptol::DEFAULT_WEIGHT;
+  if (count > 1) std::fill_n(weight.checkedRange(1, count - 1) + 1, count - 1, lptol::DEFAULT_WEIGHT);
   m_NumberOfVariables = n;
   m_UpperBounds = std::move(upper);
   m_TargetValue = std::move(target);
@@ -651,9 +651,17 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   // The sizes are refused before the user arrays are read.
   setWorkingSizes(n, m);
   // The working columns: one per user variable and one more per free variable.
+  // Bounds arrays shorter than the variables (sized before a later SetNumberOfVariables) are
+  // read element by element, so that their range failure comes where it did.
   int columns = n;
-  for (int j = 1; j <= n; ++j)
-    if (lowerIsInfinite(m_LowerBounds[j]) && upperIsInfinite(m_UpperBounds[j])) ++columns;
+  if (m_LowerBounds.size() > n && m_UpperBounds.size() > n) {
+    const double* lower = m_LowerBounds.checkedRange(1, n);
+    const double* upper = m_UpperBounds.checkedRange(1, n);
+    for (int j = 1; j <= n; ++j) columns += lowerIsInfinite(lower[j]) && upperIsInfinite(upper[j]) ? 1 : 0;
+  } else {
+    for (int j = 1; j <= n; ++j)
+      if (lowerIsInfinite(m_LowerBounds[j]) && upperIsInfinite(m_UpperBounds[j])) ++columns;
+  }
   // 2. Objective kind and sizes.
   IMAP = m_TargetValueSet ? 1 : 0;
   M = m;

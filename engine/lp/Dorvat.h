@@ -359,7 +359,12 @@ class Dorvat {
   // the cross columns of the iteration), and the tie list of its candidates.
   LpArray<int> repivotLines{"repivotLines"};
   LpArray<int> repivotMarks{"repivotMarks"};
-  LpArray<int> reinvertTies{"tie list"};
+  // The tie list's own storage: the re-inversion sizes its list to 31 entries (a longer one
+  // would be allocated), so that a fresh solver allocates nothing for it. No entry is read
+  // before the sizing zero-fills it.
+  static constexpr int kTieStorage = 31;
+  int reinvertTieStorage_[kTieStorage];
+  LpArray<int> reinvertTies{"tie list", reinvertTieStorage_, kTieStorage};
   // Scratch of the rebuild Reset: the shifted columns with their shifts, and the copied
   // columns, in column order.
   LpArray<int> resetShiftColumn{"resetShiftColumn"};

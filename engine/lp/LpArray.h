@@ -45,6 +45,11 @@ class LpArray {
 
   LpArray() = default;
   explicit LpArray(const char* name) : name_(name) {}
+  // An empty array whose storage is the caller's `capacity` elements, which the caller keeps
+  // valid for the array's lifetime: allocateReusing up to that many elements zero-fills and
+  // uses them instead of allocating.
+  LpArray(const char* name, T* storage, std::int64_t capacity)
+      : name_(name), data_(storage), capacity_(capacity) {}
   // A moved-from array is empty.
   LpArray(LpArray&& other) noexcept { *this = std::move(other); }
   LpArray& operator=(LpArray&& other) noexcept {
