@@ -722,6 +722,17 @@ TEST(DorvatSolveEntry, NoFailureEscapesTheSolve) {
   }
 }
 
+// Solves p on a fresh solver: its result code and what the solve wrote to standard error.
+std::pair<int, std::string> solveWritingErrors(const Problem& p) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  test::load(d, p);
+  testing::internal::CaptureStderr();
+  d.dorvatSolve("Linear Solver", 0, false);
+  std::string err = testing::internal::GetCapturedStderr();
+  return {d.m_Result, std::move(err)};
+}
+
 TEST(DorvatSolveEntry, NaNInARowOrTheObjectiveFailsTheSolveNotIgnored) {
   // The simplex routines pass over a NaN (every comparison with it is false), so such a row
   // or cost was silently dropped and a point that cannot meet the row was reported solved.
@@ -749,13 +760,8 @@ TEST(DorvatSolveEntry, NaNInARowOrTheObjectiveFailsTheSolveNotIgnored) {
       {"target-value objective", targets, "constraint 2 has a right-hand side that is not a number"},
   };
   for (const Case& c : cases) {
-    NumberEngine engine(1);
-    Dorvat d(engine);
-    test::load(d, c.problem);
-    testing::internal::CaptureStderr();
-    d.dorvatSolve("Linear Solver", 0, false);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(d.m_Result, 1) << c.name;
+    const auto [result, err] = solveWritingErrors(c.problem);
+    EXPECT_EQ(result, 1) << c.name;
     EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
   }
 }
@@ -794,15 +800,9 @@ TEST(DorvatSolveEntry, TheRefusalNamesTheFirstValueThatIsNotFinite) {
        "constraint 2 has an infinite coefficient"},
   };
   for (const Case& c : cases) {
-    NumberEngine engine(1);
-    Dorvat d(engine);
-    test::load(d, c.problem);
-    testing::internal::CaptureStderr();
-    d.dorvatSolve("Linear Solver", 0, false);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string("Dorvat solve for Linear Solver failed: ") + c.message + "\n")
-        << c.name;
-    EXPECT_EQ(d.m_Result, 1) << c.name;
+    const auto [result, err] = solveWritingErrors(c.problem);
+    EXPECT_EQ(err, std::string("Dorvat solve for Linear Solver failed: ") + c.message + "\n") << c.name;
+    EXPECT_EQ(result, 1) << c.name;
   }
 }
 
