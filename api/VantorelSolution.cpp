@@ -22,7 +22,8 @@ VantorelSolution::VantorelSolution()
       complete(false),
       feasible(false),
       metConfidence(false),
-      evaluated(false) {}
+      evaluated(false),
+      values(std::make_unique<vantorel::api::SolutionValues>()) {}
 
 VantorelSolution::VantorelSolution(const VantorelModel& model) : VantorelSolution() {
   this->model = &model;
@@ -46,7 +47,7 @@ VantorelSolution::VantorelSolution(const VantorelSolution& other)
       feasible(other.feasible),
       metConfidence(other.metConfidence),
       evaluated(false),
-      values(other.values) {}
+      values(std::make_unique<vantorel::api::SolutionValues>(*other.values)) {}
 
 VantorelSolution::VantorelSolution(const VantorelModel& model, const VantorelSolution& other)
     : VantorelSolution(other) {
@@ -83,8 +84,8 @@ const char* VantorelSolution::GetLastError() const {
 
 double VantorelSolution::GetValue(const char* name) const {
   if (name == nullptr) return std::numeric_limits<double>::quiet_NaN();
-  const auto found = values.find(name);
-  return found == values.end() ? std::numeric_limits<double>::quiet_NaN() : found->second;
+  const double* found = values->find(name);
+  return found == nullptr ? std::numeric_limits<double>::quiet_NaN() : *found;
 }
 
 double VantorelSolution::operator[](const char* name) const {
@@ -96,7 +97,7 @@ double& VantorelSolution::operator[](const char* name) {
     lastError = kNameWhitespaceError;
     throw std::invalid_argument(kNameWhitespaceError);
   }
-  return values.try_emplace(name, 0.0).first->second;
+  return values->slot(name);
 }
 
 bool VantorelSolution::SetValue(const char* name, double value) {
@@ -104,7 +105,7 @@ bool VantorelSolution::SetValue(const char* name, double value) {
     lastError = kNameWhitespaceError;
     return false;
   }
-  values.insert_or_assign(name, value);
+  values->insert_or_assign(name, value);
   return true;
 }
 

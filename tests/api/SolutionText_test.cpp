@@ -203,13 +203,13 @@ void expectBody(const SolutionBody& body, const SolutionStatus& status,
   EXPECT_EQ(body.status.evaluated, status.evaluated) << context;
   EXPECT_EQ(body.values.size(), values.size()) << context;
   for (const auto& [name, value] : values) {
-    const auto found = body.values.find(name);
-    if (found == body.values.end()) {
+    const double* found = body.values.find(name);
+    if (found == nullptr) {
       ADD_FAILURE() << context << ": no value " << name;
     } else if (std::isnan(value)) {
-      EXPECT_TRUE(std::isnan(found->second)) << context << ": " << name;
+      EXPECT_TRUE(std::isnan(*found)) << context << ": " << name;
     } else {
-      EXPECT_EQ(bitsOf(found->second), bitsOf(value)) << context << ": " << name << " " << found->second;
+      EXPECT_EQ(bitsOf(*found), bitsOf(value)) << context << ": " << name << " " << *found;
     }
   }
 }
