@@ -128,24 +128,21 @@ bool exactShortestDigits(double magnitude, Decimal& d) {
   if (vmIsTrailingZeros || vrIsTrailingZeros) {
     // The exact cases, where an allowed bound or an exact half may decide the last digit.
     std::uint64_t lastRemovedDigit = 0;
-    while (vp / 10U > vm / 10U) {
-      vmIsTrailingZeros &= vm % 10U == 0;
+    // Drops the last digit of the three, noting whether vr's dropped digits are all zeros.
+    const auto removeDigit = [&] {
       vrIsTrailingZeros &= lastRemovedDigit == 0;
       lastRemovedDigit = vr % 10U;
       vr /= 10U;
       vp /= 10U;
       vm /= 10U;
       ++removed;
+    };
+    while (vp / 10U > vm / 10U) {
+      vmIsTrailingZeros &= vm % 10U == 0;
+      removeDigit();
     }
     if (vmIsTrailingZeros) {
-      while (vm % 10U == 0) {
-        vrIsTrailingZeros &= lastRemovedDigit == 0;
-        lastRemovedDigit = vr % 10U;
-        vr /= 10U;
-        vp /= 10U;
-        vm /= 10U;
-        ++removed;
-      }
+      while (vm % 10U == 0) removeDigit();
     }
     if (vrIsTrailingZeros && lastRemovedDigit == 5 && vr % 2U == 0) lastRemovedDigit = 4;  // half to even
     output = vr + (((vr == vm && (!acceptBounds || !vmIsTrailingZeros)) || lastRemovedDigit >= 5) ? 1U : 0U);
