@@ -299,7 +299,7 @@ TEST(NumberText, IntegerShortestDigitsAreTheLibrarysShortestDigits) {
     const auto k = static_cast<double>(test::nextSplitMix64(state) % 10000000U);
     check(k / std::pow(10.0, i % 22));
   }
-  EXPECT_GT(compared, 560'000u);
+  EXPECT_GT(compared, 840'000u);
 }
 
 TEST(NumberText, ParsingIsStrict) {
