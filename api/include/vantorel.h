@@ -234,11 +234,9 @@ class VantorelModelChannel;
 class IVantorelEvaluator;
 class IVantorelMonitor;
 struct VantorelAccess;  // the library's own sources reach private members through it
-namespace vantorel {
-namespace api {
+namespace vantorel::api {
 class SolutionValues;  // the library's store of a solution's values, defined in its sources
 }
-}  // namespace vantorel
 
 /* The cached version text of the engine. Filled once per process, by the first call that
  * receives a non-empty text; later calls return the same pointer without asking the engine. */
