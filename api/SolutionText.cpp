@@ -290,12 +290,12 @@ std::string valueLines(const SolutionValues& values) {
 }
 
 void appendValueLines(std::string& out, const SolutionValues& values) {
-  values.forEachLine([&out](const std::string& name, double value) {
+  for (const auto& [name, value] : values) {
     out += name;
     out += ' ';
     appendValue(out, value);
     out += '\n';
-  });
+  }
 }
 
 std::string_view firstLine(std::string_view text) {
@@ -357,18 +357,13 @@ SolutionBody readSolutionBody(std::string_view text, const SolutionStatus& start
       readStatusFlag(cursor, status.feasible) && readStatusFlag(cursor, status.metConfidence) &&
       readStatusFlag(cursor, status.evaluated);
   if (!statusRead) return body;
-  // The pairs are gathered first (in a buffer this thread keeps), so that the values can take
-  // the name table of an earlier reply with the same names.
-  thread_local std::vector<std::pair<std::string_view, double>> pairs;
-  pairs.clear();
   while (const std::optional<std::string_view> name = cursor.next()) {
     const std::optional<std::string_view> token = cursor.next();
     if (!token) break;
     const std::optional<double> value = readValueToken(*token);
     if (!value) break;
-    pairs.emplace_back(*name, *value);
+    body.values.insert_or_assign(std::string(*name), *value);
   }
-  body.values = SolutionValues::fromReplyPairs(pairs);
   return body;
 }
 

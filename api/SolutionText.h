@@ -8,11 +8,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
-#include "SolutionValues.h"
-
 namespace vantorel::api {
+
+// The values of a solution by exact name.
+using SolutionValues = std::unordered_map<std::string, double>;
 
 // The seven status numbers of a solution text, in the order the engine writes them; the
 // defaults are those of an empty solution.
@@ -42,7 +44,7 @@ bool isAcceptedValueName(const char* name);
 // locale (0.1 -> 0.10000000000000001, 1e20 -> 1e+20, -0.0 -> -0), whatever the process locale,
 // and the non-finite ones in the engine's words "NaN", "Infinity" and "-Infinity".
 std::string formatValue(double value);
-// One line "name value\n" per value, in the order of the value lines (see SolutionValues.h).
+// One line "name value\n" per value, in the map's iteration order.
 std::string valueLines(const SolutionValues& values);
 // Appends valueLines(values) to out.
 void appendValueLines(std::string& out, const SolutionValues& values);

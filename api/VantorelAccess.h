@@ -43,7 +43,7 @@ struct VantorelAccess {
     solution.feasible = body.status.feasible;
     solution.metConfidence = body.status.metConfidence;
     solution.evaluated = body.status.evaluated;
-    *solution.values = std::move(body.values);
+    solution.values = std::move(body.values);
   }
 
   // ---- Flat C interface ------------------------------------------------------------------

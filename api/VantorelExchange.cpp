@@ -140,7 +140,7 @@ bool acceptedReply(const std::string& reply, std::string& lastError) {
 }  // namespace
 
 int VantorelSolution::Submit() {
-  return countExchange(VT_submit_solution, vantorel::api::valuesRequest(header, *values), model, lastError);
+  return countExchange(VT_submit_solution, vantorel::api::valuesRequest(header, values), model, lastError);
 }
 
 int VantorelSolution::Reject() {
@@ -148,17 +148,17 @@ int VantorelSolution::Reject() {
 }
 
 bool VantorelSolution::AddSuggested() {
-  return acceptedReply(callEngine(VT_add_solution, vantorel::api::addRequest(header, false, false, *values)),
+  return acceptedReply(callEngine(VT_add_solution, vantorel::api::addRequest(header, false, false, values)),
                        lastError);
 }
 
 bool VantorelSolution::AddEvaluated() {
-  return acceptedReply(callEngine(VT_add_solution, vantorel::api::addRequest(header, true, true, *values)),
+  return acceptedReply(callEngine(VT_add_solution, vantorel::api::addRequest(header, true, true, values)),
                        lastError);
 }
 
 bool VantorelSolution::AddRequired() {
-  return acceptedReply(callEngine(VT_add_solution, vantorel::api::addRequest(header, false, true, *values)),
+  return acceptedReply(callEngine(VT_add_solution, vantorel::api::addRequest(header, false, true, values)),
                        lastError);
 }
 
@@ -183,8 +183,7 @@ bool refreshExchange(VantorelSolution& solution, char* (*wrapper)(const char*), 
 }  // namespace
 
 bool VantorelSolution::Predict() {
-  return refreshExchange(*this, VT_predict_solution, vantorel::api::valuesRequest(header, *values),
-                         lastError);
+  return refreshExchange(*this, VT_predict_solution, vantorel::api::valuesRequest(header, values), lastError);
 }
 
 bool VantorelSolution::Update() {

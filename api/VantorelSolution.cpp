@@ -22,8 +22,7 @@ VantorelSolution::VantorelSolution()
       complete(false),
       feasible(false),
       metConfidence(false),
-      evaluated(false),
-      values(std::make_unique<vantorel::api::SolutionValues>()) {}
+      evaluated(false) {}
 
 VantorelSolution::VantorelSolution(const VantorelModel& model) : VantorelSolution() {
   this->model = &model;
@@ -47,7 +46,7 @@ VantorelSolution::VantorelSolution(const VantorelSolution& other)
       feasible(other.feasible),
       metConfidence(other.metConfidence),
       evaluated(false),
-      values(std::make_unique<vantorel::api::SolutionValues>(*other.values)) {}
+      values(other.values) {}
 
 VantorelSolution::VantorelSolution(const VantorelModel& model, const VantorelSolution& other)
     : VantorelSolution(other) {
@@ -84,8 +83,8 @@ const char* VantorelSolution::GetLastError() const {
 
 double VantorelSolution::GetValue(const char* name) const {
   if (name == nullptr) return std::numeric_limits<double>::quiet_NaN();
-  const double* found = values->find(name);
-  return found == nullptr ? std::numeric_limits<double>::quiet_NaN() : *found;
+  const auto found = values.find(name);
+  return found == values.end() ? std::numeric_limits<double>::quiet_NaN() : found->second;
 }
 
 double VantorelSolution::operator[](const char* name) const {
@@ -97,7 +96,7 @@ double& VantorelSolution::operator[](const char* name) {
     lastError = kNameWhitespaceError;
     throw std::invalid_argument(kNameWhitespaceError);
   }
-  return values->slot(name);
+  return values.try_emplace(name, 0.0).first->second;
 }
 
 bool VantorelSolution::SetValue(const char* name, double value) {
@@ -105,7 +104,7 @@ bool VantorelSolution::SetValue(const char* name, double value) {
     lastError = kNameWhitespaceError;
     return false;
   }
-  values->insert_or_assign(name, value);
+  values.insert_or_assign(name, value);
   return true;
 }
 

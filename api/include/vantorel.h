@@ -221,7 +221,6 @@ VANTOREL_API int VTGetNumberOfCompletedIterations(VTModel* model);
 } /* extern "C" */
 
 #include <atomic>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -234,9 +233,6 @@ class VantorelModelChannel;
 class IVantorelEvaluator;
 class IVantorelMonitor;
 struct VantorelAccess;  // the library's own sources reach private members through it
-namespace vantorel::api {
-class SolutionValues;  // the library's store of a solution's values, defined in its sources
-}
 
 /* The cached version text of the engine. Filled once per process, by the first call that
  * receives a non-empty text; later calls return the same pointer without asking the engine. */
@@ -299,7 +295,7 @@ class VANTOREL_API VantorelSolution {
   bool feasible;
   bool metConfidence;
   bool evaluated;
-  std::unique_ptr<vantorel::api::SolutionValues> values;  // never null
+  std::unordered_map<std::string, double> values;
   std::string lastError;
 };
 

@@ -203,13 +203,13 @@ void expectBody(const SolutionBody& body, const SolutionStatus& status,
   EXPECT_EQ(body.status.evaluated, status.evaluated) << context;
   EXPECT_EQ(body.values.size(), values.size()) << context;
   for (const auto& [name, value] : values) {
-    const double* found = body.values.find(name);
-    if (found == nullptr) {
+    const auto found = body.values.find(name);
+    if (found == body.values.end()) {
       ADD_FAILURE() << context << ": no value " << name;
     } else if (std::isnan(value)) {
-      EXPECT_TRUE(std::isnan(*found)) << context << ": " << name;
+      EXPECT_TRUE(std::isnan(found->second)) << context << ": " << name;
     } else {
-      EXPECT_EQ(bitsOf(*found), bitsOf(value)) << context << ": " << name << " " << *found;
+      EXPECT_EQ(bitsOf(found->second), bitsOf(value)) << context << ": " << name << " " << found->second;
     }
   }
 }
