@@ -49,7 +49,11 @@ void sortRows(std::vector<std::vector<double>>& rows) {
 
 bool Solution::mapToFeasible(double precision) {
   std::scoped_lock lock(vantorelDef->mappingLock);
-  const bool linearOK = mapLinear(precision);
+  return mapToFeasibleLocked(precision);
+}
+
+bool Solution::mapToFeasibleLocked(double precision) {
+  const bool linearOK = mapLinearLocked(precision);
   bool nonlinearOK = true;
   // The bisection toward the best evaluated solution first, the nested search when it fails.
   if (hasInvalidNonlinearInputRequirements()) {
@@ -74,9 +78,13 @@ bool Solution::mapToFeasible(double precision) {
 
 bool Solution::mapLinear(double precision) {
   std::scoped_lock lock(vantorelDef->mappingLock);
-  mapToFeasibleWithoutMIP(false);
+  return mapLinearLocked(precision);
+}
+
+bool Solution::mapLinearLocked(double precision) {
+  mapToFeasibleWithoutMIPLocked(false);
   if ((vantorelDef->currentConstraints.empty() && vantorelDef->orConstraints.empty()) || isValidSolution()) {
-    mapToFeasibleWithoutMIP(false);
+    mapToFeasibleWithoutMIPLocked(false);
     return true;
   }
   bool repaired;
@@ -101,7 +109,11 @@ bool Solution::mapLinear(double precision) {
 
 void Solution::mapToFeasibleWithoutMIP(bool floorToGrid) {
   std::scoped_lock lock(vantorelDef->mappingLock);
-  mapSelectionGroup();
+  mapToFeasibleWithoutMIPLocked(floorToGrid);
+}
+
+void Solution::mapToFeasibleWithoutMIPLocked(bool floorToGrid) {
+  mapSelectionGroupLocked();
   for (const auto& variable : vantorelDef->allVariables) {
     const KindGroup group = kindGroupOf(*variable);
     if (group == KindGroup::Untouched) continue;
@@ -132,6 +144,10 @@ void Solution::mapToFeasibleWithoutMIP(bool floorToGrid) {
 
 void Solution::mapSelectionGroup() {
   std::scoped_lock lock(vantorelDef->mappingLock);
+  mapSelectionGroupLocked();
+}
+
+void Solution::mapSelectionGroupLocked() {
   for (const auto& group : vantorelDef->selectionGroup) {
     if (!group->m_SelectionVariable) continue;
     const double v = varValues[static_cast<std::size_t>(group->m_SelectionVariable->id)];
@@ -160,7 +176,7 @@ void Solution::mapSelectionGroup() {
 
 bool Solution::mapToFeasibleWithMIP(double /*precision*/) {
   std::scoped_lock lock(vantorelDef->mappingLock);
-  mapToFeasibleWithoutMIP(false);
+  mapToFeasibleWithoutMIPLocked(false);
   if (isValidSolution()) return true;
   for (const auto& variable : vantorelDef->allVariables) {
     const KindGroup group = kindGroupOf(*variable);

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 
 namespace vantorel {
@@ -45,14 +48,163 @@ Decimal splitScientific(const char* text, const char* end) {
   return d;
 }
 
+constexpr std::uint64_t kTenToThe17 = 100000000000000000ULL;
+
+// "00", "01", ..., "99": the two digits of each number below 100.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<char>('0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}();
+
+// 5^k for 0 <= k <= 27, the powers that fit in 64 bits.
+constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
+  std::array<std::uint64_t, 28> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& entry : powers) {
+    entry = power;
+    power *= 5U;
+  }
+  return powers;
+}();
+
+// The shortest digits of a positive normal double below 2^54 and at least about 2^-36, found
+// with exact integer arithmetic; false for every other value, which the library's shortest
+// conversion handles.
+//
+// Mathematics. With the value v = m x 2^e (2^52 <= m < 2^53), the decimals that read back to
+// v are those strictly inside, or for an even m also on, the bounds of the rounding interval
+// (v - u/2, v + u/2) (the lower half-gap is u/4 at a power of two). In units of 2^e2,
+// e2 = e - 2, the value and the bounds are mv = 4m, mp = 4m + 2 and mm = 4m - 1 - mmShift.
+// They are scaled by 10^-e10, e10 = q + e2 < 0, which is multiplying by 5^i and dividing by
+// 2^q with i = -e2 - q; q is chosen as floor(log10(5^-e2)) less one, so that the scaled
+// value vr keeps at least 17 digits. Here mv x 5^i < 2^55 x 5^27 < 2^118 is exact in 128 bits
+// and the floors vr, vp, vm are exact; vrIsTrailingZeros / vmIsTrailingZeros say that the
+// floor lost nothing. The digits are then removed from the right while a shorter decimal still
+// lies within [vm, vp], tracking the last digit removed for the rounding of vr, and whether the
+// removed digits were all zeros (an exact bound is allowed for an even m; an exact half rounds
+// to even). Among the shortest decimals this picks the one nearest to v, as the library does.
+bool exactShortestDigits(double magnitude, Decimal& d) {
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto ieeeExponent = static_cast<int>(bits >> 52);
+  const std::uint64_t ieeeMantissa = bits & ((std::uint64_t{1} << 52) - 1U);
+  // Normal values with e2 < 0, that is below 2^54.
+  if (ieeeExponent == 0 || ieeeExponent > 1076) return false;
+  const int e2 = ieeeExponent - 1077;
+  const std::uint64_t m2 = ieeeMantissa | (std::uint64_t{1} << 52);
+  const bool acceptBounds = (m2 & 1U) == 0;
+  const std::uint64_t mv = 4U * m2;
+  const std::uint64_t mmShift = (ieeeMantissa != 0 || ieeeExponent <= 1) ? 1U : 0U;
+  // q = max(0, floor(log10(5^-e2)) - 1), floor(log10(5^k)) being (k x 732923) >> 20.
+  const int q = ((-e2 * 732923) >> 20) - (-e2 > 1 ? 1 : 0);
+  const int i = -e2 - q;
+  if (i > 27 || q > 62) return false;
+  const unsigned __int128 power = kPowersOfFive[static_cast<std::size_t>(i)];
+  const unsigned __int128 scaledValue = static_cast<unsigned __int128>(mv) * power;
+  std::uint64_t vr = static_cast<std::uint64_t>(scaledValue >> q);
+  std::uint64_t vp = static_cast<std::uint64_t>((static_cast<unsigned __int128>(mv + 2U) * power) >> q);
+  std::uint64_t vm =
+      static_cast<std::uint64_t>((static_cast<unsigned __int128>(mv - 1U - mmShift) * power) >> q);
+  const int e10 = q + e2;
+  bool vmIsTrailingZeros = false;
+  bool vrIsTrailingZeros = false;
+  if (q <= 1) {
+    // mv has two trailing zero bits, mp one, and mm one exactly when mmShift is 1.
+    vrIsTrailingZeros = true;
+    if (acceptBounds) {
+      vmIsTrailingZeros = mmShift == 1;
+    } else {
+      --vp;  // the upper bound itself is not allowed
+    }
+  } else {
+    // mm and mp have at most one trailing zero bit, so only vr can be exact.
+    vrIsTrailingZeros = (scaledValue & ((static_cast<unsigned __int128>(1) << q) - 1U)) == 0;
+  }
+  int removed = 0;
+  std::uint64_t output = 0;
+  if (vmIsTrailingZeros || vrIsTrailingZeros) {
+    // The exact cases, where an allowed bound or an exact half may decide the last digit.
+    std::uint64_t lastRemovedDigit = 0;
+    // Drops the last digit of the three, noting whether vr's dropped digits are all zeros.
+    const auto removeDigit = [&] {
+      vrIsTrailingZeros &= lastRemovedDigit == 0;
+      lastRemovedDigit = vr % 10U;
+      vr /= 10U;
+      vp /= 10U;
+      vm /= 10U;
+      ++removed;
+    };
+    while (vp / 10U > vm / 10U) {
+      vmIsTrailingZeros &= vm % 10U == 0;
+      removeDigit();
+    }
+    if (vmIsTrailingZeros) {
+      while (vm % 10U == 0) removeDigit();
+    }
+    if (vrIsTrailingZeros && lastRemovedDigit == 5 && vr % 2U == 0) lastRemovedDigit = 4;  // half to even
+    output = vr + (((vr == vm && (!acceptBounds || !vmIsTrailingZeros)) || lastRemovedDigit >= 5) ? 1U : 0U);
+  } else {
+    // The common case: no bound is allowed exactly and no half is exact.
+    bool roundUp = false;
+    if (vp / 100U > vm / 100U) {
+      roundUp = vr % 100U >= 50U;
+      vr /= 100U;
+      vp /= 100U;
+      vm /= 100U;
+      removed += 2;
+    }
+    while (vp / 10U > vm / 10U) {
+      roundUp = vr % 10U >= 5U;
+      vr /= 10U;
+      vp /= 10U;
+      vm /= 10U;
+      ++removed;
+    }
+    output = vr + ((vr == vm || roundUp) ? 1U : 0U);
+  }
+  // At most 17 digits (output < 10^17): written as 17 digits with leading zeros, in pairs from
+  // a 9-digit and an 8-digit half in 32-bit arithmetic, then the leading zeros skipped and the
+  // trailing zeros dropped as the split of the library's text drops them.
+  if (output >= kTenToThe17) return false;
+  char text[17];
+  auto high = static_cast<std::uint32_t>(output / 100000000U);
+  auto low = static_cast<std::uint32_t>(output % 100000000U);
+  for (int k = 15; k >= 9; k -= 2) {
+    std::memcpy(text + k, kDigitPairs.data() + 2U * (low % 100U), 2);
+    low /= 100U;
+  }
+  for (int k = 7; k >= 1; k -= 2) {
+    std::memcpy(text + k, kDigitPairs.data() + 2U * (high % 100U), 2);
+    high /= 100U;
+  }
+  text[0] = static_cast<char>('0' + high);
+  std::size_t first = 0;
+  while (text[first] == '0') ++first;  // output >= 1, so a digit other than zero follows
+  const std::size_t count = 17 - first;
+  std::copy(text + first, text + 17, d.digits.data());
+  d.exponent = e10 + removed + static_cast<int>(count) - 1;
+  d.count = count;
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+  return true;
+}
+
+// The shortest digits as the library's shortest scientific conversion writes them.
+Decimal libraryShortestDigits(double magnitude) {
+  std::array<char, 64> buf{};
+  const std::to_chars_result r =
+      std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::scientific);
+  return splitScientific(buf.data(), r.ptr);
+}
+
 // Shortest decimal that reads back to the value, nearest to it among the shortest; when the
 // shortest has a single digit, the nearest two-digit decimal that still reads back is used
 // instead (the smallest subnormal is 4.9E-324, not 5.0E-324).
 Decimal shortestDecimal(double magnitude) {
-  std::array<char, 64> buf{};
-  const std::to_chars_result r =
-      std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::scientific);
-  Decimal d = splitScientific(buf.data(), r.ptr);
+  Decimal d;
+  if (!exactShortestDigits(magnitude, d)) d = libraryShortestDigits(magnitude);
   // A value that is exactly its one digit times a power of ten (an integer below 2^53, or
   // 0.5) rounds to that digit and a zero at two digits, which is one digit again: the
   // two-digit search below would keep d.
@@ -63,6 +215,7 @@ Decimal shortestDecimal(double magnitude) {
   }
   if (d.count == 1 && magnitude == 0.5) return d;
   if (d.count == 1) {
+    std::array<char, 64> buf{};
     const std::to_chars_result r2 =
         std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::scientific, 1);
     const Decimal two = splitScientific(buf.data(), r2.ptr);

@@ -1,13 +1,13 @@
 // The process-wide element sequence from which variables, objectives, requirements,
 // solutions and output values take their uuid. The first number of a process is 1.
 //
-// Locking: the sequence holds its own process-wide mutex for each draw; it is a leaf lock
-// below every other lock of the engine (nothing else is taken while it is held). This class
-// depends on nothing, so every layer may include it.
+// Locking: the sequence is one atomic counter; a draw is a single atomic increment, so it
+// takes no lock and may be made under any other lock of the engine. This class depends on
+// nothing, so every layer may include it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 
 namespace vantorel {
 
@@ -19,8 +19,8 @@ class AtomicSequence {
   static std::int32_t next();
 
  private:
-  static std::mutex mutex;
-  static std::int32_t sequence;
+  // The last number drawn, as its 32-bit pattern: unsigned arithmetic wraps modulo 2^32.
+  static std::atomic<std::uint32_t> sequence;
 };
 
 }  // namespace vantorel

@@ -165,10 +165,10 @@ void SolutionGenerator::updateInternalStatsWithDuplicate(const Solution& solutio
 
 std::shared_ptr<Solution> SolutionGenerator::mapSolution(const std::shared_ptr<Solution>& solution) {
   const MappingLock lock(vantorelDef->mappingLock);
-  solution->mapSelectionGroup();
+  solution->mapSelectionGroupLocked();
   if (searchParams->bCOMBINEPREMAPPED) solution->saveUnMapped();
   if (!mapAndReMap(*solution)) return nullptr;
-  solution->mapToFeasibleWithoutMIP(false);
+  solution->mapToFeasibleWithoutMIPLocked(false);
   if (!vantorelDef->isGreedy) return solution;
   std::shared_ptr<Solution> greedy = greedyCopy(*solution);
   return greedy->isValidSolution() ? greedy : solution;
@@ -192,7 +192,7 @@ bool SolutionGenerator::mapAndReMap(Solution& s) {
   checkPermutationVariables(s);
   const bool hasExclusiveRanges = modelVariables->hasExclusiveOrVariables;
   if (hasExclusiveRanges) setExclusiveOrVariables(s);
-  if (s.mapToFeasible(varPrecision)) return true;
+  if (s.mapToFeasibleLocked(varPrecision)) return true;
   if (!hasExclusiveRanges) return false;
   // After the first failure only validity is tested; the first move always runs.
   const std::int64_t attempts = static_cast<std::int64_t>(vantorelDef->allVariables.size());

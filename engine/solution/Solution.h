@@ -281,6 +281,12 @@ class Solution {
   bool mapToFeasibleWithMIP(double precision);
   // Switched-off selection groups to their lower bounds and exchangeable-group rows sorted.
   void mapSelectionGroup();
+  // The four operations above for a caller that already holds vantorelDef->mappingLock: the
+  // same steps without taking the recursive lock once more at each level of the mapping.
+  bool mapToFeasibleLocked(double precision);
+  bool mapLinearLocked(double precision);
+  void mapToFeasibleWithoutMIPLocked(bool floorToGrid);
+  void mapSelectionGroupLocked();
   // Moves the values toward the nearest boundary of the linear constraints along their own
   // terms, all constrained variables scaled (-1) or one variable shifted (its id); false, with
   // nothing changed, when a constraint is tight or there is nothing to move.

@@ -257,6 +257,51 @@ TEST(NumberText, BufferFormatterWritesWhatTheStringFormatterWrote) {
   EXPECT_GT(compared, 2'040'000u);
 }
 
+// The formatter finds the shortest digits of most values below 2^54 by integer arithmetic of
+// its own and leaves the rest to the library; both routes must give the library's digits. The
+// values here gather where the two could part: short mantissas (exact decimals, halves, bounds
+// that are themselves decimals), integers, short decimals, powers of two with their lower
+// half-gap, and every binary exponent on both sides of the ends of the integer route.
+TEST(NumberText, IntegerShortestDigitsAreTheLibrarysShortestDigits) {
+  std::uint64_t state = 77;
+  std::size_t compared = 0;
+  const auto check = [&compared](double v) {
+    ASSERT_EQ(formatDouble(v), reference::formatDouble(v)) << std::hexfloat << v;
+    ++compared;
+  };
+  // Mantissas of 1 to 20 significant bits at every binary exponent from 2^-80 to 2^70, with
+  // their neighbours.
+  for (int exponent = -80; exponent <= 70; ++exponent) {
+    for (int i = 0; i < 400; ++i) {
+      const int width = 1 + i % 20;
+      const std::uint64_t mantissa = (test::nextSplitMix64(state) >> (64 - width)) | 1U;
+      const double v = std::ldexp(static_cast<double>(mantissa), exponent - width);
+      check(v);
+      check(std::nextafter(v, 0.0));
+      check(std::nextafter(v, 1e300));
+    }
+    // Full random mantissas, the power of two itself and the largest mantissa.
+    for (int i = 0; i < 400; ++i) {
+      const std::uint64_t fraction = test::nextSplitMix64(state) >> 12;
+      check(std::ldexp(1.0 + static_cast<double>(fraction) * 0x1.0p-52, exponent));
+    }
+    check(std::ldexp(1.0, exponent));
+    check(std::ldexp(2.0 - 0x1.0p-52, exponent));
+  }
+  // Integers: the first ones, and random ones of every width below 2^55.
+  for (int k = 1; k <= 100000; ++k) check(static_cast<double>(k));
+  for (int i = 0; i < 200000; ++i) {
+    const int width = 1 + i % 55;
+    check(static_cast<double>(test::nextSplitMix64(state) >> (64 - width)));
+  }
+  // Short decimals k / 10^j, as texts and user data write them.
+  for (int i = 0; i < 300000; ++i) {
+    const auto k = static_cast<double>(test::nextSplitMix64(state) % 10000000U);
+    check(k / std::pow(10.0, i % 22));
+  }
+  EXPECT_GT(compared, 840'000u);
+}
+
 TEST(NumberText, ParsingIsStrict) {
   EXPECT_EQ(parseDouble("2.5"), 2.5);
   EXPECT_EQ(parseDouble("-1.0E-4"), -1e-4);
