@@ -14,6 +14,8 @@ namespace {
 constexpr double kEpsilon = 2.220446049250313e-16;  // 2^-52
 constexpr double kSmallestNormal = 2.2250738585072014e-308;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// The fewest recent index entries that are merged into the sorted ones.
+constexpr std::size_t kFewestToMerge = 8;
 
 // Solution::isEqual's test with the variables' positions and allowed differences taken out of
 // the variable list once per query: two value arrays are equal when no decision variable's
@@ -59,9 +61,15 @@ void HashToSolutions::add(const std::shared_ptr<Solution>& solution, IndexVariab
   const std::vector<double>& values = solution->varValues;
   if (index.key < 0 || static_cast<std::size_t>(index.key) >= values.size() ||
       position >= std::numeric_limits<std::uint32_t>::max()) {
+    // Queries scan from now on: the copies are not read again.
     indexed = false;
+    rows = {};
     return;
   }
+  if (position == 0) rowLength = values.size();
+  const std::size_t copied = std::min(values.size(), rowLength);
+  rows.insert(rows.end(), values.begin(), values.begin() + static_cast<std::ptrdiff_t>(copied));
+  rows.resize(rows.size() + (rowLength - copied), kNaN);
   const auto at = static_cast<std::uint32_t>(position);
   const double key = values[static_cast<std::size_t>(index.key)];
   if (std::isnan(key)) {
@@ -69,8 +77,29 @@ void HashToSolutions::add(const std::shared_ptr<Solution>& solution, IndexVariab
     return;
   }
   const bool hasSecond = index.second >= 0 && static_cast<std::size_t>(index.second) < values.size();
-  const KeyedPosition entry{key, hasSecond ? values[static_cast<std::size_t>(index.second)] : kNaN, at};
-  byKey.insert(std::upper_bound(byKey.begin(), byKey.end(), entry), entry);
+  recentByKey.push_back({key, hasSecond ? values[static_cast<std::size_t>(index.second)] : kNaN, at});
+  // A merge moves every entry above the smallest recent key once; waiting for about the
+  // square root of the index's size balances that against the queries' reads of the recent
+  // entries one by one.
+  if (recentByKey.size() >= kFewestToMerge && recentByKey.size() * recentByKey.size() >= byKey.size())
+    mergeRecent();
+}
+
+void HashToSolutions::mergeRecent() {
+  std::sort(recentByKey.begin(), recentByKey.end());
+  // Merge from the back into the grown array: each entry moves at most once.
+  std::size_t from = byKey.size();
+  std::size_t recent = recentByKey.size();
+  byKey.resize(from + recent);
+  std::size_t to = byKey.size();
+  while (recent > 0) {
+    if (from > 0 && recentByKey[recent - 1] < byKey[from - 1]) {
+      byKey[--to] = byKey[--from];
+    } else {
+      byKey[--to] = recentByKey[--recent];
+    }
+  }
+  recentByKey.clear();
 }
 
 void HashToSolutions::remove(const Solution& solution) {
@@ -80,16 +109,20 @@ void HashToSolutions::remove(const Solution& solution) {
   const auto removed = static_cast<std::uint32_t>(it - m_solutions.begin());
   m_solutions.erase(it);
   if (!indexed) return;
-  // Drop the removed entry and close the gap in the positions after it; the order by key and
-  // position stays as it was.
-  std::erase_if(byKey, [&](const KeyedPosition& entry) { return entry.position == removed; });
-  for (KeyedPosition& entry : byKey) {
-    if (entry.position > removed) --entry.position;
+  // Drop the removed entry and its copy and close the gap in the positions after it; the
+  // order by key and position stays as it was.
+  for (std::vector<KeyedPosition>* entries : {&byKey, &recentByKey}) {
+    std::erase_if(*entries, [&](const KeyedPosition& entry) { return entry.position == removed; });
+    for (KeyedPosition& entry : *entries) {
+      if (entry.position > removed) --entry.position;
+    }
   }
   std::erase(nanKeyed, removed);
   for (std::uint32_t& position : nanKeyed) {
     if (position > removed) --position;
   }
+  const auto row = rows.begin() + static_cast<std::ptrdiff_t>(removed * rowLength);
+  rows.erase(row, row + static_cast<std::ptrdiff_t>(rowLength));
 }
 
 std::shared_ptr<Solution> HashToSolutions::scanForEqual(const Solution& candidate, double tolerance) const {
@@ -152,16 +185,23 @@ std::shared_ptr<Solution> HashToSolutions::findEqual(
   const double low = mineKey - reach;
   const double high = mineKey + reach;
   std::uint32_t first = std::numeric_limits<std::uint32_t>::max();
+  const double* const copies = rows.data();
+  const auto passes = [&](const KeyedPosition& entry) {
+    return entry.position < first && !(std::fabs(entry.key - mineKey) > allowedKey) &&
+           !(std::fabs(entry.second - mineSecond) > allowedSecond) &&
+           rest.holds(mine, copies + entry.position * rowLength);
+  };
   auto entry = std::lower_bound(byKey.begin(), byKey.end(), KeyedPosition{low, kNaN, 0});
   for (; entry != byKey.end() && entry->key <= high; ++entry) {
-    if (entry->position >= first || std::fabs(entry->key - mineKey) > allowedKey ||
-        std::fabs(entry->second - mineSecond) > allowedSecond)
-      continue;
-    if (rest.holds(mine, m_solutions[entry->position]->varValues.data())) first = entry->position;
+    if (passes(*entry)) first = entry->position;
+  }
+  // The recent entries are tested exactly whatever their key: outside the window they fail.
+  for (const KeyedPosition& recent : recentByKey) {
+    if (passes(recent)) first = recent.position;
   }
   for (const std::uint32_t position : nanKeyed) {
     if (position >= first) break;
-    if (test.holds(mine, m_solutions[position]->varValues.data())) {
+    if (test.holds(mine, copies + position * rowLength)) {
       first = position;
       break;
     }

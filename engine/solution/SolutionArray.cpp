@@ -38,7 +38,10 @@ void SolutionArray::add(const std::shared_ptr<Solution>& solution) {
     if (!decisionVariables.empty()) indexVariables.key = decisionVariables[0]->id;
     if (decisionVariables.size() > 1) indexVariables.second = decisionVariables[1]->id;
   }
-  hash[solution->hashValue].add(solution, indexVariables);
+  HashToSolutions& bucket = hash[solution->hashValue];
+  bucket.add(solution, indexVariables);
+  lastBucket.hashValue = solution->hashValue;
+  lastBucket.bucket = &bucket;
   isSorted = false;
   verifyBestSolution(solution);
 }
@@ -52,9 +55,13 @@ std::shared_ptr<Solution> SolutionArray::findDuplicateSolution(const Solution& c
                                                                double tolerance) const {
   if (!vantorelDef->searchParams->bDUPLICATESALLOWED) return nullptr;
   if (solutions.empty()) return nullptr;
-  const auto bucket = hash.find(candidate.hashValue);
-  if (bucket == hash.end()) return nullptr;
-  return bucket->second.findEqual(candidate, tolerance, indexVariables, vantorelDef->decVarsList);
+  if (lastBucket.bucket == nullptr || lastBucket.hashValue != candidate.hashValue) {
+    const auto found = hash.find(candidate.hashValue);
+    if (found == hash.end()) return nullptr;
+    lastBucket.hashValue = candidate.hashValue;
+    lastBucket.bucket = &found->second;
+  }
+  return lastBucket.bucket->findEqual(candidate, tolerance, indexVariables, vantorelDef->decVarsList);
 }
 
 std::shared_ptr<Solution> SolutionArray::getNthBestSolution(std::int32_t n) {

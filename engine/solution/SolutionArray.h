@@ -59,6 +59,23 @@ class SolutionArray {
   // variables when the first solution was added.
   HashToSolutions::IndexVariables indexVariables;
   bool indexVariablesChosen = false;
+
+ private:
+  // The bucket the latest addition or query reached, by its hash value: consecutive
+  // candidates often share a hash code, and the map's look-up (a division and a walk of its
+  // nodes) is then saved. It points into `hash`, whose elements stay where they are and are
+  // never removed; a copied array looks its buckets up afresh.
+  struct LastBucket {
+    LastBucket() = default;
+    LastBucket(const LastBucket&) {}
+    LastBucket& operator=(const LastBucket&) {
+      bucket = nullptr;
+      return *this;
+    }
+    std::int32_t hashValue = 0;
+    const HashToSolutions* bucket = nullptr;
+  };
+  mutable LastBucket lastBucket;
 };
 
 }  // namespace vantorel
