@@ -61,45 +61,74 @@ void HashToSolutions::add(const std::shared_ptr<Solution>& solution, IndexVariab
   const std::vector<double>& values = solution->varValues;
   if (index.key < 0 || static_cast<std::size_t>(index.key) >= values.size() ||
       position >= std::numeric_limits<std::uint32_t>::max()) {
-    // Queries scan from now on: the copies are not read again.
+    // Queries scan from now on: the index and its copies are not read again.
     indexed = false;
-    rows = {};
+    byKey = {};
+    recentByKey = {};
+    nanKeyed = {};
     return;
   }
   if (position == 0) rowLength = values.size();
-  const std::size_t copied = std::min(values.size(), rowLength);
-  rows.insert(rows.end(), values.begin(), values.begin() + static_cast<std::ptrdiff_t>(copied));
-  rows.resize(rows.size() + (rowLength - copied), kNaN);
   const auto at = static_cast<std::uint32_t>(position);
   const double key = values[static_cast<std::size_t>(index.key)];
-  if (std::isnan(key)) {
-    nanKeyed.push_back(at);  // positions only grow: the list stays ascending
-    return;
-  }
   const bool hasSecond = index.second >= 0 && static_cast<std::size_t>(index.second) < values.size();
-  recentByKey.push_back({key, hasSecond ? values[static_cast<std::size_t>(index.second)] : kNaN, at});
+  // Positions only grow: the NaN-keyed entries stay in ascending order.
+  Entries& to = std::isnan(key) ? nanKeyed : recentByKey;
+  to.entries.push_back({key, hasSecond ? values[static_cast<std::size_t>(index.second)] : kNaN, at});
+  const std::size_t copied = std::min(values.size(), rowLength);
+  to.rows.insert(to.rows.end(), values.begin(), values.begin() + static_cast<std::ptrdiff_t>(copied));
+  to.rows.resize(to.rows.size() + (rowLength - copied), kNaN);
   // A merge moves every entry above the smallest recent key once; waiting for about the
-  // square root of the index's size balances that against the queries' reads of the recent
-  // entries one by one.
-  if (recentByKey.size() >= kFewestToMerge && recentByKey.size() * recentByKey.size() >= byKey.size())
-    mergeRecent();
+  // square root of the index's size balances that against the queries' tests of the recent
+  // entries, which are not narrowed by their key.
+  const std::size_t waiting = recentByKey.entries.size();
+  if (waiting >= kFewestToMerge && waiting * waiting >= byKey.entries.size()) mergeRecent();
 }
 
 void HashToSolutions::mergeRecent() {
-  std::sort(recentByKey.begin(), recentByKey.end());
-  // Merge from the back into the grown array: each entry moves at most once.
-  std::size_t from = byKey.size();
-  std::size_t recent = recentByKey.size();
-  byKey.resize(from + recent);
-  std::size_t to = byKey.size();
-  while (recent > 0) {
-    if (from > 0 && recentByKey[recent - 1] < byKey[from - 1]) {
-      byKey[--to] = byKey[--from];
+  const std::vector<KeyedPosition>& recent = recentByKey.entries;
+  std::vector<std::uint32_t> order(recent.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return recent[a] < recent[b]; });
+  // Merge from the back into the grown arrays: each entry and row moves at most once.
+  std::vector<KeyedPosition>& entries = byKey.entries;
+  std::vector<double>& rows = byKey.rows;
+  std::size_t from = entries.size();
+  std::size_t waiting = order.size();
+  entries.resize(from + waiting);
+  rows.resize(entries.size() * rowLength);
+  std::size_t to = entries.size();
+  while (waiting > 0) {
+    --to;
+    const std::uint32_t next = order[waiting - 1];
+    if (from > 0 && recent[next] < entries[from - 1]) {
+      --from;
+      entries[to] = entries[from];
+      std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(from * rowLength), rowLength,
+                  rows.begin() + static_cast<std::ptrdiff_t>(to * rowLength));
     } else {
-      byKey[--to] = recentByKey[--recent];
+      --waiting;
+      entries[to] = recent[next];
+      std::copy_n(recentByKey.rows.begin() + static_cast<std::ptrdiff_t>(next * rowLength), rowLength,
+                  rows.begin() + static_cast<std::ptrdiff_t>(to * rowLength));
     }
   }
-  recentByKey.clear();
+  recentByKey.entries.clear();
+  recentByKey.rows.clear();
+}
+
+void HashToSolutions::Entries::remove(std::uint32_t position, std::size_t rowLength) {
+  const auto it = std::find_if(entries.begin(), entries.end(),
+                               [&](const KeyedPosition& entry) { return entry.position == position; });
+  if (it != entries.end()) {
+    const auto row = rows.begin() + (it - entries.begin()) * static_cast<std::ptrdiff_t>(rowLength);
+    rows.erase(row, row + static_cast<std::ptrdiff_t>(rowLength));
+    entries.erase(it);
+  }
+  for (KeyedPosition& entry : entries) {
+    if (entry.position > position) --entry.position;
+  }
 }
 
 void HashToSolutions::remove(const Solution& solution) {
@@ -109,20 +138,8 @@ void HashToSolutions::remove(const Solution& solution) {
   const auto removed = static_cast<std::uint32_t>(it - m_solutions.begin());
   m_solutions.erase(it);
   if (!indexed) return;
-  // Drop the removed entry and its copy and close the gap in the positions after it; the
-  // order by key and position stays as it was.
-  for (std::vector<KeyedPosition>* entries : {&byKey, &recentByKey}) {
-    std::erase_if(*entries, [&](const KeyedPosition& entry) { return entry.position == removed; });
-    for (KeyedPosition& entry : *entries) {
-      if (entry.position > removed) --entry.position;
-    }
-  }
-  std::erase(nanKeyed, removed);
-  for (std::uint32_t& position : nanKeyed) {
-    if (position > removed) --position;
-  }
-  const auto row = rows.begin() + static_cast<std::ptrdiff_t>(removed * rowLength);
-  rows.erase(row, row + static_cast<std::ptrdiff_t>(rowLength));
+  // The order by key and position stays as it was.
+  for (Entries* group : {&byKey, &recentByKey, &nanKeyed}) group->remove(removed, rowLength);
 }
 
 std::shared_ptr<Solution> HashToSolutions::scanForEqual(const Solution& candidate, double tolerance) const {
@@ -185,23 +202,27 @@ std::shared_ptr<Solution> HashToSolutions::findEqual(
   const double low = mineKey - reach;
   const double high = mineKey + reach;
   std::uint32_t first = std::numeric_limits<std::uint32_t>::max();
-  const double* const copies = rows.data();
-  const auto passes = [&](const KeyedPosition& entry) {
-    return entry.position < first && !(std::fabs(entry.key - mineKey) > allowedKey) &&
-           !(std::fabs(entry.second - mineSecond) > allowedSecond) &&
-           rest.holds(mine, copies + entry.position * rowLength);
+  const auto testEntries = [&](const Entries& group, std::size_t at, std::size_t end) {
+    for (; at < end; ++at) {
+      const KeyedPosition& entry = group.entries[at];
+      if (entry.position >= first || std::fabs(entry.key - mineKey) > allowedKey ||
+          std::fabs(entry.second - mineSecond) > allowedSecond)
+        continue;
+      if (rest.holds(mine, group.rowOf(at, rowLength))) first = entry.position;
+    }
   };
-  auto entry = std::lower_bound(byKey.begin(), byKey.end(), KeyedPosition{low, kNaN, 0});
-  for (; entry != byKey.end() && entry->key <= high; ++entry) {
-    if (passes(*entry)) first = entry->position;
-  }
+  const std::vector<KeyedPosition>& sorted = byKey.entries;
+  const auto windowBegin = std::lower_bound(sorted.begin(), sorted.end(), KeyedPosition{low, kNaN, 0});
+  const auto windowEnd = std::partition_point(windowBegin, sorted.end(),
+                                              [&](const KeyedPosition& entry) { return entry.key <= high; });
+  testEntries(byKey, static_cast<std::size_t>(windowBegin - sorted.begin()),
+              static_cast<std::size_t>(windowEnd - sorted.begin()));
   // The recent entries are tested exactly whatever their key: outside the window they fail.
-  for (const KeyedPosition& recent : recentByKey) {
-    if (passes(recent)) first = recent.position;
-  }
-  for (const std::uint32_t position : nanKeyed) {
+  testEntries(recentByKey, 0, recentByKey.entries.size());
+  for (std::size_t at = 0; at < nanKeyed.entries.size(); ++at) {
+    const std::uint32_t position = nanKeyed.entries[at].position;
     if (position >= first) break;
-    if (test.holds(mine, copies + position * rowLength)) {
+    if (test.holds(mine, nanKeyed.rowOf(at, rowLength))) {
       first = position;
       break;
     }

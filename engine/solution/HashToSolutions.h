@@ -13,9 +13,10 @@
 // (the key variable is not among the decision variables the test reads, a value is not finite,
 // a variable id lies outside some solution's values) the bucket is scanned in order as before.
 //
-// The index keeps a copy of each solution's values, taken when it is added, in one flat array
-// by position, and tests those copies instead of reading each solution through its pointer:
-// the copies lie close together, the solutions all over the heap. This relies on a stored
+// The index keeps a copy of each solution's values, taken when it is added, beside its index
+// entry and in the same order, and tests those copies instead of reading each solution through
+// its pointer: a query reads the copies of a window of entries one after the other, where the
+// solutions lie all over the heap. This relies on a stored
 // solution's decision values not changing while a list holds it (it is locked, and its bucket
 // and index entry depend on them too). Nothing writes them: the one writer of a stored
 // solution's values, the gathering of replications, writes output variables only, which are
@@ -71,6 +72,16 @@ class HashToSolutions {
     }
   };
 
+  // Index entries with the copies of their solutions' values beside them, one row of
+  // rowLength values per entry, in the entries' order.
+  struct Entries {
+    std::vector<KeyedPosition> entries;
+    std::vector<double> rows;
+    const double* rowOf(std::size_t at, std::size_t rowLength) const { return rows.data() + at * rowLength; }
+    // Drops the entry of that position with its row and closes the gap in the positions after it.
+    void remove(std::uint32_t position, std::size_t rowLength);
+  };
+
   // The first equal solution by a scan in insertion order.
   std::shared_ptr<Solution> scanForEqual(const Solution& candidate, double tolerance) const;
   // Sorts the recent entries into byKey.
@@ -79,16 +90,15 @@ class HashToSolutions {
   // Entries with a number as key, by key and then position, but for the latest ones: those
   // wait in recentByKey (in insertion order) until there are enough of them to merge at once,
   // so that an insertion does not move the entries after it one by one.
-  std::vector<KeyedPosition> byKey;
-  std::vector<KeyedPosition> recentByKey;
-  // Positions of the solutions whose key value is NaN (every candidate must test them: a NaN
-  // difference does not make two values unequal), ascending.
-  std::vector<std::uint32_t> nanKeyed;
-  // While indexed: the values of the solution at position p, as they were when it was added,
-  // at rowLength * p; rowLength is the number of values of the first solution. A solution
-  // with fewer values has NaN after its own, one with more its first rowLength: the queries
-  // read only ids below fewestValues.
-  std::vector<double> rows;
+  Entries byKey;
+  Entries recentByKey;
+  // The solutions whose key value is NaN (every candidate must test them: a NaN difference
+  // does not make two values unequal), by ascending position.
+  Entries nanKeyed;
+  // While indexed, each entry's row holds the values of its solution as they were when it was
+  // added; rowLength is the number of values of the first solution. A solution with fewer
+  // values has NaN after its own, one with more its first rowLength: the queries read only
+  // ids below fewestValues. The rows lie in the order a query reads them.
   std::size_t rowLength = 0;
   // Whether every solution of the bucket has an index entry and a copy of its values.
   bool indexed = true;
