@@ -174,7 +174,7 @@ TEST_F(HashToSolutionsTest, LargeBucketAnswersAsTheScanThroughMergesAndRemovals)
   EXPECT_EQ(bucket.m_solutions.size(), 540u);
 }
 
-TEST_F(HashToSolutionsTest, SolutionsWithOtherValueCountsThanTheFirstAnswerAsTheScan) {
+TEST_F(HashToSolutionsTest, OtherValueCountsThanTheFirstsAnswerAsTheScan) {
   // Only x and y are tested; the stored solutions hold three, four and two values.
   def.decVarsList = {def.allVariables[0], def.allVariables[1]};
   bucket.add(solution(1.0, 2.0, 3.0), index);
