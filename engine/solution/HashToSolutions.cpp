@@ -87,32 +87,35 @@ void HashToSolutions::add(const std::shared_ptr<Solution>& solution, IndexVariab
 
 void HashToSolutions::mergeRecent() {
   const std::vector<KeyedPosition>& recent = recentByKey.entries;
-  std::vector<std::uint32_t> order(recent.size());
+  std::vector<std::uint32_t>& order = mergeOrder;
+  order.resize(recent.size());
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
   std::sort(order.begin(), order.end(),
             [&](std::uint32_t a, std::uint32_t b) { return recent[a] < recent[b]; });
-  // Merge from the back into the grown arrays: each entry and row moves at most once.
+  // Merge from the back into the grown arrays: before each recent entry, from the largest
+  // down, the sorted entries above it move up as one block with their rows.
   std::vector<KeyedPosition>& entries = byKey.entries;
   std::vector<double>& rows = byKey.rows;
+  const auto rowAt = [&](std::vector<double>& of, std::size_t at) {
+    return of.begin() + static_cast<std::ptrdiff_t>(at * rowLength);
+  };
   std::size_t from = entries.size();
-  std::size_t waiting = order.size();
-  entries.resize(from + waiting);
+  entries.resize(from + order.size());
   rows.resize(entries.size() * rowLength);
   std::size_t to = entries.size();
-  while (waiting > 0) {
-    --to;
+  for (std::size_t waiting = order.size(); waiting > 0; --waiting) {
     const std::uint32_t next = order[waiting - 1];
-    if (from > 0 && recent[next] < entries[from - 1]) {
-      --from;
-      entries[to] = entries[from];
-      std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(from * rowLength), rowLength,
-                  rows.begin() + static_cast<std::ptrdiff_t>(to * rowLength));
-    } else {
-      --waiting;
-      entries[to] = recent[next];
-      std::copy_n(recentByKey.rows.begin() + static_cast<std::ptrdiff_t>(next * rowLength), rowLength,
-                  rows.begin() + static_cast<std::ptrdiff_t>(to * rowLength));
-    }
+    const auto above =
+        std::upper_bound(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(from), recent[next]);
+    const auto start = static_cast<std::size_t>(above - entries.begin());
+    std::copy_backward(above, entries.begin() + static_cast<std::ptrdiff_t>(from),
+                       entries.begin() + static_cast<std::ptrdiff_t>(to));
+    std::copy_backward(rowAt(rows, start), rowAt(rows, from), rowAt(rows, to));
+    to -= from - start;
+    from = start;
+    --to;
+    entries[to] = recent[next];
+    std::copy_n(rowAt(recentByKey.rows, next), rowLength, rowAt(rows, to));
   }
   recentByKey.entries.clear();
   recentByKey.rows.clear();

@@ -92,6 +92,7 @@ class HashToSolutions {
   // so that an insertion does not move the entries after it one by one.
   Entries byKey;
   Entries recentByKey;
+  std::vector<std::uint32_t> mergeOrder;  // the merge's work list, kept for its capacity
   // The solutions whose key value is NaN (every candidate must test them: a NaN difference
   // does not make two values unequal), by ascending position.
   Entries nanKeyed;
