@@ -208,8 +208,10 @@ std::shared_ptr<Solution> HashToSolutions::findEqual(
   const auto testEntries = [&](const Entries& group, std::size_t at, std::size_t end) {
     for (; at < end; ++at) {
       const KeyedPosition& entry = group.entries[at];
-      if (entry.position >= first || std::fabs(entry.key - mineKey) > allowedKey ||
-          std::fabs(entry.second - mineSecond) > allowedSecond)
+      // The second variable's term first: within the window it rejects most entries, and the
+      // key's term rejects only near the window's ends.
+      if (std::fabs(entry.second - mineSecond) > allowedSecond || entry.position >= first ||
+          std::fabs(entry.key - mineKey) > allowedKey)
         continue;
       if (rest.holds(mine, group.rowOf(at, rowLength))) first = entry.position;
     }
