@@ -14,6 +14,8 @@ namespace {
 constexpr double kEpsilon = 2.220446049250313e-16;  // 2^-52
 constexpr double kSmallestNormal = 2.2250738585072014e-308;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// The fewest solutions a bucket indexes (below, a query scans them).
+constexpr std::size_t kFewestToIndex = 4;
 // The fewest recent index entries that are merged into the sorted ones.
 constexpr std::size_t kFewestToMerge = 8;
 
@@ -58,7 +60,19 @@ void HashToSolutions::add(const std::shared_ptr<Solution>& solution, IndexVariab
   m_solutions.push_back(solution);
   fewestValues = std::min(fewestValues, solution->varValues.size());
   if (!indexed) return;
-  const std::vector<double>& values = solution->varValues;
+  if (!indexBuilt) {
+    // A small bucket is scanned; the index is built when the bucket has grown enough to pay
+    // for it, with every solution the bucket holds then.
+    if (m_solutions.size() < kFewestToIndex) return;
+    indexBuilt = true;
+    for (std::size_t at = 0; at < m_solutions.size() && indexed; ++at) addToIndex(at, index);
+    return;
+  }
+  addToIndex(position, index);
+}
+
+void HashToSolutions::addToIndex(std::size_t position, IndexVariables index) {
+  const std::vector<double>& values = m_solutions[position]->varValues;
   if (index.key < 0 || static_cast<std::size_t>(index.key) >= values.size() ||
       position >= std::numeric_limits<std::uint32_t>::max()) {
     // Queries scan from now on: the index and its copies are not read again.
@@ -140,7 +154,7 @@ void HashToSolutions::remove(const Solution& solution) {
   if (it == m_solutions.end()) return;
   const auto removed = static_cast<std::uint32_t>(it - m_solutions.begin());
   m_solutions.erase(it);
-  if (!indexed) return;
+  if (!indexed || !indexBuilt) return;
   // The order by key and position stays as it was.
   for (Entries* group : {&byKey, &recentByKey, &nanKeyed}) group->remove(removed, rowLength);
 }
@@ -173,7 +187,8 @@ std::shared_ptr<Solution> HashToSolutions::findEqual(
     if (variable.id == index.second) second = &variable;
     test.terms[k] = {at, variable.varRange * tolerance};
   }
-  if (!indexed || key == nullptr || valuesRead > fewestValues || valuesRead > candidate.varValues.size())
+  if (!indexed || !indexBuilt || key == nullptr || valuesRead > fewestValues ||
+      valuesRead > candidate.varValues.size())
     return scanForEqual(candidate, tolerance);
   const double* mine = candidate.varValues.data();
   const double mineKey = mine[static_cast<std::size_t>(index.key)];

@@ -84,6 +84,8 @@ class HashToSolutions {
 
   // The first equal solution by a scan in insertion order.
   std::shared_ptr<Solution> scanForEqual(const Solution& candidate, double tolerance) const;
+  // Files the solution at that position in the index (or ends the index, see indexed).
+  void addToIndex(std::size_t position, IndexVariables index);
   // Sorts the recent entries into byKey.
   void mergeRecent();
 
@@ -101,8 +103,10 @@ class HashToSolutions {
   // values has NaN after its own, one with more its first rowLength: the queries read only
   // ids below fewestValues. The rows lie in the order a query reads them.
   std::size_t rowLength = 0;
-  // Whether every solution of the bucket has an index entry and a copy of its values.
+  // Whether every solution of the bucket has an index entry and a copy of its values once
+  // the index is built, and whether it is.
   bool indexed = true;
+  bool indexBuilt = false;
   // The fewest values any solution of the bucket holds (isEqual reads up to the largest id).
   std::size_t fewestValues = std::numeric_limits<std::size_t>::max();
 };

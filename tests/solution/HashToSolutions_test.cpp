@@ -96,6 +96,8 @@ TEST_F(HashToSolutionsTest, FirstEqualSolutionInInsertionOrderWins) {
   bucket.add(later, index);
   auto nanKeyed = solution(kNaN, 2.0, 3.0);
   bucket.add(nanKeyed, index);
+  // Far from the candidate: only so that the bucket is large enough to be indexed.
+  for (int k = 0; k < 2; ++k) bucket.add(solution(-4.0, -4.0, -4.0), index);
   auto candidate = solution(1.0, 2.0, 3.0);
   EXPECT_EQ(bucket.findEqual(*candidate, 0.01, index, def.decVarsList), earlier);
   EXPECT_EQ(bucket.findEqual(*candidate, 0.0, index, def.decVarsList), later);
@@ -103,6 +105,28 @@ TEST_F(HashToSolutionsTest, FirstEqualSolutionInInsertionOrderWins) {
   EXPECT_EQ(bucket.findEqual(*candidate, 0.0, index, def.decVarsList), nanKeyed);
   bucket.remove(*earlier);
   EXPECT_EQ(bucket.findEqual(*candidate, 0.01, index, def.decVarsList), nanKeyed);
+}
+
+TEST_F(HashToSolutionsTest, SmallBucketsAnswerAsTheScanBeforeAndAfterIndexing) {
+  // Queries after each addition and each removal while the bucket grows past the size at
+  // which it is indexed and shrinks below it again.
+  std::vector<std::shared_ptr<Solution>> stored;
+  for (int k = 0; k < 8; ++k) stored.push_back(solution(k % 3 == 0 ? kNaN : 1.0 + 0.01 * k, 2.0, 3.0));
+  std::vector<std::shared_ptr<Solution>> candidates;
+  for (int k = 0; k < 8; ++k) candidates.push_back(solution(1.0 + 0.01 * k, 2.0, 3.0));
+  for (std::size_t k = 0; k < stored.size(); ++k) {
+    SCOPED_TRACE(::testing::Message() << "added " << k + 1);
+    bucket.add(stored[k], index);
+    expectSameAnswers(candidates, {0.0, 0.001, 0.01});
+  }
+  for (const int removed : {1, 4, 0, 7, 5, 2}) {
+    SCOPED_TRACE(::testing::Message() << "removed " << removed);
+    bucket.remove(*stored[static_cast<std::size_t>(removed)]);
+    expectSameAnswers(candidates, {0.0, 0.001, 0.01});
+  }
+  bucket.add(stored[1], index);
+  expectSameAnswers(candidates, {0.0, 0.001, 0.01});
+  EXPECT_EQ(bucket.m_solutions.size(), 3u);
 }
 
 TEST_F(HashToSolutionsTest, RemovalKeepsThePositionsOfTheOthers) {
@@ -184,6 +208,7 @@ TEST_F(HashToSolutionsTest, OtherValueCountsThanTheFirstsAnswerAsTheScan) {
   shorter->varValues = {1.0, 2.01};
   bucket.add(longer, index);
   bucket.add(shorter, index);
+  bucket.add(solution(-4.0, -4.0, -4.0), index);  // the fourth: the bucket is indexed
   std::vector<std::shared_ptr<Solution>> candidates;
   for (const double second : {2.0, 2.01, 2.2}) candidates.push_back(solution(1.0, second, 9.0));
   expectSameAnswers(candidates, {0.0, 0.001});
