@@ -13,15 +13,17 @@
 // (the key variable is not among the decision variables the test reads, a value is not finite,
 // a variable id lies outside some solution's values) the bucket is scanned in order as before.
 //
+// A bucket of fewer than four solutions is scanned; its index is built, with every solution
+// it holds, when the fourth is added.
+//
 // The index keeps a copy of each solution's values, taken when it is added, beside its index
 // entry and in the same order, and tests those copies instead of reading each solution through
 // its pointer: a query reads the copies of a window of entries one after the other, where the
-// solutions lie all over the heap. This relies on a stored
-// solution's decision values not changing while a list holds it (it is locked, and its bucket
-// and index entry depend on them too). Nothing writes them: the one writer of a stored
-// solution's values, the gathering of replications, writes output variables only, which are
-// never decision variables, and a solution moved between lists is removed (with its copy) and
-// added again (copied afresh).
+// solutions lie all over the heap. This relies on a stored solution's decision values not
+// changing while a list holds it (it is locked, and its bucket and index entry depend on them
+// too). Nothing writes them: the one writer of a stored solution's values, the gathering of
+// replications, writes output variables only, which are never decision variables, and a
+// solution moved between lists is removed (with its copy) and added again (copied afresh).
 //
 // Threads: no lock; guarded by the lock of the store that owns the array (m_solutions, the
 // index and the copies).
