@@ -14,6 +14,10 @@ namespace {
 constexpr double kEpsilon = 2.220446049250313e-16;  // 2^-52
 constexpr double kSmallestNormal = 2.2250738585072014e-308;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// The fewest solutions a bucket indexes (below, a query scans them).
+constexpr std::size_t kFewestToIndex = 4;
+// The fewest recent index entries that are merged into the sorted ones.
+constexpr std::size_t kFewestToMerge = 8;
 
 // Solution::isEqual's test with the variables' positions and allowed differences taken out of
 // the variable list once per query: two value arrays are equal when no decision variable's
@@ -56,21 +60,92 @@ void HashToSolutions::add(const std::shared_ptr<Solution>& solution, IndexVariab
   m_solutions.push_back(solution);
   fewestValues = std::min(fewestValues, solution->varValues.size());
   if (!indexed) return;
-  const std::vector<double>& values = solution->varValues;
+  if (!indexBuilt) {
+    // A small bucket is scanned; the index is built when the bucket has grown enough to pay
+    // for it, with every solution the bucket holds then.
+    if (m_solutions.size() < kFewestToIndex) return;
+    indexBuilt = true;
+    for (std::size_t at = 0; at < m_solutions.size() && indexed; ++at) addToIndex(at, index);
+    return;
+  }
+  addToIndex(position, index);
+}
+
+void HashToSolutions::addToIndex(std::size_t position, IndexVariables index) {
+  const std::vector<double>& values = m_solutions[position]->varValues;
   if (index.key < 0 || static_cast<std::size_t>(index.key) >= values.size() ||
       position >= std::numeric_limits<std::uint32_t>::max()) {
+    // Queries scan from now on: the index and its copies are not read again.
     indexed = false;
+    byKey = {};
+    recentByKey = {};
+    nanKeyed = {};
     return;
   }
+  if (position == 0) rowLength = values.size();
   const auto at = static_cast<std::uint32_t>(position);
   const double key = values[static_cast<std::size_t>(index.key)];
-  if (std::isnan(key)) {
-    nanKeyed.push_back(at);  // positions only grow: the list stays ascending
-    return;
-  }
   const bool hasSecond = index.second >= 0 && static_cast<std::size_t>(index.second) < values.size();
-  const KeyedPosition entry{key, hasSecond ? values[static_cast<std::size_t>(index.second)] : kNaN, at};
-  byKey.insert(std::upper_bound(byKey.begin(), byKey.end(), entry), entry);
+  // Positions only grow: the NaN-keyed entries stay in ascending order.
+  Entries& to = std::isnan(key) ? nanKeyed : recentByKey;
+  to.entries.push_back({key, hasSecond ? values[static_cast<std::size_t>(index.second)] : kNaN, at});
+  const std::size_t copied = std::min(values.size(), rowLength);
+  to.rows.insert(to.rows.end(), values.begin(), values.begin() + static_cast<std::ptrdiff_t>(copied));
+  to.rows.resize(to.rows.size() + (rowLength - copied), kNaN);
+  // A merge moves every entry above the smallest recent key once; waiting for about the
+  // square root of the index's size balances that against the queries' tests of the recent
+  // entries, which are not narrowed by their key.
+  const std::size_t waiting = recentByKey.entries.size();
+  if (waiting >= kFewestToMerge && waiting * waiting >= byKey.entries.size()) mergeRecent();
+}
+
+void HashToSolutions::mergeRecent() {
+  const std::vector<KeyedPosition>& recent = recentByKey.entries;
+  std::vector<std::uint32_t>& order = mergeOrder;
+  order.resize(recent.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return recent[a] < recent[b]; });
+  // Merge from the back into the grown arrays: before each recent entry, from the largest
+  // down, the sorted entries above it move up as one block with their rows.
+  std::vector<KeyedPosition>& entries = byKey.entries;
+  std::vector<double>& rows = byKey.rows;
+  const auto rowAt = [&](std::vector<double>& of, std::size_t at) {
+    return of.begin() + static_cast<std::ptrdiff_t>(at * rowLength);
+  };
+  std::size_t from = entries.size();
+  entries.resize(from + order.size());
+  rows.resize(entries.size() * rowLength);
+  std::size_t to = entries.size();
+  for (std::size_t waiting = order.size(); waiting > 0; --waiting) {
+    const std::uint32_t next = order[waiting - 1];
+    const auto above =
+        std::upper_bound(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(from), recent[next]);
+    const auto start = static_cast<std::size_t>(above - entries.begin());
+    std::copy_backward(above, entries.begin() + static_cast<std::ptrdiff_t>(from),
+                       entries.begin() + static_cast<std::ptrdiff_t>(to));
+    std::copy_backward(rowAt(rows, start), rowAt(rows, from), rowAt(rows, to));
+    to -= from - start;
+    from = start;
+    --to;
+    entries[to] = recent[next];
+    std::copy_n(rowAt(recentByKey.rows, next), rowLength, rowAt(rows, to));
+  }
+  recentByKey.entries.clear();
+  recentByKey.rows.clear();
+}
+
+void HashToSolutions::Entries::remove(std::uint32_t position, std::size_t rowLength) {
+  const auto it = std::find_if(entries.begin(), entries.end(),
+                               [&](const KeyedPosition& entry) { return entry.position == position; });
+  if (it != entries.end()) {
+    const auto row = rows.begin() + (it - entries.begin()) * static_cast<std::ptrdiff_t>(rowLength);
+    rows.erase(row, row + static_cast<std::ptrdiff_t>(rowLength));
+    entries.erase(it);
+  }
+  for (KeyedPosition& entry : entries) {
+    if (entry.position > position) --entry.position;
+  }
 }
 
 void HashToSolutions::remove(const Solution& solution) {
@@ -79,17 +154,9 @@ void HashToSolutions::remove(const Solution& solution) {
   if (it == m_solutions.end()) return;
   const auto removed = static_cast<std::uint32_t>(it - m_solutions.begin());
   m_solutions.erase(it);
-  if (!indexed) return;
-  // Drop the removed entry and close the gap in the positions after it; the order by key and
-  // position stays as it was.
-  std::erase_if(byKey, [&](const KeyedPosition& entry) { return entry.position == removed; });
-  for (KeyedPosition& entry : byKey) {
-    if (entry.position > removed) --entry.position;
-  }
-  std::erase(nanKeyed, removed);
-  for (std::uint32_t& position : nanKeyed) {
-    if (position > removed) --position;
-  }
+  if (!indexed || !indexBuilt) return;
+  // The order by key and position stays as it was.
+  for (Entries* group : {&byKey, &recentByKey, &nanKeyed}) group->remove(removed, rowLength);
 }
 
 std::shared_ptr<Solution> HashToSolutions::scanForEqual(const Solution& candidate, double tolerance) const {
@@ -120,7 +187,8 @@ std::shared_ptr<Solution> HashToSolutions::findEqual(
     if (variable.id == index.second) second = &variable;
     test.terms[k] = {at, variable.varRange * tolerance};
   }
-  if (!indexed || key == nullptr || valuesRead > fewestValues || valuesRead > candidate.varValues.size())
+  if (!indexed || !indexBuilt || key == nullptr || valuesRead > fewestValues ||
+      valuesRead > candidate.varValues.size())
     return scanForEqual(candidate, tolerance);
   const double* mine = candidate.varValues.data();
   const double mineKey = mine[static_cast<std::size_t>(index.key)];
@@ -152,16 +220,29 @@ std::shared_ptr<Solution> HashToSolutions::findEqual(
   const double low = mineKey - reach;
   const double high = mineKey + reach;
   std::uint32_t first = std::numeric_limits<std::uint32_t>::max();
-  auto entry = std::lower_bound(byKey.begin(), byKey.end(), KeyedPosition{low, kNaN, 0});
-  for (; entry != byKey.end() && entry->key <= high; ++entry) {
-    if (entry->position >= first || std::fabs(entry->key - mineKey) > allowedKey ||
-        std::fabs(entry->second - mineSecond) > allowedSecond)
-      continue;
-    if (rest.holds(mine, m_solutions[entry->position]->varValues.data())) first = entry->position;
-  }
-  for (const std::uint32_t position : nanKeyed) {
+  const auto testEntries = [&](const Entries& group, std::size_t at, std::size_t end) {
+    for (; at < end; ++at) {
+      const KeyedPosition& entry = group.entries[at];
+      // The second variable's term first: within the window it rejects most entries, and the
+      // key's term rejects only near the window's ends.
+      if (std::fabs(entry.second - mineSecond) > allowedSecond || entry.position >= first ||
+          std::fabs(entry.key - mineKey) > allowedKey)
+        continue;
+      if (rest.holds(mine, group.rowOf(at, rowLength))) first = entry.position;
+    }
+  };
+  const std::vector<KeyedPosition>& sorted = byKey.entries;
+  const auto windowBegin = std::lower_bound(sorted.begin(), sorted.end(), KeyedPosition{low, kNaN, 0});
+  const auto windowEnd = std::partition_point(windowBegin, sorted.end(),
+                                              [&](const KeyedPosition& entry) { return entry.key <= high; });
+  testEntries(byKey, static_cast<std::size_t>(windowBegin - sorted.begin()),
+              static_cast<std::size_t>(windowEnd - sorted.begin()));
+  // The recent entries are tested exactly whatever their key: outside the window they fail.
+  testEntries(recentByKey, 0, recentByKey.entries.size());
+  for (std::size_t at = 0; at < nanKeyed.entries.size(); ++at) {
+    const std::uint32_t position = nanKeyed.entries[at].position;
     if (position >= first) break;
-    if (test.holds(mine, m_solutions[position]->varValues.data())) {
+    if (test.holds(mine, nanKeyed.rowOf(at, rowLength))) {
       first = position;
       break;
     }

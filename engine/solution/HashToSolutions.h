@@ -7,16 +7,26 @@
 // Many candidates share a hash code (the code of continuous variables is coarse), so a
 // bucket can hold hundreds of solutions.
 //
-// The index only narrows the search: every solution it offers is tested with
-// Solution::isEqual as before, and the answer is the first equal solution in insertion order,
-// exactly the one a scan of m_solutions finds. Where the index cannot be sure of that (the
-// key variable is not among the decision variables the test reads, a value is not finite, a
-// variable id lies outside some solution's values) the bucket is scanned in order as before.
-// The index reads each solution's key value when it is added: a solution's values do not
-// change while a list holds it (it is locked), as its bucket depends on them too.
+// The index only narrows the search: every solution it offers is tested with the comparison
+// of Solution::isEqual as before, and the answer is the first equal solution in insertion
+// order, exactly the one a scan of m_solutions finds. Where the index cannot be sure of that
+// (the key variable is not among the decision variables the test reads, a value is not finite,
+// a variable id lies outside some solution's values) the bucket is scanned in order as before.
 //
-// Threads: no lock; guarded by the lock of the store that owns the array (both m_solutions
-// and the index).
+// A bucket of fewer than four solutions is scanned; its index is built, with every solution
+// it holds, when the fourth is added.
+//
+// The index keeps a copy of each solution's values, taken when it is added, beside its index
+// entry and in the same order, and tests those copies instead of reading each solution through
+// its pointer: a query reads the copies of a window of entries one after the other, where the
+// solutions lie all over the heap. This relies on a stored solution's decision values not
+// changing while a list holds it (it is locked, and its bucket and index entry depend on them
+// too). Nothing writes them: the one writer of a stored solution's values, the gathering of
+// replications, writes output variables only, which are never decision variables, and a
+// solution moved between lists is removed (with its copy) and added again (copied afresh).
+//
+// Threads: no lock; guarded by the lock of the store that owns the array (m_solutions, the
+// index and the copies).
 #pragma once
 
 #include <cstddef>
@@ -64,16 +74,41 @@ class HashToSolutions {
     }
   };
 
+  // Index entries with the copies of their solutions' values beside them, one row of
+  // rowLength values per entry, in the entries' order.
+  struct Entries {
+    std::vector<KeyedPosition> entries;
+    std::vector<double> rows;
+    const double* rowOf(std::size_t at, std::size_t rowLength) const { return rows.data() + at * rowLength; }
+    // Drops the entry of that position with its row and closes the gap in the positions after it.
+    void remove(std::uint32_t position, std::size_t rowLength);
+  };
+
   // The first equal solution by a scan in insertion order.
   std::shared_ptr<Solution> scanForEqual(const Solution& candidate, double tolerance) const;
+  // Files the solution at that position in the index (or ends the index, see indexed).
+  void addToIndex(std::size_t position, IndexVariables index);
+  // Sorts the recent entries into byKey.
+  void mergeRecent();
 
-  // Entries with a number as key, by key and then position.
-  std::vector<KeyedPosition> byKey;
-  // Positions of the solutions whose key value is NaN (every candidate must test them: a NaN
-  // difference does not make two values unequal), ascending.
-  std::vector<std::uint32_t> nanKeyed;
-  // Whether every solution of the bucket has an index entry.
+  // Entries with a number as key, by key and then position, but for the latest ones: those
+  // wait in recentByKey (in insertion order) until there are enough of them to merge at once,
+  // so that an insertion does not move the entries after it one by one.
+  Entries byKey;
+  Entries recentByKey;
+  std::vector<std::uint32_t> mergeOrder;  // the merge's work list, kept for its capacity
+  // The solutions whose key value is NaN (every candidate must test them: a NaN difference
+  // does not make two values unequal), by ascending position.
+  Entries nanKeyed;
+  // While indexed, each entry's row holds the values of its solution as they were when it was
+  // added; rowLength is the number of values of the first solution. A solution with fewer
+  // values has NaN after its own, one with more its first rowLength: the queries read only
+  // ids below fewestValues. The rows lie in the order a query reads them.
+  std::size_t rowLength = 0;
+  // Whether every solution of the bucket has an index entry and a copy of its values once
+  // the index is built, and whether it is.
   bool indexed = true;
+  bool indexBuilt = false;
   // The fewest values any solution of the bucket holds (isEqual reads up to the largest id).
   std::size_t fewestValues = std::numeric_limits<std::size_t>::max();
 };

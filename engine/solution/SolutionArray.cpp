@@ -16,6 +16,8 @@ namespace vantorel {
 
 namespace {
 
+constexpr std::uint64_t kGoldenRatio64 = 0x9E3779B97F4A7C15ULL;  // 2^64 divided by the golden ratio
+
 // Removes the first element equal to the solution; nothing happens when there is none.
 void eraseFirst(std::vector<std::shared_ptr<Solution>>& list, const Solution& solution) {
   const auto it = std::find_if(list.begin(), list.end(),
@@ -38,7 +40,12 @@ void SolutionArray::add(const std::shared_ptr<Solution>& solution) {
     if (!decisionVariables.empty()) indexVariables.key = decisionVariables[0]->id;
     if (decisionVariables.size() > 1) indexVariables.second = decisionVariables[1]->id;
   }
-  hash[solution->hashValue].add(solution, indexVariables);
+  HashToSolutions* bucket = findBucket(solution->hashValue);
+  if (bucket == nullptr) {
+    bucket = &hash[solution->hashValue];
+    addBucket(solution->hashValue, *bucket);
+  }
+  bucket->add(solution, indexVariables);
   isSorted = false;
   verifyBestSolution(solution);
 }
@@ -52,9 +59,9 @@ std::shared_ptr<Solution> SolutionArray::findDuplicateSolution(const Solution& c
                                                                double tolerance) const {
   if (!vantorelDef->searchParams->bDUPLICATESALLOWED) return nullptr;
   if (solutions.empty()) return nullptr;
-  const auto bucket = hash.find(candidate.hashValue);
-  if (bucket == hash.end()) return nullptr;
-  return bucket->second.findEqual(candidate, tolerance, indexVariables, vantorelDef->decVarsList);
+  const HashToSolutions* bucket = findBucket(candidate.hashValue);
+  if (bucket == nullptr) return nullptr;
+  return bucket->findEqual(candidate, tolerance, indexVariables, vantorelDef->decVarsList);
 }
 
 std::shared_ptr<Solution> SolutionArray::getNthBestSolution(std::int32_t n) {
@@ -87,6 +94,42 @@ void SolutionArray::removeSolution(const Solution& solution) {
   eraseFirst(solutions, solution);
   const auto bucket = hash.find(solution.hashValue);
   if (bucket != hash.end()) bucket->second.remove(solution);
+}
+
+std::size_t SolutionArray::slotOf(std::int32_t hashValue) const {
+  // Fibonacci hashing: the top bits of the product spread neighbouring codes over the table.
+  const std::uint64_t mixed =
+      static_cast<std::uint64_t>(static_cast<std::uint32_t>(hashValue)) * kGoldenRatio64;
+  return static_cast<std::size_t>(mixed >> (64 - slotBits));
+}
+
+HashToSolutions* SolutionArray::findBucket(std::int32_t hashValue) const {
+  if (bucketSlots.empty()) return nullptr;
+  const std::size_t mask = bucketSlots.size() - 1;
+  for (std::size_t at = slotOf(hashValue);; at = (at + 1) & mask) {
+    const BucketSlot& slot = bucketSlots[at];
+    if (slot.bucket == nullptr || slot.hashValue == hashValue) return slot.bucket;
+  }
+}
+
+void SolutionArray::addBucket(std::int32_t hashValue, HashToSolutions& bucket) {
+  if (2 * hash.size() > bucketSlots.size()) {
+    // Twice the slots (at least 16), every bucket placed afresh.
+    std::vector<BucketSlot> old = std::move(bucketSlots);
+    slotBits = std::max(slotBits + 1, 4u);
+    bucketSlots.assign(std::size_t{1} << slotBits, BucketSlot{});
+    for (const BucketSlot& slot : old) {
+      if (slot.bucket != nullptr) placeBucket(slot);
+    }
+  }
+  placeBucket({hashValue, &bucket});
+}
+
+void SolutionArray::placeBucket(const BucketSlot& entry) {
+  const std::size_t mask = bucketSlots.size() - 1;
+  std::size_t at = slotOf(entry.hashValue);
+  while (bucketSlots[at].bucket != nullptr) at = (at + 1) & mask;
+  bucketSlots[at] = entry;
 }
 
 void SolutionArray::verifyBestSolution(const std::shared_ptr<Solution>& solution) {

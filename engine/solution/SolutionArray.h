@@ -5,6 +5,7 @@
 // Threads: no lock of its own; every operation is called with the owning store's lock held.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ class VantorelDefinition;
 class SolutionArray {
  public:
   SolutionArray(VantorelDefinition& definition, std::string name);
+  SolutionArray(const SolutionArray&) = delete;
+  SolutionArray& operator=(const SolutionArray&) = delete;
 
   // Appends the solution, files it under its current hashValue (not recomputed), clears
   // isSorted and updates the best solution.
@@ -53,12 +56,31 @@ class SolutionArray {
   std::string mgrName;
   std::vector<std::shared_ptr<Solution>> solutions;
   std::shared_ptr<Solution> bestSolution;
-  // Buckets are made on first use and never removed; the map's order is never read.
+  // Buckets are made by add on first use (and filed in the table below) and never removed;
+  // the map's order is never read.
   std::unordered_map<std::int32_t, HashToSolutions> hash;
   // The variables every bucket is indexed by (see HashToSolutions): the first two decision
   // variables when the first solution was added.
   HashToSolutions::IndexVariables indexVariables;
   bool indexVariablesChosen = false;
+
+ private:
+  // The buckets of `hash` by hash value in an open-addressing table (a power-of-two number of
+  // slots, at most half of them used, linear probing), so that a duplicate query finds its
+  // bucket with one multiplication and, mostly, one read: the map's own look-up divides and
+  // walks its nodes. The slots point into `hash`, whose elements stay where they are and are
+  // never removed; an array is therefore not copied.
+  struct BucketSlot {
+    std::int32_t hashValue = 0;
+    HashToSolutions* bucket = nullptr;  // none: the slot is free
+  };
+  std::size_t slotOf(std::int32_t hashValue) const;
+  HashToSolutions* findBucket(std::int32_t hashValue) const;
+  // Files a new bucket, growing the table first when it would be more than half full.
+  void addBucket(std::int32_t hashValue, HashToSolutions& bucket);
+  void placeBucket(const BucketSlot& entry);
+  std::vector<BucketSlot> bucketSlots;
+  unsigned slotBits = 0;
 };
 
 }  // namespace vantorel

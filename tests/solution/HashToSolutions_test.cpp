@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "model/ModelTestSupport.h"
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
+#include "support/FloatBits_support.h"
 
 namespace vantorel {
 namespace {
@@ -94,6 +96,8 @@ TEST_F(HashToSolutionsTest, FirstEqualSolutionInInsertionOrderWins) {
   bucket.add(later, index);
   auto nanKeyed = solution(kNaN, 2.0, 3.0);
   bucket.add(nanKeyed, index);
+  // Far from the candidate: only so that the bucket is large enough to be indexed.
+  for (int k = 0; k < 2; ++k) bucket.add(solution(-4.0, -4.0, -4.0), index);
   auto candidate = solution(1.0, 2.0, 3.0);
   EXPECT_EQ(bucket.findEqual(*candidate, 0.01, index, def.decVarsList), earlier);
   EXPECT_EQ(bucket.findEqual(*candidate, 0.0, index, def.decVarsList), later);
@@ -101,6 +105,28 @@ TEST_F(HashToSolutionsTest, FirstEqualSolutionInInsertionOrderWins) {
   EXPECT_EQ(bucket.findEqual(*candidate, 0.0, index, def.decVarsList), nanKeyed);
   bucket.remove(*earlier);
   EXPECT_EQ(bucket.findEqual(*candidate, 0.01, index, def.decVarsList), nanKeyed);
+}
+
+TEST_F(HashToSolutionsTest, SmallBucketsAnswerAsTheScanBeforeAndAfterIndexing) {
+  // Queries after each addition and each removal while the bucket grows past the size at
+  // which it is indexed and shrinks below it again.
+  std::vector<std::shared_ptr<Solution>> stored;
+  for (int k = 0; k < 8; ++k) stored.push_back(solution(k % 3 == 0 ? kNaN : 1.0 + 0.01 * k, 2.0, 3.0));
+  std::vector<std::shared_ptr<Solution>> candidates;
+  for (int k = 0; k < 8; ++k) candidates.push_back(solution(1.0 + 0.01 * k, 2.0, 3.0));
+  for (std::size_t k = 0; k < stored.size(); ++k) {
+    SCOPED_TRACE(::testing::Message() << "added " << k + 1);
+    bucket.add(stored[k], index);
+    expectSameAnswers(candidates, {0.0, 0.001, 0.01});
+  }
+  for (const int removed : {1, 4, 0, 7, 5, 2}) {
+    SCOPED_TRACE(::testing::Message() << "removed " << removed);
+    bucket.remove(*stored[static_cast<std::size_t>(removed)]);
+    expectSameAnswers(candidates, {0.0, 0.001, 0.01});
+  }
+  bucket.add(stored[1], index);
+  expectSameAnswers(candidates, {0.0, 0.001, 0.01});
+  EXPECT_EQ(bucket.m_solutions.size(), 3u);
 }
 
 TEST_F(HashToSolutionsTest, RemovalKeepsThePositionsOfTheOthers) {
@@ -136,6 +162,62 @@ TEST_F(HashToSolutionsTest, ScansWhenTheIndexedVariablesAreNotAllTested) {
   auto shortCandidate = std::make_shared<Solution>(def);
   shortCandidate->varValues = {1.0, 2.0};
   EXPECT_THROW(bucket.findEqual(*shortCandidate, 0.0, index, def.decVarsList), CVantorelException);
+}
+
+TEST_F(HashToSolutionsTest, LargeBucketAnswersAsTheScanThroughMergesAndRemovals) {
+  // Values on a coarse grid, so that many stored solutions lie within the tolerance of a
+  // candidate in every variable, some keys NaN; queries between additions and removals meet
+  // the index at every stage of filling its sorted and recent parts.
+  std::uint64_t state = 20261227;
+  const auto gridValue = [&](bool mayBeNaN) {
+    const std::uint64_t draw = test::nextSplitMix64(state) % 16;
+    if (mayBeNaN && draw == 15) return kNaN;
+    return 1.0 + 0.002 * static_cast<double>(draw % 10);
+  };
+  const auto drawSolution = [&] {
+    const double x = gridValue(true);
+    const double y = gridValue(true);
+    return solution(x, y, gridValue(false));
+  };
+  std::vector<std::shared_ptr<Solution>> candidates;
+  for (int k = 0; k < 40; ++k) candidates.push_back(drawSolution());
+  std::vector<std::shared_ptr<Solution>> stored;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    for (int k = 0; k < 50; ++k) {
+      stored.push_back(drawSolution());
+      bucket.add(stored.back(), index);
+    }
+    for (int k = 0; k < 5; ++k) {
+      const std::size_t at = test::nextSplitMix64(state) % stored.size();
+      bucket.remove(*stored[at]);
+      stored.erase(stored.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    expectSameAnswers(candidates, {0.0, 0.0002, 0.0005, 0.001});
+  }
+  EXPECT_EQ(bucket.m_solutions.size(), 540u);
+}
+
+TEST_F(HashToSolutionsTest, OtherValueCountsThanTheFirstsAnswerAsTheScan) {
+  // Only x and y are tested; the stored solutions hold three, four and two values.
+  def.decVarsList = {def.allVariables[0], def.allVariables[1]};
+  bucket.add(solution(1.0, 2.0, 3.0), index);
+  auto longer = std::make_shared<Solution>(def);
+  longer->varValues = {1.0, 2.0, 3.0, 4.0};
+  auto shorter = std::make_shared<Solution>(def);
+  shorter->varValues = {1.0, 2.01};
+  bucket.add(longer, index);
+  bucket.add(shorter, index);
+  bucket.add(solution(-4.0, -4.0, -4.0), index);  // the fourth: the bucket is indexed
+  std::vector<std::shared_ptr<Solution>> candidates;
+  for (const double second : {2.0, 2.01, 2.2}) candidates.push_back(solution(1.0, second, 9.0));
+  expectSameAnswers(candidates, {0.0, 0.001});
+  EXPECT_EQ(bucket.findEqual(*candidates[1], 0.0, index, def.decVarsList), shorter);
+  // z is read now, which the shorter solution lacks: the bucket is scanned, and the scan raises
+  // when it reaches the shorter solution.
+  def.decVarsList = def.allVariables;
+  EXPECT_EQ(bucket.findEqual(*solution(1.0, 2.0, 3.0), 0.0, index, def.decVarsList), bucket.m_solutions[0]);
+  EXPECT_THROW(bucket.findEqual(*solution(1.0, 2.01, 3.0), 0.0, index, def.decVarsList), CVantorelException);
 }
 
 }  // namespace

@@ -106,6 +106,26 @@ TEST_F(SolutionArrayTest, DuplicatesAreFoundInTheirBucket) {
   EXPECT_EQ(array.getDuplicateSolution(*elsewhere, 1.0), nullptr);  // another bucket
 }
 
+TEST_F(SolutionArrayTest, EveryBucketIsFoundAsTheTableGrows) {
+  // Hash codes that share their low bits and both signs, filed past several growths of the
+  // bucket table; each query after each addition finds exactly the solutions filed so far.
+  std::vector<std::shared_ptr<Solution>> stored;
+  for (std::int32_t k = 0; k < 200; ++k) {
+    auto s = solution(1.0, 1.0, k + 1);
+    s->hashValue = (k % 2 == 0 ? 1 : -1) * (k << 12);
+    stored.push_back(s);
+    array.add(s);
+    for (std::int32_t j = 0; j < 200; j += 13) {
+      auto candidate = solution(1.0, 1.0, 0);
+      candidate->hashValue = (j % 2 == 0 ? 1 : -1) * (j << 12);
+      SCOPED_TRACE(::testing::Message() << "filed " << k << ", query " << j);
+      EXPECT_EQ(array.findDuplicateSolution(*candidate, 0.0),
+                j <= k ? stored[static_cast<std::size_t>(j)] : nullptr);
+    }
+  }
+  EXPECT_EQ(array.hash.size(), 200u);
+}
+
 TEST_F(SolutionArrayTest, DuplicateSearchOffAnswersNoneButRecomputesTheHash) {
   array.add(solution(5.0, 1.0, 1));
   def.searchParams->bDUPLICATESALLOWED = false;
