@@ -74,6 +74,18 @@ void Dorvat::SanityCheck() {
   }
 }
 
+namespace {
+
+// A debug line of the result check: label, variable, its value, the relation and the value it
+// was held against.
+[[gnu::cold, gnu::noinline]] void printValueError(const char* label, int j, double value,
+                                                  const char* relation, double other) {
+  std::cout << label << j << ": " << Format::formatSmallDouble(10, value) << relation
+            << Format::formatSmallDouble(0, other) << '\n';
+}
+
+}  // namespace
+
 void Dorvat::SetAndCheck(int lpOnly) {
   if (m_debug) std::cout << '\n' << " *** Launch SetAndCheck ***" << '\n';
   // An integer problem without an incumbent has failed, whatever its end state.
@@ -83,43 +95,40 @@ void Dorvat::SetAndCheck(int lpOnly) {
     return;
   }
   BestSolution[0] = TESTSOL[0];
-  // Columns 1..ORIG_N of the working arrays, checked once.
-  double* testsol = TESTSOL.checkedRange(1, ORIG_N);
-  double* best = BestSolution.checkedRange(1, ORIG_N);
-  const double* plb = PLB.checkedRange(1, ORIG_N);
-  const double* pub = PUB.checkedRange(1, ORIG_N);
-  const int* ksign = KSIGN.checkedRange(1, ORIG_N);
-  for (LoopI = 1; LoopI <= ORIG_N; ++LoopI) {
-    const int j = LoopI;
+  // Columns 1..ORIG_N of the working arrays, checked once. The loop keeps its index, the
+  // count and the switches in locals (its index field LoopI is set to where the loop ends)
+  // and writes its debug lines out of line.
+  const int n = ORIG_N;
+  double* testsol = TESTSOL.checkedRange(1, n);
+  double* best = BestSolution.checkedRange(1, n);
+  const double* plb = PLB.checkedRange(1, n);
+  const double* pub = PUB.checkedRange(1, n);
+  const int* ksign = KSIGN.checkedRange(1, n);
+  const bool debug = m_debug;
+  const double tolbod = TOLBOD;
+  for (int j = 1; j <= n; ++j) {
     if (testsol[j] < plb[j]) {
-      if (m_debug)
-        std::cout << "LOWER BOUND ERROR " << j << ": " << Format::formatSmallDouble(10, testsol[j]) << "<"
-                  << Format::formatSmallDouble(0, plb[j]) << '\n';
+      if (debug) printValueError("LOWER BOUND ERROR ", j, testsol[j], "<", plb[j]);
       testsol[j] = plb[j];
     }
     if (testsol[j] > pub[j]) {
-      if (m_debug)
-        std::cout << "UPPERBOUND ERROR " << j << ": " << Format::formatSmallDouble(10, testsol[j]) << ">"
-                  << Format::formatSmallDouble(0, pub[j]) << '\n';
+      if (debug) printValueError("UPPERBOUND ERROR ", j, testsol[j], ">", pub[j]);
       testsol[j] = pub[j];
     }
     const double v = testsol[j];
     if (std::abs(ksign[j]) == 2) {
       // Nearest integer, halves away from zero, limited to the 32-bit range (NaN gives 0).
       const double r = static_cast<double>(toInt32(std::round(v)));
-      if (r != v && m_debug)
-        std::cout << "INTEGER ERROR " << j << ": " << Format::formatSmallDouble(10, v)
-                  << "!=" << Format::formatSmallDouble(0, r) << '\n';
+      if (r != v && debug) printValueError("INTEGER ERROR ", j, v, "!=", r);
       best[j] = r;
-    } else if (-TOLBOD <= v && v <= TOLBOD && -TOLBOD < plb[j] && plb[j] < TOLBOD) {
-      if (v != plb[j] && m_debug)
-        std::cout << "ZERO ERROR " << j << ": " << Format::formatSmallDouble(10, v)
-                  << "!=" << Format::formatSmallDouble(0, plb[j]) << '\n';
+    } else if (-tolbod <= v && v <= tolbod && -tolbod < plb[j] && plb[j] < tolbod) {
+      if (v != plb[j] && debug) printValueError("ZERO ERROR ", j, v, "!=", plb[j]);
       best[j] = plb[j];
     } else {
       best[j] = v;
     }
   }
+  LoopI = (n >= 1 ? n : 0) + 1;
   mapBackToUserVariables();
   if (m_debug)
     std::cout << "Run = " << runCount.load(std::memory_order_relaxed) << ", NFEAS = " << NFEAS
@@ -146,12 +155,20 @@ void Dorvat::SetAndCheck(int lpOnly) {
 void Dorvat::mapBackToUserVariables() {
   // Each user variable reads only its own working column and its own partner (after the
   // user variables), so the values are rewritten in place; 0 - y keeps a zero positive.
-  for (int j = 1; j <= userVariables; ++j) {
-    const int partner = userPartner[j];
-    if (userSign[j] > 0 && partner == 0) continue;
-    double x = userSign[j] > 0 ? BestSolution[j] : 0.0 - BestSolution[j];
-    if (partner != 0) x -= BestSolution[partner];
-    BestSolution[j] = x;
+  // The maps and the user variables' values are checked once for the pass; a partner's value
+  // is read with its own check.
+  const int n = userVariables;
+  if (n >= 1) {
+    const int* partners = userPartner.checkedRange(1, n);
+    const int* signs = userSign.checkedRange(1, n);
+    double* best = BestSolution.checkedRange(1, n);
+    for (int j = 1; j <= n; ++j) {
+      const int partner = partners[j];
+      if (signs[j] > 0 && partner == 0) continue;
+      double x = signs[j] > 0 ? best[j] : 0.0 - best[j];
+      if (partner != 0) x -= BestSolution[partner];
+      best[j] = x;
+    }
   }
   for (int j = userVariables + 1; j <= ORIG_N; ++j) BestSolution[j] = 0.0;
 }

@@ -171,7 +171,7 @@ bool Dorvat::countBoundStepAndStop(int e) {
 void Dorvat::Primal0C() {
   constexpr double kHalfInf = lptol::HALF_INF;
   NFEAS = 1;
-  if (boundStepsWithoutRows && MM == 1 && TOLRHS >= 0) return primalBoundStepsOnly();
+  if (rowFreeRoute && MM == 1 && TOLRHS >= 0) return primalBoundStepsOnly();
   double largestPivot = 0.0;
   auto unbounded = [this]() {
     NFEAS = -1;

@@ -57,8 +57,10 @@ void Dorvat::Reset() {
   IS = 0;
   NFEAS = 1;
   if (NUMV >= 1) {
-    int* ksign = KSIGN.checkedRange(1, NUMV);
-    for (int v = 1; v <= NUMV; ++v) ksign[v] = std::abs(ksign[v]);
+    // The count is read once: the stores into KSIGN could otherwise alias it.
+    const int numv = NUMV;
+    int* ksign = KSIGN.checkedRange(1, numv);
+    for (int v = 1; v <= numv; ++v) ksign[v] = std::abs(ksign[v]);
   }
   // 3. Right-hand sides and the slack basis.
   t(1, 1) = a(1, 1);
@@ -98,7 +100,8 @@ void Dorvat::Reset() {
     const double pzero = PZERO;
     const double pzero3 = PZERO3;
     const double gapFloor = IPURE == 1 ? PtbMult - PtbMultSubtract : PtbMult / 2.0;
-    for (int J = 1; J <= N; ++J) {
+    const int n = N;  // read once: the stores into the lists could otherwise alias it
+    for (int J = 1; J <= n; ++J) {
       const int k = std::abs(ksign[J]);
       if (k >= 101) continue;
       lastColumn = J;
@@ -118,13 +121,15 @@ void Dorvat::Reset() {
         ++nn;
         costs[nn] = perturbed[J + 1];
         copyColumn[++copies] = J;
-        gap = nanMax(gap, gapFloor);
         loci[J] = -nn;
         jlist[nn] = J;
       } else if (U < pzero) {
         loci[J] = 0;
       }
     }
+    // The gap floor applies once any column is listed; applying it again changes nothing
+    // (nanMax(nanMax(g, f), f) is nanMax(g, f) for every g and f, NaN and zeros included).
+    if (nn > 1) gap = nanMax(gap, gapFloor);
     costs[1] = constant;
     X0GAP = gap;
     NN = nn;

@@ -238,13 +238,21 @@ int Dorvat::Solve(int lpOnly, bool firstIntegerFeasible) {
   // check would then report a point outside the bounds as solved. Such a problem is
   // infeasible (an integer one has no incumbent) without running any phase.
   // An integer variable is judged by its bounds rounded inward, as the builds round them.
+  // Columns 1..ORIG_N of the bounds and kinds, checked once.
   bool emptyRange = false;
-  for (int j = 1; j <= ORIG_N && !emptyRange; ++j) {
-    if (KSIGN[j] == 2)
-      emptyRange =
-          !(lpbounds::wholeLowerBound(PLB[j], TOLROUND) <= lpbounds::wholeUpperBound(PUB[j], TOLROUND));
-    else
-      emptyRange = !(PLB[j] <= PUB[j]);
+  if (ORIG_N >= 1) {
+    const int n = ORIG_N;
+    const int* ksign = KSIGN.checkedRange(1, n);
+    const double* plb = PLB.checkedRange(1, n);
+    const double* pub = PUB.checkedRange(1, n);
+    const double tolround = TOLROUND;
+    for (int j = 1; j <= n && !emptyRange; ++j) {
+      if (ksign[j] == 2)
+        emptyRange =
+            !(lpbounds::wholeLowerBound(plb[j], tolround) <= lpbounds::wholeUpperBound(pub[j], tolround));
+      else
+        emptyRange = !(plb[j] <= pub[j]);
+    }
   }
   // 11. to 13. One pass of the chosen phase (the trial loop makes one pass when no target
   // solve runs).

@@ -101,12 +101,22 @@ void Dorvat::buildFinalSolution() {
     for (int j = 1; j <= ORIG_N; ++j) testsol[j] = incumbent[j];
     return;
   }
-  const int* ksign = KSIGN.checkedRange(1, ORIG_N);
-  const int* mate = MATE.checkedRange(1, ORIG_N);
-  const double* lower = INTEG == 1 ? TLB.checkedRange(1, ORIG_N) : PLB.checkedRange(1, ORIG_N);
-  for (int j = 1; j <= ORIG_N; ++j) {
+  const int n = ORIG_N;
+  const int* ksign = KSIGN.checkedRange(1, n);
+  const int* mate = MATE.checkedRange(1, n);
+  const int* loci = LOCI.checkedRange(1, n);
+  const double* tub = TUB.checkedRange(1, n);
+  const double* lower = INTEG == 1 ? TLB.checkedRange(1, n) : PLB.checkedRange(1, n);
+  for (int j = 1; j <= n; ++j) {
     const bool integral = std::abs(ksign[j]) == 2 || std::abs(ksign[j]) == 3;
-    double v = wrapupMeasuredValue(j) + lower[j];
+    // wrapupMeasuredValue(j), read here for a nonbasic column (every column of a tableau
+    // without rows).
+    double x = 0.0;
+    if (loci[j] >= 1)
+      x = wrapupMeasuredValue(j);
+    else if (ksign[j] < 0)
+      x = tub[j] - x;
+    double v = x + lower[j];
     if (integral) v = roundedInteger(v, NZERO, TOLROUND);
     const int m = mate[j];
     if (m >= 1) {
@@ -166,9 +176,10 @@ int Dorvat::measureBoundErrors() {
   const double* testsol = TESTSOL.checkedRange(1, ORIG_N);
   const double* plb = PLB.checkedRange(1, ORIG_N);
   const double* pub = PUB.checkedRange(1, ORIG_N);
+  const bool traceValues = AnyPrint && TempPrint;  // traceFinalValue's own switches
   for (int j = 1; j <= ORIG_N; ++j) {
     const double v = testsol[j];
-    traceFinalValue(j, v);
+    if (traceValues) traceFinalValue(j, v);
     double d = plb[j] - v;
     if (d > ERROR_THRESHOLD) {
       MAXERRORB = nanMax(MAXERRORB, d);
