@@ -85,9 +85,10 @@ void Dorvat::primalBoundStepsOnly() {
   int filled = 0;
   int next = 0;
   bool holdsEveryCandidate = false;
+  double* costs = nullptr;  // row 1, checked once after the first end test (no step resizes T)
   for (;;) {
     if (primalRunEnds()) return;
-    double* costs = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + NN) + N2;
+    if (costs == nullptr) costs = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + NN) + N2;
     if (next == filled && !holdsEveryCandidate) {
       const double limit = -TOLRHS;
       filled = 0;

@@ -246,12 +246,21 @@ int Dorvat::Solve(int lpOnly, bool firstIntegerFeasible) {
     const double* plb = PLB.checkedRange(1, n);
     const double* pub = PUB.checkedRange(1, n);
     const double tolround = TOLROUND;
-    for (int j = 1; j <= n && !emptyRange; ++j) {
-      if (ksign[j] == 2)
-        emptyRange =
-            !(lpbounds::wholeLowerBound(plb[j], tolround) <= lpbounds::wholeUpperBound(pub[j], tolround));
-      else
-        emptyRange = !(plb[j] <= pub[j]);
+    if (INTEG == 0) {
+      // No integer column (the preparation found none among columns 1..N): the test has no
+      // side effects, so every column is tested without the early exit, in a loop without
+      // branches.
+      bool empty = false;
+      for (int j = 1; j <= n; ++j) empty |= !(plb[j] <= pub[j]);
+      emptyRange = empty;
+    } else {
+      for (int j = 1; j <= n && !emptyRange; ++j) {
+        if (ksign[j] == 2)
+          emptyRange =
+              !(lpbounds::wholeLowerBound(plb[j], tolround) <= lpbounds::wholeUpperBound(pub[j], tolround));
+        else
+          emptyRange = !(plb[j] <= pub[j]);
+      }
     }
   }
   // 11. to 13. One pass of the chosen phase (the trial loop makes one pass when no target
