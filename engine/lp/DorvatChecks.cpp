@@ -121,11 +121,16 @@ void Dorvat::SetAndCheck(int lpOnly) {
       const double r = static_cast<double>(toInt32(std::round(v)));
       if (r != v && debug) printValueError("INTEGER ERROR ", j, v, "!=", r);
       best[j] = r;
-    } else if (-tolbod <= v && v <= tolbod && -tolbod < plb[j] && plb[j] < tolbod) {
-      if (v != plb[j] && debug) printValueError("ZERO ERROR ", j, v, "!=", plb[j]);
-      best[j] = plb[j];
     } else {
-      best[j] = v;
+      // A value and lower bound both within TOLBOD of zero report the bound. |v| <= TOLBOD is
+      // -TOLBOD <= v <= TOLBOD for every v and TOLBOD (both false for a NaN), and likewise
+      // for the strict bound; the two tests are combined without a short cut and the value
+      // selected, since which variables lie at a zero bound follows no pattern a branch
+      // could predict.
+      const double lower = plb[j];
+      const bool atZero = (std::fabs(v) <= tolbod) & (std::fabs(lower) < tolbod);
+      if (debug && atZero && v != lower) printValueError("ZERO ERROR ", j, v, "!=", lower);
+      best[j] = atZero ? lower : v;
     }
   }
   LoopI = (n >= 1 ? n : 0) + 1;

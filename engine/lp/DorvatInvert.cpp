@@ -364,8 +364,10 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
     if (rowFreeRoute && MM == 1) {
       // Without constraint rows complementColumn changes the column's cost and column 1 of
       // row 1 alone: the same two operations in the same column order, on row 1 checked once.
+      // Column 1 is summed in a local (no column c >= 2 is column 1) and stored once.
       double* costs = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + NN) + N2;
       const double* tub = TUB.checkedRange(1, NUMV);
+      double objective = costs[1];
       for (int c = 2; c <= NN; ++c) {
         const int j = jlist[c];
         if (locz[j] >= 1) {
@@ -373,10 +375,11 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
         } else if (ksign[j] != ksignz[j]) {
           const double range = tub[j];
           costs[c] = -costs[c];
-          costs[1] = costs[1] + costs[c] * range;
+          objective = objective + costs[c] * range;
           ksign[j] = -ksign[j];
         }
       }
+      costs[1] = objective;
     } else {
       for (int c = 2; c <= NN; ++c) {
         const int j = jlist[c];

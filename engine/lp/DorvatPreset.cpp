@@ -273,7 +273,9 @@ void Dorvat::perturbLinearObjective() {
     const double coef = objective[j + 1];
     const double u = NumberEngine::unitDraw(start, ++drawn);
     double d = powerOfTwo ? (u + 1.0) * reciprocal : (u + 1.0) / multiplier;
-    if (coef < 0) d = -d;
+    // d = -d for a negative coefficient, by its sign bit: the signs of a cost row follow no
+    // pattern a branch could predict.
+    d = std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) ^ (std::uint64_t{coef < 0} << 63));
     perturbed[j + 1] = coef * multiplier + d;
   }
 }

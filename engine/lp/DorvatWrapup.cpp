@@ -11,7 +11,9 @@
 // MipSolSaved an incumbent is stored; TOLRHS the snapping of basic values to their bounds;
 // TOLROUND the rounding of integer values; ERROR_THRESHOLD the error that counts as a
 // violation; 5e-8 and 1e-5 the large and huge error classes.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "lp/Dorvat.h"
 #include "platform/Numbers.h"
@@ -111,11 +113,16 @@ void Dorvat::buildFinalSolution() {
     const bool integral = std::abs(ksign[j]) == 2 || std::abs(ksign[j]) == 3;
     // wrapupMeasuredValue(j), read here for a nonbasic column (every column of a tableau
     // without rows).
+    // A column at its upper bound (complemented) gives TUB - 0, any other 0 (+0.0, all bits
+    // clear), selected by a mask: which columns end at their upper bound follows no pattern
+    // a branch could predict.
     double x = 0.0;
-    if (loci[j] >= 1)
+    if (loci[j] >= 1) {
       x = wrapupMeasuredValue(j);
-    else if (ksign[j] < 0)
-      x = tub[j] - x;
+    } else {
+      const std::uint64_t atUpper = std::uint64_t{0} - std::uint64_t{ksign[j] < 0};
+      x = std::bit_cast<double>(std::bit_cast<std::uint64_t>(tub[j] - x) & atUpper);
+    }
     double v = x + lower[j];
     if (integral) v = roundedInteger(v, NZERO, TOLROUND);
     const int m = mate[j];
