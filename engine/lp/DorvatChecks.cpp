@@ -5,6 +5,10 @@
 #include <iostream>
 #include <string>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "log/Format.h"
 #include "lp/Dorvat.h"
 #include "lp/LpResultCode.h"
@@ -186,9 +190,16 @@ void Dorvat::verifyReportedPoint() const {
   const double tol = lptol::TOLRHS;
   // tol * max(1, |magnitude|); written as a comparison, which gives fmax's value for every
   // magnitude (NaN included: it compares false and gives 1) without a library call.
+  // The larger of |magnitude| and 1 is taken by the processor's maximum where there is one:
+  // maxsd(a, b) is a > b ? a : b, the comparison's own value for every input (NaN gives 1),
+  // without a branch on bounds that are below 1 for some variables and above for others.
   auto allowance = [tol](double magnitude) {
     const double size = std::fabs(magnitude);
+#if defined(__x86_64__)
+    return tol * _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(size), _mm_set_sd(1.0)));
+#else
     return tol * (size > 1.0 ? size : 1.0);
+#endif
   };
   auto fail = [](const std::string& what, double by) {
     throw LpNumericalError("numerical failure: the point found breaks " + what + " by " + formatDouble(by));
