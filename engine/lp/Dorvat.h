@@ -770,7 +770,15 @@ class Dorvat {
   // Basis-change counts of an exchange (entering e, leaving l) behind the risk test.
   void countBasisChange(int e, int l);
   // Places the leaving variable l after a pivot with element p (rows 1..lastRow), by its range.
+  // Called right after pivotRowOperations on the same pivot and rows.
   void placeLeavingColumn(int l, double p, int lastRow, bool replaceLargeCosts);
+  // Whether leaving variable l takes the pivot column (its range above PZERO3) rather than
+  // leaving the tableau or being parked beyond the last active column.
+  bool leavingTakesPivotColumn(int l) const { return TUB[l] > PZERO3; }
+  // Set by pivotRowOperations when its row update has already given the pivot column its
+  // exchange (a dense update of a leaving variable that takes the column); cleared by
+  // placeLeavingColumn, which then skips that pass.
+  bool pivotColumnExchanged = false;
   // IPIV and INCPIV grow by one, never overflowing; countPivotOnly grows IPIV alone.
   // Neither count can overflow: IPIV restarts at 0 under "no limit", and both saturate at
   // the largest int otherwise (every routine stops at the limit long before). Inline: the
