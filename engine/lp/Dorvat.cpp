@@ -726,12 +726,15 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
 
 void Dorvat::buildStartTableau() {
   FinalMIP = false;
-  if (IMAP >= 1)
+  if (IMAP >= 1) {
     NewPremap();
-  else
+    RISKERR = 0;
+    clearTabuAndBasisCounts();
+  } else {
+    // Preset ends by clearing the risk count and the tabu and basis counts (its end dump only
+    // reads): they are cleared already.
     Preset();
-  RISKERR = 0;
-  clearTabuAndBasisCounts();
+  }
   NUMINVERT = 0;
   RISKFLAG = 0;
 }

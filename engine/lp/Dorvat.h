@@ -238,10 +238,15 @@ class Dorvat {
   // Empties them (their storage is kept for the next search).
   void releaseNodeArrays();
 
-  // Primal0C takes the bound steps of a tableau without constraint rows through
-  // primalBoundStepsOnly, which gives the general loop's results with less bookkeeping. Only
-  // tests turn it off, to run the general loop on the same problems and compare the two.
-  bool boundStepsWithoutRows = true;
+  // The steps of the LP phase that have a variant of their own for a tableau without
+  // constraint rows (MM = 1) take it: Primal0C's bound steps (primalBoundStepsOnly), the
+  // re-inversion attempt's complementing of the columns back (row 1 alone) and the dual
+  // simplex A's run on the empty row set (no row to choose: optimal at once, or stopped at
+  // the iteration limit). Each variant leaves exactly the state the general steps leave
+  // (results, counters, random engine, printed text, every work-array byte), with less
+  // bookkeeping. Only tests turn it off, to run the general steps on the same problems and
+  // compare the two.
+  bool rowFreeRoute = true;
 
   // The block the work arrays are carved out of (allocateLpWorkArrays), and its usable size.
   std::unique_ptr<std::byte[]> workStorage_;
@@ -780,7 +785,13 @@ class Dorvat {
   // placeLeavingColumn, which then skips that pass.
   bool pivotColumnExchanged = false;
   // IPIV and INCPIV grow by one, never overflowing; countPivotOnly grows IPIV alone.
-  void countPivot();
+  // Neither count can overflow: IPIV restarts at 0 under "no limit", and both saturate at
+  // the largest int otherwise (every routine stops at the limit long before). Inline: the
+  // bound steps count once per step.
+  void countPivot() {
+    if (IPIV < lptol::NO_PIVOT_LIMIT) ++IPIV;
+    if (INCPIV < lptol::NO_PIVOT_LIMIT) ++INCPIV;
+  }
   void countPivotOnly();
   // Row and column choice shared by the dual simplex A and B: the range of a basic variable
   // (0 when below PZERO3); the tabu screening of the violated rows (the most violated row
@@ -798,7 +809,12 @@ class Dorvat {
   // the pivot clock NPIVRUN (advanced by one), the basis lists and the pivot counts.
   void dualExchange(int e, int l, double p, int lastRow, bool replaceLargeCosts, std::int64_t& NPIVRUN);
   // The numerical-risk test of the simplex routines on RISKERR and INCPIV.
-  bool atRisk() const;
+  // Inline (it runs after every step); the fraction is divided out only when the counts
+  // before it leave the answer open.
+  bool atRisk() const {
+    return RISKERR > BIGRISK || (RISKERR > MINEXCESS && INCPIV >= 11 &&
+                                 static_cast<double>(RISKERR) / static_cast<double>(INCPIV) > MAXFRACERR);
+  }
   // Runs basisListsFault in debug builds and raises std::logic_error when it finds one.
   void debugCheckAfterPivot() const;
   // Offset sequence of the artificial objective (one run of the dual simplex B).

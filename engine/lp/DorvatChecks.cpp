@@ -5,6 +5,10 @@
 #include <iostream>
 #include <string>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "log/Format.h"
 #include "lp/Dorvat.h"
 #include "lp/LpResultCode.h"
@@ -74,6 +78,18 @@ void Dorvat::SanityCheck() {
   }
 }
 
+namespace {
+
+// A debug line of the result check: label, variable, its value, the relation and the value it
+// was held against.
+[[gnu::cold, gnu::noinline]] void printValueError(const char* label, int j, double value,
+                                                  const char* relation, double other) {
+  std::cout << label << j << ": " << Format::formatSmallDouble(10, value) << relation
+            << Format::formatSmallDouble(0, other) << '\n';
+}
+
+}  // namespace
+
 void Dorvat::SetAndCheck(int lpOnly) {
   if (m_debug) std::cout << '\n' << " *** Launch SetAndCheck ***" << '\n';
   // An integer problem without an incumbent has failed, whatever its end state.
@@ -83,43 +99,45 @@ void Dorvat::SetAndCheck(int lpOnly) {
     return;
   }
   BestSolution[0] = TESTSOL[0];
-  // Columns 1..ORIG_N of the working arrays, checked once.
-  double* testsol = TESTSOL.checkedRange(1, ORIG_N);
-  double* best = BestSolution.checkedRange(1, ORIG_N);
-  const double* plb = PLB.checkedRange(1, ORIG_N);
-  const double* pub = PUB.checkedRange(1, ORIG_N);
-  const int* ksign = KSIGN.checkedRange(1, ORIG_N);
-  for (LoopI = 1; LoopI <= ORIG_N; ++LoopI) {
-    const int j = LoopI;
+  // Columns 1..ORIG_N of the working arrays, checked once. The loop keeps its index, the
+  // count and the switches in locals (its index field LoopI is set to where the loop ends)
+  // and writes its debug lines out of line.
+  const int n = ORIG_N;
+  double* testsol = TESTSOL.checkedRange(1, n);
+  double* best = BestSolution.checkedRange(1, n);
+  const double* plb = PLB.checkedRange(1, n);
+  const double* pub = PUB.checkedRange(1, n);
+  const int* ksign = KSIGN.checkedRange(1, n);
+  const bool debug = m_debug;
+  const double tolbod = TOLBOD;
+  for (int j = 1; j <= n; ++j) {
     if (testsol[j] < plb[j]) {
-      if (m_debug)
-        std::cout << "LOWER BOUND ERROR " << j << ": " << Format::formatSmallDouble(10, testsol[j]) << "<"
-                  << Format::formatSmallDouble(0, plb[j]) << '\n';
+      if (debug) printValueError("LOWER BOUND ERROR ", j, testsol[j], "<", plb[j]);
       testsol[j] = plb[j];
     }
     if (testsol[j] > pub[j]) {
-      if (m_debug)
-        std::cout << "UPPERBOUND ERROR " << j << ": " << Format::formatSmallDouble(10, testsol[j]) << ">"
-                  << Format::formatSmallDouble(0, pub[j]) << '\n';
+      if (debug) printValueError("UPPERBOUND ERROR ", j, testsol[j], ">", pub[j]);
       testsol[j] = pub[j];
     }
     const double v = testsol[j];
     if (std::abs(ksign[j]) == 2) {
       // Nearest integer, halves away from zero, limited to the 32-bit range (NaN gives 0).
       const double r = static_cast<double>(toInt32(std::round(v)));
-      if (r != v && m_debug)
-        std::cout << "INTEGER ERROR " << j << ": " << Format::formatSmallDouble(10, v)
-                  << "!=" << Format::formatSmallDouble(0, r) << '\n';
+      if (r != v && debug) printValueError("INTEGER ERROR ", j, v, "!=", r);
       best[j] = r;
-    } else if (-TOLBOD <= v && v <= TOLBOD && -TOLBOD < plb[j] && plb[j] < TOLBOD) {
-      if (v != plb[j] && m_debug)
-        std::cout << "ZERO ERROR " << j << ": " << Format::formatSmallDouble(10, v)
-                  << "!=" << Format::formatSmallDouble(0, plb[j]) << '\n';
-      best[j] = plb[j];
     } else {
-      best[j] = v;
+      // A value and lower bound both within TOLBOD of zero report the bound. |v| <= TOLBOD is
+      // -TOLBOD <= v <= TOLBOD for every v and TOLBOD (both false for a NaN), and likewise
+      // for the strict bound; the two tests are combined without a short cut and the value
+      // selected, since which variables lie at a zero bound follows no pattern a branch
+      // could predict.
+      const double lower = plb[j];
+      const bool atZero = (std::fabs(v) <= tolbod) & (std::fabs(lower) < tolbod);
+      if (debug && atZero && v != lower) printValueError("ZERO ERROR ", j, v, "!=", lower);
+      best[j] = atZero ? lower : v;
     }
   }
+  LoopI = (n >= 1 ? n : 0) + 1;
   mapBackToUserVariables();
   if (m_debug)
     std::cout << "Run = " << runCount.load(std::memory_order_relaxed) << ", NFEAS = " << NFEAS
@@ -146,12 +164,20 @@ void Dorvat::SetAndCheck(int lpOnly) {
 void Dorvat::mapBackToUserVariables() {
   // Each user variable reads only its own working column and its own partner (after the
   // user variables), so the values are rewritten in place; 0 - y keeps a zero positive.
-  for (int j = 1; j <= userVariables; ++j) {
-    const int partner = userPartner[j];
-    if (userSign[j] > 0 && partner == 0) continue;
-    double x = userSign[j] > 0 ? BestSolution[j] : 0.0 - BestSolution[j];
-    if (partner != 0) x -= BestSolution[partner];
-    BestSolution[j] = x;
+  // The maps and the user variables' values are checked once for the pass; a partner's value
+  // is read with its own check.
+  const int n = userVariables;
+  if (n >= 1) {
+    const int* partners = userPartner.checkedRange(1, n);
+    const int* signs = userSign.checkedRange(1, n);
+    double* best = BestSolution.checkedRange(1, n);
+    for (int j = 1; j <= n; ++j) {
+      const int partner = partners[j];
+      if (signs[j] > 0 && partner == 0) continue;
+      double x = signs[j] > 0 ? best[j] : 0.0 - best[j];
+      if (partner != 0) x -= BestSolution[partner];
+      best[j] = x;
+    }
   }
   for (int j = userVariables + 1; j <= ORIG_N; ++j) BestSolution[j] = 0.0;
 }
@@ -164,9 +190,16 @@ void Dorvat::verifyReportedPoint() const {
   const double tol = lptol::TOLRHS;
   // tol * max(1, |magnitude|); written as a comparison, which gives fmax's value for every
   // magnitude (NaN included: it compares false and gives 1) without a library call.
+  // The larger of |magnitude| and 1 is taken by the processor's maximum where there is one:
+  // maxsd(a, b) is a > b ? a : b, the comparison's own value for every input (NaN gives 1),
+  // without a branch on bounds that are below 1 for some variables and above for others.
   auto allowance = [tol](double magnitude) {
     const double size = std::fabs(magnitude);
+#if defined(__x86_64__)
+    return tol * _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(size), _mm_set_sd(1.0)));
+#else
     return tol * (size > 1.0 ? size : 1.0);
+#endif
   };
   auto fail = [](const std::string& what, double by) {
     throw LpNumericalError("numerical failure: the point found breaks " + what + " by " + formatDouble(by));

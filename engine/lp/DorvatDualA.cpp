@@ -61,8 +61,14 @@ struct ViolatedRows {
 
 void Dorvat::DualA() {
   NFEAS = 1;
-  if (IR == 0 && NUMV >= 1) {
-    for (int v = 1; v <= NUMV; ++v) TABU[v] = 0;
+  if (IR == 0 && NUMV >= 1) std::fill_n(TABU.checkedRange(1, NUMV) + 1, NUMV, std::int64_t{0});
+  if (rowFreeRoute && MM == 1 && IR == 0) {
+    // Without constraint rows no row is violated: the first iteration ends optimal, or at
+    // the iteration limit as the loop's head tests it, with no pivot column.
+    if (std::int64_t{IPIV} > LIMPIV && LIMPIV != lptol::NO_PIVOT_LIMIT) return;
+    IS = 0;
+    NFEAS = 2;
+    return;
   }
   std::int64_t NITER = IPIV;
   std::int64_t NPIVRUN = 0;
@@ -181,11 +187,6 @@ void Dorvat::DualA() {
     IPREVOUT = l;
     ++NITER;
   }
-}
-
-bool Dorvat::atRisk() const {
-  const double fraction = static_cast<double>(RISKERR) / static_cast<double>(INCPIV);
-  return RISKERR > BIGRISK || (RISKERR > MINEXCESS && INCPIV >= 11 && fraction > MAXFRACERR);
 }
 
 void Dorvat::countPivotOnly() {

@@ -320,14 +320,16 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
   // 2. Snapshot of the drifted tableau's basis and bound states.
   CNGBASIS[NUMV + 1] = 0;
   if (NUMV >= 1) {
-    // Variables 1..NUMV of each array, checked once.
-    int* cngbasis = CNGBASIS.checkedRange(1, NUMV);
-    std::int64_t* tabu = TABU.checkedRange(1, NUMV);
-    int* ksignz = KSIGNZ.checkedRange(1, NUMV);
-    const int* ksign = KSIGN.checkedRange(1, NUMV);
-    int* locz = LOCZ.checkedRange(1, NUMV);
-    const int* loci = LOCI.checkedRange(1, NUMV);
-    for (int j = 1; j <= NUMV; ++j) {
+    // Variables 1..NUMV of each array, checked once; the count is read once (the stores
+    // could otherwise alias it).
+    const int numv = NUMV;
+    int* cngbasis = CNGBASIS.checkedRange(1, numv);
+    std::int64_t* tabu = TABU.checkedRange(1, numv);
+    int* ksignz = KSIGNZ.checkedRange(1, numv);
+    const int* ksign = KSIGN.checkedRange(1, numv);
+    int* locz = LOCZ.checkedRange(1, numv);
+    const int* loci = LOCI.checkedRange(1, numv);
+    for (int j = 1; j <= numv; ++j) {
       cngbasis[j] = 0;
       tabu[j] = 0;
       ksignz[j] = ksign[j];
@@ -341,8 +343,9 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
     NewReMap();
   // 4. The rebuilt lists must agree with each other.
   if (NUMV >= 1) {
-    const int* loci = LOCI.checkedRange(1, NUMV);
-    for (int j = 1; j <= NUMV; ++j) {
+    const int numv = NUMV;
+    const int* loci = LOCI.checkedRange(1, numv);
+    for (int j = 1; j <= numv; ++j) {
       const int p = loci[j];
       JJ = std::abs(p);
       if ((p < 0 && JLIST[-p] != j) || (p > 0 && ILIST[p] != j)) return ReinvertOutcome::ConsistencyError;
@@ -355,15 +358,36 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
     // checked once for the pass.
     const int* jlist = JLIST.checkedRange(2, NN);
     const int* locz = LOCZ.checkedRange(1, NUMV);
-    const int* ksign = KSIGN.checkedRange(1, NUMV);
+    int* ksign = KSIGN.checkedRange(1, NUMV);
     const int* ksignz = KSIGNZ.checkedRange(1, NUMV);
     int* jlistz = JLISTZ.checkedRange(1, NN - 1);
-    for (int c = 2; c <= NN; ++c) {
-      const int j = jlist[c];
-      if (locz[j] >= 1)
-        jlistz[++end1] = j;
-      else if (ksign[j] != ksignz[j])
-        complementColumn(c, j);
+    if (rowFreeRoute && MM == 1) {
+      // Without constraint rows complementColumn changes the column's cost and column 1 of
+      // row 1 alone: the same two operations in the same column order, on row 1 checked once.
+      // Column 1 is summed in a local (no column c >= 2 is column 1) and stored once.
+      double* costs = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + NN) + N2;
+      const double* tub = TUB.checkedRange(1, NUMV);
+      double objective = costs[1];
+      for (int c = 2; c <= NN; ++c) {
+        const int j = jlist[c];
+        if (locz[j] >= 1) {
+          jlistz[++end1] = j;
+        } else if (ksign[j] != ksignz[j]) {
+          const double range = tub[j];
+          costs[c] = -costs[c];
+          objective = objective + costs[c] * range;
+          ksign[j] = -ksign[j];
+        }
+      }
+      costs[1] = objective;
+    } else {
+      for (int c = 2; c <= NN; ++c) {
+        const int j = jlist[c];
+        if (locz[j] >= 1)
+          jlistz[++end1] = j;
+        else if (ksign[j] != ksignz[j])
+          complementColumn(c, j);
+      }
     }
   }
   // 6. Rows: note the new basic variables, complement every basic variable back (one with an

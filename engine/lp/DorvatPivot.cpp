@@ -156,13 +156,6 @@ void Dorvat::placeLeavingColumn(int l, double p, int lastRow, bool replaceLargeC
   }
 }
 
-void Dorvat::countPivot() {
-  // Neither count can overflow: IPIV restarts at 0 under "no limit", and both saturate at
-  // the largest int otherwise (every routine stops at the limit long before).
-  if (IPIV < lptol::NO_PIVOT_LIMIT) ++IPIV;
-  if (INCPIV < lptol::NO_PIVOT_LIMIT) ++INCPIV;
-}
-
 void Dorvat::Pivot() {
   const int r = IR;
   const int e = JLIST[IS];

@@ -19,6 +19,7 @@
 // 3 implied integer, +100 left out); ITYPE 1 LE, 0 EQ, -1 GE; APERTURB the perturbed costs;
 // NN, NNFULL the last column; NUMINT, INTLIST the integer columns; X0GAP the integer gap.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -274,6 +275,14 @@ void Dorvat::perturbLinearObjective() {
   for (int c = 2; c <= NN; ++c) draws += drawsNothing(jlist[c]) ? 0 : 1;
   const std::uint64_t start = rand.reserveDraws(draws);
   std::uint64_t drawn = 0;
+  // (u + 1) / PtbMult lies in [1, 2) / PtbMult. For a power of two between 1 and 2^1000 it
+  // is exactly (u + 1) times the reciprocal (which is exact and leaves the result normal),
+  // so the division is made once.
+  const double multiplier = PtbMult;
+  constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;  // the stored significand bits
+  const bool powerOfTwo = multiplier >= 1.0 && multiplier <= 0x1p1000 &&
+                          (std::bit_cast<std::uint64_t>(multiplier) & kFraction) == 0;
+  const double reciprocal = powerOfTwo ? 1.0 / multiplier : 0.0;
   for (int c = 2; c <= NN; ++c) {
     const int j = jlist[c];
     if (drawsNothing(j)) {
@@ -282,9 +291,11 @@ void Dorvat::perturbLinearObjective() {
     }
     const double coef = objective[j + 1];
     const double u = NumberEngine::unitDraw(start, ++drawn);
-    double d = (u + 1.0) / PtbMult;
-    if (coef < 0) d = -d;
-    perturbed[j + 1] = coef * PtbMult + d;
+    double d = powerOfTwo ? (u + 1.0) * reciprocal : (u + 1.0) / multiplier;
+    // d = -d for a negative coefficient, by its sign bit: the signs of a cost row follow no
+    // pattern a branch could predict.
+    d = std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) ^ (std::uint64_t{coef < 0} << 63));
+    perturbed[j + 1] = coef * multiplier + d;
   }
 }
 
@@ -296,6 +307,12 @@ void Dorvat::fillLinearTableau() {
   const int* jlist = JLIST.checkedRange(2, NN);
   const double* perturbed = APERTURB.checkedRange(2, N + 1);
   double* tp = T.checkedRange(stride + 2, MM * stride + NN);
+  if (rowFreeRoute && MM == 1) {
+    // Without constraint rows the columns hold their perturbed costs alone.
+    double* costs = tp + stride;
+    for (int c = 2; c <= NN; ++c) costs[c] = perturbed[jlist[c] + 1];
+    return;
+  }
   const double* ap = MM >= 2 ? A.checkedRange(2 * stride + 2, MM * stride + N + 1) : nullptr;
   for (int c = 2; c <= NN; ++c) tp[stride + c] = perturbed[jlist[c] + 1];
   // The constraint rows row by row (plain copies: their order changes no value).

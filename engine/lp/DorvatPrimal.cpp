@@ -85,31 +85,51 @@ void Dorvat::primalBoundStepsOnly() {
   int filled = 0;
   int next = 0;
   bool holdsEveryCandidate = false;
+  // Row 1, checked once after the first end test (no step resizes T); its column 1 is kept
+  // in a local as well (only the steps change it) and stored at every step.
+  double* costs = nullptr;
+  double objective = 0.0;
   for (;;) {
     if (primalRunEnds()) return;
-    double* costs = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + NN) + N2;
+    if (costs == nullptr) {
+      costs = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + NN) + N2;
+      objective = costs[1];
+    }
     if (next == filled && !holdsEveryCandidate) {
       const double limit = -TOLRHS;
       filled = 0;
       next = 0;
       bool dropped = false;
-      for (int j = 2; j <= NN; ++j) {
-        const double d = costs[j];
-        if (!(d < limit)) continue;
-        if (filled == kSlots) {
-          dropped = true;
-          if (!(d < cost[kSlots - 1])) continue;
-          --filled;
+      // The columns below the limit are gathered a chunk at a time without a branch (the
+      // signs of the reduced costs follow no pattern a branch could predict) and offered in
+      // column order, as one pass over the row offers them.
+      constexpr int kChunk = 64;
+      int below[kChunk];
+      for (int first = 2; first <= NN; first += kChunk) {
+        const int last = std::min(NN, first + kChunk - 1);
+        int count = 0;
+        for (int j = first; j <= last; ++j) {
+          below[count] = j;
+          count += costs[j] < limit ? 1 : 0;
         }
-        int p = filled;
-        while (p > 0 && d < cost[p - 1]) {
-          column[p] = column[p - 1];
-          cost[p] = cost[p - 1];
-          --p;
+        for (int h = 0; h < count; ++h) {
+          const int j = below[h];
+          const double d = costs[j];
+          if (filled == kSlots) {
+            dropped = true;
+            if (!(d < cost[kSlots - 1])) continue;
+            --filled;
+          }
+          int p = filled;
+          while (p > 0 && d < cost[p - 1]) {
+            column[p] = column[p - 1];
+            cost[p] = cost[p - 1];
+            --p;
+          }
+          column[p] = j;
+          cost[p] = d;
+          ++filled;
         }
-        column[p] = j;
-        cost[p] = d;
-        ++filled;
       }
       holdsEveryCandidate = !dropped;
     }
@@ -131,7 +151,8 @@ void Dorvat::primalBoundStepsOnly() {
     }
     // The bound step: complementColumn on the one row.
     costs[j] = -costs[j];
-    costs[1] = costs[1] + costs[j] * range;
+    objective = objective + costs[j] * range;
+    costs[1] = objective;
     KSIGN[e] = -KSIGN[e];
     if (countBoundStepAndStop(e)) return;
   }
@@ -171,7 +192,7 @@ bool Dorvat::countBoundStepAndStop(int e) {
 void Dorvat::Primal0C() {
   constexpr double kHalfInf = lptol::HALF_INF;
   NFEAS = 1;
-  if (boundStepsWithoutRows && MM == 1 && TOLRHS >= 0) return primalBoundStepsOnly();
+  if (rowFreeRoute && MM == 1 && TOLRHS >= 0) return primalBoundStepsOnly();
   double largestPivot = 0.0;
   auto unbounded = [this]() {
     NFEAS = -1;

@@ -120,13 +120,15 @@ void Dorvat::Reset() {
         ++nn;
         costs[nn] = perturbed[J + 1];
         copyColumn[++copies] = J;
-        gap = nanMax(gap, gapFloor);
         loci[J] = -nn;
         jlist[nn] = J;
       } else if (U < pzero) {
         loci[J] = 0;
       }
     }
+    // The gap floor applies once any column is listed; applying it again changes nothing
+    // (nanMax(nanMax(g, f), f) is nanMax(g, f) for every g and f, NaN and zeros included).
+    if (nn > 1) gap = nanMax(gap, gapFloor);
     costs[1] = constant;
     X0GAP = gap;
     NN = nn;

@@ -238,6 +238,7 @@ int Dorvat::Solve(int lpOnly, bool firstIntegerFeasible) {
   // check would then report a point outside the bounds as solved. Such a problem is
   // infeasible (an integer one has no incumbent) without running any phase.
   // An integer variable is judged by its bounds rounded inward, as the builds round them.
+  // Columns 1..ORIG_N of the bounds and kinds, checked once.
   bool emptyRange = false;
   auto rangeIsEmpty = [this](int kind, double lower, double upper) {
     if (kind == 2)

@@ -11,7 +11,9 @@
 // MipSolSaved an incumbent is stored; TOLRHS the snapping of basic values to their bounds;
 // TOLROUND the rounding of integer values; ERROR_THRESHOLD the error that counts as a
 // violation; 5e-8 and 1e-5 the large and huge error classes.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "lp/Dorvat.h"
 #include "platform/Numbers.h"
@@ -101,12 +103,27 @@ void Dorvat::buildFinalSolution() {
     for (int j = 1; j <= ORIG_N; ++j) testsol[j] = incumbent[j];
     return;
   }
-  const int* ksign = KSIGN.checkedRange(1, ORIG_N);
-  const int* mate = MATE.checkedRange(1, ORIG_N);
-  const double* lower = INTEG == 1 ? TLB.checkedRange(1, ORIG_N) : PLB.checkedRange(1, ORIG_N);
-  for (int j = 1; j <= ORIG_N; ++j) {
+  const int n = ORIG_N;
+  const int* ksign = KSIGN.checkedRange(1, n);
+  const int* mate = MATE.checkedRange(1, n);
+  const int* loci = LOCI.checkedRange(1, n);
+  const double* tub = TUB.checkedRange(1, n);
+  const double* lower = INTEG == 1 ? TLB.checkedRange(1, n) : PLB.checkedRange(1, n);
+  for (int j = 1; j <= n; ++j) {
     const bool integral = std::abs(ksign[j]) == 2 || std::abs(ksign[j]) == 3;
-    double v = wrapupMeasuredValue(j) + lower[j];
+    // wrapupMeasuredValue(j), read here for a nonbasic column (every column of a tableau
+    // without rows).
+    // A column at its upper bound (complemented) gives TUB - 0, any other 0 (+0.0, all bits
+    // clear), selected by a mask: which columns end at their upper bound follows no pattern
+    // a branch could predict.
+    double x = 0.0;
+    if (loci[j] >= 1) {
+      x = wrapupMeasuredValue(j);
+    } else {
+      const std::uint64_t atUpper = std::uint64_t{0} - std::uint64_t{ksign[j] < 0};
+      x = std::bit_cast<double>(std::bit_cast<std::uint64_t>(tub[j] - x) & atUpper);
+    }
+    double v = x + lower[j];
     if (integral) v = roundedInteger(v, NZERO, TOLROUND);
     const int m = mate[j];
     if (m >= 1) {

@@ -1,8 +1,11 @@
-// The primal simplex on problems without constraint rows: its bound-step-only loop against
-// the general loop (Dorvat::boundStepsWithoutRows off) on random bounds-only problems, each
-// followed by a second solve and by an integer or constrained solve on the same object. Both
-// sides must leave the same state after every solve: the counters, the tolerances, the random
-// engine, the printed text and every byte of the work block.
+// The LP phase on problems without constraint rows: its row-free steps (the bound-step-only
+// primal loop, the re-inversion's complementing on row 1, the dual simplex A's start on an
+// empty row set, ...) against the general steps (Dorvat::rowFreeRoute off) on random
+// bounds-only problems, each followed by a second solve, the same problem as an LP relaxation
+// of integer columns and with a target-value objective, and an integer or constrained solve
+// on the same object. Both sides must leave the same state after every solve: the result and
+// the point, the counters, the tolerances, the random engine, the printed text and every byte
+// of the work block.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -98,13 +101,14 @@ std::uint64_t bits(double x) {
   return std::bit_cast<std::uint64_t>(x);
 }
 
-SolveState solveAndRecord(Dorvat& d, NumberEngine& engine, const Problem& p, int maxPivots, bool traced) {
+SolveState solveAndRecord(Dorvat& d, NumberEngine& engine, const Problem& p, int maxPivots, bool traced,
+                          int lpOnly = 0) {
   test::load(d, p);
   if (maxPivots > 0) d.SetMaximumPivots(maxPivots);
   d.m_debug = d.FinalPrint = d.AnyPrint = d.TempPrint = d.DualPrint = d.InvertPrint = traced;
   d.DebugPrint0 = d.DebugPrint1 = traced;
   ::testing::internal::CaptureStdout();
-  d.dorvatSolve("Linear Solver", 0, false);
+  d.dorvatSolve("Linear Solver", lpOnly, false);
   SolveState s;
   s.printed = ::testing::internal::GetCapturedStdout();
   // The trace numbers the solves of the whole process ("Run = k"); that count is the only
@@ -115,15 +119,37 @@ SolveState solveAndRecord(Dorvat& d, NumberEngine& engine, const Problem& p, int
     while (end < s.printed.size() && std::isdigit(static_cast<unsigned char>(s.printed[end]))) ++end;
     s.printed.replace(at + 6, end - at - 6, "k");
   }
-  for (std::int64_t v :
-       {std::int64_t{d.m_Result}, std::int64_t{d.NFEAS}, std::int64_t{d.IPIV}, std::int64_t{d.INCPIV},
-        std::int64_t{d.SOLVETRY}, std::int64_t{d.PARAMSET}, std::int64_t{d.RISKFLAG}, std::int64_t{d.RISKERR},
-        std::int64_t{d.JJ}, std::int64_t{d.IS}, std::int64_t{d.IR}, std::int64_t{d.NN},
-        std::int64_t{d.NNFULL}, std::int64_t{d.IDUFEAS}, std::int64_t{d.NUMINT}, std::int64_t{d.STORELP},
-        std::int64_t{d.NUMV}})
+  for (std::int64_t v : {std::int64_t{d.m_Result},
+                         std::int64_t{d.NFEAS},
+                         std::int64_t{d.IPIV},
+                         std::int64_t{d.INCPIV},
+                         std::int64_t{d.SOLVETRY},
+                         std::int64_t{d.PARAMSET},
+                         std::int64_t{d.RISKFLAG},
+                         std::int64_t{d.RISKERR},
+                         std::int64_t{d.JJ},
+                         std::int64_t{d.IS},
+                         std::int64_t{d.IR},
+                         std::int64_t{d.NN},
+                         std::int64_t{d.NNFULL},
+                         std::int64_t{d.IDUFEAS},
+                         std::int64_t{d.NUMINT},
+                         std::int64_t{d.STORELP},
+                         std::int64_t{d.NUMV},
+                         std::int64_t{d.LoopI},
+                         std::int64_t{d.TRACKPIV},
+                         std::int64_t{d.NUMINVERT},
+                         std::int64_t{d.NotInReinvert},
+                         std::int64_t{d.INVTEST},
+                         std::int64_t{d.SolutionTrial},
+                         std::int64_t{d.INMAP},
+                         std::int64_t{d.NUMTARGET},
+                         std::int64_t{d.MSAVE}})
     s.scalars.push_back(static_cast<std::uint64_t>(v));
-  for (double v : {d.X0GAP, d.X0_LP, d.TOLRHS, d.TOLCOST, d.PZERO3, d.MAXERROR, d.MAXERRORB})
+  for (double v :
+       {d.X0GAP, d.X0_LP, d.TOLRHS, d.TOLCOST, d.PZERO3, d.MAXERROR, d.MAXERRORB, d.TOLBOD, d.PtbMult})
     s.scalars.push_back(bits(v));
+  for (int j = 0; j <= d.m_NumberOfVariables; ++j) s.scalars.push_back(bits(d.BestSolution[j]));
   s.scalars.push_back(engine.getState());
   const std::byte* block = d.workArrayBytes();
   s.block.assign(block, block + d.workStorageBytes_);
@@ -139,17 +165,26 @@ TEST(DorvatBoundStepsOnly, GivesTheGeneralLoopsStateByteForByte) {
   int stopped = 0;
   for (int instance = 0; instance < 1500; ++instance) {
     const Problem first = randomBoundsOnly(g);
+    Problem relaxed = first;  // the same columns integer, solved as an LP
+    relaxed.integer.assign(first.lb.size(), true);
+    Problem targeted = first;  // the same columns, a target inside or outside each range
+    for (std::size_t j = 0; j < first.lb.size(); ++j) {
+      const double lo = first.lb[j] < -1e15 ? -20.0 : first.lb[j];
+      targeted.target.push_back(lo + std::uniform_real_distribution<double>(-2.0, 30.0)(g));
+    }
     const Problem third = withRowOrIntegers(randomBoundsOnly(g), g);
     const int maxPivots = std::uniform_int_distribution<int>(0, 7)(g) == 0 ? 3 : 0;
-    const bool traced = instance % 50 == 0;
+    const bool traced = instance % 10 == 0;
     const std::uint64_t seed = g();
     std::vector<SolveState> sides[2];
     for (int side = 0; side < 2; ++side) {
       NumberEngine engine(seed);
       Dorvat d(engine);
-      d.boundStepsWithoutRows = side == 0;
+      d.rowFreeRoute = side == 0;
       sides[side].push_back(solveAndRecord(d, engine, first, maxPivots, traced));
       sides[side].push_back(solveAndRecord(d, engine, first, maxPivots, traced));
+      sides[side].push_back(solveAndRecord(d, engine, relaxed, maxPivots, traced, 1));
+      sides[side].push_back(solveAndRecord(d, engine, targeted, maxPivots, traced));
       sides[side].push_back(solveAndRecord(d, engine, third, 0, traced));
     }
     for (std::size_t k = 0; k < sides[0].size(); ++k) {
@@ -189,7 +224,7 @@ TEST(DorvatBoundStepsOnly, TakesTheColumnsInPricingOrderAcrossRescans) {
   for (int side = 0; side < 2; ++side) {
     NumberEngine engine(5);
     Dorvat d(engine);
-    d.boundStepsWithoutRows = side == 0;
+    d.rowFreeRoute = side == 0;
     sides[side].push_back(solveAndRecord(d, engine, p, 0, false));
     EXPECT_EQ(d.m_Result, 0);
     EXPECT_EQ(d.IPIV, 100);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -626,6 +627,44 @@ TEST(DorvatSetAndCheck, DebugMessagesNameTheCorrection) {
   EXPECT_NE(out.find("INTEGER ERROR 1:       2.25!=2.00\n"), std::string::npos) << out;
   EXPECT_NE(out.find("LOWER BOUND ERROR 2:       0.50<1.00\n"), std::string::npos) << out;
   EXPECT_NE(out.find(", NFEAS = 2, IPIV = 0, X0GAP = 0.0\n"), std::string::npos) << out;
+}
+
+TEST(DorvatSetAndCheck, ZeroBoundSnapHoldsAtTheToleranceAndKeepsTheBoundsBits) {
+  // A value and a lower bound both within TOLBOD of zero (the value up to TOLBOD itself, the
+  // bound strictly inside) report the bound, bit for bit; anything else reports the value.
+  NumberEngine engine(1);
+  Dorvat probe(engine);
+  setUpResult(probe, 1);
+  const double tb = probe.TOLBOD;
+  ASSERT_GT(tb, 0.0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double lb, working, want;
+  } cases[] = {
+      {0.0, tb, 0.0},
+      {0.0, std::nextafter(tb, 1.0), std::nextafter(tb, 1.0)},
+      {-0.0, 0.0, -0.0},
+      {-0.5 * tb, -0.25 * tb, -0.5 * tb},
+      {-tb, -0.5 * tb, -0.5 * tb},
+      {std::nextafter(-tb, 0.0), -0.5 * tb, std::nextafter(-tb, 0.0)},
+      {0.0, nan, nan},
+  };
+  for (const Case& c : cases) {
+    Dorvat d(engine);
+    setUpResult(d, 1);
+    d.PLB[1] = c.lb;
+    d.TESTSOL[1] = c.working;
+    d.NFEAS = 2;
+    d.SetAndCheck(0);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(d.BestSolution[1]), std::bit_cast<std::uint64_t>(c.want))
+        << c.lb << " " << c.working;
+    EXPECT_EQ(d.LoopI, 2);  // the loop's index field ends past the last column
+  }
+  Dorvat none(engine);
+  setUpResult(none, 0);
+  none.NFEAS = 2;
+  none.SetAndCheck(0);
+  EXPECT_EQ(none.LoopI, 1);
 }
 
 // ---------------------------------------------------------------------------------------
