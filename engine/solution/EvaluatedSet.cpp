@@ -29,18 +29,26 @@ void EvaluatedSet::addSolution(const std::shared_ptr<Solution>& solution) {
   // (its feasibility test evaluates no expression); otherwise every comparison reads it again.
   // In the first case the stored sides are tested with the variable list read once for the
   // whole search (nothing the tests do can change it).
+  // The variable test reads each stored side's values from its row.
   std::optional<Solution::OrderKey> key;
   const Solution::VariableValidityTest* variables = nullptr;
   if (lo <= hi && solution->isFeasibilityTestWithoutEffects()) {
     key = solution->orderKey();
     validityTest.readVariables(*solution->vantorelDef);
     variables = &validityTest;
+    refreshRowsIfWritten();
   }
   while (lo <= hi) {
     const std::int64_t mid = (lo + hi) / 2;
-    Solution& other = *stored[order[static_cast<std::size_t>(mid)]];
-    const std::int32_t c =
-        key ? Solution::compareKeys(other.orderKey(variables), *key) : other.compareTo(*solution);
+    const std::uint32_t at = order[static_cast<std::size_t>(mid)];
+    Solution& other = *stored[at];
+    std::int32_t c;
+    if (key) {
+      validityTest.readValuesFrom(&other, rowAt(at));
+      c = Solution::compareKeys(other.orderKey(variables), *key);
+    } else {
+      c = other.compareTo(*solution);
+    }
     if (c < 0) {
       lo = mid + 1;
     } else if (c > 0) {
@@ -50,11 +58,45 @@ void EvaluatedSet::addSolution(const std::shared_ptr<Solution>& solution) {
       break;
     }
   }
+  validityTest.readValuesFrom(nullptr, nullptr);
   if (place < 0) place = lo;
+  refreshRowsIfWritten();
   stored.push_back(solution);
+  appendRow(*solution);
   order.insert(order.begin() + static_cast<std::ptrdiff_t>(place),
                static_cast<std::uint32_t>(stored.size() - 1));
   solutionsByIteration[solution->iteration] = solution;
+}
+
+void EvaluatedSet::appendRow(const Solution& solution) {
+  if (!rowsKept) return;
+  const std::vector<double>& values = solution.varValues;
+  if (stored.size() == 1) rowWidth = values.size();
+  if (values.size() != rowWidth) {
+    rowsKept = false;
+    std::vector<double>().swap(rows);
+    return;
+  }
+  rows.insert(rows.end(), values.begin(), values.end());
+}
+
+void EvaluatedSet::refreshRowsIfWritten() const {
+  if (Solution::evaluatedDecisionWrites.load(std::memory_order_acquire) != rowsWrittenAsOf) readAllRows();
+}
+
+void EvaluatedSet::readAllRows() const {
+  rowsWrittenAsOf = Solution::evaluatedDecisionWrites.load(std::memory_order_acquire);
+  if (!rowsKept) return;
+  rows.clear();
+  for (const auto& solution : stored) {
+    const std::vector<double>& values = solution->varValues;
+    if (values.size() != rowWidth) {
+      rowsKept = false;
+      std::vector<double>().swap(rows);
+      return;
+    }
+    rows.insert(rows.end(), values.begin(), values.end());
+  }
 }
 
 std::shared_ptr<Solution> EvaluatedSet::getSolutionAt(std::int32_t index) const {
@@ -90,6 +132,7 @@ void EvaluatedSet::sort() {
   Solution::sortBestFirst(all);
   stored = std::move(all);
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  readAllRows();
 }
 
 }  // namespace vantorel

@@ -4,6 +4,15 @@
 // The order is kept as positions into a store of the solutions in the order they came, so
 // that an insertion in the middle moves plain integers rather than shared pointers.
 //
+// Beside the store it keeps a flat copy of each stored solution's values, one row per position
+// of the store, so that the searches over the set read one contiguous row per solution instead
+// of following the solution and its value array. A stored solution's decision values do not
+// change once it is evaluated, except through Solution::setVariableValue, which counts such
+// writes (Solution::evaluatedDecisionWrites); whenever that count has moved, the rows are read
+// again from the solutions before they are used, so a row always equals its solution's values
+// in every variable that is not an output or expression variable. Rows of output and
+// expression variables are not read.
+//
 // Threads: one recursive mutex guards the three containers and the insertions' variable test;
 // every operation holds it for its whole duration, and getAllSolutions returns a copy taken
 // under it (the background search walks it while the driver adds to it).
@@ -44,6 +53,20 @@ class EvaluatedSet {
     std::scoped_lock lock(mutex);
     for (const std::uint32_t at : order) visit(stored[at]);
   }
+  // The same with visit(solution, values), values being the solution's values (as many as it
+  // has; output and expression variables excepted, see above) read from its row.
+  template <class Visit>
+  void forEachSolutionWithValues(Visit&& visit) const {
+    std::scoped_lock lock(mutex);
+    refreshRowsIfWritten();
+    const std::size_t n = order.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      // The rows and pointers a few steps ahead are fetched while this one is measured.
+      if (i + kWalkPrefetchDistance < n) prefetchPosition(order[i + kWalkPrefetchDistance]);
+      const std::uint32_t at = order[i];
+      visit(stored[at], rowAt(at));
+    }
+  }
   // The same for the positions first .. last - 1 of the list only (cut at its end), under one
   // hold of the lock.
   template <class Visit>
@@ -58,6 +81,26 @@ class EvaluatedSet {
   void sort();
 
  private:
+  static constexpr std::size_t kWalkPrefetchDistance = 8;
+
+  // The values of the solution at that store position: its row, or its own array when the set
+  // keeps no rows.
+  const double* rowAt(std::uint32_t at) const {
+    return rowsKept ? rows.data() + static_cast<std::size_t>(at) * rowWidth : stored[at]->varValues.data();
+  }
+  void prefetchPosition(std::uint32_t at) const {
+    __builtin_prefetch(&stored[at]);
+    if (rowsKept) __builtin_prefetch(rows.data() + static_cast<std::size_t>(at) * rowWidth);
+  }
+  // Appends the row of the solution just stored at the end of the store.
+  void appendRow(const Solution& solution);
+  // Reads every row again from its solution when a decision value of an evaluated solution
+  // was written since the rows were last read (or the set began).
+  void refreshRowsIfWritten() const;
+  // Reads every row from its solution; the set keeps no rows once the solutions' value
+  // counts differ.
+  void readAllRows() const;
+
   mutable std::recursive_mutex mutex;
   // Guarded by the set's lock: the solutions in the order they were added (or of the last
   // sort), the list in the solution order as positions into it, and the index by iteration.
@@ -67,6 +110,13 @@ class EvaluatedSet {
   // Guarded by the set's lock: the variable test of the stored sides of an insertion's
   // comparisons, kept between insertions for its storage.
   Solution::VariableValidityTest validityTest;
+  // Guarded by the set's lock: the rows of the stored solutions' values, rowWidth values each
+  // (the value count of every stored solution while rowsKept), and the value of
+  // Solution::evaluatedDecisionWrites when they were last read or appended.
+  mutable std::vector<double> rows;
+  mutable std::size_t rowWidth = 0;
+  mutable bool rowsKept = true;
+  mutable std::uint64_t rowsWrittenAsOf = Solution::evaluatedDecisionWrites.load(std::memory_order_acquire);
 };
 
 }  // namespace vantorel

@@ -74,9 +74,18 @@ class Solution {
     void readVariables(const VantorelDefinition& definition);
     // A solution of another definition is tested by its own areVariablesValid.
     bool holds(const Solution& solution, double tolerance) const;
+    // The tests of that solution (of the definition) read its values from the given array,
+    // which holds as many values as the solution, equal to them, instead of from the solution
+    // itself; another solution replaces it, none ends it.
+    void readValuesFrom(const Solution* solution, const double* values) {
+      valuesOf = solution;
+      copiedValues = values;
+    }
 
    private:
     const VantorelDefinition* definition = nullptr;
+    const Solution* valuesOf = nullptr;
+    const double* copiedValues = nullptr;
     struct Entry {
       const CVantorelVariable* variable;
       bool plainKind;
@@ -122,10 +131,17 @@ class Solution {
 
   // ---- values
 
+  // The number of decision values (values of variables that are not output or expression
+  // variables) written into evaluated solutions by setVariableValue, in every solution of the
+  // process. The evaluated set keeps flat copies of its solutions' values taken at insertion;
+  // it reads them again from the solutions whenever this count has moved since it last did.
+  static inline std::atomic<std::uint64_t> evaluatedDecisionWrites{0};
+
   // Stores the value of the variable with that id and its normalised copy
   // (value - lower) / (upper - lower) with the current bounds, the divisor taken as 1 below
   // 1e-5. Raises CVantorelException -10000 "Solution is locked because it is on a queue."
   // while the solution sits in a list, and -10000 for an index outside the value array.
+  // Writing a decision value into an evaluated solution counts in evaluatedDecisionWrites.
   void setVariableValue(std::int32_t index, double value);
   // unmappedValues becomes a copy of varValues.
   void saveUnMapped();
