@@ -29,26 +29,21 @@ void EvaluatedSet::addSolution(const std::shared_ptr<Solution>& solution) {
   // (its feasibility test evaluates no expression); otherwise every comparison reads it again.
   // In the first case the stored sides are tested with the variable list read once for the
   // whole search (nothing the tests do can change it).
-  // The variable test reads each stored side's values from its row.
   std::optional<Solution::OrderKey> key;
   const Solution::VariableValidityTest* variables = nullptr;
   if (lo <= hi && solution->isFeasibilityTestWithoutEffects()) {
     key = solution->orderKey();
     validityTest.readVariables(*solution->vantorelDef);
     variables = &validityTest;
-    refreshRowsIfWritten();
   }
   while (lo <= hi) {
     const std::int64_t mid = (lo + hi) / 2;
-    const std::uint32_t at = order[static_cast<std::size_t>(mid)];
-    Solution& other = *stored[at];
-    std::int32_t c;
-    if (key) {
-      validityTest.readValuesFrom(&other, rowAt(at));
-      c = Solution::compareKeys(other.orderKey(variables), *key);
-    } else {
-      c = other.compareTo(*solution);
-    }
+    // The two solutions the next step may test are fetched while this one is compared.
+    if (lo < mid) prefetchSolution(order[static_cast<std::size_t>((lo + mid - 1) / 2)]);
+    if (mid < hi) prefetchSolution(order[static_cast<std::size_t>((mid + 1 + hi) / 2)]);
+    Solution& other = *stored[order[static_cast<std::size_t>(mid)]];
+    const std::int32_t c =
+        key ? Solution::compareKeys(other.orderKey(variables), *key) : other.compareTo(*solution);
     if (c < 0) {
       lo = mid + 1;
     } else if (c > 0) {
@@ -58,7 +53,6 @@ void EvaluatedSet::addSolution(const std::shared_ptr<Solution>& solution) {
       break;
     }
   }
-  validityTest.readValuesFrom(nullptr, nullptr);
   if (place < 0) place = lo;
   refreshRowsIfWritten();
   stored.push_back(solution);
@@ -68,7 +62,9 @@ void EvaluatedSet::addSolution(const std::shared_ptr<Solution>& solution) {
   solutionsByIteration[solution->iteration] = solution;
 }
 
-void EvaluatedSet::appendRow(const Solution& solution) {
+void EvaluatedSet::appendRow(Solution& solution) {
+  // Marked first: a write after the copy below counts.
+  solution.valuesCopied.store(true, std::memory_order_relaxed);
   if (!rowsKept) return;
   const std::vector<double>& values = solution.varValues;
   if (stored.size() == 1) rowWidth = values.size();
@@ -81,11 +77,11 @@ void EvaluatedSet::appendRow(const Solution& solution) {
 }
 
 void EvaluatedSet::refreshRowsIfWritten() const {
-  if (Solution::evaluatedDecisionWrites.load(std::memory_order_acquire) != rowsWrittenAsOf) readAllRows();
+  if (Solution::copiedDecisionWrites.load(std::memory_order_acquire) != rowsWrittenAsOf) readAllRows();
 }
 
 void EvaluatedSet::readAllRows() const {
-  rowsWrittenAsOf = Solution::evaluatedDecisionWrites.load(std::memory_order_acquire);
+  rowsWrittenAsOf = Solution::copiedDecisionWrites.load(std::memory_order_acquire);
   if (!rowsKept) return;
   rows.clear();
   for (const auto& solution : stored) {

@@ -5,13 +5,14 @@
 // that an insertion in the middle moves plain integers rather than shared pointers.
 //
 // Beside the store it keeps a flat copy of each stored solution's values, one row per position
-// of the store, so that the searches over the set read one contiguous row per solution instead
-// of following the solution and its value array. A stored solution's decision values do not
-// change once it is evaluated, except through Solution::setVariableValue, which counts such
-// writes (Solution::evaluatedDecisionWrites); whenever that count has moved, the rows are read
-// again from the solutions before they are used, so a row always equals its solution's values
-// in every variable that is not an output or expression variable. Rows of output and
-// expression variables are not read.
+// of the store, so that the neighbour walk over the set reads one contiguous row per solution
+// instead of following the solution and its value array. Nothing in the engine writes a stored
+// solution's decision values once it is evaluated (the duplicate buckets rely on that too); a
+// client can, through Solution::setVariableValue, which counts writes into solutions whose
+// values were copied (Solution::copiedDecisionWrites). Whenever that count has moved, the rows
+// are read again from the solutions before they are used, so a row equals its solution's
+// values in every variable that is not an output or expression variable. The rows of output
+// and expression variables are not read.
 //
 // Threads: one recursive mutex guards the three containers and the insertions' variable test;
 // every operation holds it for its whole duration, and getAllSolutions returns a copy taken
@@ -59,12 +60,21 @@ class EvaluatedSet {
   void forEachSolutionWithValues(Visit&& visit) const {
     std::scoped_lock lock(mutex);
     refreshRowsIfWritten();
+    if (!rowsKept) {
+      for (const std::uint32_t at : order) visit(stored[at], stored[at]->varValues.data());
+      return;
+    }
     const std::size_t n = order.size();
+    const double* const base = rows.data();
     for (std::size_t i = 0; i < n; ++i) {
-      // The rows and pointers a few steps ahead are fetched while this one is measured.
-      if (i + kWalkPrefetchDistance < n) prefetchPosition(order[i + kWalkPrefetchDistance]);
+      // The row and pointer a few steps ahead are fetched while this one is measured.
+      if (i + kWalkPrefetchDistance < n) {
+        const std::uint32_t ahead = order[i + kWalkPrefetchDistance];
+        __builtin_prefetch(&stored[ahead]);
+        __builtin_prefetch(base + static_cast<std::size_t>(ahead) * rowWidth);
+      }
       const std::uint32_t at = order[i];
-      visit(stored[at], rowAt(at));
+      visit(stored[at], base + static_cast<std::size_t>(at) * rowWidth);
     }
   }
   // The same for the positions first .. last - 1 of the list only (cut at its end), under one
@@ -83,17 +93,16 @@ class EvaluatedSet {
  private:
   static constexpr std::size_t kWalkPrefetchDistance = 8;
 
-  // The values of the solution at that store position: its row, or its own array when the set
-  // keeps no rows.
-  const double* rowAt(std::uint32_t at) const {
-    return rowsKept ? rows.data() + static_cast<std::size_t>(at) * rowWidth : stored[at]->varValues.data();
-  }
-  void prefetchPosition(std::uint32_t at) const {
-    __builtin_prefetch(&stored[at]);
-    if (rowsKept) __builtin_prefetch(rows.data() + static_cast<std::size_t>(at) * rowWidth);
+  // The lines of the solution at that store position that hold the fields the order reads
+  // (its first 136 bytes, up to its objective values, lie in at most three lines).
+  void prefetchSolution(std::uint32_t at) const {
+    const char* solution = reinterpret_cast<const char*>(stored[at].get());
+    __builtin_prefetch(solution);
+    __builtin_prefetch(solution + 64);
+    __builtin_prefetch(solution + 128);
   }
   // Appends the row of the solution just stored at the end of the store.
-  void appendRow(const Solution& solution);
+  void appendRow(Solution& solution);
   // Reads every row again from its solution when a decision value of an evaluated solution
   // was written since the rows were last read (or the set began).
   void refreshRowsIfWritten() const;
@@ -112,11 +121,11 @@ class EvaluatedSet {
   Solution::VariableValidityTest validityTest;
   // Guarded by the set's lock: the rows of the stored solutions' values, rowWidth values each
   // (the value count of every stored solution while rowsKept), and the value of
-  // Solution::evaluatedDecisionWrites when they were last read or appended.
+  // Solution::copiedDecisionWrites when they were last read or appended.
   mutable std::vector<double> rows;
   mutable std::size_t rowWidth = 0;
   mutable bool rowsKept = true;
-  mutable std::uint64_t rowsWrittenAsOf = Solution::evaluatedDecisionWrites.load(std::memory_order_acquire);
+  mutable std::uint64_t rowsWrittenAsOf = Solution::copiedDecisionWrites.load(std::memory_order_acquire);
 };
 
 }  // namespace vantorel

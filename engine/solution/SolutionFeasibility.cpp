@@ -115,7 +115,7 @@ void Solution::VariableValidityTest::readVariables(const VantorelDefinition& def
 
 bool Solution::VariableValidityTest::holds(const Solution& solution, double tolerance) const {
   if (solution.vantorelDef != definition) return solution.areVariablesValid(tolerance);
-  const double* values = &solution == valuesOf ? copiedValues : solution.varValues.data();
+  const double* values = solution.varValues.data();
   const std::size_t count = solution.varValues.size();
   for (const Entry& entry : entries) {
     const CVantorelVariable& variable = *entry.variable;
