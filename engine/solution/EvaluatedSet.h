@@ -66,15 +66,20 @@ class EvaluatedSet {
     }
     const std::size_t n = order.size();
     const double* const base = rows.data();
-    for (std::size_t i = 0; i < n; ++i) {
-      // The row and pointer a few steps ahead are fetched while this one is measured.
-      if (i + kWalkPrefetchDistance < n) {
-        const std::uint32_t ahead = order[i + kWalkPrefetchDistance];
-        __builtin_prefetch(&stored[ahead]);
-        __builtin_prefetch(base + static_cast<std::size_t>(ahead) * rowWidth);
-      }
+    const std::size_t width = rowWidth;
+    // The row and pointer a few positions ahead are fetched while this one is measured.
+    const std::size_t fetching = n > kWalkPrefetchDistance ? n - kWalkPrefetchDistance : 0;
+    std::size_t i = 0;
+    for (; i < fetching; ++i) {
+      const std::uint32_t ahead = order[i + kWalkPrefetchDistance];
+      __builtin_prefetch(&stored[ahead]);
+      __builtin_prefetch(base + static_cast<std::size_t>(ahead) * width);
       const std::uint32_t at = order[i];
-      visit(stored[at], base + static_cast<std::size_t>(at) * rowWidth);
+      visit(stored[at], base + static_cast<std::size_t>(at) * width);
+    }
+    for (; i < n; ++i) {
+      const std::uint32_t at = order[i];
+      visit(stored[at], base + static_cast<std::size_t>(at) * width);
     }
   }
   // The same for the positions first .. last - 1 of the list only (cut at its end), under one
