@@ -67,13 +67,11 @@ class EvaluatedSet {
     const std::size_t n = order.size();
     const double* const base = rows.data();
     const std::size_t width = rowWidth;
-    // The row and pointer a few positions ahead are fetched while this one is measured.
+    // The row a few positions ahead is fetched while this one is measured.
     const std::size_t fetching = n > kWalkPrefetchDistance ? n - kWalkPrefetchDistance : 0;
     std::size_t i = 0;
     for (; i < fetching; ++i) {
-      const std::uint32_t ahead = order[i + kWalkPrefetchDistance];
-      __builtin_prefetch(&stored[ahead]);
-      __builtin_prefetch(base + static_cast<std::size_t>(ahead) * width);
+      __builtin_prefetch(base + static_cast<std::size_t>(order[i + kWalkPrefetchDistance]) * width);
       const std::uint32_t at = order[i];
       visit(stored[at], base + static_cast<std::size_t>(at) * width);
     }
