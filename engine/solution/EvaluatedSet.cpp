@@ -66,14 +66,19 @@ void EvaluatedSet::appendRow(Solution& solution) {
   // Marked first: a write after the copy below counts.
   solution.valuesCopied.store(true, std::memory_order_relaxed);
   if (!rowsKept) return;
+  if (stored.size() == 1) rowWidth = solution.varValues.size();
+  copyRow(solution);
+}
+
+bool EvaluatedSet::copyRow(const Solution& solution) const {
   const std::vector<double>& values = solution.varValues;
-  if (stored.size() == 1) rowWidth = values.size();
   if (values.size() != rowWidth) {
     rowsKept = false;
     std::vector<double>().swap(rows);
-    return;
+    return false;
   }
   rows.insert(rows.end(), values.begin(), values.end());
+  return true;
 }
 
 void EvaluatedSet::refreshRowsIfWritten() const {
@@ -85,13 +90,7 @@ void EvaluatedSet::readAllRows() const {
   if (!rowsKept) return;
   rows.clear();
   for (const auto& solution : stored) {
-    const std::vector<double>& values = solution->varValues;
-    if (values.size() != rowWidth) {
-      rowsKept = false;
-      std::vector<double>().swap(rows);
-      return;
-    }
-    rows.insert(rows.end(), values.begin(), values.end());
+    if (!copyRow(*solution)) return;
   }
 }
 

@@ -106,8 +106,11 @@ class EvaluatedSet {
   }
   // Appends the row of the solution just stored at the end of the store.
   void appendRow(Solution& solution);
-  // Reads every row again from its solution when a decision value of an evaluated solution
-  // was written since the rows were last read (or the set began).
+  // Appends the solution's row; a solution with another value count than rowWidth ends the
+  // rows instead (false).
+  bool copyRow(const Solution& solution) const;
+  // Reads every row again from its solution when a decision value of a solution whose values
+  // were copied has been written since the rows were last read (or the set began).
   void refreshRowsIfWritten() const;
   // Reads every row from its solution; the set keeps no rows once the solutions' value
   // counts differ.
@@ -124,7 +127,8 @@ class EvaluatedSet {
   Solution::VariableValidityTest validityTest;
   // Guarded by the set's lock: the rows of the stored solutions' values, rowWidth values each
   // (the value count of every stored solution while rowsKept), and the value of
-  // Solution::copiedDecisionWrites when they were last read or appended.
+  // Solution::copiedDecisionWrites when they were last read (each insertion reads them first
+  // when it has moved).
   mutable std::vector<double> rows;
   mutable std::size_t rowWidth = 0;
   mutable bool rowsKept = true;
