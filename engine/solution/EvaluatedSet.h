@@ -14,9 +14,9 @@
 // values in every variable that is not an output or expression variable. The rows of output
 // and expression variables are not read.
 //
-// Threads: one recursive mutex guards the three containers and the insertions' variable test;
-// every operation holds it for its whole duration, and getAllSolutions returns a copy taken
-// under it (the background search walks it while the driver adds to it).
+// Threads: one recursive mutex guards the three containers, the rows and the insertions'
+// variable test; every operation holds it for its whole duration, and getAllSolutions returns a
+// copy taken under it (the background search walks it while the driver adds to it).
 #pragma once
 
 #include <cstddef>
