@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <exception>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <type_traits>
 
 #include "log/Format.h"
@@ -53,25 +55,30 @@ constexpr std::int64_t blockSlotElements(std::int64_t count) {
 template <class A>
 using BlockElement = typename std::remove_reference_t<A>::value_type;
 
-// Places the arrays of element type T that forEach lists at `next`: they lie side by side in
-// one run of elements, which is zero-filled (value-initialised) as a whole and then shared
-// out. Returns the end of the run.
-template <class T, class ForEach>
-std::byte* placeZeroFilled(ForEach& forEach, std::byte* next) {
-  std::int64_t elements = 0;
-  forEach([&elements](auto& x, std::int64_t count) {
-    if constexpr (std::is_same_v<BlockElement<decltype(x)>, T>) elements += blockSlotElements<T>(count);
-  });
-  T* run = reinterpret_cast<T*>(next);
+// The element types a block holds, widest first, so that every type's run starts aligned for
+// its type: the run of an array's element type.
+template <class T>
+constexpr int blockRun() {
+  static_assert(std::is_same_v<T, double> || std::is_same_v<T, std::int64_t> || std::is_same_v<T, int> ||
+                    std::is_same_v<T, bool>,
+                "every element type of a carved array is placed in a run");
+  if constexpr (std::is_same_v<T, double>)
+    return 0;
+  else if constexpr (std::is_same_v<T, std::int64_t>)
+    return 1;
+  else if constexpr (std::is_same_v<T, int>)
+    return 2;
+  else
+    return 3;
+}
+constexpr int kBlockRuns = 4;
+
+// Value-initialises (zero-fills) `elements` elements of type T at `at` and returns the run.
+template <class T>
+T* zeroFilledRun(std::byte* at, std::int64_t elements) {
+  T* run = reinterpret_cast<T*>(at);
   std::uninitialized_value_construct_n(run, static_cast<std::size_t>(elements));
-  run = std::launder(run);
-  forEach([&run](auto& x, std::int64_t count) {
-    if constexpr (std::is_same_v<BlockElement<decltype(x)>, T>) {
-      x.bindZeroFilled(run, count);
-      run += blockSlotElements<T>(count);
-    }
-  });
-  return next + elements * static_cast<std::int64_t>(sizeof(T));
+  return std::launder(run);
 }
 
 // How an undersized block is replaced: released before its successor is allocated (the
@@ -87,20 +94,24 @@ std::byte* firstAlignedByte(std::byte* block) {
 
 // Sizes the arrays that forEach(visit) lists, calling visit(array, count) for each, as
 // zero-filled arrays carved out of `block` (of `blockBytes` usable bytes), which is replaced
-// by a larger one when they do not fit. Every count is checked before the block may be
-// replaced, so a refused size leaves every array in place.
+// by a larger one when they do not fit. The arrays of one element type lie side by side in
+// one run, in the order forEach lists them, each on its own cache line; the runs follow each
+// other, widest type first, and each is zero-filled (value-initialised) as a whole. Every
+// count is checked before the block may be replaced, so a refused size leaves every array in
+// place.
 template <class ForEach>
 void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std::int64_t& blockBytes,
                      BlockGrowth growth = BlockGrowth::ReleaseFirst) {
-  std::int64_t bytes = 0;
-  forEach([&bytes](auto& x, std::int64_t count) {
+  std::int64_t elements[kBlockRuns] = {};
+  forEach([&elements](auto& x, std::int64_t count) {
     using T = BlockElement<decltype(x)>;
-    static_assert(std::is_same_v<T, double> || std::is_same_v<T, std::int64_t> || std::is_same_v<T, int> ||
-                      std::is_same_v<T, bool>,
-                  "every element type of a carved array is placed below");
     x.checkCount(count);
-    bytes += blockSlotElements<T>(count) * static_cast<std::int64_t>(sizeof(T));
+    elements[blockRun<T>()] += blockSlotElements<T>(count);
   });
+  constexpr std::int64_t widths[kBlockRuns] = {sizeof(double), sizeof(std::int64_t), sizeof(int),
+                                               sizeof(bool)};
+  const std::int64_t bytes =
+      elements[0] * widths[0] + elements[1] * widths[1] + elements[2] * widths[2] + elements[3] * widths[3];
   if (bytes > blockBytes) {
     if (growth == BlockGrowth::ReleaseFirst) {
       block.reset();
@@ -110,11 +121,21 @@ void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std
     blockBytes = bytes;
   }
   std::byte* next = firstAlignedByte(block.get());
-  // Widest elements first, so that every run starts aligned for its type.
-  next = placeZeroFilled<double>(forEach, next);
-  next = placeZeroFilled<std::int64_t>(forEach, next);
-  next = placeZeroFilled<int>(forEach, next);
-  placeZeroFilled<bool>(forEach, next);
+  std::tuple<double*, std::int64_t*, int*, bool*> runs;
+  std::get<double*>(runs) = zeroFilledRun<double>(next, elements[0]);
+  next += elements[0] * widths[0];
+  std::get<std::int64_t*>(runs) = zeroFilledRun<std::int64_t>(next, elements[1]);
+  next += elements[1] * widths[1];
+  std::get<int*>(runs) = zeroFilledRun<int>(next, elements[2]);
+  next += elements[2] * widths[2];
+  std::get<bool*>(runs) = zeroFilledRun<bool>(next, elements[3]);
+  // One pass shares the runs out, each array taking the next slot of its type's run.
+  forEach([&runs](auto& x, std::int64_t count) {
+    using T = BlockElement<decltype(x)>;
+    T*& run = std::get<T*>(runs);
+    x.bindZeroFilled(run, count);
+    run += blockSlotElements<T>(count);
+  });
 }
 
 }  // namespace
@@ -157,7 +178,7 @@ void Dorvat::SetNumberOfVariables(int n) {
         visit(weight, count);
       },
       userVariableStorage_, userVariableStorageBytes_, BlockGrowth::KeepUntilReplaced);
-  for (std::int64_t j = 1; j < count; ++j) weight[j] = lptol::DEFAULT_WEIGHT;
+  if (count > 1) std::fill_n(weight.checkedRange(1, count - 1) + 1, count - 1, lptol::DEFAULT_WEIGHT);
   m_NumberOfVariables = n;
   m_UpperBounds = std::move(upper);
   m_TargetValue = std::move(target);
@@ -348,6 +369,17 @@ void Dorvat::setWorkingSizes(int n, int m) {
   NEWSTART = 1;
 }
 
+namespace {
+
+// visit(x, count) for every array x listed, in the order listed (a fold, so that no list of
+// the arrays is built at every call).
+template <class Visit, class... Arrays>
+void visitEach(Visit& visit, std::int64_t count, Arrays&... arrays) {
+  (visit(arrays, count), ...);
+}
+
+}  // namespace
+
 template <class Visit>
 void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   const std::int64_t rows = std::int64_t{m} + 4;
@@ -355,21 +387,21 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   const std::int64_t vars = std::int64_t{MN2} + 1;
   const std::int64_t tableau = std::int64_t{M3_N2} + 1;
   visit(XINVAL, 40);
-  for (LpArray<int>* x : {&ILISTZ, &ILIST, &ILISTG, &NON0, &ITYPE, &updateRowList}) visit(*x, rows);
-  for (LpArray<double>* x : {&RHSCOL, &RHSSAVE}) visit(*x, rows);
-  for (LpArray<int>* x : {&JLISTZ, &JLIST, &JLISTG, &INTLIST, &updateRuns}) visit(*x, cols);
-  for (LpArray<int>* x : {&resetShiftColumn, &resetCopyColumn, &repivotMarks}) visit(*x, cols);
-  for (LpArray<double>* x : {&pivotQuotient, &resetShiftDistance}) visit(*x, cols);
-  for (LpArray<double>* x : {&XMAP, &X0SAVE, &APERTURB}) visit(*x, cols);
-  for (LpArray<int>* x : {&KSIGNZ, &CNGBASIS, &MATE, &KSIGN, &KSIGNG}) visit(*x, vars);
+  visitEach(visit, rows, ILISTZ, ILIST, ILISTG, NON0, ITYPE, updateRowList);
+  visitEach(visit, rows, RHSCOL, RHSSAVE);
+  visitEach(visit, cols, JLISTZ, JLIST, JLISTG, INTLIST, updateRuns);
+  visitEach(visit, cols, resetShiftColumn, resetCopyColumn, repivotMarks);
+  visitEach(visit, cols, pivotQuotient, resetShiftDistance);
+  visitEach(visit, cols, XMAP, X0SAVE, APERTURB);
+  visitEach(visit, vars, KSIGNZ, CNGBASIS, MATE, KSIGN, KSIGNG);
   visit(TABU, vars);
   visit(repivotLines, vars);
   visit(BASIC, vars);
-  for (LpArray<double>* x : {&TLB, &PLB, &PUB, &BSTSOL, &TESTSOL, &BestSolution}) visit(*x, vars);
+  visitEach(visit, vars, TLB, PLB, PUB, BSTSOL, TESTSOL, BestSolution);
   visit(TUB, MN2);
   visit(LOCZ, MN2_2);
   visit(LOCI, MN2_2);
-  for (LpArray<double>* x : {&A2, &T, &A}) visit(*x, tableau);
+  visitEach(visit, tableau, A2, T, A);
   visit(LINK, 2);
   visit(COVER, 2);
   visit(PENZ0, 21);
@@ -387,8 +419,8 @@ void Dorvat::forEachSearchArray(Visit&& visit) {
   const std::int64_t rows = std::int64_t{M2} + 1;
   const std::int64_t cols = std::int64_t{N2} + 1;
   visit(PIVCOL1, rows);
-  for (LpArray<int>* x : {&TRACK}) visit(*x, cols);
-  for (LpArray<double>* x : {&CURSOL, &TESTX, &PIVROW1, &X0ROW, &PENDN, &PENUP}) visit(*x, cols);
+  visit(TRACK, cols);
+  visitEach(visit, cols, CURSOL, TESTX, PIVROW1, X0ROW, PENDN, PENUP);
   visit(TZ, std::int64_t{M3_N2} + 1);
   visit(PIVCOL, std::int64_t{M210} + 1);
   visit(PIVROW, std::int64_t{N210} + 1);
@@ -464,7 +496,13 @@ void Dorvat::validateUserProblem() const {
   const double* lower = m_LowerBounds.checkedRange(1, n);
   const double* upper = m_UpperBounds.checkedRange(1, n);
   const double* target = m_TargetValue.checkedRange(1, n);
-  for (int j = 1; j <= n; ++j) {
+  // One pass tells whether any bound (or target) is NaN; only then does the element walk
+  // find the first one and refuse it.
+  bool anyNaN = false;
+  for (int j = 1; j <= n; ++j) anyNaN |= std::isnan(lower[j]) | std::isnan(upper[j]);
+  if (m_TargetValueSet)
+    for (int j = 1; j <= n; ++j) anyNaN |= std::isnan(target[j]);
+  for (int j = 1; anyNaN && j <= n; ++j) {
     if (std::isnan(lower[j]) || std::isnan(upper[j]))
       throw std::domain_error("variable " + std::to_string(j) + " has a bound that is not a number");
     if (m_TargetValueSet && std::isnan(target[j]))
@@ -479,6 +517,12 @@ void Dorvat::validateUserProblem() const {
   auto checkRow = [n](const LpArray<double>& row, auto&& where) {
     const bool whole = row.size() > n;
     const double* c = whole ? row.checkedRange(1, n) : nullptr;
+    if (whole) {
+      // A whole row whose every coefficient is finite passes in one pass.
+      bool finite = true;
+      for (int j = 1; j <= n; ++j) finite &= std::fabs(c[j]) <= std::numeric_limits<double>::max();
+      if (finite) return;
+    }
     for (int j = 1; j <= n; ++j) {
       const double v = whole ? c[j] : row[j];
       if (std::isnan(v)) throw std::domain_error(where() + " has a coefficient that is not a number");
@@ -607,9 +651,17 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   // The sizes are refused before the user arrays are read.
   setWorkingSizes(n, m);
   // The working columns: one per user variable and one more per free variable.
+  // Bounds arrays shorter than the variables (sized before a later SetNumberOfVariables) are
+  // read element by element, so that their range failure comes where it did.
   int columns = n;
-  for (int j = 1; j <= n; ++j)
-    if (lowerIsInfinite(m_LowerBounds[j]) && upperIsInfinite(m_UpperBounds[j])) ++columns;
+  if (m_LowerBounds.size() > n && m_UpperBounds.size() > n) {
+    const double* lower = m_LowerBounds.checkedRange(1, n);
+    const double* upper = m_UpperBounds.checkedRange(1, n);
+    for (int j = 1; j <= n; ++j) columns += lowerIsInfinite(lower[j]) && upperIsInfinite(upper[j]) ? 1 : 0;
+  } else {
+    for (int j = 1; j <= n; ++j)
+      if (lowerIsInfinite(m_LowerBounds[j]) && upperIsInfinite(m_UpperBounds[j])) ++columns;
+  }
   // 2. Objective kind and sizes.
   IMAP = m_TargetValueSet ? 1 : 0;
   M = m;

@@ -359,7 +359,12 @@ class Dorvat {
   // the cross columns of the iteration), and the tie list of its candidates.
   LpArray<int> repivotLines{"repivotLines"};
   LpArray<int> repivotMarks{"repivotMarks"};
-  LpArray<int> reinvertTies{"tie list"};
+  // The tie list's own storage: the re-inversion sizes its list to 31 entries (a longer one
+  // would be allocated), so that a fresh solver allocates nothing for it. No entry is read
+  // before the sizing zero-fills it.
+  static constexpr int kTieStorage = 31;
+  int reinvertTieStorage_[kTieStorage];
+  LpArray<int> reinvertTies{"tie list", reinvertTieStorage_, kTieStorage};
   // Scratch of the rebuild Reset: the shifted columns with their shifts, and the copied
   // columns, in column order.
   LpArray<int> resetShiftColumn{"resetShiftColumn"};
@@ -765,7 +770,15 @@ class Dorvat {
   // Basis-change counts of an exchange (entering e, leaving l) behind the risk test.
   void countBasisChange(int e, int l);
   // Places the leaving variable l after a pivot with element p (rows 1..lastRow), by its range.
+  // Called right after pivotRowOperations on the same pivot and rows.
   void placeLeavingColumn(int l, double p, int lastRow, bool replaceLargeCosts);
+  // Whether leaving variable l takes the pivot column (its range above PZERO3) rather than
+  // leaving the tableau or being parked beyond the last active column.
+  bool leavingTakesPivotColumn(int l) const { return TUB[l] > PZERO3; }
+  // Set by pivotRowOperations when its row update has already given the pivot column its
+  // exchange (a dense update of a leaving variable that takes the column); cleared by
+  // placeLeavingColumn, which then skips that pass.
+  bool pivotColumnExchanged = false;
   // IPIV and INCPIV grow by one, never overflowing; countPivotOnly grows IPIV alone.
   void countPivot();
   void countPivotOnly();

@@ -215,25 +215,36 @@ void Dorvat::dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURH
   constexpr double kHalfInf = lptol::HALF_INF;
   // Column 1 of rows 2..MM, checked once.
   const std::int64_t stride = N2;
-  const double* tp = MM >= 2 ? T.checkedRange(2 * stride + 1, MM * stride + 1) : nullptr;
+  if (MM < 2) return;
+  const double* tp = T.checkedRange(2 * stride + 1, MM * stride + 1);
+  const int* ilist = ILIST.checkedRange(2, MM);
+  // The tolerance and the running results in locals: the results are written back once, so
+  // that the loop does not read the tolerances again after every write through them.
+  const double tolRhs = TOLRHS;
+  double rhsMin = RHSMIN;
+  double tabuRhs = TABURHS;
+  int irTabu = IRTABU;
   for (int i = 2; i <= MM; ++i) {
-    const int v = ILIST[i];
+    const int v = ilist[i];
     const double x = tp[i * stride + 1];
     double w;
-    if (x < -TOLRHS) {
+    if (x < -tolRhs) {
       w = x;
-    } else if (x > TOLRHS && TUB[v] <= kHalfInf) {
+    } else if (x > tolRhs && TUB[v] <= kHalfInf) {
       w = dualEffectiveRange(v) - x;
-      if (!(w < -TOLRHS)) continue;
+      if (!(w < -tolRhs)) continue;
     } else {
       continue;
     }
-    RHSMIN = nanMin(RHSMIN, w);
-    if (w < TABURHS && (TABU[v] <= NPIVRUN || CNGBASIS[v] <= SMALLCHANGE)) {
-      TABURHS = w;
-      IRTABU = i;
+    rhsMin = nanMin(rhsMin, w);
+    if (w < tabuRhs && (TABU[v] <= NPIVRUN || CNGBASIS[v] <= SMALLCHANGE)) {
+      tabuRhs = w;
+      irTabu = i;
     }
   }
+  RHSMIN = rhsMin;
+  TABURHS = tabuRhs;
+  IRTABU = irTabu;
 }
 
 void Dorvat::dualChooseRow(double RHSMIN, double TABURHS, int IRTABU) {
@@ -243,16 +254,25 @@ void Dorvat::dualChooseRow(double RHSMIN, double TABURHS, int IRTABU) {
     IR = IRTABU;
     return;
   }
+  if (MM < 2) return;
+  // Column 1 of rows 2..MM and their variables, checked once; the chosen row is kept in a
+  // local and written back once.
+  const std::int64_t stride = N2;
+  const double* tp = T.checkedRange(2 * stride + 1, MM * stride + 1);
+  const int* ilist = ILIST.checkedRange(2, MM);
+  const double tolRhs = TOLRHS;
   std::int64_t MINTABU = std::numeric_limits<std::int64_t>::max();
+  int chosen = IR;
   for (int i = 2; i <= MM; ++i) {
-    const int v = ILIST[i];
-    const double x = t(i, 1);
-    const bool qualifies = x < h || (x > TOLRHS && TUB[v] <= kHalfInf && dualEffectiveRange(v) - x < h);
+    const int v = ilist[i];
+    const double x = tp[i * stride + 1];
+    const bool qualifies = x < h || (x > tolRhs && TUB[v] <= kHalfInf && dualEffectiveRange(v) - x < h);
     if (qualifies && TABU[v] < MINTABU) {
-      IR = i;
+      chosen = i;
       MINTABU = TABU[v];
     }
   }
+  IR = chosen;
 }
 
 void Dorvat::dualComplementAndChooseColumn() {

@@ -76,7 +76,14 @@ double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCos
     for (int i = 0; i < lastRow; ++i) rowList[i] = i + 1;
     update.rows = rowList;
     update.rowCount = lastRow;
+    // Every row 1..lastRow is updated: when the leaving variable is to take the pivot column,
+    // each row's cell of it takes its exchange -T(i, s) / p in the same pass (nothing reads or
+    // writes column s between the two), and placeLeavingColumn leaves the column as it is.
+    // Row r's cell, -0 / p, is overwritten with 1 / p there as before.
+    update.exchangeColumn = leavingTakesPivotColumn(ILIST[r]);
+    update.divisor = p;
   }
+  pivotColumnExchanged = update.exchangeColumn;
   lprowupdate::updateRows(update);
   // Row r takes the quotients. The large-cost replacement reads the column's updated spare-row
   // entry and writes its cost cell; its offset sequence advances with every replacement, so it
@@ -107,9 +114,12 @@ void Dorvat::placeLeavingColumn(int l, double p, int lastRow, bool replaceLargeC
     lparray_detail::throwIndex("T (leaving column)", r * stride + s, T.size());
   double* tp = T.checkedRange(stride + 1, lastRow * stride + std::max(s, NN));
   const double range = TUB[l];
-  if (range > PZERO3) {
-    // Ordinary exchange: l takes the pivot column.
-    lprowupdate::negateDivideColumn(tp + stride + s, stride, lastRow, p);
+  const bool exchanged = pivotColumnExchanged;
+  pivotColumnExchanged = false;
+  if (leavingTakesPivotColumn(l)) {
+    // Ordinary exchange: l takes the pivot column (its cells -T(i, s) / p, unless the row
+    // update has already made them).
+    if (!exchanged) lprowupdate::negateDivideColumn(tp + stride + s, stride, lastRow, p);
     tp[r * stride + s] = 1.0 / p;
     JLIST[s] = l;
     LOCI[l] = -s;

@@ -91,18 +91,22 @@ void Dorvat::roundLinearIntegerBounds() {
   // Rounded inward (to the nearest integer only within TOLROUND: rounding 2.5 up to 3 would
   // let the variable leave its range), saturating. Fixed integer variables count too.
   if (N < 1) return;
-  const int* ksign = KSIGN.checkedRange(1, N);
-  double* pub = PUB.checkedRange(1, N);
-  double* plb = PLB.checkedRange(1, N);
-  bool integer = false;
-  for (int j = 1; j <= N; ++j) {
+  const int n = N;
+  const int* ksign = KSIGN.checkedRange(1, n);
+  double* pub = PUB.checkedRange(1, n);
+  double* plb = PLB.checkedRange(1, n);
+  // The integer columns are counted in a local and added once.
+  int integers = 0;
+  for (int j = 1; j <= n; ++j) {
     if (ksign[j] != 2) continue;
     pub[j] = lpbounds::wholeUpperBound(pub[j], TOLROUND);
     plb[j] = lpbounds::wholeLowerBound(plb[j], TOLROUND);
-    ++NUMINT;
-    integer = true;
+    ++integers;
   }
-  if (integer) INTEG = 1;
+  if (integers > 0) {
+    NUMINT += integers;
+    INTEG = 1;
+  }
 }
 
 void Dorvat::setWorkingBounds(int firstShiftedRow) {
@@ -120,12 +124,18 @@ void Dorvat::setWorkingBounds(int firstShiftedRow) {
     const double lower = plb[j];
     tlb[j] = lower;
     tub[j] = pub[j] > lptol::INF_MINUS_1 ? lptol::INF : pub[j] - lower;
-    if (std::fabs(lower) > PZERO) {
-      for (int r = firstShiftedRow; r <= MM; ++r) {
-        double* row = ap + r * stride;
-        row[1] = row[1] - lower * row[j + 1];
-      }
+  }
+  // Row by row: each right-hand side, kept in a local, takes its shifts in column order (the
+  // same operations in the same order as column by column; no shift writes a cell it reads).
+  const double pzero = PZERO;
+  for (int r = firstShiftedRow; r <= MM; ++r) {
+    double* row = ap + r * stride;
+    double rhs = row[1];
+    for (int j = 1; j <= N; ++j) {
+      const double lower = plb[j];
+      if (std::fabs(lower) > pzero) rhs = rhs - lower * row[j + 1];
     }
+    row[1] = rhs;
   }
 }
 
@@ -146,26 +156,35 @@ void Dorvat::listLinearColumns() {
   NN = 1;
   NUMINT = 0;
   a(1, 1) = SENSE * a(1, 1);
-  if (N >= 1) {
-    // Row 1 of A and the lists for variables and columns 1..N + 1, checked once.
-    double* objective = A.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + N + 1) + N2;
-    int* loci = LOCI.checkedRange(1, N);
-    int* ksign = KSIGN.checkedRange(1, N);
-    const double* tub = TUB.checkedRange(1, N);
-    int* jlist = JLIST.checkedRange(2, N + 1);
-    int* intlist = INTLIST.checkedRange(1, N);
-    for (int j = 1; j <= N; ++j) {
-      objective[j + 1] = SENSE * objective[j + 1];
+  if (const int n = N; n >= 1) {
+    // Row 1 of A and the lists for variables and columns 1..N + 1, checked once. The
+    // counters and the constants are kept in locals (stores through the lists could
+    // otherwise alias them) and stored after the pass.
+    double* objective = A.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + n + 1) + N2;
+    int* loci = LOCI.checkedRange(1, n);
+    int* ksign = KSIGN.checkedRange(1, n);
+    const double* tub = TUB.checkedRange(1, n);
+    int* jlist = JLIST.checkedRange(2, n + 1);
+    int* intlist = INTLIST.checkedRange(1, n);
+    const double sense = SENSE;
+    const double pzero = PZERO;
+    const double pzero3 = PZERO3;
+    int nn = 1;
+    int numint = 0;
+    for (int j = 1; j <= n; ++j) {
+      objective[j + 1] = sense * objective[j + 1];
       loci[j] = 0;
-      if (tub[j] > PZERO3) {
-        ++NN;
-        loci[j] = -NN;
-        jlist[NN] = j;
-        if (ksign[j] == 2) intlist[++NUMINT] = j;
-      } else if (tub[j] < PZERO) {
+      if (tub[j] > pzero3) {
+        ++nn;
+        loci[j] = -nn;
+        jlist[nn] = j;
+        if (ksign[j] == 2) intlist[++numint] = j;
+      } else if (tub[j] < pzero) {
         ksign[j] += 100;
       }
     }
+    NN = nn;
+    NUMINT = numint;
   }
   NNFULL = NN;
 }
@@ -278,10 +297,12 @@ void Dorvat::fillLinearTableau() {
   const double* perturbed = APERTURB.checkedRange(2, N + 1);
   double* tp = T.checkedRange(stride + 2, MM * stride + NN);
   const double* ap = MM >= 2 ? A.checkedRange(2 * stride + 2, MM * stride + N + 1) : nullptr;
-  for (int c = 2; c <= NN; ++c) {
-    const int j = jlist[c];
-    tp[stride + c] = perturbed[j + 1];
-    for (int i = 2; i <= MM; ++i) tp[i * stride + c] = ap[i * stride + j + 1];
+  for (int c = 2; c <= NN; ++c) tp[stride + c] = perturbed[jlist[c] + 1];
+  // The constraint rows row by row (plain copies: their order changes no value).
+  for (int i = 2; i <= MM; ++i) {
+    double* to = tp + i * stride;
+    const double* from = ap + i * stride + 1;  // from[j] is A(i, j + 1)
+    for (int c = 2; c <= NN; ++c) to[c] = from[jlist[c]];
   }
 }
 

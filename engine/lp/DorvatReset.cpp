@@ -56,9 +56,10 @@ void Dorvat::Reset() {
   IR = 0;
   IS = 0;
   NFEAS = 1;
-  if (NUMV >= 1) {
-    int* ksign = KSIGN.checkedRange(1, NUMV);
-    for (int v = 1; v <= NUMV; ++v) ksign[v] = std::abs(ksign[v]);
+  // The bound in a local: a store through ksign could otherwise alias NUMV.
+  if (const int numv = NUMV; numv >= 1) {
+    int* ksign = KSIGN.checkedRange(1, numv);
+    for (int v = 1; v <= numv; ++v) ksign[v] = std::abs(ksign[v]);
   }
   // 3. Right-hand sides and the slack basis.
   t(1, 1) = a(1, 1);
@@ -98,7 +99,8 @@ void Dorvat::Reset() {
     const double pzero = PZERO;
     const double pzero3 = PZERO3;
     const double gapFloor = IPURE == 1 ? PtbMult - PtbMultSubtract : PtbMult / 2.0;
-    for (int J = 1; J <= N; ++J) {
+    const int n = N;
+    for (int J = 1; J <= n; ++J) {
       const int k = std::abs(ksign[J]);
       if (k >= 101) continue;
       lastColumn = J;

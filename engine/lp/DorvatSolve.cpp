@@ -239,12 +239,24 @@ int Dorvat::Solve(int lpOnly, bool firstIntegerFeasible) {
   // infeasible (an integer one has no incumbent) without running any phase.
   // An integer variable is judged by its bounds rounded inward, as the builds round them.
   bool emptyRange = false;
-  for (int j = 1; j <= ORIG_N && !emptyRange; ++j) {
-    if (KSIGN[j] == 2)
-      emptyRange =
-          !(lpbounds::wholeLowerBound(PLB[j], TOLROUND) <= lpbounds::wholeUpperBound(PUB[j], TOLROUND));
-    else
-      emptyRange = !(PLB[j] <= PUB[j]);
+  auto rangeIsEmpty = [this](int kind, double lower, double upper) {
+    if (kind == 2)
+      return !(lpbounds::wholeLowerBound(lower, TOLROUND) <= lpbounds::wholeUpperBound(upper, TOLROUND));
+    return !(lower <= upper);
+  };
+  const int n = ORIG_N;
+  if (KSIGN.size() > n && PLB.size() > n && PUB.size() > n) {
+    // The arrays hold columns 1..ORIG_N (they are sized for it): read after one range check.
+    const int* ksign = KSIGN.checkedRange(0, n);
+    const double* plb = PLB.checkedRange(0, n);
+    const double* pub = PUB.checkedRange(0, n);
+    for (int j = 1; j <= n && !emptyRange; ++j) emptyRange = rangeIsEmpty(ksign[j], plb[j], pub[j]);
+  } else {
+    for (int j = 1; j <= n && !emptyRange; ++j) {
+      const int kind = KSIGN[j];
+      const double lower = PLB[j];
+      emptyRange = rangeIsEmpty(kind, lower, PUB[j]);
+    }
   }
   // 11. to 13. One pass of the chosen phase (the trial loop makes one pass when no target
   // solve runs).

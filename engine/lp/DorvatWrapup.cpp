@@ -166,9 +166,12 @@ int Dorvat::measureBoundErrors() {
   const double* testsol = TESTSOL.checkedRange(1, ORIG_N);
   const double* plb = PLB.checkedRange(1, ORIG_N);
   const double* pub = PUB.checkedRange(1, ORIG_N);
+  // The value trace's switches are read once (printing does not change them), so that the
+  // loop calls out only when it prints.
+  const bool traceValues = AnyPrint && TempPrint;
   for (int j = 1; j <= ORIG_N; ++j) {
     const double v = testsol[j];
-    traceFinalValue(j, v);
+    if (traceValues) traceFinalValue(j, v);
     double d = plb[j] - v;
     if (d > ERROR_THRESHOLD) {
       MAXERRORB = nanMax(MAXERRORB, d);

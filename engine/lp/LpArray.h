@@ -45,6 +45,11 @@ class LpArray {
 
   LpArray() = default;
   explicit LpArray(const char* name) : name_(name) {}
+  // An empty array whose storage is the caller's `capacity` elements, which the caller keeps
+  // valid for the array's lifetime: allocateReusing up to that many elements zero-fills and
+  // uses them instead of allocating.
+  LpArray(const char* name, T* storage, std::int64_t capacity)
+      : name_(name), data_(storage), capacity_(capacity) {}
   // A moved-from array is empty.
   LpArray(LpArray&& other) noexcept { *this = std::move(other); }
   LpArray& operator=(LpArray&& other) noexcept {
@@ -90,7 +95,7 @@ class LpArray {
   void bindZeroFilled(T* elements, std::int64_t count) {
     static_assert(std::is_trivially_copyable_v<T>, "bound storage holds plain elements");
     checkCount(count);
-    owned_.reset();
+    if (owned_) owned_.reset();  // a bound array (the usual case) is not written here
     data_ = elements;
     size_ = count;
     capacity_ = count;

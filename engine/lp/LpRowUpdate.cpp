@@ -33,6 +33,14 @@ inline void scalarPairCells(double* a, double* b, const double* q, double fa, do
 // The cells j..end of four distinct rows at once: rows[0..3] with the factors f[0..3].
 using QuadCells = void (*)(double* const* rows, const double* q, const double* f, int j, int end);
 
+// The pivot-column cells of a group of one, two or four rows after their update:
+// rows[r][s] = -f[r] / p, with the factors f the rows were updated with.
+using ExchangeCells = void (*)(double* const* rows, const double* f, int count, int s, double p);
+
+inline void scalarExchange(double* const* rows, const double* f, int count, int s, double p) {
+  for (int r = 0; r < count; ++r) rows[r][s] = -f[r] / p;
+}
+
 // Four rows as two pairs, for the variants without a four-row loop of their own.
 template <PairCells pairCells>
 inline void quadAsPairs(double* const* rows, const double* q, const double* f, int j, int end) {
@@ -62,6 +70,20 @@ inline void sse2PairCells(double* a, double* b, const double* q, double fa, doub
     _mm_storeu_pd(b + j, _mm_sub_pd(_mm_loadu_pd(b + j), pb));
   }
   scalarPairCells(a, b, q, fa, fb, j, end);
+}
+
+// Two factors per division instruction: the sign flipped exactly, each lane one correctly
+// rounded division.
+inline void sse2Exchange(double* const* rows, const double* f, int count, int s, double p) {
+  const __m128d pv = _mm_set1_pd(p);
+  const __m128d sign = _mm_set1_pd(-0.0);
+  int r = 0;
+  for (; r + 1 < count; r += 2) {
+    const __m128d y = _mm_div_pd(_mm_xor_pd(_mm_loadu_pd(f + r), sign), pv);
+    _mm_storel_pd(rows[r] + s, y);
+    _mm_storeh_pd(rows[r + 1] + s, y);
+  }
+  if (r < count) rows[r][s] = -f[r] / p;
 }
 
 // The mask of the first `lanes` (1 to 3) of four lanes.
@@ -124,6 +146,23 @@ __attribute__((target("avx2"))) inline void avx2PairCells(double* a, double* b, 
     const __m256d pb = _mm256_mul_pd(qv, fbv);
     _mm256_maskstore_pd(a + j, mask, _mm256_sub_pd(_mm256_maskload_pd(a + j, mask), pa));
     _mm256_maskstore_pd(b + j, mask, _mm256_sub_pd(_mm256_maskload_pd(b + j, mask), pb));
+  }
+}
+
+// Four factors per division instruction.
+__attribute__((target("avx2"))) inline void avx2Exchange(double* const* rows, const double* f, int count,
+                                                         int s, double p) {
+  if (count == 4) {
+    const __m256d y =
+        _mm256_div_pd(_mm256_xor_pd(_mm256_loadu_pd(f), _mm256_set1_pd(-0.0)), _mm256_set1_pd(p));
+    const __m128d low = _mm256_castpd256_pd128(y);
+    const __m128d high = _mm256_extractf128_pd(y, 1);
+    _mm_storel_pd(rows[0] + s, low);
+    _mm_storeh_pd(rows[1] + s, low);
+    _mm_storel_pd(rows[2] + s, high);
+    _mm_storeh_pd(rows[3] + s, high);
+  } else {
+    sse2Exchange(rows, f, count, s, p);
   }
 }
 
@@ -248,7 +287,7 @@ __attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, S
 // before and written back after, so every cell outside the runs keeps its bits and every cell
 // inside takes exactly the operations of the runs (each cell depends on its own entry, q and
 // the row's factor only, which is read before the sweep).
-template <RunCells cells, PairCells pairCells, QuadCells quadCells>
+template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange>
 struct SweepStep {
   // The saved cells are written before they are read, group by group, so they start
   // uninitialised (a zero-fill per update cost more than the few cells it saves).
@@ -263,32 +302,35 @@ struct SweepStep {
     groupCells<count, cells, pairCells, quadCells>(rows, u.q, f, g.first, g.last);
     for (int m = 0; m < g.saved; ++m)
       for (int r = 0; r < count; ++r) rows[r][g.columns[m]] = saved[r][m];
-    if (g.pivotColumn)
+    if (u.exchangeColumn)
+      exchange(rows, f, count, u.s, u.divisor);
+    else if (g.pivotColumn)
       for (int r = 0; r < count; ++r) rows[r][u.s] = f[r];
   }
 };
 
 // The runs one by one per group.
-template <RunCells cells, PairCells pairCells, QuadCells quadCells>
+template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange>
 struct RunStep {
   const RowUpdate& u;
   template <int count>
   __attribute__((always_inline)) void group(double* const* rows, const double* f) {
     for (int r = 0; r < u.runCount; ++r)
       groupCells<count, cells, pairCells, quadCells>(rows, u.q, f, u.runs[2 * r], u.runs[2 * r + 1]);
+    if (u.exchangeColumn) exchange(rows, f, count, u.s, u.divisor);
   }
 };
 
 // The traversal every variant shares, handed the variant's cell loops. Always inlined (as
 // its parts are), so that each variant's entry compiles it with its own instruction set.
-template <RunCells cells, PairCells pairCells, QuadCells quadCells>
+template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange>
 __attribute__((always_inline)) inline void updateWith(const RowUpdate& u) {
   Gaps g;
   if (sweepGaps(u, g)) {
-    SweepStep<cells, pairCells, quadCells> step(u, g);
+    SweepStep<cells, pairCells, quadCells, exchange> step(u, g);
     forEachRowGroup(u, step);
   } else {
-    RunStep<cells, pairCells, quadCells> step{u};
+    RunStep<cells, pairCells, quadCells, exchange> step{u};
     forEachRowGroup(u, step);
   }
 }
@@ -298,11 +340,11 @@ __attribute__((always_inline)) inline void updateWith(const RowUpdate& u) {
 #if defined(__x86_64__)
 
 void updateRowsBaseline(const RowUpdate& u) {
-  updateWith<sse2Cells, sse2PairCells, quadAsPairs<sse2PairCells>>(u);
+  updateWith<sse2Cells, sse2PairCells, quadAsPairs<sse2PairCells>, sse2Exchange>(u);
 }
 
 __attribute__((target("avx2"))) void updateRowsAvx2(const RowUpdate& u) {
-  updateWith<avx2Cells, avx2PairCells, avx2QuadCells>(u);
+  updateWith<avx2Cells, avx2PairCells, avx2QuadCells, avx2Exchange>(u);
 }
 
 bool avx2Supported() {
@@ -313,11 +355,11 @@ bool avx2Supported() {
 #else
 
 void updateRowsBaseline(const RowUpdate& u) {
-  updateWith<scalarCells, scalarPairCells, quadAsPairs<scalarPairCells>>(u);
+  updateWith<scalarCells, scalarPairCells, quadAsPairs<scalarPairCells>, scalarExchange>(u);
 }
 
 void updateRowsAvx2(const RowUpdate& u) {
-  updateWith<scalarCells, scalarPairCells, quadAsPairs<scalarPairCells>>(u);
+  updateWith<scalarCells, scalarPairCells, quadAsPairs<scalarPairCells>, scalarExchange>(u);
 }
 
 bool avx2Supported() {

@@ -39,6 +39,12 @@ struct RowUpdate {
   const double* q;
   const int* runs;
   int runCount;
+  // With exchangeColumn, every listed row's pivot-column cell then takes the column exchange,
+  // -T(i, s) / divisor of the factor the row was updated with (the negation exact, the
+  // division correctly rounded), in the same pass over the row: the cells negateDivideColumn
+  // would give them afterwards.
+  bool exchangeColumn = false;
+  double divisor = 1.0;
 };
 
 // The update with the variant that the processor supports best.

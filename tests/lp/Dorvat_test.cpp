@@ -722,6 +722,17 @@ TEST(DorvatSolveEntry, NoFailureEscapesTheSolve) {
   }
 }
 
+// Solves p on a fresh solver: its result code and what the solve wrote to standard error.
+std::pair<int, std::string> solveWritingErrors(const Problem& p) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  test::load(d, p);
+  testing::internal::CaptureStderr();
+  d.dorvatSolve("Linear Solver", 0, false);
+  std::string err = testing::internal::GetCapturedStderr();
+  return {d.m_Result, std::move(err)};
+}
+
 TEST(DorvatSolveEntry, NaNInARowOrTheObjectiveFailsTheSolveNotIgnored) {
   // The simplex routines pass over a NaN (every comparison with it is false), so such a row
   // or cost was silently dropped and a point that cannot meet the row was reported solved.
@@ -749,14 +760,49 @@ TEST(DorvatSolveEntry, NaNInARowOrTheObjectiveFailsTheSolveNotIgnored) {
       {"target-value objective", targets, "constraint 2 has a right-hand side that is not a number"},
   };
   for (const Case& c : cases) {
-    NumberEngine engine(1);
-    Dorvat d(engine);
-    test::load(d, c.problem);
-    testing::internal::CaptureStderr();
-    d.dorvatSolve("Linear Solver", 0, false);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(d.m_Result, 1) << c.name;
+    const auto [result, err] = solveWritingErrors(c.problem);
+    EXPECT_EQ(result, 1) << c.name;
     EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
+  }
+}
+
+TEST(DorvatSolveEntry, TheRefusalNamesTheFirstValueThatIsNotFinite) {
+  // Several values that are not finite: the refusal names the first in the order the check
+  // walks them (every variable's bounds, then its target; the objective; the rows in order,
+  // each coefficient in column order).
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const test::Row good{{1, 1, 1}, 0, 4.0};
+  std::vector<double> wideLower(20, 0.0), wideUpper(20, 1.0);
+  wideLower[16] = nan;
+  wideUpper[18] = nan;
+  Problem targetFirst({0, nan, 0}, {1, 1, 1}, {1, 1, 1}, {good});
+  targetFirst.target = {0.5, 0.5, nan};
+  Problem targetOfOne({0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {good});
+  targetOfOne.target = {0.5, nan, 0.5};
+  struct Case {
+    const char* name;
+    Problem problem;
+    const char* message;
+  } cases[] = {
+      {"bounds", Problem({0, nan, 0}, {1, 1, nan}, {1, 1, 1}, {good}),
+       "variable 2 has a bound that is not a number"},
+      {"many variables", Problem(wideLower, wideUpper, std::vector<double>(20, 1.0), {}),
+       "variable 17 has a bound that is not a number"},
+      {"bound before a later target", targetFirst, "variable 2 has a bound that is not a number"},
+      {"target", targetOfOne, "variable 2 has a target value that is not a number"},
+      {"objective, infinity first", Problem({0, 0, 0}, {1, 1, 1}, {1, -inf, nan}, {good}),
+       "the objective has an infinite coefficient"},
+      {"objective, NaN first", Problem({0, 0, 0}, {1, 1, 1}, {nan, inf, 1}, {good}),
+       "the objective has a coefficient that is not a number"},
+      {"rows in order",
+       Problem({0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {good, {{1, inf, nan}, 0, 1.0}, {{nan, 1, 1}, 0, 1.0}}),
+       "constraint 2 has an infinite coefficient"},
+  };
+  for (const Case& c : cases) {
+    const auto [result, err] = solveWritingErrors(c.problem);
+    EXPECT_EQ(err, std::string("Dorvat solve for Linear Solver failed: ") + c.message + "\n") << c.name;
+    EXPECT_EQ(result, 1) << c.name;
   }
 }
 
@@ -918,6 +964,27 @@ TEST(DorvatReuse, OnlyTheIntegerSearchSizesItsArrays) {
   for (std::int64_t i = 0; i < d.PIVROW.size(); ++i) ASSERT_EQ(d.PIVROW[i], 0.0) << i;
   for (std::int64_t i = 0; i < d.TZ.size(); ++i) ASSERT_EQ(d.TZ[i], 0.0) << i;
   for (std::int64_t i = 0; i < d.TRACK.size(); ++i) ASSERT_EQ(d.TRACK[i], 0) << i;
+}
+
+TEST(DorvatReuse, TheTieListUsesTheSolversOwnStorage) {
+  // The re-inversion sizes its tie list in storage the solver holds: it stays empty until the
+  // first re-inversion (a bounds-only LP takes the primal route, which always re-inverts),
+  // and no later solve allocates for it.
+  NumberEngine engine(3);
+  Dorvat d(engine);
+  EXPECT_TRUE(d.reinvertTies.empty());
+  test::load(d, Problem({0, -1, 2}, {1, 4, 3}, {-1, 2, -0.5}, {}));
+  d.dorvatSolve("Linear Solver", 0, false);
+  EXPECT_EQ(d.m_Result, 0);
+  EXPECT_EQ(d.SOLVETRY, 1);
+  EXPECT_EQ(d.reinvertTies.size(), Dorvat::kTieStorage);
+  EXPECT_EQ(d.reinvertTies.checkedRange(0, 0), d.reinvertTieStorage_);
+  for (std::uint64_t seed = 41; seed <= 48; ++seed) {
+    test::load(d, drawnProblem(6, 4, seed, false, false));
+    d.dorvatSolve("Linear Solver", 0, false);
+    EXPECT_EQ(d.m_Result, 0) << seed;
+    EXPECT_EQ(d.reinvertTies.checkedRange(0, 0), d.reinvertTieStorage_) << seed;
+  }
 }
 
 TEST(DorvatReuse, ASolverSolvingAgainGivesTheBitsOfAFreshSolver) {

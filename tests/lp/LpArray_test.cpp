@@ -130,5 +130,27 @@ TEST(LpArray, BoundStorageIsUsedInPlaceAndAMovedFromArrayIsEmpty) {
   test::expectErrorText<LpRangeError>([&] { (void)x[0]; }, "Index 0 out of range for TLB of 0 elements");
 }
 
+TEST(LpArray, CallerStorageServesSizesUpToItsCapacityZeroFilled) {
+  int storage[4] = {9, 9, 9, 9};
+  LpArray<int> x("tie list", storage, 4);
+  EXPECT_TRUE(x.empty());  // nothing is usable before it is sized
+  test::expectErrorText<LpRangeError>([&] { (void)x[0]; }, "Index 0 out of range for tie list of 0 elements");
+  x.allocateReusing(3);  // within the caller's storage: zero-filled in place
+  EXPECT_EQ(x.checkedRange(0, 2), storage);
+  EXPECT_EQ(x.size(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(storage[i], 0) << i;
+  EXPECT_EQ(storage[3], 9);
+  x[2] = 5;
+  x.allocateReusing(4);
+  EXPECT_EQ(x.checkedRange(0, 3), storage);
+  EXPECT_EQ(storage[2], 0);
+  EXPECT_EQ(storage[3], 0);
+  storage[1] = 6;
+  x.allocateReusing(5);  // beyond it: storage of its own, the caller's untouched
+  EXPECT_NE(x.checkedRange(0, 4), storage);
+  EXPECT_EQ(x[4], 0);
+  EXPECT_EQ(storage[1], 6);
+}
+
 }  // namespace
 }  // namespace vantorel

@@ -45,13 +45,19 @@ std::vector<double> drawnCells(std::size_t count, std::uint64_t seed) {
   return cells;
 }
 
-// The plain loop the kernel replaces: T(i, j) = T(i, j) - q[j] * T(i, s), cell by cell.
+// The plain loops the kernel replaces: T(i, j) = T(i, j) - q[j] * T(i, s), cell by cell, and
+// with the column exchange then T(i, s) = -T(i, s) / divisor down the listed rows.
 void scalarReference(const RowUpdate& u) {
   for (int k = 0; k < u.rowCount; ++k) {
     double* row = u.tableau + u.rows[k] * u.stride;
     for (int r = 0; r < u.runCount; ++r)
       for (int j = u.runs[2 * r]; j <= u.runs[2 * r + 1]; ++j) row[j] = row[j] - u.q[j] * row[u.s];
   }
+  if (u.exchangeColumn)
+    for (int k = 0; k < u.rowCount; ++k) {
+      double& cell = u.tableau[u.rows[k] * u.stride + u.s];
+      cell = -cell / u.divisor;
+    }
 }
 
 TEST(LpRowUpdate, EveryVariantGivesTheBitsOfTheScalarLoop) {
@@ -86,34 +92,50 @@ TEST(LpRowUpdate, EveryVariantGivesTheBitsOfTheScalarLoop) {
                                                                     41, 41, 43, 43, 45, 45, 47, 47, 49, 49,
                                                                     51, 51, 53, 53, 55, 55, 57, 57, 59, 62}},
   };
-  for (const Case& c : cases) {
-    const std::vector<double> start = drawnCells(static_cast<std::size_t>(12 * c.stride), 7);
-    const std::vector<double> q = drawnCells(static_cast<std::size_t>(c.stride), 11);
-    auto run = [&](void (*variant)(const RowUpdate&)) {
-      std::vector<double> cells = start;
-      const RowUpdate u{cells.data(),
-                        c.stride,
-                        c.s,
-                        c.rows.data(),
-                        static_cast<int>(c.rows.size()),
-                        q.data(),
-                        c.runs.data(),
-                        static_cast<int>(c.runs.size() / 2)};
-      variant(u);
-      return cells;
-    };
-    const std::vector<double> expected = run(scalarReference);
-    std::vector<void (*)(const RowUpdate&)> variants = {lprowupdate::updateRowsBaseline,
-                                                        lprowupdate::updateRows};
-    if (lprowupdate::avx2Supported()) variants.push_back(lprowupdate::updateRowsAvx2);
-    for (auto* variant : variants) {
-      const std::vector<double> got = run(variant);
-      int differing = 0;
-      for (std::size_t i = 0; i < got.size(); ++i)
-        if (bitsOf(got[i]) != bitsOf(expected[i])) ++differing;
-      EXPECT_EQ(differing, 0) << c.name;
+  // Without the column exchange, and with it by divisors that round, overflow, underflow and
+  // make NaN.
+  struct Exchange {
+    bool on;
+    double divisor;
+  };
+  const Exchange exchanges[] = {{false, 1.0},
+                                {true, -0.7},
+                                {true, 1e-300},
+                                {true, -1e300},
+                                {true, std::numeric_limits<double>::infinity()},
+                                {true, 0.0}};
+  for (const Case& c : cases)
+    for (const Exchange& x : exchanges) {
+      const std::vector<double> start = drawnCells(static_cast<std::size_t>(12 * c.stride), 7);
+      const std::vector<double> q = drawnCells(static_cast<std::size_t>(c.stride), 11);
+      auto run = [&](void (*variant)(const RowUpdate&)) {
+        std::vector<double> cells = start;
+        RowUpdate u{cells.data(),
+                    c.stride,
+                    c.s,
+                    c.rows.data(),
+                    static_cast<int>(c.rows.size()),
+                    q.data(),
+                    c.runs.data(),
+                    static_cast<int>(c.runs.size() / 2)};
+        u.exchangeColumn = x.on;
+        u.divisor = x.divisor;
+        variant(u);
+        return cells;
+      };
+      const std::vector<double> expected = run(scalarReference);
+      std::vector<void (*)(const RowUpdate&)> variants = {lprowupdate::updateRowsBaseline,
+                                                          lprowupdate::updateRows};
+      if (lprowupdate::avx2Supported()) variants.push_back(lprowupdate::updateRowsAvx2);
+      for (auto* variant : variants) {
+        const std::vector<double> got = run(variant);
+        int differing = 0;
+        for (std::size_t i = 0; i < got.size(); ++i)
+          if (bitsOf(got[i]) != bitsOf(expected[i])) ++differing;
+        EXPECT_EQ(differing, 0) << c.name << (x.on ? ", column exchange by " : "")
+                                << (x.on ? x.divisor : 0.0);
+      }
     }
-  }
 }
 
 TEST(LpRowUpdate, ColumnExchangeGivesTheBitsOfTheScalarLoop) {
