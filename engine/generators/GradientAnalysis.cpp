@@ -65,11 +65,9 @@ std::vector<DistanceTerm> distanceTerms(const std::vector<std::shared_ptr<CVanto
 // partial sum that is not below it (at or above it, or NaN) is returned as it is, since adding
 // squares (or NaN, or an infinity) never brings a sum back below a finite limit, so the full
 // sum would not be below it either.
-double squaredDistanceBelow(const std::vector<DistanceTerm>& terms, const Solution& best,
-                            const Solution& other, double limit) {
+double squaredDistanceBelow(const std::vector<DistanceTerm>& terms, const double* a, const double* b,
+                            double limit) {
   double sum = 0.0;
-  const double* a = best.varValues.data();
-  const double* b = other.varValues.data();
   for (const DistanceTerm& term : terms) {
     double d;
     if (term.tuple != nullptr) {
@@ -125,21 +123,29 @@ std::shared_ptr<Solution> GradientAnalysis::findNeighbour(const Solution& best) 
   if (evaluatedSet == nullptr || (type != kNearestObjective && type != kNearestPoint)) return nullptr;
   double nearest = kNoNeighbour;
   std::shared_ptr<Solution> chosen;
-  const std::vector<DistanceTerm> terms =
-      type == kNearestPoint ? distanceTerms(varList) : std::vector<DistanceTerm>();
-  // The measures take no lock, so the walk runs under the set's lock without a copy of it.
-  evaluatedSet->forEachSolution([&](const std::shared_ptr<Solution>& other) {
-    if (other.get() == &best) return;
-    // A distance is summed only while it can still come out below the nearest so far.
-    const double measure = type == kNearestPoint
-                               ? squaredDistanceBelow(terms, best, *other, nearest)
-                               : std::abs(best.getObjectiveValue() - other->getObjectiveValue());
-    // Strictly smaller: the earliest of equal measures stays, and NaN never replaces.
+  // Strictly smaller: the earliest of equal measures stays, and NaN never replaces.
+  const auto consider = [&](const std::shared_ptr<Solution>& other, double measure) {
     if (measure < nearest) {
       nearest = measure;
       chosen = other;
     }
-  });
+  };
+  // The measures take no lock, so the walk runs under the set's lock without a copy of it.
+  if (type == kNearestPoint) {
+    const std::vector<DistanceTerm> terms = distanceTerms(varList);
+    const double* a = best.varValues.data();
+    // The decision values of each evaluated solution are read from the set's copy of them.
+    evaluatedSet->forEachSolutionWithValues([&](const std::shared_ptr<Solution>& other, const double* b) {
+      if (other.get() == &best) return;
+      // A distance is summed only while it can still come out below the nearest so far.
+      consider(other, squaredDistanceBelow(terms, a, b, nearest));
+    });
+  } else {
+    evaluatedSet->forEachSolution([&](const std::shared_ptr<Solution>& other) {
+      if (other.get() == &best) return;
+      consider(other, std::abs(best.getObjectiveValue() - other->getObjectiveValue()));
+    });
+  }
   return chosen;
 }
 

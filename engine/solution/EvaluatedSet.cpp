@@ -38,6 +38,9 @@ void EvaluatedSet::addSolution(const std::shared_ptr<Solution>& solution) {
   }
   while (lo <= hi) {
     const std::int64_t mid = (lo + hi) / 2;
+    // The two solutions the next step may test are fetched while this one is compared.
+    if (lo < mid) prefetchSolution(order[static_cast<std::size_t>((lo + mid - 1) / 2)]);
+    if (mid < hi) prefetchSolution(order[static_cast<std::size_t>((mid + 1 + hi) / 2)]);
     Solution& other = *stored[order[static_cast<std::size_t>(mid)]];
     const std::int32_t c =
         key ? Solution::compareKeys(other.orderKey(variables), *key) : other.compareTo(*solution);
@@ -51,10 +54,44 @@ void EvaluatedSet::addSolution(const std::shared_ptr<Solution>& solution) {
     }
   }
   if (place < 0) place = lo;
+  refreshRowsIfWritten();
   stored.push_back(solution);
+  appendRow(*solution);
   order.insert(order.begin() + static_cast<std::ptrdiff_t>(place),
                static_cast<std::uint32_t>(stored.size() - 1));
   solutionsByIteration[solution->iteration] = solution;
+}
+
+void EvaluatedSet::appendRow(Solution& solution) {
+  // Marked first: a write after the copy below counts.
+  solution.valuesCopied.store(true, std::memory_order_relaxed);
+  if (!rowsKept) return;
+  if (stored.size() == 1) rowWidth = solution.varValues.size();
+  copyRow(solution);
+}
+
+bool EvaluatedSet::copyRow(const Solution& solution) const {
+  const std::vector<double>& values = solution.varValues;
+  if (values.size() != rowWidth) {
+    rowsKept = false;
+    std::vector<double>().swap(rows);
+    return false;
+  }
+  rows.insert(rows.end(), values.begin(), values.end());
+  return true;
+}
+
+void EvaluatedSet::refreshRowsIfWritten() const {
+  if (Solution::copiedDecisionWrites.load(std::memory_order_acquire) != rowsWrittenAsOf) readAllRows();
+}
+
+void EvaluatedSet::readAllRows() const {
+  rowsWrittenAsOf = Solution::copiedDecisionWrites.load(std::memory_order_acquire);
+  if (!rowsKept) return;
+  rows.clear();
+  for (const auto& solution : stored) {
+    if (!copyRow(*solution)) return;
+  }
 }
 
 std::shared_ptr<Solution> EvaluatedSet::getSolutionAt(std::int32_t index) const {
@@ -90,6 +127,7 @@ void EvaluatedSet::sort() {
   Solution::sortBestFirst(all);
   stored = std::move(all);
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  readAllRows();
 }
 
 }  // namespace vantorel

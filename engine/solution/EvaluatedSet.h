@@ -4,9 +4,19 @@
 // The order is kept as positions into a store of the solutions in the order they came, so
 // that an insertion in the middle moves plain integers rather than shared pointers.
 //
-// Threads: one recursive mutex guards the three containers and the insertions' variable test;
-// every operation holds it for its whole duration, and getAllSolutions returns a copy taken
-// under it (the background search walks it while the driver adds to it).
+// Beside the store it keeps a flat copy of each stored solution's values, one row per position
+// of the store, so that the neighbour walk over the set reads one contiguous row per solution
+// instead of following the solution and its value array. Nothing in the engine writes a stored
+// solution's decision values once it is evaluated (the duplicate buckets rely on that too); a
+// client can, through Solution::setVariableValue, which counts writes into solutions whose
+// values were copied (Solution::copiedDecisionWrites). Whenever that count has moved, the rows
+// are read again from the solutions before they are used, so a row equals its solution's
+// values in every variable that is not an output or expression variable. The rows of output
+// and expression variables are not read.
+//
+// Threads: one recursive mutex guards the three containers, the rows and the insertions'
+// variable test; every operation holds it for its whole duration, and getAllSolutions returns a
+// copy taken under it (the background search walks it while the driver adds to it).
 #pragma once
 
 #include <cstddef>
@@ -44,6 +54,32 @@ class EvaluatedSet {
     std::scoped_lock lock(mutex);
     for (const std::uint32_t at : order) visit(stored[at]);
   }
+  // The same with visit(solution, values), values being the solution's values (as many as it
+  // has; output and expression variables excepted, see above) read from its row.
+  template <class Visit>
+  void forEachSolutionWithValues(Visit&& visit) const {
+    std::scoped_lock lock(mutex);
+    refreshRowsIfWritten();
+    if (!rowsKept) {
+      for (const std::uint32_t at : order) visit(stored[at], stored[at]->varValues.data());
+      return;
+    }
+    const std::size_t n = order.size();
+    const double* const base = rows.data();
+    const std::size_t width = rowWidth;
+    // The row a few positions ahead is fetched while this one is measured.
+    const std::size_t fetching = n > kWalkPrefetchDistance ? n - kWalkPrefetchDistance : 0;
+    std::size_t i = 0;
+    for (; i < fetching; ++i) {
+      __builtin_prefetch(base + static_cast<std::size_t>(order[i + kWalkPrefetchDistance]) * width);
+      const std::uint32_t at = order[i];
+      visit(stored[at], base + static_cast<std::size_t>(at) * width);
+    }
+    for (; i < n; ++i) {
+      const std::uint32_t at = order[i];
+      visit(stored[at], base + static_cast<std::size_t>(at) * width);
+    }
+  }
   // The same for the positions first .. last - 1 of the list only (cut at its end), under one
   // hold of the lock.
   template <class Visit>
@@ -58,6 +94,28 @@ class EvaluatedSet {
   void sort();
 
  private:
+  static constexpr std::size_t kWalkPrefetchDistance = 8;
+
+  // The lines of the solution at that store position that hold the fields the order reads
+  // (its first 136 bytes, up to its objective values, lie in at most three lines).
+  void prefetchSolution(std::uint32_t at) const {
+    const char* solution = reinterpret_cast<const char*>(stored[at].get());
+    __builtin_prefetch(solution);
+    __builtin_prefetch(solution + 64);
+    __builtin_prefetch(solution + 128);
+  }
+  // Appends the row of the solution just stored at the end of the store.
+  void appendRow(Solution& solution);
+  // Appends the solution's row; a solution with another value count than rowWidth ends the
+  // rows instead (false).
+  bool copyRow(const Solution& solution) const;
+  // Reads every row again from its solution when a decision value of a solution whose values
+  // were copied has been written since the rows were last read (or the set began).
+  void refreshRowsIfWritten() const;
+  // Reads every row from its solution; the set keeps no rows once the solutions' value
+  // counts differ.
+  void readAllRows() const;
+
   mutable std::recursive_mutex mutex;
   // Guarded by the set's lock: the solutions in the order they were added (or of the last
   // sort), the list in the solution order as positions into it, and the index by iteration.
@@ -67,6 +125,14 @@ class EvaluatedSet {
   // Guarded by the set's lock: the variable test of the stored sides of an insertion's
   // comparisons, kept between insertions for its storage.
   Solution::VariableValidityTest validityTest;
+  // Guarded by the set's lock: the rows of the stored solutions' values, rowWidth values each
+  // (the value count of every stored solution while rowsKept), and the value of
+  // Solution::copiedDecisionWrites when they were last read (each insertion reads them first
+  // when it has moved).
+  mutable std::vector<double> rows;
+  mutable std::size_t rowWidth = 0;
+  mutable bool rowsKept = true;
+  mutable std::uint64_t rowsWrittenAsOf = Solution::copiedDecisionWrites.load(std::memory_order_acquire);
 };
 
 }  // namespace vantorel

@@ -61,6 +61,8 @@ void Solution::setVariableValue(std::int32_t index, double value) {
   const std::size_t i = checkIndex("Variable", index, varValues.size());
   const CVantorelVariable& variable = *vantorelDef->getVariable(index);
   varValues[i] = value;
+  if (valuesCopied.load(std::memory_order_relaxed) && !variable.isUserControlled())
+    copiedDecisionWrites.fetch_add(1, std::memory_order_release);
   const double lower = variable.GetLowerBound();
   double divisor = variable.GetUpperBound() - lower;
   if (divisor < 1e-5) divisor = 1.0;

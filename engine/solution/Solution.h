@@ -122,10 +122,18 @@ class Solution {
 
   // ---- values
 
+  // The number of decision values (values of variables that are not output or expression
+  // variables) written by setVariableValue into solutions marked valuesCopied, in every
+  // solution of the process. The evaluated set keeps flat copies of its solutions' values,
+  // taken at insertion; it reads them again from the solutions whenever this count has moved
+  // since it last did.
+  static inline std::atomic<std::uint64_t> copiedDecisionWrites{0};
+
   // Stores the value of the variable with that id and its normalised copy
   // (value - lower) / (upper - lower) with the current bounds, the divisor taken as 1 below
   // 1e-5. Raises CVantorelException -10000 "Solution is locked because it is on a queue."
   // while the solution sits in a list, and -10000 for an index outside the value array.
+  // Writing a decision value into a solution marked valuesCopied counts in copiedDecisionWrites.
   void setVariableValue(std::int32_t index, double value);
   // unmappedValues becomes a copy of varValues.
   void saveUnMapped();
@@ -368,6 +376,10 @@ class Solution {
   std::int32_t numReps = 0;
   std::int32_t replicationId = 0;
   std::int32_t hashValue = 0;
+  // Set once a store has copied the values (the evaluated set, at insertion); set under the
+  // store's lock and read by setVariableValue, hence atomic. A copy of the solution starts
+  // without it.
+  std::atomic<bool> valuesCopied{false};
 
  private:
   // One LP projection of the values onto the linear and or-constraints by the definition's

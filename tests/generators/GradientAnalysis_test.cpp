@@ -156,6 +156,24 @@ TEST(GradientAnalysis, BestNamingNoTuplePointGivesNone) {
   EXPECT_EQ(run.queued(), 0);
 }
 
+TEST(GradientAnalysis, NeighbourIsMeasuredAtTheValuesAStoredSolutionHasNow) {
+  // A value written into a stored solution after it was filed (as a client can through its
+  // handle) moves it nearer the best: the walk measures it there.
+  GeneratorRunModel run;
+  const auto x = run.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+  run.prepare();
+  run.fileInEvaluatedSet({4.0}, 1, 1.0);
+  run.fileInEvaluatedSet({6.0}, 2, 2.0);
+  const auto far = run.fileInEvaluatedSet({9.0}, 3, 3.0);
+  far->setVariableValue(x->id, 4.5);
+  GradientAnalysis generator(run.def, 0.01);
+  generator.generateSolutions();
+  ASSERT_EQ(run.queued(), 1);
+  const auto candidate = run.queuedSolutions().front();
+  EXPECT_EQ(GeneratorRunModel::value(*candidate, *x), 3.75);
+  EXPECT_EQ(candidate->solutionInfo->referenceSolution[1], 3);
+}
+
 TEST(GradientAnalysis, DesignVariablesTakeTheReferenceSetsBestValues) {
   for (const bool referenceBest : {false, true}) {
     SCOPED_TRACE(referenceBest ? "with a reference-set best" : "without one");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "support/SolutionList_support.h"
@@ -115,6 +116,84 @@ TEST_F(EvaluatedSetTest, WalkBetweenPositionsStopsAtTheEndOfTheList) {
                                [&](const std::shared_ptr<Solution>& s) { visited.push_back(s); });
     EXPECT_EQ(visited, range.visited);
   }
+}
+
+// The walk with values, as (solution, its value of x read through the pointer given).
+std::vector<std::pair<std::shared_ptr<Solution>, double>> walkWithValues(const EvaluatedSet& set) {
+  std::vector<std::pair<std::shared_ptr<Solution>, double>> seen;
+  set.forEachSolutionWithValues(
+      [&](const std::shared_ptr<Solution>& s, const double* values) { seen.emplace_back(s, values[0]); });
+  return seen;
+}
+
+TEST_F(EvaluatedSetTest, WalkWithValuesGivesEachSolutionsValuesInListOrder) {
+  // Rows follow the store through insertions in the middle and a re-sort.
+  auto a = evaluated(1.0, 1), b = evaluated(2.0, 2), c = evaluated(3.0, 3);
+  a->setVariableValue(0, 4.0);
+  b->setVariableValue(0, 5.0);
+  c->setVariableValue(0, 6.0);
+  for (const auto& s : {c, a, b}) set.addSolution(s);
+  a->setObjectiveValue(*model.cost, 2.5);
+  set.sort();  // b, a, c
+  auto d = evaluated(2.2, 4), e = evaluated(0.5, 5);
+  d->setVariableValue(0, 7.0);
+  e->setVariableValue(0, 8.0);
+  set.addSolution(d);
+  set.addSolution(e);
+  using Seen = std::vector<std::pair<std::shared_ptr<Solution>, double>>;
+  EXPECT_EQ(walkWithValues(set), (Seen{{e, 8.0}, {b, 5.0}, {d, 7.0}, {a, 4.0}, {c, 6.0}}));
+}
+
+TEST_F(EvaluatedSetTest, WalkWithValuesSeesAWriteIntoAStoredSolution) {
+  // A client may write a stored solution's value (through its handle): the walk reads the
+  // value written, also after a write before a sort and one after it.
+  auto a = evaluated(1.0, 1), b = evaluated(2.0, 2);
+  set.addSolution(a);
+  set.addSolution(b);
+  const auto writesBefore = Solution::copiedDecisionWrites.load();
+  b->setVariableValue(0, 9.5);
+  EXPECT_EQ(Solution::copiedDecisionWrites.load(), writesBefore + 1);
+  using Seen = std::vector<std::pair<std::shared_ptr<Solution>, double>>;
+  EXPECT_EQ(walkWithValues(set), (Seen{{a, 1.0}, {b, 9.5}}));
+  a->setVariableValue(0, 0.25);
+  set.sort();
+  b->setVariableValue(0, 3.0);
+  EXPECT_EQ(walkWithValues(set), (Seen{{a, 0.25}, {b, 3.0}}));
+  set.addSolution(evaluated(0.5, 3));
+  EXPECT_EQ(walkWithValues(set)[2], (std::pair<std::shared_ptr<Solution>, double>{b, 3.0}));
+}
+
+TEST_F(EvaluatedSetTest, OnlyWritesIntoCopiedSolutionsCount) {
+  // Candidates, solutions not yet stored and copies of stored ones write without counting.
+  auto a = evaluated(1.0, 1);
+  const auto writesBefore = Solution::copiedDecisionWrites.load();
+  a->setVariableValue(0, 2.0);
+  set.addSolution(a);
+  Solution copy(model.def, *a);
+  copy.setVariableValue(0, 3.0);
+  model.solution(4.0)->setVariableValue(0, 5.0);
+  EXPECT_EQ(Solution::copiedDecisionWrites.load(), writesBefore);
+  EXPECT_TRUE(a->valuesCopied.load());
+  EXPECT_FALSE(copy.valuesCopied.load());
+}
+
+TEST_F(EvaluatedSetTest, WalkWithValuesOfUnequalValueCountsReadsTheSolutions) {
+  // Once a solution holds another number of values than the first, every walk reads each
+  // solution's own array.
+  auto a = evaluated(1.0, 1), b = evaluated(2.0, 2), c = evaluated(3.0, 3);
+  a->setVariableValue(0, 4.0);
+  b->varValues.push_back(-1.0);
+  set.addSolution(a);
+  set.addSolution(b);
+  set.addSolution(c);
+  std::vector<const double*> pointers;
+  set.forEachSolutionWithValues(
+      [&](const std::shared_ptr<Solution>&, const double* values) { pointers.push_back(values); });
+  EXPECT_EQ(pointers,
+            (std::vector<const double*>{a->varValues.data(), b->varValues.data(), c->varValues.data()}));
+  using Seen = std::vector<std::pair<std::shared_ptr<Solution>, double>>;
+  set.sort();
+  EXPECT_EQ(walkWithValues(set), (Seen{{a, 4.0}, {b, 1.0}, {c, 1.0}}));
 }
 
 }  // namespace
