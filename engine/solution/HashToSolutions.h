@@ -21,9 +21,11 @@
 // its pointer: a query reads the copies of a window of entries one after the other, where the
 // solutions lie all over the heap. This relies on a stored solution's decision values not
 // changing while a list holds it (it is locked, and its bucket and index entry depend on them
-// too). Nothing writes them: the one writer of a stored solution's values, the gathering of
-// replications, writes output variables only, which are never decision variables, and a
-// solution moved between lists is removed (with its copy) and added again (copied afresh).
+// too). The engine does not write them: the gathering of replications writes output
+// variables only, and a solution moved between lists is removed (with its copy) and added
+// again (copied afresh). A client can: a second submission of an evaluated solution sets its
+// value lines on the stored solution. The bucket, chosen by the hash code at insertion, and
+// the copies then both keep the values the solution was evaluated with.
 //
 // Threads: no lock; guarded by the lock of the store that owns the array (m_solutions, the
 // index and the copies).
