@@ -239,10 +239,9 @@ class Dorvat {
   void releaseNodeArrays();
 
   // The steps of the LP phase that have a variant of their own for a tableau without
-  // constraint rows (MM = 1) take it: Primal0C's bound steps (primalBoundStepsOnly), the
-  // re-inversion attempt's complementing of the columns back (row 1 alone) and the dual
-  // simplex A's run on the empty row set (no row to choose: optimal at once, or stopped at
-  // the iteration limit). Each variant leaves exactly the state the general steps leave
+  // constraint rows (MM = 1) take it: Primal0C's bound steps (primalBoundStepsOnly) and the
+  // dual simplex A's run on the empty row set (no row to choose: optimal at once, or stopped
+  // at the iteration limit). Each variant leaves exactly the state the general steps leave
   // (results, counters, random engine, printed text, every work-array byte), with less
   // bookkeeping. Only tests turn it off, to run the general steps on the same problems and
   // compare the two.

@@ -358,36 +358,15 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
     // checked once for the pass.
     const int* jlist = JLIST.checkedRange(2, NN);
     const int* locz = LOCZ.checkedRange(1, NUMV);
-    int* ksign = KSIGN.checkedRange(1, NUMV);
+    const int* ksign = KSIGN.checkedRange(1, NUMV);
     const int* ksignz = KSIGNZ.checkedRange(1, NUMV);
     int* jlistz = JLISTZ.checkedRange(1, NN - 1);
-    if (rowFreeRoute && MM == 1) {
-      // Without constraint rows complementColumn changes the column's cost and column 1 of
-      // row 1 alone: the same two operations in the same column order, on row 1 checked once.
-      // Column 1 is summed in a local (no column c >= 2 is column 1) and stored once.
-      double* costs = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + NN) + N2;
-      const double* tub = TUB.checkedRange(1, NUMV);
-      double objective = costs[1];
-      for (int c = 2; c <= NN; ++c) {
-        const int j = jlist[c];
-        if (locz[j] >= 1) {
-          jlistz[++end1] = j;
-        } else if (ksign[j] != ksignz[j]) {
-          const double range = tub[j];
-          costs[c] = -costs[c];
-          objective = objective + costs[c] * range;
-          ksign[j] = -ksign[j];
-        }
-      }
-      costs[1] = objective;
-    } else {
-      for (int c = 2; c <= NN; ++c) {
-        const int j = jlist[c];
-        if (locz[j] >= 1)
-          jlistz[++end1] = j;
-        else if (ksign[j] != ksignz[j])
-          complementColumn(c, j);
-      }
+    for (int c = 2; c <= NN; ++c) {
+      const int j = jlist[c];
+      if (locz[j] >= 1)
+        jlistz[++end1] = j;
+      else if (ksign[j] != ksignz[j])
+        complementColumn(c, j);
     }
   }
   // 6. Rows: note the new basic variables, complement every basic variable back (one with an

@@ -307,12 +307,6 @@ void Dorvat::fillLinearTableau() {
   const int* jlist = JLIST.checkedRange(2, NN);
   const double* perturbed = APERTURB.checkedRange(2, N + 1);
   double* tp = T.checkedRange(stride + 2, MM * stride + NN);
-  if (rowFreeRoute && MM == 1) {
-    // Without constraint rows the columns hold their perturbed costs alone.
-    double* costs = tp + stride;
-    for (int c = 2; c <= NN; ++c) costs[c] = perturbed[jlist[c] + 1];
-    return;
-  }
   const double* ap = MM >= 2 ? A.checkedRange(2 * stride + 2, MM * stride + N + 1) : nullptr;
   for (int c = 2; c <= NN; ++c) tp[stride + c] = perturbed[jlist[c] + 1];
   // The constraint rows row by row (plain copies: their order changes no value).
