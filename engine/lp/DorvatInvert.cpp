@@ -103,15 +103,19 @@ void Dorvat::parameterStep() {
 }
 
 bool Dorvat::dualCheckPassed() {
-  IDUFEAS = 1;
+  // Row 1's costs in columns 2..NN, checked once.
+  const int nn = NN;
+  const double* costs = nn >= 2 ? T.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + nn) + N2 : nullptr;
+  int feasible = 1;
   double ZMIN = -TOLCOST;
-  for (int c = 2; c <= NN; ++c) {
-    if (t(1, c) < ZMIN) {
-      ZMIN = t(1, c);
-      IDUFEAS = 0;
+  for (int c = 2; c <= nn; ++c) {
+    if (costs[c] < ZMIN) {
+      ZMIN = costs[c];
+      feasible = 0;
     }
   }
-  return IDUFEAS == 1;
+  IDUFEAS = feasible;
+  return feasible == 1;
 }
 
 int Dorvat::repivotWindow(int k, int& W, int& e, int (&positions)[kWindow]) {
@@ -356,17 +360,37 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
   if (NN >= 2) {
     // The rebuild has just listed a variable of 1..NUMV in each column 2..NN: each array is
     // checked once for the pass.
-    const int* jlist = JLIST.checkedRange(2, NN);
-    const int* locz = LOCZ.checkedRange(1, NUMV);
-    const int* ksign = KSIGN.checkedRange(1, NUMV);
-    const int* ksignz = KSIGNZ.checkedRange(1, NUMV);
-    int* jlistz = JLISTZ.checkedRange(1, NN - 1);
-    for (int c = 2; c <= NN; ++c) {
+    // A column complemented back is complementColumn's work done in place: the tableau's
+    // rows 1..MM of columns 1..NN, the ranges and signs are checked at the first such column,
+    // and the counts are read once (the stores could otherwise alias them).
+    const int nn = NN;
+    const int mm = MM;
+    const int numv = NUMV;
+    const std::int64_t stride = N2;
+    const int* jlist = JLIST.checkedRange(2, nn);
+    const int* locz = LOCZ.checkedRange(1, numv);
+    int* ksign = KSIGN.checkedRange(1, numv);
+    const int* ksignz = KSIGNZ.checkedRange(1, numv);
+    int* jlistz = JLISTZ.checkedRange(1, nn - 1);
+    double* tp = nullptr;
+    const double* tub = nullptr;
+    for (int c = 2; c <= nn; ++c) {
       const int j = jlist[c];
-      if (locz[j] >= 1)
+      if (locz[j] >= 1) {
         jlistz[++end1] = j;
-      else if (ksign[j] != ksignz[j])
-        complementColumn(c, j);
+      } else if (ksign[j] != ksignz[j]) {
+        if (tub == nullptr) {
+          tub = TUB.checkedRange(1, numv);
+          if (mm >= 1) tp = T.checkedRange(stride + 1, mm * stride + nn);
+        }
+        const double range = tub[j];
+        for (int r = 1; r <= mm; ++r) {
+          double* row = tp + r * stride;
+          row[c] = -row[c];
+          row[1] = row[1] + row[c] * range;
+        }
+        ksign[j] = -ksign[j];
+      }
     }
   }
   // 6. Rows: note the new basic variables, complement every basic variable back (one with an
