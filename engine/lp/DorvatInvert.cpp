@@ -359,10 +359,8 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
   int end1 = 0;
   if (NN >= 2) {
     // The rebuild has just listed a variable of 1..NUMV in each column 2..NN: each array is
-    // checked once for the pass.
-    // A column complemented back is complementColumn's work done in place: the tableau's
-    // rows 1..MM of columns 1..NN, the ranges and signs are checked at the first such column,
-    // and the counts are read once (the stores could otherwise alias them).
+    // checked once for the pass, and the counts are read once (the stores could otherwise
+    // alias them).
     const int nn = NN;
     const int mm = MM;
     const int numv = NUMV;
@@ -372,24 +370,51 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
     int* ksign = KSIGN.checkedRange(1, numv);
     const int* ksignz = KSIGNZ.checkedRange(1, numv);
     int* jlistz = JLISTZ.checkedRange(1, nn - 1);
-    double* tp = nullptr;
-    const double* tub = nullptr;
-    for (int c = 2; c <= nn; ++c) {
-      const int j = jlist[c];
-      if (locz[j] >= 1) {
-        jlistz[++end1] = j;
-      } else if (ksign[j] != ksignz[j]) {
-        if (tub == nullptr) {
-          tub = TUB.checkedRange(1, numv);
-          if (mm >= 1) tp = T.checkedRange(stride + 1, mm * stride + nn);
+    if (rowFreeRoute && mm == 1) {
+      // Row 1 alone: its column 1 is kept in a register, and a column is complemented by
+      // selects (whether it is follows the random costs of the LP phase, which no branch
+      // predictor learns). An unselected value is computed and dropped, so every cell and
+      // sign ends as the general loop leaves it.
+      const double* tub = TUB.checkedRange(1, numv);
+      double* row = T.checkedRange(stride + 1, stride + nn) + stride;
+      double objective = row[1];
+      for (int c = 2; c <= nn; ++c) {
+        const int j = jlist[c];
+        if (locz[j] >= 1) {
+          jlistz[++end1] = j;
+          continue;
         }
-        const double range = tub[j];
-        for (int r = 1; r <= mm; ++r) {
-          double* row = tp + r * stride;
-          row[c] = -row[c];
-          row[1] = row[1] + row[c] * range;
+        const bool flip = ksign[j] != ksignz[j];
+        const double d = row[c];
+        const double flipped = -d;
+        const double moved = objective + flipped * tub[j];
+        row[c] = flip ? flipped : d;
+        objective = flip ? moved : objective;
+        ksign[j] = flip ? -ksign[j] : ksign[j];
+      }
+      row[1] = objective;
+    } else {
+      // A column complemented back is complementColumn's work done in place: the tableau's
+      // rows 1..MM of columns 1..NN and the ranges are checked at the first such column.
+      double* tp = nullptr;
+      const double* tub = nullptr;
+      for (int c = 2; c <= nn; ++c) {
+        const int j = jlist[c];
+        if (locz[j] >= 1) {
+          jlistz[++end1] = j;
+        } else if (ksign[j] != ksignz[j]) {
+          if (tub == nullptr) {
+            tub = TUB.checkedRange(1, numv);
+            if (mm >= 1) tp = T.checkedRange(stride + 1, mm * stride + nn);
+          }
+          const double range = tub[j];
+          for (int r = 1; r <= mm; ++r) {
+            double* row = tp + r * stride;
+            row[c] = -row[c];
+            row[1] = row[1] + row[c] * range;
+          }
+          ksign[j] = -ksign[j];
         }
-        ksign[j] = -ksign[j];
       }
     }
   }
