@@ -65,33 +65,39 @@ class HashToSolutions {
       const std::vector<std::shared_ptr<CVantorelVariable>>& decisionVariables) const;
 
   std::vector<std::shared_ptr<Solution>> m_solutions;
+  // Whether queries of the index test four entries at a time with AVX2 instructions (where the
+  // processor has them) or one at a time; both give the same answer. Tests switch it off to
+  // check the one-at-a-time path on any machine.
+  bool vectorQueries = vectorQueriesSupported();
+  static bool vectorQueriesSupported();
+  // What a query compares an entry with (defined with the query).
+  struct Query;
 
  private:
-  struct KeyedPosition {
-    double key;
-    double second;           // NaN when the second variable has no value there
-    std::uint32_t position;  // in m_solutions
-    bool operator<(const KeyedPosition& other) const {
-      return key < other.key || (key == other.key && position < other.position);
-    }
-  };
-
-  // Index entries with the copies of their solutions' values beside them, one row of
-  // rowLength values per entry, in the entries' order.
+  // Index entries by columns (key, second value, position in m_solutions; the second is NaN
+  // when the second variable has no value there) with the copies of their solutions' values
+  // beside them, one row of rowStride values per entry, in the entries' order.
   struct Entries {
-    std::vector<KeyedPosition> entries;
+    std::vector<double> keys;
+    std::vector<double> seconds;
+    std::vector<std::uint32_t> positions;
     std::vector<double> rows;
-    const double* rowOf(std::size_t at, std::size_t rowLength) const { return rows.data() + at * rowLength; }
+    std::size_t size() const { return positions.size(); }
+    const double* rowOf(std::size_t at, std::size_t rowStride) const { return rows.data() + at * rowStride; }
+    void clear();
     // Drops the entry of that position with its row and closes the gap in the positions after it.
-    void remove(std::uint32_t position, std::size_t rowLength);
+    void remove(std::uint32_t position, std::size_t rowStride);
   };
-
   // The first equal solution by a scan in insertion order.
   std::shared_ptr<Solution> scanForEqual(const Solution& candidate, double tolerance) const;
   // Files the solution at that position in the index (or ends the index, see indexed).
   void addToIndex(std::size_t position, IndexVariables index);
   // Sorts the recent entries into byKey.
   void mergeRecent();
+  // Lowers first to the smallest position among the group's entries [at, end) that pass the
+  // query's test and lie below it.
+  void testEntries(const Entries& group, std::size_t at, std::size_t end, const Query& query,
+                   std::uint32_t& first) const;
 
   // Entries with a number as key, by key and then position, but for the latest ones: those
   // wait in recentByKey (in insertion order) until there are enough of them to merge at once,
@@ -103,10 +109,12 @@ class HashToSolutions {
   // does not make two values unequal), by ascending position.
   Entries nanKeyed;
   // While indexed, each entry's row holds the values of its solution as they were when it was
-  // added; rowLength is the number of values of the first solution. A solution with fewer
-  // values has NaN after its own, one with more its first rowLength: the queries read only
-  // ids below fewestValues. The rows lie in the order a query reads them.
+  // added; rowLength is the number of values of the first solution, rowStride that rounded up
+  // to a multiple of four (NaN after the values). A solution with fewer values has NaN after
+  // its own, one with more its first rowLength: the queries read only ids below fewestValues.
+  // The rows lie in the order a query reads them.
   std::size_t rowLength = 0;
+  std::size_t rowStride = 0;
   // Whether every solution of the bucket has an index entry and a copy of its values once
   // the index is built, and whether it is.
   bool indexed = true;
