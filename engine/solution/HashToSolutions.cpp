@@ -69,6 +69,12 @@ struct HashToSolutions::Query {
   double allowedKey;
   double mineSecond;
   double allowedSecond;
+  // Four at a time, the values of the third and fourth columns and what they allow (from the
+  // row below).
+  double mineThird;
+  double allowedThird;
+  double mineFourth;
+  double allowedFourth;
   // One at a time: the candidate's values and the terms other than the key and the second.
   const double* mine;
   const EqualityTest* rest;
@@ -87,6 +93,8 @@ namespace {
 struct VectorGroup {
   const double* keys;
   const double* seconds;
+  const double* thirds;
+  const double* fourths;
   const std::uint32_t* positions;
   const double* rows;
   std::size_t rowStride;
@@ -102,6 +110,12 @@ bool cpuHasAvx2() {
 __attribute__((target("avx2"), always_inline)) inline __m256d absoluteDifference(__m256d a, __m256d b) {
   const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
   return _mm256_and_pd(_mm256_sub_pd(a, b), magnitude);
+}
+
+// Per lane, whether the column's value differs from mine by more than allowed.
+__attribute__((target("avx2"), always_inline)) inline __m256d fails(const double* column, __m256d mine,
+                                                                    __m256d allowed) {
+  return _mm256_cmp_pd(absoluteDifference(_mm256_loadu_pd(column), mine), allowed, _CMP_GT_OQ);
 }
 
 // Whether no value of the row differs from the candidate's by more than its position allows:
@@ -135,12 +149,16 @@ __attribute__((target("avx2"))) std::uint32_t lowestPassingAvx2(const VectorGrou
   const __m256d allowedKey = _mm256_set1_pd(query.allowedKey);
   const __m256d mineSecond = _mm256_set1_pd(query.mineSecond);
   const __m256d allowedSecond = _mm256_set1_pd(query.allowedSecond);
+  const __m256d mineThird = _mm256_set1_pd(query.mineThird);
+  const __m256d allowedThird = _mm256_set1_pd(query.allowedThird);
+  const __m256d mineFourth = _mm256_set1_pd(query.mineFourth);
+  const __m256d allowedFourth = _mm256_set1_pd(query.allowedFourth);
   for (; at + 4 <= end; at += 4) {
-    const __m256d secondFails = _mm256_cmp_pd(absoluteDifference(_mm256_loadu_pd(seconds + at), mineSecond),
-                                              allowedSecond, _CMP_GT_OQ);
-    const __m256d keyFails =
-        _mm256_cmp_pd(absoluteDifference(_mm256_loadu_pd(keys + at), mineKey), allowedKey, _CMP_GT_OQ);
-    auto passing = static_cast<unsigned>(~_mm256_movemask_pd(_mm256_or_pd(secondFails, keyFails))) & 0xFu;
+    const __m256d anyFails = _mm256_or_pd(
+        _mm256_or_pd(fails(seconds + at, mineSecond, allowedSecond), fails(keys + at, mineKey, allowedKey)),
+        _mm256_or_pd(fails(group.thirds + at, mineThird, allowedThird),
+                     fails(group.fourths + at, mineFourth, allowedFourth)));
+    auto passing = static_cast<unsigned>(~_mm256_movemask_pd(anyFails)) & 0xFu;
     if (passing == 0) continue;
     // Positions and first are below 2^31: the signed comparison is the unsigned one.
     const __m128i below = _mm_cmplt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(positions + at)),
@@ -254,6 +272,8 @@ void HashToSolutions::add(const std::shared_ptr<Solution>& solution, IndexVariab
 void HashToSolutions::Entries::clear() {
   keys.clear();
   seconds.clear();
+  thirds.clear();
+  fourths.clear();
   positions.clear();
   rows.clear();
 }
@@ -271,6 +291,13 @@ void HashToSolutions::addToIndex(std::size_t position, IndexVariables index) {
   if (position == 0) {
     rowLength = values.size();
     rowStride = (rowLength + 3) / 4 * 4;
+    std::size_t next = 0;
+    for (std::size_t& at : filterAt) {
+      while (next < rowLength && (next == static_cast<std::size_t>(index.key) ||
+                                  static_cast<std::int64_t>(next) == std::int64_t{index.second}))
+        ++next;
+      at = next < rowLength ? next++ : rowStride;
+    }
   }
   const auto at = static_cast<std::uint32_t>(position);
   const double key = values[static_cast<std::size_t>(index.key)];
@@ -280,6 +307,11 @@ void HashToSolutions::addToIndex(std::size_t position, IndexVariables index) {
   to.keys.push_back(key);
   to.seconds.push_back(hasSecond ? values[static_cast<std::size_t>(index.second)] : kNaN);
   to.positions.push_back(at);
+  for (const std::size_t column : {0, 1}) {
+    const std::size_t from = filterAt[column];
+    (column == 0 ? to.thirds : to.fourths)
+        .push_back(from < values.size() && from < rowLength ? values[from] : kNaN);
+  }
   const std::size_t copied = std::min(values.size(), rowLength);
   to.rows.insert(to.rows.end(), values.begin(), values.begin() + static_cast<std::ptrdiff_t>(copied));
   to.rows.resize(to.rows.size() + (rowStride - copied), kNaN);
@@ -309,6 +341,8 @@ void HashToSolutions::mergeRecent() {
   const std::size_t grown = from + order.size();
   sorted.keys.resize(grown);
   sorted.seconds.resize(grown);
+  sorted.thirds.resize(grown);
+  sorted.fourths.resize(grown);
   sorted.positions.resize(grown);
   sorted.rows.resize(grown * rowStride);
   const auto moveUp = [](auto& column, std::size_t begin, std::size_t end, std::size_t to,
@@ -334,6 +368,8 @@ void HashToSolutions::mergeRecent() {
     }
     moveUp(sorted.keys, start, from, to, 1);
     moveUp(sorted.seconds, start, from, to, 1);
+    moveUp(sorted.thirds, start, from, to, 1);
+    moveUp(sorted.fourths, start, from, to, 1);
     moveUp(sorted.positions, start, from, to, 1);
     moveUp(sorted.rows, start, from, to, rowStride);
     to -= from - start;
@@ -341,6 +377,8 @@ void HashToSolutions::mergeRecent() {
     --to;
     sorted.keys[to] = key;
     sorted.seconds[to] = recent.seconds[next];
+    sorted.thirds[to] = recent.thirds[next];
+    sorted.fourths[to] = recent.fourths[next];
     sorted.positions[to] = position;
     std::copy_n(recent.rowOf(next, rowStride), rowStride,
                 sorted.rows.begin() + static_cast<std::ptrdiff_t>(to * rowStride));
@@ -356,6 +394,8 @@ void HashToSolutions::Entries::remove(std::uint32_t position, std::size_t rowStr
     rows.erase(row, row + static_cast<std::ptrdiff_t>(rowStride));
     keys.erase(keys.begin() + at);
     seconds.erase(seconds.begin() + at);
+    thirds.erase(thirds.begin() + at);
+    fourths.erase(fourths.begin() + at);
     positions.erase(it);
   }
   for (std::uint32_t& other : positions) {
@@ -384,8 +424,13 @@ std::shared_ptr<Solution> HashToSolutions::scanForEqual(const Solution& candidat
 void HashToSolutions::testEntries(const Entries& group, std::size_t at, std::size_t end, const Query& query,
                                   std::uint32_t& first) const {
   if (vectorQueries) {
-    const VectorGroup columns{group.keys.data(), group.seconds.data(), group.positions.data(),
-                              group.rows.data(), rowStride};
+    const VectorGroup columns{group.keys.data(),
+                              group.seconds.data(),
+                              group.thirds.data(),
+                              group.fourths.data(),
+                              group.positions.data(),
+                              group.rows.data(),
+                              rowStride};
     first = lowestPassingVector(columns, at, end, query, first);
     return;
   }
@@ -459,6 +504,12 @@ std::shared_ptr<Solution> HashToSolutions::findEqual(
     }
     query.mineRow = mineRow;
     query.allowedRow = allowedRow;
+    // A column the row lacks holds NaN, which passes whatever the candidate's value.
+    const auto columnAt = [&](std::size_t at, double* row) { return at < rowStride ? row[at] : 0.0; };
+    query.mineThird = columnAt(filterAt[0], mineRow);
+    query.allowedThird = columnAt(filterAt[0], allowedRow);
+    query.mineFourth = columnAt(filterAt[1], mineRow);
+    query.allowedFourth = columnAt(filterAt[1], allowedRow);
   } else {
     rest.size = 0;
     for (std::size_t k = 0; k < decisionVariables.size(); ++k) {
@@ -487,8 +538,13 @@ std::shared_ptr<Solution> HashToSolutions::findEqual(
   testEntries(recentByKey, 0, recentByKey.size(), query, first);
   // The NaN-keyed entries by ascending position: the first whose row passes is the lowest.
   if (vectorQueries) {
-    const VectorGroup columns{nanKeyed.keys.data(), nanKeyed.seconds.data(), nanKeyed.positions.data(),
-                              nanKeyed.rows.data(), rowStride};
+    const VectorGroup columns{nanKeyed.keys.data(),
+                              nanKeyed.seconds.data(),
+                              nanKeyed.thirds.data(),
+                              nanKeyed.fourths.data(),
+                              nanKeyed.positions.data(),
+                              nanKeyed.rows.data(),
+                              rowStride};
     first = firstRowPassingVector(columns, nanKeyed.size(), query, first);
   } else {
     for (std::size_t at = 0; at < nanKeyed.size() && nanKeyed.positions[at] < first; ++at) {

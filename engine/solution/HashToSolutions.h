@@ -76,10 +76,14 @@ class HashToSolutions {
  private:
   // Index entries by columns (key, second value, position in m_solutions; the second is NaN
   // when the second variable has no value there) with the copies of their solutions' values
-  // beside them, one row of rowStride values per entry, in the entries' order.
+  // beside them, one row of rowStride values per entry, in the entries' order. The columns
+  // thirds and fourths copy the row's values at filterAt, which the vector test reads before
+  // the row.
   struct Entries {
     std::vector<double> keys;
     std::vector<double> seconds;
+    std::vector<double> thirds;
+    std::vector<double> fourths;
     std::vector<std::uint32_t> positions;
     std::vector<double> rows;
     std::size_t size() const { return positions.size(); }
@@ -115,6 +119,9 @@ class HashToSolutions {
   // The rows lie in the order a query reads them.
   std::size_t rowLength = 0;
   std::size_t rowStride = 0;
+  // The first two row positions that are neither the key's nor the second's (rowStride where
+  // the row has no more values: the column then holds NaN, which passes).
+  std::size_t filterAt[2] = {0, 0};
   // Whether every solution of the bucket has an index entry and a copy of its values once
   // the index is built, and whether it is.
   bool indexed = true;
