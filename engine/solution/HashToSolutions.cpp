@@ -450,9 +450,20 @@ std::shared_ptr<Solution> HashToSolutions::findEqual(
   if (m_solutions.empty()) return nullptr;
   // The index answers only when isEqual would read the key variable and could read every value
   // it reads without an out-of-range error, so that skipping a solution changes nothing else.
-  // Meanwhile the test is prepared: for each decision variable its position and the largest
-  // difference it allows, the same product isEqual computes.
-  EqualityTest test(decisionVariables.size());
+  // Meanwhile the test is prepared from each decision variable's position and the largest
+  // difference it allows, the same product isEqual computes: one at a time as a list of terms,
+  // four at a time as the allowances by row position (see Query).
+  const bool vector = vectorQueries && indexed && indexBuilt;
+  EqualityTest test(vector ? 0 : decisionVariables.size());
+  double inlineRows[2 * kInlineRow];
+  std::vector<double> spilledRows;
+  double* mineRow = inlineRows;
+  if (vector && rowStride > kInlineRow) {
+    spilledRows.resize(2 * rowStride);
+    mineRow = spilledRows.data();
+  }
+  double* allowedRow = vector ? mineRow + rowStride : nullptr;
+  if (vector) std::fill(allowedRow, allowedRow + rowStride, std::numeric_limits<double>::infinity());
   const CVantorelVariable* key = nullptr;
   const CVantorelVariable* second = nullptr;
   std::size_t valuesRead = 0;
@@ -463,7 +474,14 @@ std::shared_ptr<Solution> HashToSolutions::findEqual(
     valuesRead = std::max(valuesRead, at + 1);
     if (variable.id == index.key) key = &variable;
     if (variable.id == index.second) second = &variable;
-    test.terms[k] = {at, variable.varRange * tolerance};
+    const double allowed = variable.varRange * tolerance;
+    if (!vector) {
+      test.terms[k] = {at, allowed};
+    } else if (at < rowStride && allowed < allowedRow[at]) {
+      // The least allowance of the position; a NaN one never rejects and is left out. (A
+      // position past the row reads past the values of some solution: the bucket is scanned.)
+      allowedRow[at] = allowed;
+    }
   }
   if (!indexed || !indexBuilt || key == nullptr || valuesRead > fewestValues ||
       valuesRead > candidate.varValues.size())
@@ -482,30 +500,15 @@ std::shared_ptr<Solution> HashToSolutions::findEqual(
   // One at a time, the entries of the key's window have passed the terms of the key and the
   // second variable already (the same difference against the same allowed product, on the
   // value the entry holds, which is the solution's): the test of the rest leaves those two
-  // terms out. Four at a time, each row is tested in full (see Query).
-  EqualityTest rest(vectorQueries ? 0 : decisionVariables.size());
-  double inlineRows[2 * kInlineRow];
-  std::vector<double> spilledRows;
-  if (vectorQueries) {
-    double* rows = inlineRows;
-    if (rowStride > kInlineRow) {
-      spilledRows.resize(2 * rowStride);
-      rows = spilledRows.data();
-    }
-    double* mineRow = rows;
-    double* allowedRow = rows + rowStride;
+  // terms out. Four at a time, each row is tested in full.
+  EqualityTest rest(vector ? 0 : decisionVariables.size());
+  if (vector) {
     std::copy_n(mine, valuesRead, mineRow);
     std::fill(mineRow + valuesRead, mineRow + rowStride, 0.0);
-    std::fill(allowedRow, allowedRow + rowStride, std::numeric_limits<double>::infinity());
-    for (std::size_t k = 0; k < test.size; ++k) {
-      // The least allowance; a NaN one never rejects and is left out.
-      double& allowed = allowedRow[test.terms[k].at];
-      if (test.terms[k].allowed < allowed) allowed = test.terms[k].allowed;
-    }
     query.mineRow = mineRow;
     query.allowedRow = allowedRow;
     // A column the row lacks holds NaN, which passes whatever the candidate's value.
-    const auto columnAt = [&](std::size_t at, double* row) { return at < rowStride ? row[at] : 0.0; };
+    const auto columnAt = [&](std::size_t at, const double* row) { return at < rowStride ? row[at] : 0.0; };
     query.mineThird = columnAt(filterAt[0], mineRow);
     query.allowedThird = columnAt(filterAt[0], allowedRow);
     query.mineFourth = columnAt(filterAt[1], mineRow);
@@ -537,7 +540,7 @@ std::shared_ptr<Solution> HashToSolutions::findEqual(
   // The recent entries are tested exactly whatever their key: outside the window they fail.
   testEntries(recentByKey, 0, recentByKey.size(), query, first);
   // The NaN-keyed entries by ascending position: the first whose row passes is the lowest.
-  if (vectorQueries) {
+  if (vector) {
     const VectorGroup columns{nanKeyed.keys.data(),
                               nanKeyed.seconds.data(),
                               nanKeyed.thirds.data(),

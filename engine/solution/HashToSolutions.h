@@ -27,8 +27,14 @@
 // value lines on the stored solution. The bucket, chosen by the hash code at insertion, and
 // the copies then both keep the values the solution was evaluated with.
 //
+// Where the processor has AVX2, a query tests the entries of the key's window four at a time:
+// their key, second value and two more values of their rows (held in columns beside the key)
+// at once, then the whole row of each entry that passed those, against the allowed
+// difference of each row position. The answer is the lowest position that passes every term,
+// whatever order the entries and terms are tested in, so it is the one-at-a-time answer.
+//
 // Threads: no lock; guarded by the lock of the store that owns the array (m_solutions, the
-// index and the copies).
+// index, the copies and vectorQueries).
 #pragma once
 
 #include <cstddef>
