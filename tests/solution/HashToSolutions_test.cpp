@@ -260,15 +260,17 @@ TEST_F(HashToSolutionsTest, RowsOfEveryWidthAnswerAsTheScanOnBothPaths) {
     }
     const auto drawSolution = [&] {
       auto s = std::make_shared<Solution>(wide);
-      for (std::size_t k = 0; k < width; ++k) s->varValues.push_back(gridValue());
+      s->varValues.resize(width);
+      for (double& value : s->varValues) value = gridValue();
       return s;
     };
     HashToSolutions wideBucket;
     const HashToSolutions::IndexVariables wideIndex{0, width > 1 ? 1 : -1};
     std::vector<std::shared_ptr<Solution>> candidates;
     for (int k = 0; k < 30; ++k) candidates.push_back(drawSolution());
-    for (int round = 0; round < 4; ++round) {
-      for (std::uint64_t k = 0; k < 20 + draw(20); ++k) wideBucket.add(drawSolution(), wideIndex);
+    for (int round = 0; round < 6; ++round) {
+      for (std::uint64_t k = 0, count = 10 + draw(40); k < count; ++k)
+        wideBucket.add(drawSolution(), wideIndex);
       for (const auto& candidate : candidates) {
         for (const double tolerance : {0.0, 0.001, 0.0035, 0.01}) {
           std::shared_ptr<Solution> expected;
