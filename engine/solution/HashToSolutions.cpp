@@ -263,6 +263,7 @@ void HashToSolutions::add(const std::shared_ptr<Solution>& solution, IndexVariab
     // for it, with every solution the bucket holds then.
     if (m_solutions.size() < kFewestToIndex) return;
     indexBuilt = true;
+    groups = std::make_unique<Groups>();
     for (std::size_t at = 0; at < m_solutions.size() && indexed; ++at) addToIndex(at, index);
     return;
   }
@@ -283,9 +284,7 @@ void HashToSolutions::addToIndex(std::size_t position, IndexVariables index) {
   if (index.key < 0 || static_cast<std::size_t>(index.key) >= values.size() || position >= kNoPosition) {
     // Queries scan from now on: the index and its copies are not read again.
     indexed = false;
-    byKey = {};
-    recentByKey = {};
-    nanKeyed = {};
+    groups.reset();
     return;
   }
   if (position == 0) {
@@ -303,7 +302,8 @@ void HashToSolutions::addToIndex(std::size_t position, IndexVariables index) {
   const double key = values[static_cast<std::size_t>(index.key)];
   const bool hasSecond = index.second >= 0 && static_cast<std::size_t>(index.second) < values.size();
   // Positions only grow: the NaN-keyed entries stay in ascending order.
-  Entries& to = std::isnan(key) ? nanKeyed : recentByKey;
+  Groups& g = *groups;
+  Entries& to = std::isnan(key) ? g.nanKeyed : g.recentByKey;
   to.keys.push_back(key);
   to.seconds.push_back(hasSecond ? values[static_cast<std::size_t>(index.second)] : kNaN);
   to.positions.push_back(at);
@@ -318,17 +318,18 @@ void HashToSolutions::addToIndex(std::size_t position, IndexVariables index) {
   // A merge moves every entry above the smallest recent key once; waiting for about the
   // square root of the index's size balances that against the queries' tests of the recent
   // entries, which are not narrowed by their key.
-  const std::size_t waiting = recentByKey.size();
-  if (waiting >= kFewestToMerge && waiting * waiting >= byKey.size()) mergeRecent();
+  const std::size_t waiting = g.recentByKey.size();
+  if (waiting >= kFewestToMerge && waiting * waiting >= g.byKey.size()) mergeRecent();
 }
 
 void HashToSolutions::mergeRecent() {
-  const Entries& recent = recentByKey;
+  Groups& g = *groups;
+  const Entries& recent = g.recentByKey;
   // (key, position) of an entry is below another's.
   const auto below = [](double key, std::uint32_t position, double otherKey, std::uint32_t otherPosition) {
     return key < otherKey || (key == otherKey && position < otherPosition);
   };
-  std::vector<std::uint32_t>& order = mergeOrder;
+  std::vector<std::uint32_t>& order = g.mergeOrder;
   order.resize(recent.size());
   std::iota(order.begin(), order.end(), std::uint32_t{0});
   std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -336,7 +337,7 @@ void HashToSolutions::mergeRecent() {
   });
   // Merge from the back into the grown arrays: before each recent entry, from the largest
   // down, the sorted entries above it move up as one block with their rows.
-  Entries& sorted = byKey;
+  Entries& sorted = g.byKey;
   std::size_t from = sorted.size();
   const std::size_t grown = from + order.size();
   sorted.keys.resize(grown);
@@ -383,7 +384,7 @@ void HashToSolutions::mergeRecent() {
     std::copy_n(recent.rowOf(next, rowStride), rowStride,
                 sorted.rows.begin() + static_cast<std::ptrdiff_t>(to * rowStride));
   }
-  recentByKey.clear();
+  g.recentByKey.clear();
 }
 
 void HashToSolutions::Entries::remove(std::uint32_t position, std::size_t rowStride) {
@@ -411,7 +412,8 @@ void HashToSolutions::remove(const Solution& solution) {
   m_solutions.erase(it);
   if (!indexed || !indexBuilt) return;
   // The order by key and position stays as it was.
-  for (Entries* group : {&byKey, &recentByKey, &nanKeyed}) group->remove(removed, rowStride);
+  Groups& g = *groups;
+  for (Entries* group : {&g.byKey, &g.recentByKey, &g.nanKeyed}) group->remove(removed, rowStride);
 }
 
 std::shared_ptr<Solution> HashToSolutions::scanForEqual(const Solution& candidate, double tolerance) const {
@@ -531,28 +533,29 @@ std::shared_ptr<Solution> HashToSolutions::findEqual(
   // tested exactly: first its key and second value, then the other decision variables.
   const double reach = std::fabs(query.allowedKey) * (1.0 + 4.0 * kEpsilon) +
                        8.0 * std::fabs(query.mineKey) * kEpsilon + kSmallestNormal;
-  const std::vector<double>& keys = byKey.keys;
+  const Groups& g = *groups;
+  const std::vector<double>& keys = g.byKey.keys;
   const auto windowBegin = std::lower_bound(keys.begin(), keys.end(), query.mineKey - reach);
   const auto windowEnd = std::upper_bound(windowBegin, keys.end(), query.mineKey + reach);
   std::uint32_t first = kNoPosition;
-  testEntries(byKey, static_cast<std::size_t>(windowBegin - keys.begin()),
+  testEntries(g.byKey, static_cast<std::size_t>(windowBegin - keys.begin()),
               static_cast<std::size_t>(windowEnd - keys.begin()), query, first);
   // The recent entries are tested exactly whatever their key: outside the window they fail.
-  testEntries(recentByKey, 0, recentByKey.size(), query, first);
+  testEntries(g.recentByKey, 0, g.recentByKey.size(), query, first);
   // The NaN-keyed entries by ascending position: the first whose row passes is the lowest.
   if (vector) {
-    const VectorGroup columns{nanKeyed.keys.data(),
-                              nanKeyed.seconds.data(),
-                              nanKeyed.thirds.data(),
-                              nanKeyed.fourths.data(),
-                              nanKeyed.positions.data(),
-                              nanKeyed.rows.data(),
+    const VectorGroup columns{g.nanKeyed.keys.data(),
+                              g.nanKeyed.seconds.data(),
+                              g.nanKeyed.thirds.data(),
+                              g.nanKeyed.fourths.data(),
+                              g.nanKeyed.positions.data(),
+                              g.nanKeyed.rows.data(),
                               rowStride};
-    first = firstRowPassingVector(columns, nanKeyed.size(), query, first);
+    first = firstRowPassingVector(columns, g.nanKeyed.size(), query, first);
   } else {
-    for (std::size_t at = 0; at < nanKeyed.size() && nanKeyed.positions[at] < first; ++at) {
-      if (test.holds(mine, nanKeyed.rowOf(at, rowStride))) {
-        first = nanKeyed.positions[at];
+    for (std::size_t at = 0; at < g.nanKeyed.size() && g.nanKeyed.positions[at] < first; ++at) {
+      if (test.holds(mine, g.nanKeyed.rowOf(at, rowStride))) {
+        first = g.nanKeyed.positions[at];
         break;
       }
     }

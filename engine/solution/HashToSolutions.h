@@ -109,15 +109,21 @@ class HashToSolutions {
   void testEntries(const Entries& group, std::size_t at, std::size_t end, const Query& query,
                    std::uint32_t& first) const;
 
-  // Entries with a number as key, by key and then position, but for the latest ones: those
-  // wait in recentByKey (in insertion order) until there are enough of them to merge at once,
-  // so that an insertion does not move the entries after it one by one.
-  Entries byKey;
-  Entries recentByKey;
-  std::vector<std::uint32_t> mergeOrder;  // the merge's work list, kept for its capacity
-  // The solutions whose key value is NaN (every candidate must test them: a NaN difference
-  // does not make two values unequal), by ascending position.
-  Entries nanKeyed;
+  // The index's entries, made when the index is built (most buckets stay below the size at
+  // which they are indexed, and this keeps them small) and dropped when the bucket is scanned
+  // from then on.
+  struct Groups {
+    // Entries with a number as key, by key and then position, but for the latest ones: those
+    // wait in recentByKey (in insertion order) until there are enough of them to merge at
+    // once, so that an insertion does not move the entries after it one by one.
+    Entries byKey;
+    Entries recentByKey;
+    std::vector<std::uint32_t> mergeOrder;  // the merge's work list, kept for its capacity
+    // The solutions whose key value is NaN (every candidate must test them: a NaN difference
+    // does not make two values unequal), by ascending position.
+    Entries nanKeyed;
+  };
+  std::unique_ptr<Groups> groups;
   // While indexed, each entry's row holds the values of its solution as they were when it was
   // added; rowLength is the number of values of the first solution, rowStride that rounded up
   // to a multiple of four (NaN after the values). A solution with fewer values has NaN after
