@@ -37,6 +37,14 @@ SolutionInfo::SolutionInfo(std::int32_t generatorId, std::int32_t generatorItera
   referenceSet = std::move(iterations);
 }
 
+SolutionInfo::SolutionInfo(std::int32_t generatorId, std::int32_t generatorIteration,
+                           std::vector<std::int32_t> referenceIterations)
+    : algorithm(generatorId), referenceSet(std::move(referenceIterations)), iteration(generatorIteration) {}
+
+SolutionInfo::SolutionInfo(SolutionGeneratorId generatorId, std::int32_t generatorIteration,
+                           std::vector<std::int32_t> referenceIterations)
+    : SolutionInfo(toInt(generatorId), generatorIteration, std::move(referenceIterations)) {}
+
 void SolutionInfo::addReferenceSolution(std::int32_t parentIteration) {
   ++referenceIndex;
   const auto k = static_cast<std::size_t>(referenceIndex);

@@ -31,6 +31,10 @@ class SolutionInfo {
                const std::vector<std::shared_ptr<Solution>>& referenceSolutions);
   SolutionInfo(SolutionGeneratorId algorithm, std::int32_t iteration,
                const std::vector<std::shared_ptr<Solution>>& referenceSolutions);
+  // As above, given the reference-set solutions' iteration numbers themselves.
+  SolutionInfo(std::int32_t algorithm, std::int32_t iteration, std::vector<std::int32_t> referenceIterations);
+  SolutionInfo(SolutionGeneratorId algorithm, std::int32_t iteration,
+               std::vector<std::int32_t> referenceIterations);
 
   // Records one more parent; the parent array grows by two slots whenever it is full.
   void addReferenceSolution(std::int32_t parentIteration);

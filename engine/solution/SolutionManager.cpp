@@ -5,6 +5,7 @@
 #include <any>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "model/CVantorelException.h"
@@ -29,7 +30,7 @@ double penalizedValue(const Solution& solution) {
 
 // The solution's combination batch number, when its metadata holds one.
 std::optional<std::int32_t> combinationBatch(const Solution& solution) {
-  const auto entry = solution.metadata.find(SolutionManager::kCombinationBatchKey);
+  const auto entry = solution.metadata.find(std::string_view(SolutionManager::kCombinationBatchKey));
   if (entry == solution.metadata.end()) return std::nullopt;
   if (const auto* batch = std::any_cast<std::int32_t>(&entry->second)) return *batch;
   return std::nullopt;
@@ -148,6 +149,14 @@ std::int32_t SolutionManager::getNumberOfSolutions() const {
 std::vector<std::shared_ptr<Solution>> SolutionManager::getSolutions() const {
   Lock lock(mutex);
   return solutions;
+}
+
+std::vector<std::int32_t> SolutionManager::getIterations() const {
+  Lock lock(mutex);
+  std::vector<std::int32_t> iterations;
+  iterations.reserve(solutions.size());
+  for (const auto& solution : solutions) iterations.push_back(solution->iteration);
+  return iterations;
 }
 
 std::shared_ptr<Solution> SolutionManager::getSolutionAt(std::int32_t index) const {

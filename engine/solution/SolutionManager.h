@@ -56,6 +56,9 @@ class SolutionManager {
   std::int32_t getNumberOfSolutions() const;
   // A copy of the list, head first, taken under the lock.
   std::vector<std::shared_ptr<Solution>> getSolutions() const;
+  // The iterations of the list's solutions, head first, read under the lock: what a provenance
+  // record keeps of the list, without copying the list itself.
+  std::vector<std::int32_t> getIterations() const;
   // The solution at that position, or none outside the list.
   std::shared_ptr<Solution> getSolutionAt(std::int32_t index) const;
   // None while the duplicate search is off (bDUPLICATESALLOWED false, the candidate's hash
