@@ -362,8 +362,10 @@ void Combination::permutationCopy(PermutationAlgorithmId id, void (*move)(Vantor
   if (!best || !best->solutionInfo) return;
   VantorelDefinition& def = *vantorelDef;
   auto candidate = std::make_shared<Solution>(def, *best);
-  candidate->solutionInfo = std::make_shared<SolutionInfo>(
-      best->solutionInfo->algorithm, def.currentIteration, refSet->getRefSetIterations());
+  // Every int32 is a value of the id enumeration (its underlying type is fixed).
+  candidate->solutionInfo =
+      std::make_shared<SolutionInfo>(static_cast<SolutionGeneratorId>(best->solutionInfo->algorithm),
+                                     def.currentIteration, refSet->getRefSetIterations());
   candidate->solutionInfo->permutationAlgorithm = toInt(id);
   candidate->solutionInfo->addReferenceSolution(best->iteration);
   move(def, *candidate);
