@@ -28,10 +28,22 @@ ParentIterations::ParentIterations(std::size_t initialCount) {
   grow(initialCount);
 }
 
+ParentIterations& ParentIterations::operator=(std::initializer_list<std::int32_t> values) {
+  inPlace.fill(0);
+  onHeap.clear();
+  if (values.size() <= kInPlace) {
+    std::copy(values.begin(), values.end(), inPlace.begin());
+  } else {
+    onHeap.assign(values);
+  }
+  count = values.size();
+  return *this;
+}
+
 void ParentIterations::grow(std::size_t newCount) {
   if (newCount <= count) return;
   if (onHeap.empty() && newCount <= kInPlace) {
-    // The entries past count are zero already: nothing ever shrinks the array.
+    // The entries past count are zero already.
     count = newCount;
     return;
   }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,8 @@ class ParentIterations {
 
   // count zeros.
   explicit ParentIterations(std::size_t count);
+  // Exactly the given values.
+  ParentIterations& operator=(std::initializer_list<std::int32_t> values);
 
   std::size_t size() const { return count; }
   std::int32_t& operator[](std::size_t i) { return data()[i]; }
@@ -51,6 +54,7 @@ class ParentIterations {
   std::int32_t* data() { return onHeap.empty() ? inPlace.data() : onHeap.data(); }
   const std::int32_t* data() const { return onHeap.empty() ? inPlace.data() : onHeap.data(); }
 
+  // Zero past count (grow relies on it).
   std::array<std::int32_t, kInPlace> inPlace{};
   // Empty while the values fit in place; holds all of them once they do not.
   std::vector<std::int32_t> onHeap;

@@ -90,6 +90,16 @@ TEST(SolutionInfo, ParentsPastTheInPlaceEntriesKeepTheirValuesAndTheGrowthRule) 
   EXPECT_EQ(smallCopy.referenceSolution, (std::vector<std::int32_t>{3, 4}));
   EXPECT_FALSE(small.referenceSolution == smallCopy.referenceSolution);
   EXPECT_FALSE(small.referenceSolution == (std::vector<std::int32_t>{3}));
+  // An assignment gives exactly its values; growing again after it adds zeros.
+  copy.referenceSolution = {4, 5};
+  EXPECT_EQ(copy.referenceSolution, (std::vector<std::int32_t>{4, 5}));
+  copy.referenceSolution.grow(4);
+  EXPECT_EQ(copy.referenceSolution, (std::vector<std::int32_t>{4, 5, 0, 0}));
+  copy.referenceSolution = {1, 2, 3, 4, 5};
+  EXPECT_EQ(copy.referenceSolution, (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+  smallCopy.referenceSolution = {6};
+  smallCopy.referenceSolution.grow(3);
+  EXPECT_EQ(smallCopy.referenceSolution, (std::vector<std::int32_t>{6, 0, 0}));
 }
 
 TEST(SolutionInfo, IterationListGivesTheRecordOfTheSolutionsWithThoseIterations) {
