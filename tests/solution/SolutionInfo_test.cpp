@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,17 @@
 
 namespace vantorel {
 namespace {
+
+// Solutions of the definition with the given iterations, in order.
+std::vector<std::shared_ptr<Solution>> solutionsOfIterations(VantorelDefinition& definition,
+                                                             std::initializer_list<std::int32_t> iterations) {
+  std::vector<std::shared_ptr<Solution>> solutions;
+  for (const std::int32_t it : iterations) {
+    solutions.push_back(std::make_shared<Solution>(definition));
+    solutions.back()->iteration = it;
+  }
+  return solutions;
+}
 
 TEST(SolutionInfo, FirstConstructorDescribesWithoutParentsOrReferenceSet) {
   const SolutionInfo info(6);
@@ -27,11 +39,7 @@ TEST(SolutionInfo, FirstConstructorDescribesWithoutParentsOrReferenceSet) {
 
 TEST(SolutionInfo, DescribesGeneratorVotingParentsAndReferenceSet) {
   VantorelDefinition definition;
-  std::vector<std::shared_ptr<Solution>> referenceSet;
-  for (const std::int32_t it : {3, 12, 15}) {
-    referenceSet.push_back(std::make_shared<Solution>(definition));
-    referenceSet.back()->iteration = it;
-  }
+  const std::vector<std::shared_ptr<Solution>> referenceSet = solutionsOfIterations(definition, {3, 12, 15});
   SolutionInfo info(10, 57, referenceSet);
   info.setPermutationAlgorithmVoting(true, true);
   info.referenceSetPosition = 2;
@@ -104,11 +112,7 @@ TEST(SolutionInfo, ParentsPastTheInPlaceEntriesKeepTheirValuesAndTheGrowthRule) 
 
 TEST(SolutionInfo, IterationListGivesTheRecordOfTheSolutionsWithThoseIterations) {
   VantorelDefinition definition;
-  std::vector<std::shared_ptr<Solution>> referenceSet;
-  for (const std::int32_t it : {3, 12, 15}) {
-    referenceSet.push_back(std::make_shared<Solution>(definition));
-    referenceSet.back()->iteration = it;
-  }
+  const std::vector<std::shared_ptr<Solution>> referenceSet = solutionsOfIterations(definition, {3, 12, 15});
   const SolutionInfo bySolutions(SolutionGeneratorId::CombinationForward, 57, referenceSet);
   const SolutionInfo byIterations(SolutionGeneratorId::CombinationForward, 57,
                                   std::vector<std::int32_t>{3, 12, 15});
