@@ -15,6 +15,7 @@
 #include <any>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -369,7 +370,9 @@ class Solution {
   std::shared_ptr<SolutionInfo> solutionInfo;
   Timer evaluationTimer;
   std::shared_ptr<MultiObjectiveComponents> multiObjComponents;
-  std::map<std::string, std::any> metadata;
+  // Ordered by key as std::string orders them; the transparent comparison lets a lookup by a
+  // literal or a view compare in place instead of building a key string first.
+  std::map<std::string, std::any, std::less<>> metadata;
   std::int32_t completionOrder = -1;
   double penObjValue = 0.0;
   std::int32_t terminationReason = 0;
