@@ -85,7 +85,8 @@ bool isPlainKind(std::uint32_t kinds) {
   return kinds == CVantorelContinuousVariable::kKindBit;
 }
 
-bool isValidVariableValue(const CVantorelVariable& variable, bool plainKind, double value, double tolerance) {
+[[gnu::always_inline]] inline bool isValidVariableValue(const CVantorelVariable& variable, bool plainKind,
+                                                        double value, double tolerance) {
   return plainKind ? variable.isWithinBoundsAndRanges(value, tolerance)
                    : variable.isValidValue(value, tolerance);
 }
@@ -153,22 +154,36 @@ bool Solution::VariableValidityTest::holds(const Solution& solution, double tole
   return true;
 }
 
+namespace {
+
+// The linear, calculated and or-constraints of areConstraintsValid, in its order; written once
+// for it and for isValidSolution, which every feasibility test runs, so that test does not pay
+// the calls.
+[[gnu::always_inline]] inline bool linearAndOrConstraintsHold(Solution& solution, bool zeroTolerance) {
+  const VantorelDefinition& definition = *solution.vantorelDef;
+  for (const auto& constraint : definition.currentConstraints) {
+    if (!constraint->isFeasible(constraint->rhs, solution, zeroTolerance)) return false;
+  }
+  for (const auto& constraint : definition.calculatedConstraints) {
+    if (!constraint->isFeasible(constraint->rhs, solution, zeroTolerance)) return false;
+  }
+  for (const auto& orConstraint : definition.orConstraints) {
+    if (!orConstraint->isFeasible(solution, zeroTolerance)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool Solution::areConstraintsValid(bool zeroTolerance) {
-  for (const auto& constraint : vantorelDef->currentConstraints) {
-    if (!constraint->isFeasible(constraint->rhs, *this, zeroTolerance)) return false;
-  }
-  for (const auto& constraint : vantorelDef->calculatedConstraints) {
-    if (!constraint->isFeasible(constraint->rhs, *this, zeroTolerance)) return false;
-  }
-  for (const auto& orConstraint : vantorelDef->orConstraints) {
-    if (!orConstraint->isFeasible(*this, zeroTolerance)) return false;
-  }
-  return !hasInvalidNonlinearInputRequirements();
+  return linearAndOrConstraintsHold(*this, zeroTolerance) && !hasInvalidNonlinearInputRequirements();
 }
 
 bool Solution::isValidSolution(const VariableValidityTest* variables) {
   const bool valuesValid = variables != nullptr ? variables->holds(*this, 1e-05) : areVariablesValid(1e-05);
-  return valuesValid && areConstraintsValid(false);
+  // Without requirements there is no requirement on the inputs to test.
+  return valuesValid && linearAndOrConstraintsHold(*this, false) &&
+         (vantorelDef->requirements.empty() || !hasInvalidNonlinearInputRequirements());
 }
 
 bool Solution::hasInvalidNonlinearInputRequirements() {
