@@ -137,6 +137,21 @@ bool exactShortestDigits(double magnitude, Decimal& d) {
       vm /= 10U;
       ++removed;
     };
+    if (!vmIsTrailingZeros) {
+      // Without an exact lower bound only vr's dropped digits matter, so four go at a time
+      // while four can go (then each shorter cut could too): the last removed digit becomes
+      // the highest of the four, and vr's dropped digits stay all zeros when the three below
+      // it and the digit removed before are zeros.
+      while (vp / 10000U > vm / 10000U) {
+        const std::uint64_t four = vr % 10000U;
+        vrIsTrailingZeros &= lastRemovedDigit == 0 && four % 1000U == 0;
+        lastRemovedDigit = four / 1000U;
+        vr /= 10000U;
+        vp /= 10000U;
+        vm /= 10000U;
+        removed += 4;
+      }
+    }
     while (vp / 10U > vm / 10U) {
       vmIsTrailingZeros &= vm % 10U == 0;
       removeDigit();
