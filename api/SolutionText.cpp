@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -15,6 +16,15 @@
 namespace vantorel::api {
 
 namespace {
+
+// One high bit per byte of the word that is the blank or below it, the bytes among which the
+// white space lies. The lowest bit set is exact: a byte above the blank never borrows, so no
+// false bit lies below a true one (bytes from 0x80 up are never marked).
+std::uint64_t blankOrBelowBits(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  return (word - kOnes * 0x21) & ~word & kHighBits;
+}
 
 // A cursor over a text that hands out white-space separated tokens.
 class TokenCursor {
@@ -26,6 +36,22 @@ class TokenCursor {
     while (at < text.size() && isNameWhitespace(text[at])) ++at;
     if (at == text.size()) return std::nullopt;
     const std::size_t begin = at;
+    // Eight bytes at a time up to the first byte that can be white space; a control byte
+    // that is not belongs to the token.
+    while (at + 8 <= text.size()) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + at, sizeof word);
+      const std::uint64_t bits = blankOrBelowBits(word);
+      if (bits == 0) {
+        at += 8;
+        continue;
+      }
+      // The word was loaded in memory order, so its lowest byte is the first character.
+      static_assert(std::endian::native == std::endian::little);
+      at += static_cast<std::size_t>(std::countr_zero(bits)) / 8;
+      if (isNameWhitespace(text[at])) return text.substr(begin, at - begin);
+      ++at;
+    }
     while (at < text.size() && !isNameWhitespace(text[at])) ++at;
     return text.substr(begin, at - begin);
   }
@@ -130,6 +156,16 @@ namespace {
 constexpr std::uint64_t kTenToThe16 = 10000000000000000ULL;
 constexpr std::uint64_t kTenToThe17 = 100000000000000000ULL;
 
+// "00", "01", ..., "99": the two digits of each number below 100.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<char>('0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}();
+
 // 10^k for 0 <= k <= 22, exactly.
 constexpr std::array<unsigned __int128, 23> kPowersOfTen = [] {
   std::array<unsigned __int128, 23> powers{};
@@ -217,18 +253,20 @@ void appendPercent17g(std::string& out, double value) {
     out.append(text, end);
     return;
   }
-  // The 17 digits as a 9-digit and an 8-digit half, each taken apart in 32-bit arithmetic.
+  // The 17 digits as a 9-digit and an 8-digit half, each taken apart two digits at a time in
+  // 32-bit arithmetic.
   char digitText[17];
   auto high = static_cast<std::uint32_t>(digits / 100000000U);
   auto low = static_cast<std::uint32_t>(digits % 100000000U);
-  for (int i = 16; i >= 9; --i) {
-    digitText[i] = static_cast<char>('0' + low % 10U);
-    low /= 10U;
+  for (int i = 15; i >= 9; i -= 2) {
+    std::memcpy(digitText + i, kDigitPairs.data() + 2U * (low % 100U), 2);
+    low /= 100U;
   }
-  for (int i = 8; i >= 0; --i) {
-    digitText[i] = static_cast<char>('0' + high % 10U);
-    high /= 10U;
+  for (int i = 7; i >= 1; i -= 2) {
+    std::memcpy(digitText + i, kDigitPairs.data() + 2U * (high % 100U), 2);
+    high /= 100U;
   }
+  digitText[0] = static_cast<char>('0' + high);
   int significant = 17;
   while (significant > 1 && digitText[significant - 1] == '0') --significant;
   char text[40];

@@ -337,6 +337,39 @@ TEST(SolutionTextReader, ValueTokensReadAsTheGrammarReadThem) {
   }
 }
 
+// Names of every length up to 20 bytes holding control bytes that are not white space (0x01,
+// 0x1F, DEL), the bytes next to the blank in the code table and UTF-8 (among them the lead
+// bytes of the Unicode breaks, which the reader does not cut at), separated by runs of the six
+// white-space bytes: the pairs read are those of a byte-at-a-time cut.
+TEST(SolutionTextReader, TokensAreCutAtTheSixWhiteSpaceBytesOnly) {
+  const std::string inName[] = {"a", "x", "\x01", "\x1f", "!", "\x7f", "\xc2\x85", "\xe2\x80\xa8", ";", "0"};
+  const char whitespace[] = " \t\n\v\f\r";
+  std::uint64_t state = 44;
+  for (int k = 0; k < 20000; ++k) {
+    std::string text = "1 1 1 1 1 1 0";
+    SolutionValues expected;
+    const int pairs = static_cast<int>(nextSplitMix64(state) % 6);
+    for (int pair = 0; pair < pairs; ++pair) {
+      const auto separator = [&] {
+        const int run = 1 + static_cast<int>(nextSplitMix64(state) % 3);
+        for (int i = 0; i < run; ++i) text += whitespace[nextSplitMix64(state) % 6];
+      };
+      std::string name;
+      const std::size_t length = 1 + nextSplitMix64(state) % 20;
+      while (name.size() < length) name += inName[nextSplitMix64(state) % std::size(inName)];
+      const double value = static_cast<double>(nextSplitMix64(state) % 100000) / 64.0;
+      separator();
+      text += name;
+      separator();
+      text += cFormat17(value);
+      expected.insert_or_assign(name, value);
+    }
+    if (nextSplitMix64(state) % 2 == 0) text += whitespace[nextSplitMix64(state) % 6];
+    const SolutionBody body = api::readSolutionBody(text);
+    ASSERT_EQ(body.values, expected) << text;
+  }
+}
+
 TEST(SolutionTextReader, EchoedReplyMustRepeatTheHeaderAndKeepsUnreadStatus) {
   const SolutionStatus start{9, 8, 7, true, true, true, true};
   EXPECT_FALSE(api::readEchoedSolution("3\n1 1 1 1 1 1 0\nx 1", "3 7", start).has_value());
