@@ -75,6 +75,35 @@ bool isTokenSeparator(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte <= ' ' && ((kSeparators >> byte) & 1U) != 0;
 }
+
+// One high bit per byte of the word that is the blank or below it, the bytes among which the
+// separators lie. The lowest bit set is exact: a byte above the blank never borrows, so no
+// false bit lies below a true one (bytes from 0x80 up are never marked).
+std::uint64_t blankOrBelowBits(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  return (word - kOnes * 0x21) & ~word & kHighBits;
+}
+
+// The position of the first separator at or after i, or the size of s: eight bytes at a time
+// up to the first byte that can be one (a control byte that is not belongs to the token).
+std::size_t tokenEnd(std::string_view s, std::size_t i) {
+  while (i + 8 <= s.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, s.data() + i, sizeof word);
+    const std::uint64_t bits = blankOrBelowBits(word);
+    if (bits == 0) {
+      i += 8;
+      continue;
+    }
+    // The word was loaded in memory order, so its lowest byte is the first character.
+    i += static_cast<std::size_t>(__builtin_ctzll(bits)) / 8;
+    if (isTokenSeparator(s[i])) return i;
+    ++i;
+  }
+  while (i < s.size() && !isTokenSeparator(s[i])) ++i;
+  return i;
+}
 }  // namespace
 
 namespace {
@@ -120,14 +149,13 @@ LeadingTokens leadingCommandTokens(std::string_view s) {
   // The empty text is one empty token.
   tokens.count = 1;
   if (s.empty()) return tokens;
-  std::size_t i = 0;
-  while (i < s.size() && !isTokenSeparator(s[i])) ++i;
+  std::size_t i = tokenEnd(s, 0);
   tokens.token[0] = s.substr(0, i);
   while (i < s.size() && isTokenSeparator(s[i])) ++i;
   if (i < s.size()) {
     // A token after a separator run is never empty, so no trailing token is dropped.
     const std::size_t start = i;
-    while (i < s.size() && !isTokenSeparator(s[i])) ++i;
+    i = tokenEnd(s, start);
     tokens.token[1] = s.substr(start, i - start);
     tokens.count = 2;
   } else if (tokens.token[0].empty()) {
