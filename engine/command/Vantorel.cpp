@@ -34,8 +34,8 @@ std::vector<std::string> requestTokens(const RequestText& text) {
 }
 
 // The first two tokens read as integers: a model id and a solution index, or two model ids.
-template <typename Token>
-std::pair<std::int32_t, std::int32_t> readIdPair(const std::vector<Token>& tokens) {
+template <typename Tokens>
+std::pair<std::int32_t, std::int32_t> readIdPair(const Tokens& tokens) {
   const std::int32_t first = readCommandInt(commandToken(tokens, 0));
   return {first, readCommandInt(commandToken(tokens, 1))};
 }
@@ -321,8 +321,8 @@ std::string Vantorel::CreateSolution(RequestText text) {
 std::string Vantorel::SubmitSolution(RequestText text) {
   return withCatchAll("SubmitSolution", [&]() -> std::string {
     const std::vector<std::string_view> lines = splitCommandLineViews(requireText(text));
-    const std::vector<std::string_view> header = splitCommandTokenViews(lines.at(0));
-    const auto [id, index] = readIdPair(header);
+    // The first two tokens of the header line, as the full split gives them, without a list.
+    const auto [id, index] = readIdPair(leadingCommandTokens(lines.at(0)));
     const std::shared_ptr<VantorelModel> model = lookUp(id);
     if (!model) return "ERROR BAD OPTIMIZATION ID";
     VantorelSolution* handle = solutionAt(*model, index);
