@@ -254,8 +254,10 @@ void appendPercent17g(std::string& out, double value) {
     return;
   }
   // The 17 digits as a 9-digit and an 8-digit half, each taken apart two digits at a time in
-  // 32-bit arithmetic.
-  char digitText[17];
+  // 32-bit arithmetic. A run of them is copied as 17 bytes from wherever it starts (the bytes
+  // past its end are overwritten or left out), so the copies have a fixed length and need no
+  // library call; the padding gives every such copy its 17 bytes.
+  char digitText[34] = {};
   auto high = static_cast<std::uint32_t>(digits / 100000000U);
   auto low = static_cast<std::uint32_t>(digits % 100000000U);
   for (int i = 15; i >= 9; i -= 2) {
@@ -275,22 +277,26 @@ void appendPercent17g(std::string& out, double value) {
   if (exponent >= -4 && exponent < 17) {
     if (exponent >= 0) {
       const int integerDigits = exponent + 1;
-      w = std::copy(digitText, digitText + integerDigits, w);
+      std::memcpy(w, digitText, 17);
+      w += integerDigits;
       if (significant > integerDigits) {
         *w++ = '.';
-        w = std::copy(digitText + integerDigits, digitText + significant, w);
+        std::memcpy(w, digitText + integerDigits, 17);
+        w += significant - integerDigits;
       }
     } else {
       *w++ = '0';
       *w++ = '.';
       w = std::fill_n(w, -exponent - 1, '0');
-      w = std::copy(digitText, digitText + significant, w);
+      std::memcpy(w, digitText, 17);
+      w += significant;
     }
   } else {
     *w++ = digitText[0];
     if (significant > 1) {
       *w++ = '.';
-      w = std::copy(digitText + 1, digitText + significant, w);
+      std::memcpy(w, digitText + 1, 17);
+      w += significant - 1;
     }
     *w++ = 'e';
     *w++ = exponent < 0 ? '-' : '+';
