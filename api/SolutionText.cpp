@@ -123,15 +123,17 @@ std::optional<int> readInteger(std::string_view text) {
     negative = text[0] == '-';
     text.remove_prefix(1);
   }
-  if (text.empty() || !isDigit(text[0])) return std::nullopt;
-  // Read as a 64-bit magnitude so that the smallest int, whose magnitude exceeds the largest,
-  // is read too; a longer run of digits is out of range either way.
-  long long magnitude = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  const long long value = negative ? -magnitude : magnitude;
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
-  return static_cast<int>(value);
+  if (text.empty()) return std::nullopt;
+  // The magnitude in 64 bits, so that the smallest int, whose magnitude exceeds the largest, is
+  // read too; once past 2^32 it stops growing, as every such run of digits is out of range.
+  std::uint64_t magnitude = 0;
+  for (const char c : text) {
+    if (!isDigit(c)) return std::nullopt;
+    if (magnitude <= 0xFFFFFFFFU) magnitude = magnitude * 10U + static_cast<unsigned>(c - '0');
+  }
+  constexpr std::uint64_t kLargest = std::numeric_limits<int>::max();
+  if (magnitude > kLargest + (negative ? 1U : 0U)) return std::nullopt;
+  return negative ? static_cast<int>(-static_cast<std::int64_t>(magnitude)) : static_cast<int>(magnitude);
 }
 
 bool isNameWhitespace(char c) {

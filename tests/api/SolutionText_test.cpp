@@ -440,6 +440,59 @@ TEST(SolutionTextInteger, AWholeSignedDecimalWithin32Bits) {
   for (const auto& [text, value] : table) EXPECT_EQ(api::readInteger(text), value) << "[" << text << "]";
 }
 
+// The integer as the library's reader takes it: an optional sign, then from_chars of a 64-bit
+// integer over the whole rest, kept when it fits in 32 bits.
+std::optional<int> integerByLibrary(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
+  long long magnitude = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  const long long value = negative ? -magnitude : magnitude;
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+// Random texts of signs, digits (runs of zeros among them) and other bytes, and the ends of
+// the range with their neighbours and leading zeros.
+TEST(SolutionTextInteger, ReadsAsTheLibraryReaderWithinThe32BitRange) {
+  std::vector<std::string> texts = {"-0",
+                                    "+0",
+                                    "0000000000000000000000012",
+                                    "00000000002147483647",
+                                    "-00000000002147483648",
+                                    "2147483647",
+                                    "2147483648",
+                                    "-2147483648",
+                                    "-2147483649",
+                                    "4294967295",
+                                    "4294967296",
+                                    "4294967306",
+                                    "42949672950",
+                                    "9223372036854775807",
+                                    "9223372036854775808",
+                                    "18446744073709551616",
+                                    "+-1",
+                                    "-+1",
+                                    "1-",
+                                    "12a"};
+  const char alphabet[] = "0000123456789+- a";
+  std::uint64_t state = 31;
+  for (int k = 0; k < 200000; ++k) {
+    std::string text;
+    const std::size_t length = nextSplitMix64(state) % 14;
+    for (std::size_t j = 0; j < length; ++j)
+      text.push_back(alphabet[nextSplitMix64(state) % (sizeof alphabet - 1)]);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts)
+    ASSERT_EQ(api::readInteger(text), integerByLibrary(text)) << "[" << text << "]";
+}
+
 TEST(SolutionTextName, AcceptsAnyNameFreeOfTheSixWhiteSpaceCharacters) {
   EXPECT_FALSE(api::isAcceptedValueName(nullptr));
   for (const char* name : {"a b", "a\tb", "a\nb", "a\rb", "a\fb", "a\vb", " "}) {
