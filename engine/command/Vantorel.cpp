@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <typeinfo>
 
@@ -78,6 +79,28 @@ void applyValueLines(VantorelSolution& handle, const std::vector<std::string_vie
     const std::string_view name = commandToken(tokens, 0);
     const double value = readCommandReal(commandToken(tokens, 1));
     handle.SetValueLocked(name, value);
+  }
+}
+
+// The longest name whose value line is composed on the stack.
+constexpr std::size_t kShortName = 16;
+
+// Copies a text of at most 16 bytes to out as two fixed-length copies that may overlap, which
+// need no library call.
+void copyShortText(char* out, std::string_view text) {
+  const std::size_t n = text.size();
+  const char* in = text.data();
+  if (n >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + n - 8, in + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + n - 4, in + n - 4, 4);
+  } else if (n >= 2) {
+    std::memcpy(out, in, 2);
+    std::memcpy(out + n - 2, in + n - 2, 2);
+  } else if (n == 1) {
+    *out = *in;
   }
 }
 
@@ -257,12 +280,23 @@ std::string Vantorel::BuildCandidateOutput(std::int32_t modelId, const VantorelS
   out.reserve(out.size() + 32 * handle.opt->inputs.size());
   const Solution* record = handle.hasRecord() ? handle.csol->solution.get() : nullptr;
   for (const auto& [name, variable] : handle.opt->inputs) {
+    const bool direct = record != nullptr && !name.empty();
+    const double value =
+        direct ? record->varValues.at(static_cast<std::size_t>(variable->id)) : handle.GetValue(name);
+    // The line of a short name is written whole and appended at once.
+    if (name.size() <= kShortName) {
+      char line[1 + kShortName + 1 + kDoubleTextRoom];
+      line[0] = '\n';
+      copyShortText(line + 1, name);
+      char* w = line + 1 + name.size();
+      *w++ = ' ';
+      out.append(line, writeDouble(w, value));
+      continue;
+    }
     out += '\n';
     out += name;
     out += ' ';
-    const bool direct = record != nullptr && !name.empty();
-    appendDouble(
-        out, direct ? record->varValues.at(static_cast<std::size_t>(variable->id)) : handle.GetValue(name));
+    appendDouble(out, value);
   }
   return out;
 }

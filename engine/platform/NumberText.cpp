@@ -270,27 +270,18 @@ std::optional<double> readSignAndWord(std::string_view& body, bool& negative) {
 
 }  // namespace
 
-void appendDouble(std::string& out, double value) {
-  if (std::isnan(value)) {
-    out += "NaN";
-    return;
-  }
-  if (std::isinf(value)) {
-    out += value < 0 ? "-Infinity" : "Infinity";
-    return;
-  }
-  // The longest text is a sign, "0.00", 17 digits, or 17 digits, 6 zeros and ".0", or a digit,
-  // the point, 16 digits, "E" and "-324".
-  std::array<char, 48> buf{};
-  char* w = buf.data();
+char* writeDouble(char* w, double value) {
+  if (std::isnan(value)) return std::copy_n("NaN", 3, w);
+  if (std::isinf(value)) return value < 0 ? std::copy_n("-Infinity", 9, w) : std::copy_n("Infinity", 8, w);
+  // The longest text is a sign, "0.00" and 17 digits, or a digit, the point, 16 digits, "E"
+  // and "-324"; the fixed-length copies below reach at most 26 bytes in.
   if (std::signbit(value)) *w++ = '-';
   const double magnitude = std::fabs(value);
   if (magnitude == 0.0) {
     *w++ = '0';
     *w++ = '.';
     *w++ = '0';
-    out.append(buf.data(), w);
-    return;
+    return w;
   }
   const Decimal d = shortestDecimal(magnitude);
   // A run of digits is copied as 17 bytes from wherever it starts, which stays within the 24
@@ -320,8 +311,7 @@ void appendDouble(std::string& out, double value) {
       std::memcpy(w, digits, 17);
       w += d.count;
     }
-    out.append(buf.data(), w);
-    return;
+    return w;
   }
   *w++ = digits[0];
   *w++ = '.';
@@ -333,7 +323,12 @@ void appendDouble(std::string& out, double value) {
   }
   *w++ = 'E';
   w = writeExponent(w, d.exponent);
-  out.append(buf.data(), w);
+  return w;
+}
+
+void appendDouble(std::string& out, double value) {
+  char text[kDoubleTextRoom];
+  out.append(text, writeDouble(text, value));
 }
 
 std::string formatDouble(double value) {
