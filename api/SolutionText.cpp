@@ -240,20 +240,23 @@ bool seventeenDigits(double value, std::uint64_t& digits, int& exponent) {
   return false;
 }
 
-// Appends value as %.17g writes it, for a finite value; a sign, then the fixed form when
-// -4 <= X < 17, else d.ddd...e(+|-)dd; trailing zeros of the fraction and a bare point dropped.
-void appendPercent17g(std::string& out, double value) {
+// The room writeValue needs at its target: the longest text is 24 bytes, and the fixed-length
+// copies of digits reach 36 bytes in.
+constexpr std::size_t kValueTextRoom = 40;
+
+// Writes value as %.17g writes it, for a finite value, at w (kValueTextRoom bytes of room) and
+// returns the end: a sign, then the fixed form when -4 <= X < 17, else d.ddd...e(+|-)dd;
+// trailing zeros of the fraction and a bare point dropped.
+char* writePercent17g(char* w, double value) {
   const double magnitude = std::fabs(value);
   std::uint64_t digits = 0;
   int exponent = 0;
   if (magnitude == 0.0 || !seventeenDigits(magnitude, digits, exponent)) {
     // The general form with a precision is defined as %.*g in the classic locale; 32 bytes hold
     // its longest text, -d.dddddddddddddddde-ddd.
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
-    (void)error;  // cannot fail: the buffer is large enough for every double
-    out.append(text, end);
-    return;
+    const auto [end, error] = std::to_chars(w, w + 32, value, std::chars_format::general, 17);
+    (void)error;  // cannot fail: the room is large enough for every double
+    return end;
   }
   // The 17 digits as a 9-digit and an 8-digit half, each taken apart two digits at a time in
   // 32-bit arithmetic. A run of them is copied as 17 bytes from wherever it starts (the bytes
@@ -273,8 +276,6 @@ void appendPercent17g(std::string& out, double value) {
   digitText[0] = static_cast<char>('0' + high);
   int significant = 17;
   while (significant > 1 && digitText[significant - 1] == '0') --significant;
-  char text[40];
-  char* w = text;
   if (std::signbit(value)) *w++ = '-';
   if (exponent >= -4 && exponent < 17) {
     if (exponent >= 0) {
@@ -307,17 +308,41 @@ void appendPercent17g(std::string& out, double value) {
     *w++ = static_cast<char>('0' + magnitudeOfExponent / 10 % 10);
     *w++ = static_cast<char>('0' + magnitudeOfExponent % 10);
   }
-  out.append(text, w);
+  return w;
+}
+
+// Writes formatValue(value) at w (kValueTextRoom bytes of room) and returns the end.
+char* writeValue(char* w, double value) {
+  if (std::isnan(value)) return std::copy_n("NaN", 3, w);
+  if (std::isinf(value)) return value > 0 ? std::copy_n("Infinity", 8, w) : std::copy_n("-Infinity", 9, w);
+  return writePercent17g(w, value);
 }
 
 // Appends formatValue(value) to out.
 void appendValue(std::string& out, double value) {
-  if (std::isnan(value)) {
-    out += "NaN";
-  } else if (std::isinf(value)) {
-    out += value > 0 ? "Infinity" : "-Infinity";
-  } else {
-    appendPercent17g(out, value);
+  char text[kValueTextRoom];
+  out.append(text, writeValue(text, value));
+}
+
+// The longest name whose value line is composed on the stack.
+constexpr std::size_t kShortName = 16;
+
+// Copies a text of at most 16 bytes to out as two fixed-length copies that may overlap, which
+// need no library call.
+void copyShortText(char* out, std::string_view text) {
+  const std::size_t n = text.size();
+  const char* in = text.data();
+  if (n >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + n - 8, in + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + n - 4, in + n - 4, 4);
+  } else if (n >= 2) {
+    std::memcpy(out, in, 2);
+    std::memcpy(out + n - 2, in + n - 2, 2);
+  } else if (n == 1) {
+    *out = *in;
   }
 }
 
@@ -337,6 +362,17 @@ std::string valueLines(const SolutionValues& values) {
 
 void appendValueLines(std::string& out, const SolutionValues& values) {
   for (const auto& [name, value] : values) {
+    // The line of a short name is written whole and appended at once.
+    if (name.size() <= kShortName) {
+      char line[kShortName + 1 + kValueTextRoom];
+      copyShortText(line, name);
+      char* w = line + name.size();
+      *w++ = ' ';
+      w = writeValue(w, value);
+      *w++ = '\n';
+      out.append(line, w);
+      continue;
+    }
     out += name;
     out += ' ';
     appendValue(out, value);

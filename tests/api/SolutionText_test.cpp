@@ -214,6 +214,22 @@ void expectBody(const SolutionBody& body, const SolutionStatus& status,
   }
 }
 
+// Lines of names up to 16 bytes are composed whole, longer ones piece by piece: names of every
+// length from 1 to 40, with finite and non-finite values, give each the line of its name and its
+// value's text, in the map's order.
+TEST(SolutionTextRequest, ValueLinesOfShortAndLongNamesAreNameAndValue) {
+  // Every byte of a name differs from its neighbours, so a byte copied from the wrong place shows.
+  constexpr const char* kDistinctBytes = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGH";
+  SolutionValues values;
+  const double kinds[] = {0.1, -2.5e-300, 1e20, kNaN, -kInf, 123456789.125, -0.0, 5e-324};
+  for (std::size_t length = 1; length <= 40; ++length) {
+    values[std::string(kDistinctBytes).substr(length % 4, length)] = kinds[length % std::size(kinds)];
+  }
+  std::string expected;
+  for (const auto& [name, value] : values) expected += name + " " + api::formatValue(value) + "\n";
+  EXPECT_EQ(api::valueLines(values), expected);
+}
+
 TEST(SolutionTextReader, ReadsHeaderStatusAndValuePairsAsTheTableSays) {
   const SolutionStatus read{5, 1, 1, true, true, true, false};
   const std::vector<std::pair<std::string, double>> xy = {{"x", 1.5}, {"y", -2.0}};

@@ -45,8 +45,9 @@ TEST(SolutionText, CandidateLinesOfShortAndLongNamesAreNameAndNumber) {
   auto model = std::make_shared<VantorelModel>();
   std::vector<std::string> names;
   for (std::size_t length = 1; length <= 40; ++length) {
-    std::string name(length, static_cast<char>('a' + length % 26));
-    name[0] = static_cast<char>('A' + length % 26);
+    // Every byte differs from its neighbours, so a byte copied from the wrong place shows.
+    const std::string name =
+        std::string("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQR").substr(length % 4, length);
     names.push_back(name);
     ASSERT_TRUE(model->AddContinuousVariable(name, -1.0 - static_cast<double>(length), 3.0));
   }
