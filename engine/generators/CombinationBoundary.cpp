@@ -97,8 +97,10 @@ void Combination::lockNearerBoundary(const Solution& a, Distance& dist) const {
     dist.lockVariablesAtBound(toBounds, a);
     dist.lockVariablesAtConstraints(toConstraints, a);
   } else {
-    dist.lockVariablesAtConstraints(toConstraints, a);
-    dist.lockVariablesAtBound(dist.calculateDistanceToBounds(a), a);
+    // The step to the bounds reads only the locks and the direction: when no constraint was
+    // tight it is the one measured above.
+    const bool locked = dist.lockVariablesAtConstraints(toConstraints, a);
+    dist.lockVariablesAtBound(locked ? dist.calculateDistanceToBounds(a) : toBounds, a);
   }
 }
 

@@ -82,8 +82,12 @@ bool Solution::mapLinear(double precision) {
 }
 
 bool Solution::mapLinearLocked(double precision) {
-  mapToFeasibleWithoutMIPLocked(false);
-  if ((vantorelDef->currentConstraints.empty() && vantorelDef->orConstraints.empty()) || isValidSolution()) {
+  const bool settled = mapToFeasibleWithoutMIPLocked(false);
+  // Without constraints nothing runs between the two passes, so a settled first pass stands
+  // for the second.
+  const bool unconstrained = vantorelDef->currentConstraints.empty() && vantorelDef->orConstraints.empty();
+  if (unconstrained && settled) return true;
+  if (unconstrained || isValidSolution()) {
     mapToFeasibleWithoutMIPLocked(false);
     return true;
   }
@@ -112,8 +116,12 @@ void Solution::mapToFeasibleWithoutMIP(bool floorToGrid) {
   mapToFeasibleWithoutMIPLocked(floorToGrid);
 }
 
-void Solution::mapToFeasibleWithoutMIPLocked(bool floorToGrid) {
+bool Solution::mapToFeasibleWithoutMIPLocked(bool floorToGrid) {
   mapSelectionGroupLocked();
+  // A repeat of the pass would give the same values when it is a clamp alone whose results
+  // already pass the clamp's own tests: the groups are canonical only when there are none,
+  // and grids and exclusive ranges are not known to be idempotent in floating point.
+  bool settled = vantorelDef->selectionGroup.empty() && vantorelDef->exchangeableGroup.empty();
   for (const auto& variable : vantorelDef->allVariables) {
     const KindGroup group = kindGroupOf(*variable);
     if (group == KindGroup::Untouched) continue;
@@ -125,6 +133,10 @@ void Solution::mapToFeasibleWithoutMIPLocked(bool floorToGrid) {
       x = variable->upperBound;
     }
     varValues[at] = x;
+    if (group != KindGroup::Continuous || variable->getNumberOfExclusiveRanges() != 0 ||
+        x < variable->lowerBound || x > variable->upperBound) {
+      settled = false;
+    }
     const double lb = variable->lowerBound;
     if (group == KindGroup::Discrete) {
       const auto& discrete = static_cast<const CVantorelDiscreteVariable&>(*variable);
@@ -140,6 +152,7 @@ void Solution::mapToFeasibleWithoutMIPLocked(bool floorToGrid) {
     if (variable->getNumberOfExclusiveRanges() != 0) x = variable->mapToExclusiveRanges(x);
     varValues[at] = x;
   }
+  return settled;
 }
 
 void Solution::mapSelectionGroup() {

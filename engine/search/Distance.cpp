@@ -59,8 +59,9 @@ Distance::Distance(VantorelDefinition& definition, const Solution& a, const Solu
 
 void Distance::classifyMovingVariables() {
   moving.reserve(varList.size());
+  plainBlocksOnly = true;
   for (const auto& variable : varList) {
-    MovingBlock block{variable.get(), asTuple(*variable), blockSize(*variable), 0, false};
+    MovingBlock block{variable.get(), asTuple(*variable), blockSize(*variable), 0, false, variable->id};
     // The two tests of firstPosition, made without raising.
     const std::int64_t id = variable->id;
     if (id >= 0 && static_cast<std::uint64_t>(id) < varIDmap.size()) {
@@ -71,6 +72,7 @@ void Distance::classifyMovingVariables() {
         block.checked = true;
       }
     }
+    if (block.tuple != nullptr || !block.checked) plainBlocksOnly = false;
     moving.push_back(block);
   }
 }
@@ -111,6 +113,12 @@ void Distance::calculateGradient(const Solution& a, const Solution& b) {
 }
 
 bool Distance::gradientZero() const {
+  if (plainBlocksOnly) {
+    for (const MovingBlock& block : moving) {
+      if (std::abs(gradient[block.position]) > kTolerance) return false;
+    }
+    return true;
+  }
   for (const MovingBlock& block : moving) {
     const std::size_t p = positionOf(block);
     const std::size_t n = block.size;
@@ -141,6 +149,23 @@ void Distance::forEachMovingPosition(const Solution& s, Visit&& visit) const {
 double Distance::calculateDistanceToBounds(const Solution& s) const {
   if (gradientZero()) return 0.0;
   double best = kNoRatio;
+  if (plainBlocksOnly) {
+    // The walk of forEachMovingPosition for ordinary variables, with the bounds read only at
+    // the positions that are tested; every value's index is checked as there.
+    const double* values = s.varValues.data();
+    const std::size_t count = s.varValues.size();
+    for (const MovingBlock& block : moving) {
+      const double x = values[checkIndex("Variable", block.id, count)];
+      const std::size_t p = block.position;
+      if (varFixed[p]) continue;
+      const double g = gradient[p];
+      if (-kTolerance < g && g < kTolerance) continue;
+      takeRatio((block.variable->GetUpperBound() - x) / g, best);
+      takeRatio((block.variable->GetLowerBound() - x) / g, best);
+    }
+    if (best < kTolerance || best > kLargestStep) return 0.0;
+    return best;
+  }
   forEachMovingPosition(s, [&](std::size_t p, double x, double lower, double upper, bool component) {
     const double g = gradient[p];
     if (varFixed[p]) return;
@@ -165,13 +190,25 @@ void Distance::lockAtBound(std::size_t position, double x, double lower, double 
 }
 
 void Distance::lockVariablesAtBound(double step, const Solution& s) {
+  if (plainBlocksOnly) {
+    const double* values = s.varValues.data();
+    const std::size_t count = s.varValues.size();
+    for (const MovingBlock& block : moving) {
+      const double x = values[checkIndex("Variable", block.id, count)];
+      const std::size_t p = block.position;
+      lockAtBound(p, x + step * gradient[p], block.variable->GetLowerBound(),
+                  block.variable->GetUpperBound());
+    }
+    return;
+  }
   forEachMovingPosition(s, [&](std::size_t p, double x, double lower, double upper, bool) {
     lockAtBound(p, x + step * gradient[p], lower, upper);
   });
 }
 
-void Distance::lockVariablesAtConstraints(double step, const Solution& s) {
-  if (!std::isfinite(step) || step < kTolerance) return;
+bool Distance::lockVariablesAtConstraints(double step, const Solution& s) {
+  if (!std::isfinite(step) || step < kTolerance) return false;
+  bool locked = false;
   const auto count = static_cast<std::int32_t>(vantorelDef.currentConstraints.size());
   for (std::int32_t i = 0; i < count; ++i) {
     const CVantorelConstraint& constraint = *vantorelDef.getConstraint(i);
@@ -194,7 +231,9 @@ void Distance::lockVariablesAtConstraints(double step, const Solution& s) {
       varFixed[p] = true;
     }
     constFixed[checkIndex("Constraint", i, constFixed.size())] = true;
+    locked = true;
   }
+  return locked;
 }
 
 void Distance::updateSolution(double step, Solution& target) const {
@@ -217,6 +256,12 @@ void Distance::updateSolution(double step, Solution& target) const {
 }
 
 bool Distance::areAllFixed() const {
+  if (plainBlocksOnly) {
+    for (const MovingBlock& block : moving) {
+      if (!varFixed[block.position]) return false;
+    }
+    return true;
+  }
   for (const MovingBlock& block : moving) {
     const std::size_t p = positionOf(block);
     const std::size_t n = block.size;

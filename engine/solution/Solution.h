@@ -293,7 +293,10 @@ class Solution {
   // same steps without taking the recursive lock once more at each level of the mapping.
   bool mapToFeasibleLocked(double precision);
   bool mapLinearLocked(double precision);
-  void mapToFeasibleWithoutMIPLocked(bool floorToGrid);
+  // True when the pass showed that a second pass at once would change nothing: no groups,
+  // and every variable it maps is continuous, without exclusive ranges, and now within its
+  // bounds (or NaN).
+  bool mapToFeasibleWithoutMIPLocked(bool floorToGrid);
   void mapSelectionGroupLocked();
   // Moves the values toward the nearest boundary of the linear constraints along their own
   // terms, all constrained variables scaled (-1) or one variable shifted (its id); false, with
