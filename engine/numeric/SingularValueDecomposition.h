@@ -40,8 +40,10 @@ class SingularValueDecomposition {
  private:
   std::int32_t m;
   std::int32_t n;
-  std::vector<std::vector<double>> U;
-  std::vector<std::vector<double>> V;
+  // U (m x nu) and V (n x n) by columns, as the construction builds them: column j of U is
+  // u[j*m .. j*m+m-1], column j of V is v[j*n .. j*n+n-1].
+  std::vector<double> u;
+  std::vector<double> v;
   std::vector<double> s;
 };
 
