@@ -179,7 +179,7 @@ double Distance::calculateDistanceToBounds(const Solution& s) const {
   return best;
 }
 
-void Distance::lockAtBound(std::size_t position, double x, double lower, double upper) {
+inline void Distance::lockAtBound(std::size_t position, double x, double lower, double upper) {
   if (CVantorelVariable::isWithinTolerance(x, upper)) {
     fixedValue[position] = upper;
     varFixed[position] = true;

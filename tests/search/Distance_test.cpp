@@ -225,7 +225,7 @@ TEST(Distance, LockAtConstraintsNeedsAStepOfAtLeastTheTolerance) {
     m.model.def.addConstraint(constraint);
     const auto s = m.model.solution({0.0, 2.0});
     Distance d(m.model.def, *m.model.solution({0.0, 2.0}), *m.model.solution({1.0, 2.0}));
-    d.lockVariablesAtConstraints(c.step, *s);
+    EXPECT_EQ(d.lockVariablesAtConstraints(c.step, *s), c.locked);
     EXPECT_EQ(d.constFixed, (std::vector<bool>{c.locked, false}));
     EXPECT_EQ(d.varFixed, (std::vector<bool>{c.locked, c.locked}));
     const std::vector<double> fixed =
