@@ -52,8 +52,12 @@ bool Solution::mapToFeasible(double precision) {
   return mapToFeasibleLocked(precision);
 }
 
-bool Solution::mapToFeasibleLocked(double precision) {
-  const bool linearOK = mapLinearLocked(precision);
+bool Solution::mapToFeasibleLocked(double precision, bool* settled) {
+  const bool linearOK = mapLinearLocked(precision, settled);
+  // Without nonlinear input requirements and constraint texts the steps below change no value.
+  if (settled != nullptr &&
+      (vantorelDef->hasNonlinearInputRequirements() || !vantorelDef->constraintStrings.empty()))
+    *settled = false;
   bool nonlinearOK = true;
   // The bisection toward the best evaluated solution first, the nested search when it fails.
   if (hasInvalidNonlinearInputRequirements()) {
@@ -81,12 +85,16 @@ bool Solution::mapLinear(double precision) {
   return mapLinearLocked(precision);
 }
 
-bool Solution::mapLinearLocked(double precision) {
-  const bool settled = mapToFeasibleWithoutMIPLocked(false);
+bool Solution::mapLinearLocked(double precision, bool* settled) {
+  if (settled != nullptr) *settled = false;
+  const bool firstSettled = mapToFeasibleWithoutMIPLocked(false);
   // Without constraints nothing runs between the two passes, so a settled first pass stands
   // for the second.
   const bool unconstrained = vantorelDef->currentConstraints.empty() && vantorelDef->orConstraints.empty();
-  if (unconstrained && settled) return true;
+  if (unconstrained && firstSettled) {
+    if (settled != nullptr) *settled = true;
+    return true;
+  }
   if (unconstrained || isValidSolution()) {
     mapToFeasibleWithoutMIPLocked(false);
     return true;

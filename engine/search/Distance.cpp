@@ -2,7 +2,9 @@
 // locks at bounds and tight constraints, and the move of a solution along the direction.
 #include "search/Distance.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "model/CVantorelConstraint.h"
@@ -179,31 +181,40 @@ double Distance::calculateDistanceToBounds(const Solution& s) const {
   return best;
 }
 
-inline void Distance::lockAtBound(std::size_t position, double x, double lower, double upper) {
+inline bool Distance::lockAtBound(std::size_t position, double x, double lower, double upper) {
+  double bound;
   if (CVantorelVariable::isWithinTolerance(x, upper)) {
-    fixedValue[position] = upper;
-    varFixed[position] = true;
+    bound = upper;
   } else if (CVantorelVariable::isWithinTolerance(x, lower)) {
-    fixedValue[position] = lower;
-    varFixed[position] = true;
+    bound = lower;
+  } else {
+    return false;
   }
+  const bool changed = !varFixed[position] || std::bit_cast<std::uint64_t>(fixedValue[position]) !=
+                                                  std::bit_cast<std::uint64_t>(bound);
+  fixedValue[position] = bound;
+  varFixed[position] = true;
+  return changed;
 }
 
-void Distance::lockVariablesAtBound(double step, const Solution& s) {
+bool Distance::lockVariablesAtBound(double step, const Solution& s) {
+  bool changed = false;
   if (plainBlocksOnly) {
     const double* values = s.varValues.data();
     const std::size_t count = s.varValues.size();
     for (const MovingBlock& block : moving) {
       const double x = values[checkIndex("Variable", block.id, count)];
       const std::size_t p = block.position;
-      lockAtBound(p, x + step * gradient[p], block.variable->GetLowerBound(),
-                  block.variable->GetUpperBound());
+      if (lockAtBound(p, x + step * gradient[p], block.variable->GetLowerBound(),
+                      block.variable->GetUpperBound()))
+        changed = true;
     }
-    return;
+    return changed;
   }
   forEachMovingPosition(s, [&](std::size_t p, double x, double lower, double upper, bool) {
-    lockAtBound(p, x + step * gradient[p], lower, upper);
+    if (lockAtBound(p, x + step * gradient[p], lower, upper)) changed = true;
   });
+  return changed;
 }
 
 bool Distance::lockVariablesAtConstraints(double step, const Solution& s) {

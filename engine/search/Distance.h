@@ -44,8 +44,9 @@ class Distance {
   // qualifies and when the smallest is below 1e-5.
   double calculateDistanceToBounds(const Solution& s) const;
   // Locks every position that a move of that step from s brings within 1e-5 of a bound, at
-  // that bound (the upper bound tested first).
-  void lockVariablesAtBound(double step, const Solution& s);
+  // that bound (the upper bound tested first). True when a position was locked that was free,
+  // or a locked position took a fixed value of other bits.
+  bool lockVariablesAtBound(double step, const Solution& s);
   // Locks the variables of every linear constraint whose left-hand side a move of that step
   // from s brings within 1e-5 of its right-hand side, at their moved values. A step that is
   // NaN, infinite or below 1e-5 changes nothing. True when a constraint was tight, that is when
@@ -118,8 +119,9 @@ class Distance {
   // its value names) and the position's bounds (a tuple's per-component bounds).
   template <class Visit>
   void forEachMovingPosition(const Solution& s, Visit&& visit) const;
-  // Locks the position at upper or lower when x lies within 1e-5 of it (upper first).
-  void lockAtBound(std::size_t position, double x, double lower, double upper);
+  // Locks the position at upper or lower when x lies within 1e-5 of it (upper first); true
+  // when that changed the lock or the bits of the fixed value.
+  bool lockAtBound(std::size_t position, double x, double lower, double upper);
 };
 
 }  // namespace vantorel
