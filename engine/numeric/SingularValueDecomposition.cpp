@@ -36,24 +36,58 @@ using linalg::kEps;
 using linalg::kTiny;
 using linalg::scaledHypot;
 
-SingularValueDecomposition::SingularValueDecomposition(const Matrix& Arg)
-    : m(Arg.getRowDimension()), n(Arg.getColumnDimension()) {
+namespace {
+
+void requirePositiveDimensions(std::int32_t m, std::int32_t n) {
   if (m <= 0 || n <= 0)
     throw std::out_of_range("The singular-value decomposition needs at least one column.");
-  linalg::requireFinite(Arg.getArray(), m, n, "Matrix A");
+}
+
+// The column-major copy of A (element (i, j) at j*m + i), after the checks of the constructor.
+std::vector<double> checkedColumnsOf(const Matrix& A) {
+  const std::int32_t m = A.getRowDimension();
+  const std::int32_t n = A.getColumnDimension();
+  requirePositiveDimensions(m, n);
+  linalg::requireFinite(A.getArray(), m, n, "Matrix A");
+  const auto rows = static_cast<std::size_t>(m);
+  const auto columns = static_cast<std::size_t>(n);
+  std::vector<double> a(rows * columns);
+  const Matrix::Rows& source = A.getArray();
+  for (std::size_t i = 0; i < rows; ++i) {
+    for (std::size_t j = 0; j < columns; ++j) a[j * rows + i] = source[i][j];
+  }
+  return a;
+}
+
+// The given column-major elements after the same checks.
+std::vector<double> checkedColumns(std::vector<double> a, std::int32_t m, std::int32_t n) {
+  requirePositiveDimensions(m, n);
+  if (a.size() != static_cast<std::size_t>(m) * static_cast<std::size_t>(n))
+    throw std::invalid_argument("Matrix dimensions must agree.");
+  linalg::requireFinite(a, "Matrix A");
+  return a;
+}
+
+}  // namespace
+
+SingularValueDecomposition::SingularValueDecomposition(const Matrix& Arg)
+    : SingularValueDecomposition(checkedColumnsOf(Arg), Arg.getRowDimension(), Arg.getColumnDimension(),
+                                 Checked{}) {}
+
+SingularValueDecomposition::SingularValueDecomposition(std::vector<double> columnMajor, std::int32_t rowCount,
+                                                       std::int32_t columnCount)
+    : SingularValueDecomposition(checkedColumns(std::move(columnMajor), rowCount, columnCount), rowCount,
+                                 columnCount, Checked{}) {}
+
+SingularValueDecomposition::SingularValueDecomposition(std::vector<double> a, std::int32_t rowCount,
+                                                       std::int32_t columnCount, Checked)
+    : m(rowCount), n(columnCount) {
   const auto rows = static_cast<std::size_t>(m);
   const auto columns = static_cast<std::size_t>(n);
   const std::int32_t nu = std::min(m, n);
   // The work runs on column-major copies: every inner loop of the reduction, the generation
   // and the rotations walks down a column, which is then one contiguous run. Each element
   // still gets exactly the operations of the row-array form, in the same order.
-  std::vector<double> a(rows * columns);
-  {
-    const Matrix::Rows& source = Arg.getArray();
-    for (std::size_t i = 0; i < rows; ++i) {
-      for (std::size_t j = 0; j < columns; ++j) a[j * rows + i] = source[i][j];
-    }
-  }
   u.assign(rows * static_cast<std::size_t>(nu), 0.0);
   v.assign(columns * columns, 0.0);
   // Column j of A, U (m entries each) and V (n entries).
@@ -361,15 +395,13 @@ Matrix SingularValueDecomposition::getV() const {
   return rowsOfColumns(v, n, n);
 }
 
-Matrix SingularValueDecomposition::solve(const Matrix& B) const {
-  if (B.getRowDimension() != m) throw std::invalid_argument("Matrix row dimensions must agree.");
-  // X = ((V * S^+) * U^T) * B with the factors read in place: each element of each product is
-  // summed over its inner index in order from 0.0, as Matrix::times sums it, so the bits are
-  // those of the three products of getV, getSInv and the transpose of getU.
+std::vector<double> SingularValueDecomposition::pseudoInverse() const {
+  // ((V * S^+) * U^T) with the factors read in place: each element of each product is summed
+  // over its inner index in order from 0.0, as Matrix::times sums it, so the bits are those of
+  // the products of getV, getSInv and the transpose of getU.
   const auto rows = static_cast<std::size_t>(m);
   const auto columns = static_cast<std::size_t>(n);
   const auto nu = static_cast<std::size_t>(std::min(m, n));
-  const auto bColumns = static_cast<std::size_t>(B.getColumnDimension());
   std::vector<double> inverse(nu);
   for (std::size_t j = 0; j < nu; ++j) inverse[j] = s[j] < linalg::kPseudoInverseCutoff ? 0.0 : 1.0 / s[j];
   // W = V * S^+ (n x nu): S^+ is zero off its diagonal, and the zero terms are added as well.
@@ -403,7 +435,16 @@ Matrix SingularValueDecomposition::solve(const Matrix& B) const {
       for (std::size_t j = 0; j < rows; ++j) pRow[j] += wik * uColumn[j];
     }
   }
-  // X = P * B (n x B.n).
+  return pseudoInverse;
+}
+
+Matrix SingularValueDecomposition::solve(const Matrix& B) const {
+  if (B.getRowDimension() != m) throw std::invalid_argument("Matrix row dimensions must agree.");
+  // X = P * B (n x B.n), P = (V * S^+) * U^T, each element summed in order from 0.0.
+  const auto rows = static_cast<std::size_t>(m);
+  const auto columns = static_cast<std::size_t>(n);
+  const auto bColumns = static_cast<std::size_t>(B.getColumnDimension());
+  const std::vector<double> pseudoInverse = this->pseudoInverse();
   Matrix X(n, B.getColumnDimension());
   Matrix::Rows& x = X.getArray();
   const Matrix::Rows& b = B.getArray();
@@ -418,6 +459,22 @@ Matrix SingularValueDecomposition::solve(const Matrix& B) const {
     }
   }
   return X;
+}
+
+std::vector<double> SingularValueDecomposition::solveColumn(const std::vector<double>& b) const {
+  if (b.size() != static_cast<std::size_t>(m))
+    throw std::invalid_argument("Matrix row dimensions must agree.");
+  const auto rows = static_cast<std::size_t>(m);
+  const auto columns = static_cast<std::size_t>(n);
+  const std::vector<double> pseudoInverse = this->pseudoInverse();
+  std::vector<double> x(columns);
+  for (std::size_t i = 0; i < columns; ++i) {
+    const double* pRow = pseudoInverse.data() + i * rows;
+    double sum = 0.0;
+    for (std::size_t j = 0; j < rows; ++j) sum += pRow[j] * b[j];
+    x[i] = sum;
+  }
+  return x;
 }
 
 }  // namespace vantorel

@@ -251,7 +251,46 @@ TEST(SingularValueDecomposition, SolveIsTheProductOfItsFactorsBitForBit) {
             << "(" << i << ", " << j << "): " << solved[i][j] << " against " << product[i][j];
       }
     }
+    // The decomposition of the same matrix given by its columns, solved for B's first column,
+    // gives that column of the result.
+    const Matrix& a = systems[t].first;
+    const std::int32_t m = a.getRowDimension();
+    const std::int32_t n = a.getColumnDimension();
+    std::vector<double> columns;
+    for (std::int32_t j = 0; j < n; ++j) {
+      for (std::int32_t i = 0; i < m; ++i) columns.push_back(a.getArray()[i][j]);
+    }
+    std::vector<double> firstColumn;
+    for (std::int32_t i = 0; i < m; ++i) firstColumn.push_back(b.getArray()[i][0]);
+    const std::vector<double> x = SingularValueDecomposition(columns, m, n).solveColumn(firstColumn);
+    ASSERT_EQ(x.size(), solved.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(x[i]), std::bit_cast<std::uint64_t>(solved[i][0])) << i;
+    }
   }
+}
+
+TEST(SingularValueDecomposition, ColumnsAndOneColumnSolveAreCheckedAsMatrices) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  test::expectErrorText<std::out_of_range>(
+      [] { SingularValueDecomposition svd(std::vector<double>{}, 0, 2); },
+      "The singular-value decomposition needs at least one column.");
+  test::expectErrorText<std::invalid_argument>(
+      [] {
+        SingularValueDecomposition svd(std::vector<double>{1, 2, 3}, 2, 2);
+      },
+      "Matrix dimensions must agree.");
+  test::expectEngineError(
+      [&] {
+        SingularValueDecomposition svd(std::vector<double>{1, nan, 3, 4}, 2, 2);
+      },
+      -10000, "Internal Vantorel Error. (Matrix A holds a NaN or infinite element.)");
+  const SingularValueDecomposition svd(std::vector<double>{1, 3, 2, 4}, 2, 2);
+  test::expectErrorText<std::invalid_argument>(
+      [&] {
+        svd.solveColumn({1, 2, 3});
+      },
+      "Matrix row dimensions must agree.");
 }
 
 }  // namespace
