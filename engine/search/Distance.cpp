@@ -148,35 +148,37 @@ void Distance::forEachMovingPosition(const Solution& s, Visit&& visit) const {
   }
 }
 
+template <class Visit>
+void Distance::forEachPlainPosition(const Solution& s, Visit&& visit) const {
+  const double* values = s.varValues.data();
+  const std::size_t count = s.varValues.size();
+  for (const MovingBlock& block : moving)
+    visit(*block.variable, block.position, values[checkIndex("Variable", block.id, count)]);
+}
+
 double Distance::calculateDistanceToBounds(const Solution& s) const {
   if (gradientZero()) return 0.0;
   double best = kNoRatio;
   if (plainBlocksOnly) {
-    // The walk of forEachMovingPosition for ordinary variables, with the bounds read only at
-    // the positions that are tested; every value's index is checked as there.
-    const double* values = s.varValues.data();
-    const std::size_t count = s.varValues.size();
-    for (const MovingBlock& block : moving) {
-      const double x = values[checkIndex("Variable", block.id, count)];
-      const std::size_t p = block.position;
-      if (varFixed[p]) continue;
+    // The bounds are read only at the positions that are tested.
+    forEachPlainPosition(s, [&](const CVantorelVariable& variable, std::size_t p, double x) {
+      if (varFixed[p]) return;
       const double g = gradient[p];
-      if (-kTolerance < g && g < kTolerance) continue;
-      takeRatio((block.variable->GetUpperBound() - x) / g, best);
-      takeRatio((block.variable->GetLowerBound() - x) / g, best);
-    }
-    if (best < kTolerance || best > kLargestStep) return 0.0;
-    return best;
+      if (-kTolerance < g && g < kTolerance) return;
+      takeRatio((variable.GetUpperBound() - x) / g, best);
+      takeRatio((variable.GetLowerBound() - x) / g, best);
+    });
+  } else {
+    forEachMovingPosition(s, [&](std::size_t p, double x, double lower, double upper, bool component) {
+      const double g = gradient[p];
+      if (varFixed[p]) return;
+      // A tuple component's direction is not tested for size: a zero gives a ratio that never
+      // qualifies.
+      if (!component && -kTolerance < g && g < kTolerance) return;
+      takeRatio((upper - x) / g, best);
+      takeRatio((lower - x) / g, best);
+    });
   }
-  forEachMovingPosition(s, [&](std::size_t p, double x, double lower, double upper, bool component) {
-    const double g = gradient[p];
-    if (varFixed[p]) return;
-    // A tuple component's direction is not tested for size: a zero gives a ratio that never
-    // qualifies.
-    if (!component && -kTolerance < g && g < kTolerance) return;
-    takeRatio((upper - x) / g, best);
-    takeRatio((lower - x) / g, best);
-  });
   if (best < kTolerance || best > kLargestStep) return 0.0;
   return best;
 }
@@ -200,20 +202,15 @@ inline bool Distance::lockAtBound(std::size_t position, double x, double lower, 
 bool Distance::lockVariablesAtBound(double step, const Solution& s) {
   bool changed = false;
   if (plainBlocksOnly) {
-    const double* values = s.varValues.data();
-    const std::size_t count = s.varValues.size();
-    for (const MovingBlock& block : moving) {
-      const double x = values[checkIndex("Variable", block.id, count)];
-      const std::size_t p = block.position;
-      if (lockAtBound(p, x + step * gradient[p], block.variable->GetLowerBound(),
-                      block.variable->GetUpperBound()))
+    forEachPlainPosition(s, [&](const CVantorelVariable& variable, std::size_t p, double x) {
+      if (lockAtBound(p, x + step * gradient[p], variable.GetLowerBound(), variable.GetUpperBound()))
         changed = true;
-    }
-    return changed;
+    });
+  } else {
+    forEachMovingPosition(s, [&](std::size_t p, double x, double lower, double upper, bool) {
+      if (lockAtBound(p, x + step * gradient[p], lower, upper)) changed = true;
+    });
   }
-  forEachMovingPosition(s, [&](std::size_t p, double x, double lower, double upper, bool) {
-    if (lockAtBound(p, x + step * gradient[p], lower, upper)) changed = true;
-  });
   return changed;
 }
 

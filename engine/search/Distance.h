@@ -119,6 +119,10 @@ class Distance {
   // its value names) and the position's bounds (a tuple's per-component bounds).
   template <class Visit>
   void forEachMovingPosition(const Solution& s, Visit&& visit) const;
+  // The same walk when plainBlocksOnly: visit(variable, position, value), each value's index
+  // checked as there; the visitor reads the bounds itself, only where it needs them.
+  template <class Visit>
+  void forEachPlainPosition(const Solution& s, Visit&& visit) const;
   // Locks the position at upper or lower when x lies within 1e-5 of it (upper first); true
   // when that changed the lock or the bits of the fixed value.
   bool lockAtBound(std::size_t position, double x, double lower, double upper);
