@@ -42,6 +42,10 @@ void checkUserBytes(std::int64_t rows, std::int64_t cols, std::int64_t extra, Wh
     throw LpRangeError("Problem too large: " + what());
 }
 
+// How a carved array starts: zero-filled, or with the bytes its place holds (an array that
+// every use writes before it reads).
+enum class CarveFill { ZeroFilled, WrittenFirst };
+
 // Each array's share of a block starts on a cache line.
 constexpr std::int64_t kBlockAlignment = 64;
 
@@ -73,11 +77,13 @@ constexpr int blockRun() {
 }
 constexpr int kBlockRuns = 4;
 
-// Value-initialises (zero-fills) `elements` elements of type T at `at` and returns the run.
+// Value-initialises (zero-fills) the first `zeroed` of `elements` elements of type T at `at`
+// and returns the run; the others only begin their lifetime, their bytes left as they are.
 template <class T>
-T* zeroFilledRun(std::byte* at, std::int64_t elements) {
+T* partlyZeroFilledRun(std::byte* at, std::int64_t elements, std::int64_t zeroed) {
   T* run = reinterpret_cast<T*>(at);
-  std::uninitialized_value_construct_n(run, static_cast<std::size_t>(elements));
+  std::uninitialized_value_construct_n(run, static_cast<std::size_t>(zeroed));
+  std::uninitialized_default_construct_n(run + zeroed, static_cast<std::size_t>(elements - zeroed));
   return std::launder(run);
 }
 
@@ -92,21 +98,27 @@ std::byte* firstAlignedByte(std::byte* block) {
   return block + (kBlockAlignment - base % kBlockAlignment) % kBlockAlignment;
 }
 
-// Sizes the arrays that forEach(visit) lists, calling visit(array, count) for each, as
-// zero-filled arrays carved out of `block` (of `blockBytes` usable bytes), which is replaced
-// by a larger one when they do not fit. The arrays of one element type lie side by side in
-// one run, in the order forEach lists them, each on its own cache line; the runs follow each
-// other, widest type first, and each is zero-filled (value-initialised) as a whole. Every
-// count is checked before the block may be replaced, so a refused size leaves every array in
-// place.
+// Sizes the arrays that forEach(visit) lists, calling visit(array, count) or visit(array,
+// count, CarveFill::WrittenFirst) for each, as arrays carved out of `block` (of `blockBytes`
+// usable bytes), which is replaced by a larger one when they do not fit. The arrays of one
+// element type lie side by side in one run, each on its own cache line; the runs follow each
+// other, widest type first. Within a run the zero-filled arrays come first, in the order
+// forEach lists them, and are zero-filled (value-initialised) as a whole; the arrays listed as
+// written first follow them and keep whatever bytes their place holds (an earlier solve's
+// values, or the new block's indeterminate bytes), so only arrays that every use writes before
+// it reads may be listed so. Every count is checked before the block may be replaced, so a
+// refused size leaves every array in place.
 template <class ForEach>
 void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std::int64_t& blockBytes,
                      BlockGrowth growth = BlockGrowth::ReleaseFirst) {
   std::int64_t elements[kBlockRuns] = {};
-  forEach([&elements](auto& x, std::int64_t count) {
+  std::int64_t zeroed[kBlockRuns] = {};
+  forEach([&elements, &zeroed](auto& x, std::int64_t count, CarveFill fill = CarveFill::ZeroFilled) {
     using T = BlockElement<decltype(x)>;
     x.checkCount(count);
-    elements[blockRun<T>()] += blockSlotElements<T>(count);
+    const std::int64_t slot = blockSlotElements<T>(count);
+    elements[blockRun<T>()] += slot;
+    if (fill == CarveFill::ZeroFilled) zeroed[blockRun<T>()] += slot;
   });
   constexpr std::int64_t widths[kBlockRuns] = {sizeof(double), sizeof(std::int64_t), sizeof(int),
                                                sizeof(bool)};
@@ -121,19 +133,25 @@ void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std
     blockBytes = bytes;
   }
   std::byte* next = firstAlignedByte(block.get());
+  // Per element type: the next slot of a zero-filled array and of an array written first.
   std::tuple<double*, std::int64_t*, int*, bool*> runs;
-  std::get<double*>(runs) = zeroFilledRun<double>(next, elements[0]);
-  next += elements[0] * widths[0];
-  std::get<std::int64_t*>(runs) = zeroFilledRun<std::int64_t>(next, elements[1]);
-  next += elements[1] * widths[1];
-  std::get<int*>(runs) = zeroFilledRun<int>(next, elements[2]);
-  next += elements[2] * widths[2];
-  std::get<bool*>(runs) = zeroFilledRun<bool>(next, elements[3]);
-  // One pass shares the runs out, each array taking the next slot of its type's run.
-  forEach([&runs](auto& x, std::int64_t count) {
+  std::tuple<double*, std::int64_t*, int*, bool*> writtenFirst;
+  auto place = [&]<class T>(T*& run, T*& rest) {
+    constexpr int k = blockRun<T>();
+    run = partlyZeroFilledRun<T>(next, elements[k], zeroed[k]);
+    rest = run + zeroed[k];
+    next += elements[k] * widths[k];
+  };
+  place(std::get<double*>(runs), std::get<double*>(writtenFirst));
+  place(std::get<std::int64_t*>(runs), std::get<std::int64_t*>(writtenFirst));
+  place(std::get<int*>(runs), std::get<int*>(writtenFirst));
+  place(std::get<bool*>(runs), std::get<bool*>(writtenFirst));
+  // One pass shares the runs out, each array taking the next slot of its part of its type's
+  // run.
+  forEach([&runs, &writtenFirst](auto& x, std::int64_t count, CarveFill fill = CarveFill::ZeroFilled) {
     using T = BlockElement<decltype(x)>;
-    T*& run = std::get<T*>(runs);
-    x.bindZeroFilled(run, count);
+    T*& run = fill == CarveFill::ZeroFilled ? std::get<T*>(runs) : std::get<T*>(writtenFirst);
+    x.bindStorage(run, count);
     run += blockSlotElements<T>(count);
   });
 }
@@ -386,30 +404,40 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   const std::int64_t cols = 2 * std::int64_t{n} + 3;
   const std::int64_t vars = std::int64_t{MN2} + 1;
   const std::int64_t tableau = std::int64_t{M3_N2} + 1;
-  visit(XINVAL, 40);
-  visitEach(visit, rows, ILISTZ, ILIST, ILISTG, NON0, ITYPE, updateRowList);
-  visitEach(visit, rows, RHSCOL, RHSSAVE);
-  visitEach(visit, cols, JLISTZ, JLIST, JLISTG, INTLIST, updateRuns);
-  visitEach(visit, cols, resetShiftColumn, resetCopyColumn, repivotMarks);
-  visitEach(visit, cols, pivotQuotient, resetShiftDistance);
-  visitEach(visit, cols, XMAP, X0SAVE, APERTURB);
-  visitEach(visit, vars, KSIGNZ, CNGBASIS, MATE, KSIGN, KSIGNG);
-  visit(TABU, vars);
-  visit(repivotLines, vars);
-  visit(BASIC, vars);
-  visitEach(visit, vars, TLB, PLB, PUB, BSTSOL, TESTSOL, BestSolution);
+  // The zero-filled arrays: those a solve reads where it has not written (the tableaux and
+  // the cells outside their active part, the lists and bounds of the columns, the perturbed
+  // costs of columns left out of the column list, the partner maps), and those whose whole
+  // contents are results. The others are written before they are read at every use, so they
+  // keep the bytes their place holds:
+  // - the snapshot lists of the re-inversion and the dual pass (ILISTZ, JLISTZ, KSIGNZ, LOCZ),
+  //   copied from the live lists before they are read, and the lists of the stored root
+  //   tableau (ILISTG, JLISTG, KSIGNG), written when it is stored;
+  // - the scratch of a pivot (NON0, updateRowList, updateRuns, pivotQuotient), of the rebuild
+  //   (resetShiftColumn, resetShiftDistance, resetCopyColumn: its column pass writes them for
+  //   the rows' pass), of the re-pivots (repivotLines, and repivotMarks, cleared over the span
+  //   it marks) and of the look-ahead (RHSCOL, filled from the tableau as it starts);
+  // - the tabu marks and basis-change counts (TABU, CNGBASIS), cleared over every variable by
+  //   the start tableau's build before the first pivot;
+  // - PUB, whose variables 1..MN2 start at infinity, and userSign, which starts all 1;
+  // - XINVAL, RHSSAVE, X0SAVE, BASIC, LINK, COVER and PENZ0, which no step of a solve reads.
+  auto first = [&visit](auto& x, std::int64_t count) { visit(x, count, CarveFill::WrittenFirst); };
+  first(XINVAL, 40);
+  visitEach(visit, rows, ILIST, ITYPE);
+  visitEach(first, rows, ILISTZ, ILISTG, NON0, updateRowList, RHSCOL, RHSSAVE);
+  visitEach(visit, cols, JLIST, INTLIST, XMAP, APERTURB);
+  visitEach(first, cols, JLISTZ, JLISTG, updateRuns, resetShiftColumn, resetCopyColumn, repivotMarks);
+  visitEach(first, cols, pivotQuotient, resetShiftDistance, X0SAVE);
+  visitEach(visit, vars, MATE, KSIGN, TLB, PLB, BSTSOL, TESTSOL, BestSolution);
+  visitEach(first, vars, KSIGNZ, CNGBASIS, KSIGNG, TABU, repivotLines, BASIC, PUB);
   visit(TUB, MN2);
-  visit(LOCZ, MN2_2);
+  first(LOCZ, MN2_2);
   visit(LOCI, MN2_2);
   visitEach(visit, tableau, A2, T, A);
-  visit(LINK, 2);
-  visit(COVER, 2);
-  visit(PENZ0, 21);
-  visit(userSign, std::int64_t{n} + 1);
-  visit(userPartner, std::int64_t{n} + 1);
-  visit(partnerOwner, std::int64_t{n} + 1);
-  visit(ReducedCostVar, std::int64_t{n} + m + 1);
-  visit(ReducedCostCon, std::int64_t{n} + m + 1);
+  visitEach(first, 2, LINK, COVER);
+  first(PENZ0, 21);
+  first(userSign, std::int64_t{n} + 1);
+  visitEach(visit, std::int64_t{n} + 1, userPartner, partnerOwner);
+  visitEach(visit, std::int64_t{n} + m + 1, ReducedCostVar, ReducedCostCon);
 }
 
 template <class Visit>
@@ -435,13 +463,19 @@ const std::byte* Dorvat::workArrayBytes() const {
 
 void Dorvat::allocateWorkArrays(int n, int m) {
   allocateLpWorkArrays(n, m);
+  // A hand-made tableau starts from a block zero-filled whole, the arrays that a solve writes
+  // before it reads them included: the steps it runs need not be the whole solve that writes
+  // them.
+  std::fill_n(firstAlignedByte(workStorage_.get()), workStorageBytes_, std::byte{0});
+  userSign.fill(1);  // the identity map, as allocateLpWorkArrays set it
   allocateSearchWorkArrays();
 }
 
 void Dorvat::allocateLpWorkArrays(int n, int m) {
   // Every work array is carved out of one block, which is kept between solves and only
   // grows: a fresh solver allocates once instead of once per array, and a solver that solves
-  // again allocates only for a larger problem. Every array is zero-filled as a fresh one is.
+  // again allocates only for a larger problem. Every array is zero-filled as a fresh one is,
+  // except those that every use writes before it reads (forEachWorkArray names them).
   carveZeroFilled([this, n, m](auto&& visit) { forEachWorkArray(n, m, visit); }, workStorage_,
                   workStorageBytes_);
   // The arrays of the integer search are sized, zero-filled, by the search itself when it

@@ -215,10 +215,11 @@ class Dorvat {
   // user counts n, m, zero-filled: those of every solve (allocateLpWorkArrays) and those of
   // the integer search (allocateSearchWorkArrays). The storage of an earlier solve is kept and
   // only grows, so a solver that solves again allocates only for a larger problem. Public so
-  // that tests can set up hand-made tableaux.
+  // that tests can set up hand-made tableaux; every work array is zero-filled here.
   void allocateWorkArrays(int n, int m);
-  // The work arrays of every solve, zero-filled; the arrays of the integer search are left
-  // empty (size 0), so that a solve that does not search cannot read them.
+  // The work arrays of every solve, zero-filled but for those that every use writes before
+  // it reads (forEachWorkArray lists which); the arrays of the integer search are left empty
+  // (size 0), so that a solve that does not search cannot read them.
   void allocateLpWorkArrays(int n, int m);
   // The arrays that only the integer search and its look-ahead use (forEachSearchArray),
   // sized for M2, N2, M3_N2, M210 and N210 and zero-filled; the search calls this as it
@@ -248,6 +249,8 @@ class Dorvat {
   bool rowFreeRoute = true;
 
   // The block the work arrays are carved out of (allocateLpWorkArrays), and its usable size.
+  // The places of the arrays that are not zero-filled keep what they held (an earlier
+  // solve's values, or a new block's indeterminate bytes).
   std::unique_ptr<std::byte[]> workStorage_;
   std::int64_t workStorageBytes_ = 0;
   // The first of the block's workStorageBytes_ bytes that hold the work arrays (the block's

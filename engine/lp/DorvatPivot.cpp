@@ -68,18 +68,22 @@ double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCos
   // Every cell (i, j) of an updated column takes T(i, j) - q(j) * T(i, s); the cells depend
   // on their own entry, the column's quotient and the row's pivot-column entry only, so the
   // rows are updated one after the other with the same operations per cell as column by
-  // column. Without the sparse list every row is updated, row r included: its factor is the
-  // 0 just stored, and every cell its update computes is overwritten by the quotient below.
+  // column. Without the sparse list every row but r is updated: row r's factor is the 0 just
+  // stored, so its update would change no cell that the quotients below do not overwrite
+  // (the cells outside the runs keep their bits, its pivot-column cell stays 0 until the
+  // leaving variable is placed).
   lprowupdate::RowUpdate update{tp, stride, s, nonzero + 1, k, quotient, runs, runCount};
   if (!sparse) {
     int* rowList = updateRowList.checkedRange(0, lastRow - 1);
-    for (int i = 0; i < lastRow; ++i) rowList[i] = i + 1;
+    int count = 0;
+    for (int i = 1; i < r; ++i) rowList[count++] = i;
+    for (int i = r + 1; i <= lastRow; ++i) rowList[count++] = i;
     update.rows = rowList;
-    update.rowCount = lastRow;
+    update.rowCount = count;
     // Every row 1..lastRow is updated: when the leaving variable is to take the pivot column,
     // each row's cell of it takes its exchange -T(i, s) / p in the same pass (nothing reads or
     // writes column s between the two), and placeLeavingColumn leaves the column as it is.
-    // Row r's cell, -0 / p, is overwritten with 1 / p there as before.
+    // Row r's cell is written with 1 / p there as before.
     update.exchangeColumn = leavingTakesPivotColumn(ILIST[r]);
     update.divisor = p;
   }
@@ -88,11 +92,17 @@ double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCos
   // Row r takes the quotients. The large-cost replacement reads the column's updated spare-row
   // entry and writes its cost cell; its offset sequence advances with every replacement, so it
   // runs in column order, each column after its quotient.
-  for (int run = 0; run < runCount; ++run) {
-    for (int j = runs[2 * run]; j <= runs[2 * run + 1]; ++j) {
-      tp[rowR + j] = quotient[j];
-      if (replaceLargeCosts) replaceLargeCost(j);
+  if (replaceLargeCosts) {
+    for (int run = 0; run < runCount; ++run) {
+      for (int j = runs[2 * run]; j <= runs[2 * run + 1]; ++j) {
+        tp[rowR + j] = quotient[j];
+        replaceLargeCost(j);
+      }
     }
+  } else {
+    // Without the replacement each run is a block copy.
+    for (int run = 0; run < runCount; ++run)
+      std::copy(quotient + runs[2 * run], quotient + runs[2 * run + 1] + 1, tp + rowR + runs[2 * run]);
   }
   return p;
 }

@@ -92,7 +92,11 @@ class LpArray {
   // caller owns, has zero-filled (value-initialised) and keeps valid until the array is
   // allocated or bound anew (the solver carves all its work arrays out of one block). Any
   // storage of its own is released.
-  void bindZeroFilled(T* elements, std::int64_t count) {
+  void bindZeroFilled(T* elements, std::int64_t count) { bindStorage(elements, count); }
+
+  // The same binding for elements whose values are left as they are (the caller's arrays
+  // that every use writes before it reads them).
+  void bindStorage(T* elements, std::int64_t count) {
     static_assert(std::is_trivially_copyable_v<T>, "bound storage holds plain elements");
     checkCount(count);
     if (owned_) owned_.reset();  // a bound array (the usual case) is not written here

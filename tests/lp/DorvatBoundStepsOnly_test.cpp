@@ -4,8 +4,8 @@
 // bounds-only problems, each followed by a second solve, the same problem as an LP relaxation
 // of integer columns and with a target-value objective, and an integer or constrained solve
 // on the same object. Both sides must leave the same state after every solve: the result and
-// the point, the counters, the tolerances, the random engine, the printed text and every byte
-// of the work block.
+// the point, the counters, the tolerances, the random engine, the printed text and every
+// zero-filled work array whole (the others are written before they are read).
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -93,7 +93,7 @@ Problem withRowOrIntegers(Problem p, std::mt19937_64& g) {
 
 struct SolveState {
   std::vector<std::uint64_t> scalars;
-  std::vector<std::byte> block;
+  std::vector<std::uint64_t> arrays;
   std::string printed;
 };
 
@@ -151,8 +151,7 @@ SolveState solveAndRecord(Dorvat& d, NumberEngine& engine, const Problem& p, int
     s.scalars.push_back(bits(v));
   for (int j = 0; j <= d.m_NumberOfVariables; ++j) s.scalars.push_back(bits(d.BestSolution[j]));
   s.scalars.push_back(engine.getState());
-  const std::byte* block = d.workArrayBytes();
-  s.block.assign(block, block + d.workStorageBytes_);
+  test::appendZeroFilledWorkArrays(s.arrays, d);
   return s;
 }
 
@@ -192,8 +191,7 @@ TEST(DorvatBoundStepsOnly, GivesTheGeneralLoopsStateByteForByte) {
       const SolveState& b = sides[1][k];
       ASSERT_EQ(a.scalars, b.scalars) << "instance " << instance << " solve " << k;
       ASSERT_EQ(a.printed, b.printed) << "instance " << instance << " solve " << k;
-      ASSERT_EQ(a.block.size(), b.block.size()) << "instance " << instance << " solve " << k;
-      ASSERT_TRUE(a.block == b.block) << "instance " << instance << " solve " << k;
+      ASSERT_TRUE(a.arrays == b.arrays) << "instance " << instance << " solve " << k;
     }
     const SolveState& s = sides[0][0];
     boundSteps += static_cast<int>(s.scalars[2]);
@@ -231,7 +229,7 @@ TEST(DorvatBoundStepsOnly, TakesTheColumnsInPricingOrderAcrossRescans) {
     for (int j = 1; j <= 100; ++j) EXPECT_EQ(d.GetVariableValue(j), 1.0 + (j - 1) % 3) << j;
   }
   EXPECT_EQ(sides[0][0].scalars, sides[1][0].scalars);
-  EXPECT_TRUE(sides[0][0].block == sides[1][0].block);
+  EXPECT_TRUE(sides[0][0].arrays == sides[1][0].arrays);
 }
 
 }  // namespace

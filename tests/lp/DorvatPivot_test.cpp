@@ -117,6 +117,59 @@ TEST(DorvatPivot, PivotRowEntriesThatCountAsZeroLeaveTheirColumn) {
   }
 }
 
+TEST(DorvatPivot, DensePivotRowTakesItsQuotientsAndKeepsItsSkippedCells) {
+  // Twelve rows, all with a pivot-column entry (a dense update), a pivot row with a skipped
+  // entry (below TOLBOD) and one whose quotient overflows; the leaving variable takes the
+  // pivot column, leaves the tableau, or is parked beyond the last column.
+  const double p = 1e-300;
+  const double skipped = 1e-10;
+  for (const double leavingRange : {kInf, 0.0, 2e-9}) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    test::sizeByHand(d, 4, 12);
+    test::slackBasis(d, {10, 10, 10, 10}, std::vector<double>(12, kInf));
+    for (int i = 1; i <= 13; ++i)
+      for (int c = 1; c <= 5; ++c) d.t(i, c) = 0.25 * i + c;
+    const int r = 6;
+    d.t(r, 3) = p;
+    d.t(r, 4) = skipped;
+    d.t(r, 5) = 1e10;  // 1e10 / 1e-300 overflows to infinity
+    d.TUB[d.ILIST[r]] = leavingRange;
+    const std::vector<double> before = [&] {
+      std::vector<double> cells;
+      for (int c = 1; c <= 5; ++c) cells.push_back(d.t(r, c));
+      return cells;
+    }();
+    const double other5 = d.t(2, 5);
+    d.IR = r;
+    d.IS = 3;
+    d.Pivot();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(d.t(r, 1), before[0] / p) << leavingRange;
+    EXPECT_EQ(d.t(r, 2), before[1] / p) << leavingRange;
+    EXPECT_EQ(d.t(r, 4), skipped) << leavingRange;  // skipped: keeps its bits
+    if (leavingRange == kInf) {
+      EXPECT_EQ(d.t(r, 5), inf);
+      EXPECT_EQ(d.t(r, 3), 1.0 / p);
+      EXPECT_EQ(d.t(2, 3), -(0.25 * 2 + 3) / p);
+    } else if (leavingRange == 0.0) {
+      // The last column moves into the pivot column: row r's cell is its quotient.
+      EXPECT_EQ(d.NN, 4);
+      EXPECT_EQ(d.t(r, 3), inf);
+    } else {
+      // Parked in the last column with 1 / p; the pivot column takes the last column's cells.
+      EXPECT_EQ(d.NN, 4);
+      EXPECT_EQ(d.t(r, 5), 1.0 / p);
+      EXPECT_EQ(d.t(r, 3), inf);
+    }
+    // Another row: column 5 takes T(2, 5) - q5 * T(2, 3), with q5 infinite.
+    if (leavingRange == kInf) {
+      EXPECT_EQ(d.t(2, 5), other5 - inf * (0.25 * 2 + 3));
+    }
+    EXPECT_EQ(d.basisListsFault(), "") << leavingRange;
+  }
+}
+
 TEST(DorvatPivot, LeavingVariableWithZeroRangeIsDropped) {
   NumberEngine engine(1);
   Dorvat d(engine);

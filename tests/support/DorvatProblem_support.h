@@ -2,8 +2,10 @@
 // protocol, a hand-sized working state for hand-made tableaux, and readers of the result.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -160,6 +162,28 @@ inline void writeTableau(Dorvat& d, const std::vector<std::vector<double>>& rows
   for (std::size_t r = 0; r < rows.size(); ++r)
     for (std::size_t c = 0; c < rows[r].size(); ++c)
       d.t(static_cast<int>(r) + 1, static_cast<int>(c) + 1) = rows[r][c];
+}
+
+// Appends the size and every element's bits of each work array that a solve zero-fills (the
+// tableaux, the lists and bounds of the columns, the results and the partner maps): the state
+// a solve leaves for what reads it next. The other work arrays are written before they are
+// read at every use.
+inline void appendZeroFilledWorkArrays(std::vector<std::uint64_t>& out, const Dorvat& d) {
+  auto append = [&out](const auto& x) {
+    out.push_back(static_cast<std::uint64_t>(x.size()));
+    for (std::int64_t i = 0; i < x.size(); ++i) {
+      if constexpr (std::is_same_v<typename std::remove_cvref_t<decltype(x)>::value_type, double>)
+        out.push_back(std::bit_cast<std::uint64_t>(x[i]));
+      else
+        out.push_back(static_cast<std::uint64_t>(x[i]));
+    }
+  };
+  for (const LpArray<double>* x : {&d.T, &d.A2, &d.A, &d.XMAP, &d.APERTURB, &d.TLB, &d.PLB, &d.BSTSOL,
+                                   &d.TESTSOL, &d.BestSolution, &d.TUB, &d.ReducedCostVar, &d.ReducedCostCon})
+    append(*x);
+  for (const LpArray<int>* x : {&d.ILIST, &d.ITYPE, &d.JLIST, &d.INTLIST, &d.MATE, &d.KSIGN, &d.LOCI,
+                                &d.userPartner, &d.partnerOwner})
+    append(*x);
 }
 
 }  // namespace vantorel::test
