@@ -22,8 +22,12 @@ std::string callEngine(char* (*wrapper)(const char*), const std::string& request
   return takeReply(wrapper(request.c_str()));
 }
 
-bool isErrorReply(const std::string& reply) {
-  return reply.find("ERROR") != std::string::npos;
+void releaseReply(char* reply) noexcept {
+  VT_free(reply);
+}
+
+bool isErrorReply(std::string_view reply) {
+  return reply.find("ERROR") != std::string_view::npos;
 }
 
 }  // namespace vantorel::api

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -15,6 +16,15 @@
 namespace vantorel::api {
 
 namespace {
+
+// One high bit per byte of the word that is the blank or below it, the bytes among which the
+// white space lies. The lowest bit set is exact: a byte above the blank never borrows, so no
+// false bit lies below a true one (bytes from 0x80 up are never marked).
+std::uint64_t blankOrBelowBits(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  return (word - kOnes * 0x21) & ~word & kHighBits;
+}
 
 // A cursor over a text that hands out white-space separated tokens.
 class TokenCursor {
@@ -26,6 +36,22 @@ class TokenCursor {
     while (at < text.size() && isNameWhitespace(text[at])) ++at;
     if (at == text.size()) return std::nullopt;
     const std::size_t begin = at;
+    // Eight bytes at a time up to the first byte that can be white space; a control byte
+    // that is not belongs to the token.
+    while (at + 8 <= text.size()) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + at, sizeof word);
+      const std::uint64_t bits = blankOrBelowBits(word);
+      if (bits == 0) {
+        at += 8;
+        continue;
+      }
+      // The word was loaded in memory order, so its lowest byte is the first character.
+      static_assert(std::endian::native == std::endian::little);
+      at += static_cast<std::size_t>(std::countr_zero(bits)) / 8;
+      if (isNameWhitespace(text[at])) return text.substr(begin, at - begin);
+      ++at;
+    }
     while (at < text.size() && !isNameWhitespace(text[at])) ++at;
     return text.substr(begin, at - begin);
   }
@@ -97,15 +123,17 @@ std::optional<int> readInteger(std::string_view text) {
     negative = text[0] == '-';
     text.remove_prefix(1);
   }
-  if (text.empty() || !isDigit(text[0])) return std::nullopt;
-  // Read as a 64-bit magnitude so that the smallest int, whose magnitude exceeds the largest,
-  // is read too; a longer run of digits is out of range either way.
-  long long magnitude = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  const long long value = negative ? -magnitude : magnitude;
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
-  return static_cast<int>(value);
+  if (text.empty()) return std::nullopt;
+  // The magnitude in 64 bits, so that the smallest int, whose magnitude exceeds the largest, is
+  // read too; once past 2^32 it stops growing, as every such run of digits is out of range.
+  std::uint64_t magnitude = 0;
+  for (const char c : text) {
+    if (!isDigit(c)) return std::nullopt;
+    if (magnitude <= 0xFFFFFFFFU) magnitude = magnitude * 10U + static_cast<unsigned>(c - '0');
+  }
+  constexpr std::uint64_t kLargest = std::numeric_limits<int>::max();
+  if (magnitude > kLargest + (negative ? 1U : 0U)) return std::nullopt;
+  return negative ? static_cast<int>(-static_cast<std::int64_t>(magnitude)) : static_cast<int>(magnitude);
 }
 
 bool isNameWhitespace(char c) {
@@ -129,6 +157,16 @@ namespace {
 
 constexpr std::uint64_t kTenToThe16 = 10000000000000000ULL;
 constexpr std::uint64_t kTenToThe17 = 100000000000000000ULL;
+
+// "00", "01", ..., "99": the two digits of each number below 100.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<char>('0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}();
 
 // 10^k for 0 <= k <= 22, exactly.
 constexpr std::array<unsigned __int128, 23> kPowersOfTen = [] {
@@ -202,57 +240,66 @@ bool seventeenDigits(double value, std::uint64_t& digits, int& exponent) {
   return false;
 }
 
-// Appends value as %.17g writes it, for a finite value; a sign, then the fixed form when
-// -4 <= X < 17, else d.ddd...e(+|-)dd; trailing zeros of the fraction and a bare point dropped.
-void appendPercent17g(std::string& out, double value) {
+// The room writeValue needs at its target: the longest text is 24 bytes, and the fixed-length
+// copies of digits reach 36 bytes in.
+constexpr std::size_t kValueTextRoom = 40;
+
+// Writes value as %.17g writes it, for a finite value, at w (kValueTextRoom bytes of room) and
+// returns the end: a sign, then the fixed form when -4 <= X < 17, else d.ddd...e(+|-)dd;
+// trailing zeros of the fraction and a bare point dropped.
+char* writePercent17g(char* w, double value) {
   const double magnitude = std::fabs(value);
   std::uint64_t digits = 0;
   int exponent = 0;
   if (magnitude == 0.0 || !seventeenDigits(magnitude, digits, exponent)) {
     // The general form with a precision is defined as %.*g in the classic locale; 32 bytes hold
     // its longest text, -d.dddddddddddddddde-ddd.
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
-    (void)error;  // cannot fail: the buffer is large enough for every double
-    out.append(text, end);
-    return;
+    const auto [end, error] = std::to_chars(w, w + 32, value, std::chars_format::general, 17);
+    (void)error;  // cannot fail: the room is large enough for every double
+    return end;
   }
-  // The 17 digits as a 9-digit and an 8-digit half, each taken apart in 32-bit arithmetic.
-  char digitText[17];
+  // The 17 digits as a 9-digit and an 8-digit half, each taken apart two digits at a time in
+  // 32-bit arithmetic. A run of them is copied as 17 bytes from wherever it starts (the bytes
+  // past its end are overwritten or left out), so the copies have a fixed length and need no
+  // library call; the padding gives every such copy its 17 bytes.
+  char digitText[34] = {};
   auto high = static_cast<std::uint32_t>(digits / 100000000U);
   auto low = static_cast<std::uint32_t>(digits % 100000000U);
-  for (int i = 16; i >= 9; --i) {
-    digitText[i] = static_cast<char>('0' + low % 10U);
-    low /= 10U;
+  for (int i = 15; i >= 9; i -= 2) {
+    std::memcpy(digitText + i, kDigitPairs.data() + 2U * (low % 100U), 2);
+    low /= 100U;
   }
-  for (int i = 8; i >= 0; --i) {
-    digitText[i] = static_cast<char>('0' + high % 10U);
-    high /= 10U;
+  for (int i = 7; i >= 1; i -= 2) {
+    std::memcpy(digitText + i, kDigitPairs.data() + 2U * (high % 100U), 2);
+    high /= 100U;
   }
+  digitText[0] = static_cast<char>('0' + high);
   int significant = 17;
   while (significant > 1 && digitText[significant - 1] == '0') --significant;
-  char text[40];
-  char* w = text;
   if (std::signbit(value)) *w++ = '-';
   if (exponent >= -4 && exponent < 17) {
     if (exponent >= 0) {
       const int integerDigits = exponent + 1;
-      w = std::copy(digitText, digitText + integerDigits, w);
+      std::memcpy(w, digitText, 17);
+      w += integerDigits;
       if (significant > integerDigits) {
         *w++ = '.';
-        w = std::copy(digitText + integerDigits, digitText + significant, w);
+        std::memcpy(w, digitText + integerDigits, 17);
+        w += significant - integerDigits;
       }
     } else {
       *w++ = '0';
       *w++ = '.';
       w = std::fill_n(w, -exponent - 1, '0');
-      w = std::copy(digitText, digitText + significant, w);
+      std::memcpy(w, digitText, 17);
+      w += significant;
     }
   } else {
     *w++ = digitText[0];
     if (significant > 1) {
       *w++ = '.';
-      w = std::copy(digitText + 1, digitText + significant, w);
+      std::memcpy(w, digitText + 1, 17);
+      w += significant - 1;
     }
     *w++ = 'e';
     *w++ = exponent < 0 ? '-' : '+';
@@ -261,17 +308,41 @@ void appendPercent17g(std::string& out, double value) {
     *w++ = static_cast<char>('0' + magnitudeOfExponent / 10 % 10);
     *w++ = static_cast<char>('0' + magnitudeOfExponent % 10);
   }
-  out.append(text, w);
+  return w;
+}
+
+// Writes formatValue(value) at w (kValueTextRoom bytes of room) and returns the end.
+char* writeValue(char* w, double value) {
+  if (std::isnan(value)) return std::copy_n("NaN", 3, w);
+  if (std::isinf(value)) return value > 0 ? std::copy_n("Infinity", 8, w) : std::copy_n("-Infinity", 9, w);
+  return writePercent17g(w, value);
 }
 
 // Appends formatValue(value) to out.
 void appendValue(std::string& out, double value) {
-  if (std::isnan(value)) {
-    out += "NaN";
-  } else if (std::isinf(value)) {
-    out += value > 0 ? "Infinity" : "-Infinity";
-  } else {
-    appendPercent17g(out, value);
+  char text[kValueTextRoom];
+  out.append(text, writeValue(text, value));
+}
+
+// The longest name whose value line is composed on the stack.
+constexpr std::size_t kShortName = 16;
+
+// Copies a text of at most 16 bytes to out as two fixed-length copies that may overlap, which
+// need no library call.
+void copyShortText(char* out, std::string_view text) {
+  const std::size_t n = text.size();
+  const char* in = text.data();
+  if (n >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + n - 8, in + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + n - 4, in + n - 4, 4);
+  } else if (n >= 2) {
+    std::memcpy(out, in, 2);
+    std::memcpy(out + n - 2, in + n - 2, 2);
+  } else if (n == 1) {
+    *out = *in;
   }
 }
 
@@ -291,6 +362,17 @@ std::string valueLines(const SolutionValues& values) {
 
 void appendValueLines(std::string& out, const SolutionValues& values) {
   for (const auto& [name, value] : values) {
+    // The line of a short name is written whole and appended at once.
+    if (name.size() <= kShortName) {
+      char line[kShortName + 1 + kValueTextRoom];
+      copyShortText(line, name);
+      char* w = line + name.size();
+      *w++ = ' ';
+      w = writeValue(w, value);
+      *w++ = '\n';
+      out.append(line, w);
+      continue;
+    }
     out += name;
     out += ' ';
     appendValue(out, value);

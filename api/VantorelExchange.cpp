@@ -48,10 +48,15 @@ std::optional<std::string> modelExchange(VantorelModel& model, char* (*wrapper)(
 VantorelSolution VantorelModel::CreateSolution() {
   if (!Initialize()) return VantorelSolution();
   if (interrupted.load()) return VantorelSolution();
-  const std::optional<std::string> reply = modelExchange(*this, VT_create_solution, engineModelId);
-  if (!reply) return VantorelSolution();
-  // Built in place in the caller's object: the evaluated flag stays the engine's.
-  return VantorelSolution(*this, reply->c_str());
+  // The candidate is read straight from the engine's reply, and built in place in the
+  // caller's object: the evaluated flag stays the engine's.
+  return vantorel::api::readEngineReply(VT_create_solution, engineModelId, [&](std::string_view reply) {
+    if (isErrorReply(reply)) {
+      VantorelAccess::setLastError(*this, std::string(reply));
+      return VantorelSolution();
+    }
+    return VantorelSolution(*this, reply.data());
+  });
 }
 
 VantorelSolution VantorelModel::GetEmptySolution() {

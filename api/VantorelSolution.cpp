@@ -3,6 +3,8 @@
 // a list reply into solutions. The exchanges with the engine are in VantorelExchange.cpp.
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "SolutionText.h"
 #include "VantorelAccess.h"
@@ -11,6 +13,9 @@
 namespace {
 
 constexpr const char* kNameWhitespaceError = "ERROR name cannot contain whitespace";
+
+// Up to this many names a value is looked up by walking the map's entries.
+constexpr std::size_t kEntryByEntryNames = 20;
 
 }  // namespace
 
@@ -83,7 +88,16 @@ const char* VantorelSolution::GetLastError() const {
 
 double VantorelSolution::GetValue(const char* name) const {
   if (name == nullptr) return std::numeric_limits<double>::quiet_NaN();
-  const auto found = values.find(name);
+  const std::string_view key(name);
+  // A map of up to 20 names is searched by the library's find entry by entry too; walking the
+  // entries here compares them with the name in place, without building a string of it first.
+  if (values.size() <= kEntryByEntryNames) {
+    for (const auto& [entryName, value] : values) {
+      if (entryName == key) return value;
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  const auto found = values.find(std::string(key));
   return found == values.end() ? std::numeric_limits<double>::quiet_NaN() : found->second;
 }
 

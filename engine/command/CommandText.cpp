@@ -12,14 +12,19 @@
 namespace vantorel {
 
 namespace {
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// One high bit per byte of the word below the bound (at most 0x80). The lowest bit set is
+// exact: a byte at or above the bound never borrows, so no false bit lies below a true one
+// (bytes from 0x80 up are never marked).
+std::uint64_t bytesBelowBits(std::uint64_t word, std::uint64_t bound) {
+  return (word - 0x0101010101010101ULL * bound) & ~word & kHighBits;
+}
+
 // One high bit per byte of the word that can start a line break: a byte below 0x0E (LF, VT,
-// FF and CR among them) or a byte of 0x80 and above (the lead bytes of the UTF-8 breaks). The
-// lowest bit set is exact: a byte above CR never borrows, so no false bit lies below a true one.
+// FF and CR among them) or a byte of 0x80 and above (the lead bytes of the UTF-8 breaks).
 std::uint64_t breakStartBits(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  const std::uint64_t below = (word - kOnes * 0x0E) & ~word;
-  return (below | word) & kHighBits;
+  return bytesBelowBits(word, 0x0E) | (word & kHighBits);
 }
 }  // namespace
 
@@ -75,6 +80,27 @@ bool isTokenSeparator(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte <= ' ' && ((kSeparators >> byte) & 1U) != 0;
 }
+
+// The position of the first separator at or after i, or the size of s: eight bytes at a time
+// up to the first byte that can be one (a control byte that is not belongs to the token).
+std::size_t tokenEnd(std::string_view s, std::size_t i) {
+  while (i + 8 <= s.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, s.data() + i, sizeof word);
+    // The separators are among the bytes up to the blank.
+    const std::uint64_t bits = bytesBelowBits(word, 0x21);
+    if (bits == 0) {
+      i += 8;
+      continue;
+    }
+    // The word was loaded in memory order, so its lowest byte is the first character.
+    i += static_cast<std::size_t>(__builtin_ctzll(bits)) / 8;
+    if (isTokenSeparator(s[i])) return i;
+    ++i;
+  }
+  while (i < s.size() && !isTokenSeparator(s[i])) ++i;
+  return i;
+}
 }  // namespace
 
 namespace {
@@ -120,14 +146,13 @@ LeadingTokens leadingCommandTokens(std::string_view s) {
   // The empty text is one empty token.
   tokens.count = 1;
   if (s.empty()) return tokens;
-  std::size_t i = 0;
-  while (i < s.size() && !isTokenSeparator(s[i])) ++i;
+  std::size_t i = tokenEnd(s, 0);
   tokens.token[0] = s.substr(0, i);
   while (i < s.size() && isTokenSeparator(s[i])) ++i;
   if (i < s.size()) {
     // A token after a separator run is never empty, so no trailing token is dropped.
     const std::size_t start = i;
-    while (i < s.size() && !isTokenSeparator(s[i])) ++i;
+    i = tokenEnd(s, start);
     tokens.token[1] = s.substr(start, i - start);
     tokens.count = 2;
   } else if (tokens.token[0].empty()) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,11 +45,16 @@ class NamedElements {
 
  private:
   std::vector<Entry> entries_;
-  // Looked up by a view of the name, without building a string for it.
+  // Looked up by a view of the name, without building a string for it. The names are short
+  // and looked up for every value a request carries, so they are hashed byte by byte (64-bit
+  // FNV-1a), which is cheaper on a few bytes than the library's string hash; the order of the
+  // index is never visited, so its hash shows nowhere.
   struct NameHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view name) const noexcept {
-      return std::hash<std::string_view>{}(name);
+      std::uint64_t hash = 0xcbf29ce484222325ULL;
+      for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+      return static_cast<std::size_t>(hash);
     }
   };
   std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> index_;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <typeinfo>
 
@@ -34,8 +35,8 @@ std::vector<std::string> requestTokens(const RequestText& text) {
 }
 
 // The first two tokens read as integers: a model id and a solution index, or two model ids.
-template <typename Token>
-std::pair<std::int32_t, std::int32_t> readIdPair(const std::vector<Token>& tokens) {
+template <typename Tokens>
+std::pair<std::int32_t, std::int32_t> readIdPair(const Tokens& tokens) {
   const std::int32_t first = readCommandInt(commandToken(tokens, 0));
   return {first, readCommandInt(commandToken(tokens, 1))};
 }
@@ -78,6 +79,28 @@ void applyValueLines(VantorelSolution& handle, const std::vector<std::string_vie
     const std::string_view name = commandToken(tokens, 0);
     const double value = readCommandReal(commandToken(tokens, 1));
     handle.SetValueLocked(name, value);
+  }
+}
+
+// The longest name whose value line is composed on the stack.
+constexpr std::size_t kShortName = 16;
+
+// Copies a text of at most 16 bytes to out as two fixed-length copies that may overlap, which
+// need no library call.
+void copyShortText(char* out, std::string_view text) {
+  const std::size_t n = text.size();
+  const char* in = text.data();
+  if (n >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + n - 8, in + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + n - 4, in + n - 4, 4);
+  } else if (n >= 2) {
+    std::memcpy(out, in, 2);
+    std::memcpy(out + n - 2, in + n - 2, 2);
+  } else if (n == 1) {
+    *out = *in;
   }
 }
 
@@ -257,12 +280,23 @@ std::string Vantorel::BuildCandidateOutput(std::int32_t modelId, const VantorelS
   out.reserve(out.size() + 32 * handle.opt->inputs.size());
   const Solution* record = handle.hasRecord() ? handle.csol->solution.get() : nullptr;
   for (const auto& [name, variable] : handle.opt->inputs) {
+    const bool direct = record != nullptr && !name.empty();
+    const double value =
+        direct ? record->varValues.at(static_cast<std::size_t>(variable->id)) : handle.GetValue(name);
+    // The line of a short name is written whole and appended at once.
+    if (name.size() <= kShortName) {
+      char line[1 + kShortName + 1 + kDoubleTextRoom];
+      line[0] = '\n';
+      copyShortText(line + 1, name);
+      char* w = line + 1 + name.size();
+      *w++ = ' ';
+      out.append(line, writeDouble(w, value));
+      continue;
+    }
     out += '\n';
     out += name;
     out += ' ';
-    const bool direct = record != nullptr && !name.empty();
-    appendDouble(
-        out, direct ? record->varValues.at(static_cast<std::size_t>(variable->id)) : handle.GetValue(name));
+    appendDouble(out, value);
   }
   return out;
 }
@@ -321,8 +355,8 @@ std::string Vantorel::CreateSolution(RequestText text) {
 std::string Vantorel::SubmitSolution(RequestText text) {
   return withCatchAll("SubmitSolution", [&]() -> std::string {
     const std::vector<std::string_view> lines = splitCommandLineViews(requireText(text));
-    const std::vector<std::string_view> header = splitCommandTokenViews(lines.at(0));
-    const auto [id, index] = readIdPair(header);
+    // The first two tokens of the header line, as the full split gives them, without a list.
+    const auto [id, index] = readIdPair(leadingCommandTokens(lines.at(0)));
     const std::shared_ptr<VantorelModel> model = lookUp(id);
     if (!model) return "ERROR BAD OPTIMIZATION ID";
     VantorelSolution* handle = solutionAt(*model, index);

@@ -6,7 +6,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "generators/CrossOver.h"
@@ -71,10 +73,13 @@ bool isFinite(double x) {
   return std::isfinite(x);
 }
 
-// A fresh copy of the reference set's solutions; none without a reference set.
-std::vector<std::shared_ptr<Solution>> currentReference(const ReferenceSet* referenceSet) {
-  return referenceSet != nullptr ? referenceSet->getRefSetSolutions()
-                                 : std::vector<std::shared_ptr<Solution>>{};
+// The iterations of the reference set's solutions as it is now; none without a reference set.
+std::vector<std::int32_t> currentReference(const ReferenceSet* referenceSet) {
+  return referenceSet != nullptr ? referenceSet->getRefSetIterations() : std::vector<std::int32_t>{};
+}
+
+void addParents(SolutionInfo& info, std::initializer_list<const Solution*> parents) {
+  for (const Solution* parent : parents) info.addReferenceSolution(parent->iteration);
 }
 
 }  // namespace
@@ -197,7 +202,14 @@ void Combination::stamp(Solution& candidate, SolutionGeneratorId id,
                         const std::vector<std::shared_ptr<Solution>>& list,
                         std::initializer_list<const Solution*> parents) const {
   candidate.solutionInfo = std::make_shared<SolutionInfo>(id, vantorelDef->currentIteration, list);
-  for (const Solution* parent : parents) candidate.solutionInfo->addReferenceSolution(parent->iteration);
+  addParents(*candidate.solutionInfo, parents);
+}
+
+void Combination::stamp(Solution& candidate, SolutionGeneratorId id, std::vector<std::int32_t> listIterations,
+                        std::initializer_list<const Solution*> parents) const {
+  candidate.solutionInfo =
+      std::make_shared<SolutionInfo>(id, vantorelDef->currentIteration, std::move(listIterations));
+  addParents(*candidate.solutionInfo, parents);
 }
 
 void Combination::tagBatch(Solution& candidate) const {
@@ -350,8 +362,10 @@ void Combination::permutationCopy(PermutationAlgorithmId id, void (*move)(Vantor
   if (!best || !best->solutionInfo) return;
   VantorelDefinition& def = *vantorelDef;
   auto candidate = std::make_shared<Solution>(def, *best);
-  candidate->solutionInfo = std::make_shared<SolutionInfo>(
-      best->solutionInfo->algorithm, def.currentIteration, refSet->getRefSetSolutions());
+  // Every int32 is a value of the id enumeration (its underlying type is fixed).
+  candidate->solutionInfo =
+      std::make_shared<SolutionInfo>(static_cast<SolutionGeneratorId>(best->solutionInfo->algorithm),
+                                     def.currentIteration, refSet->getRefSetIterations());
   candidate->solutionInfo->permutationAlgorithm = toInt(id);
   candidate->solutionInfo->addReferenceSolution(best->iteration);
   move(def, *candidate);

@@ -108,6 +108,9 @@ class Combination : public SolutionGenerator {
   // records the parents in order.
   void stamp(Solution& candidate, SolutionGeneratorId id, const std::vector<std::shared_ptr<Solution>>& list,
              std::initializer_list<const Solution*> parents) const;
+  // The same with the reference list given by its solutions' iterations.
+  void stamp(Solution& candidate, SolutionGeneratorId id, std::vector<std::int32_t> listIterations,
+             std::initializer_list<const Solution*> parents) const;
   // Puts the call's batch number into the candidate's metadata.
   void tagBatch(Solution& candidate) const;
   // A copy of a moved by the step, stamped, tagged and queued as a boundary solution.

@@ -14,11 +14,10 @@
 namespace vantorel {
 
 void stampProvenance(const SolutionGenerator& generator, Solution& candidate, SolutionGeneratorId id) {
-  const std::vector<std::shared_ptr<Solution>> reference = generator.refSet != nullptr
-                                                               ? generator.refSet->getRefSetSolutions()
-                                                               : std::vector<std::shared_ptr<Solution>>{};
+  std::vector<std::int32_t> reference =
+      generator.refSet != nullptr ? generator.refSet->getRefSetIterations() : std::vector<std::int32_t>{};
   candidate.solutionInfo =
-      std::make_shared<SolutionInfo>(id, generator.vantorelDef->currentIteration, reference);
+      std::make_shared<SolutionInfo>(id, generator.vantorelDef->currentIteration, std::move(reference));
 }
 
 void addGeneratorTime(VantorelDefinition& definition, SolutionGeneratorId id, std::int64_t startMillis) {

@@ -137,6 +137,21 @@ bool exactShortestDigits(double magnitude, Decimal& d) {
       vm /= 10U;
       ++removed;
     };
+    if (!vmIsTrailingZeros) {
+      // Without an exact lower bound only vr's dropped digits matter, so four go at a time
+      // while four can go (then each shorter cut could too): the last removed digit becomes
+      // the highest of the four, and vr's dropped digits stay all zeros when the three below
+      // it and the digit removed before are zeros.
+      while (vp / 10000U > vm / 10000U) {
+        const std::uint64_t four = vr % 10000U;
+        vrIsTrailingZeros &= lastRemovedDigit == 0 && four % 1000U == 0;
+        lastRemovedDigit = four / 1000U;
+        vr /= 10000U;
+        vp /= 10000U;
+        vm /= 10000U;
+        removed += 4;
+      }
+    }
     while (vp / 10U > vm / 10U) {
       vmIsTrailingZeros &= vm % 10U == 0;
       removeDigit();
@@ -169,7 +184,8 @@ bool exactShortestDigits(double magnitude, Decimal& d) {
   // a 9-digit and an 8-digit half in 32-bit arithmetic, then the leading zeros skipped and the
   // trailing zeros dropped as the split of the library's text drops them.
   if (output >= kTenToThe17) return false;
-  char text[17];
+  // The text is padded so that the 17 bytes from the first digit can be copied at once.
+  char text[34] = {};
   auto high = static_cast<std::uint32_t>(output / 100000000U);
   auto low = static_cast<std::uint32_t>(output % 100000000U);
   for (int k = 15; k >= 9; k -= 2) {
@@ -184,7 +200,7 @@ bool exactShortestDigits(double magnitude, Decimal& d) {
   std::size_t first = 0;
   while (text[first] == '0') ++first;  // output >= 1, so a digit other than zero follows
   const std::size_t count = 17 - first;
-  std::copy(text + first, text + 17, d.digits.data());
+  std::memcpy(d.digits.data(), text + first, 17);
   d.exponent = e10 + removed + static_cast<int>(count) - 1;
   d.count = count;
   while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
@@ -254,62 +270,65 @@ std::optional<double> readSignAndWord(std::string_view& body, bool& negative) {
 
 }  // namespace
 
-void appendDouble(std::string& out, double value) {
-  if (std::isnan(value)) {
-    out += "NaN";
-    return;
-  }
-  if (std::isinf(value)) {
-    out += value < 0 ? "-Infinity" : "Infinity";
-    return;
-  }
-  // The longest text is a sign, "0.00", 17 digits, or 17 digits, 6 zeros and ".0", or a digit,
-  // the point, 16 digits, "E" and "-324".
-  std::array<char, 48> buf{};
-  char* w = buf.data();
+char* writeDouble(char* w, double value) {
+  if (std::isnan(value)) return std::copy_n("NaN", 3, w);
+  if (std::isinf(value)) return value < 0 ? std::copy_n("-Infinity", 9, w) : std::copy_n("Infinity", 8, w);
+  // The longest text is a sign, "0.00" and 17 digits, or a digit, the point, 16 digits, "E"
+  // and "-324"; the fixed-length copies below reach at most 26 bytes in.
   if (std::signbit(value)) *w++ = '-';
   const double magnitude = std::fabs(value);
   if (magnitude == 0.0) {
     *w++ = '0';
     *w++ = '.';
     *w++ = '0';
-    out.append(buf.data(), w);
-    return;
+    return w;
   }
   const Decimal d = shortestDecimal(magnitude);
+  // A run of digits is copied as 17 bytes from wherever it starts, which stays within the 24
+  // bytes of the digits (a run starts at most 7 digits in) and of the text; the bytes past the
+  // run are overwritten or left out. Fixed-length copies need no library call.
   const char* digits = d.digits.data();
   if (magnitude >= 1e-3 && magnitude < 1e7) {
     if (d.exponent >= 0) {
       const std::size_t intDigits = static_cast<std::size_t>(d.exponent) + 1;
       if (d.count <= intDigits) {
-        w = std::copy(digits, digits + d.count, w);
+        std::memcpy(w, digits, 17);
+        w += d.count;
         w = std::fill_n(w, intDigits - d.count, '0');
         *w++ = '.';
         *w++ = '0';
       } else {
-        w = std::copy(digits, digits + intDigits, w);
+        std::memcpy(w, digits, 17);
+        w += intDigits;
         *w++ = '.';
-        w = std::copy(digits + intDigits, digits + d.count, w);
+        std::memcpy(w, digits + intDigits, 17);
+        w += d.count - intDigits;
       }
     } else {
       *w++ = '0';
       *w++ = '.';
       w = std::fill_n(w, static_cast<std::size_t>(-d.exponent - 1), '0');
-      w = std::copy(digits, digits + d.count, w);
+      std::memcpy(w, digits, 17);
+      w += d.count;
     }
-    out.append(buf.data(), w);
-    return;
+    return w;
   }
   *w++ = digits[0];
   *w++ = '.';
   if (d.count > 1) {
-    w = std::copy(digits + 1, digits + d.count, w);
+    std::memcpy(w, digits + 1, 17);
+    w += d.count - 1;
   } else {
     *w++ = '0';
   }
   *w++ = 'E';
   w = writeExponent(w, d.exponent);
-  out.append(buf.data(), w);
+  return w;
+}
+
+void appendDouble(std::string& out, double value) {
+  char text[kDoubleTextRoom];
+  out.append(text, writeDouble(text, value));
 }
 
 std::string formatDouble(double value) {

@@ -18,6 +18,11 @@ namespace vantorel {
 std::string formatDouble(double value);
 // Appends formatDouble(value) to out, allocating nothing beyond the growth of out.
 void appendDouble(std::string& out, double value);
+// The room writeDouble needs at its target.
+inline constexpr std::size_t kDoubleTextRoom = 32;
+// Writes formatDouble(value) at out, which has kDoubleTextRoom bytes of room (the text itself
+// is at most 24 bytes long; the bytes after it may be overwritten), and returns its end.
+char* writeDouble(char* out, double value);
 
 // Decimal text of an integer.
 std::string formatInt(std::int64_t value);

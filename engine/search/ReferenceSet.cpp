@@ -151,6 +151,10 @@ std::vector<std::shared_ptr<Solution>> ReferenceSet::getRefSetSolutions() const 
   return refSet->getSolutions();
 }
 
+std::vector<std::int32_t> ReferenceSet::getRefSetIterations() const {
+  return refSet->getIterations();
+}
+
 void ReferenceSet::restart() {
   numRestarts = wrapAdd(numRestarts, 1);
   if (vantorelDef.frontierHooks != nullptr) {

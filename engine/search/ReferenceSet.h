@@ -36,6 +36,8 @@ class ReferenceSet {
   void sortRefSet();
   bool canPopulate() const;
   std::vector<std::shared_ptr<Solution>> getRefSetSolutions() const;
+  // The iterations of the list's solutions, head first (SolutionManager::getIterations).
+  std::vector<std::int32_t> getRefSetIterations() const;
   void restart();
   void updateRanges(Solution& solution);
   void updateObjectiveRange(Solution& solution);

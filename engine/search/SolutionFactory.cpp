@@ -92,16 +92,23 @@ void SolutionFactory::processEvaluatedSolution(const std::shared_ptr<Solution>& 
   std::scoped_lock guard(factoryLock);
   Solution& s = *solution;
   s.penObjValue = s.getObjectiveValue();
+  // From the best tracking to the progress test the solution, the best, the worst and the
+  // reference set's best are asked for their feasibility several times each, and nothing in
+  // between changes what that test reads: these steps record bests, penalties, ranges, list
+  // places and counters only. The efficient frontier's check may move bounds, so a run that
+  // keeps one tests afresh. The hold ends before the generators run.
+  Solution::FeasibilityHold feasibilityHold(*vantorelDef);
+  if (vantorelDef->efficientFrontier != nullptr) feasibilityHold.release();
   checkForNewBest(solution);
   refSet->addSolution(solution);
   evaluatedSet->addSolution(solution);
   analyzeSolution(solution);
 
   const std::shared_ptr<Solution> first = evaluatedSet->getSolutionAt(0);
-  if (first != nullptr && first->uuid == s.uuid && searchParams->generateNewSolutions &&
-      !(vantorelDef->succeededLP && vantorelDef->stopOnSuccessfulLP)) {
-    generateSolutionsUsingNewBest(solution);
-  }
+  const bool newFirst = first != nullptr && first->uuid == s.uuid && searchParams->generateNewSolutions &&
+                        !(vantorelDef->succeededLP && vantorelDef->stopOnSuccessfulLP);
+  if (newFirst || vantorelDef->frontierHooks != nullptr) feasibilityHold.release();
+  if (newFirst) generateSolutionsUsingNewBest(solution);
   if (vantorelDef->frontierHooks != nullptr) {
     vantorelDef->frontierHooks->updateObjectiveRanges(*vantorelDef, s);
     vantorelDef->frontierHooks->updateUndominated(solution);

@@ -66,9 +66,9 @@ SolutionGenerator::SolutionGenerator(VantorelDefinition& definition, double prec
     : searchParams(definition.searchParams),
       modelVariables(definition.varsByType ? definition.varsByType
                                            : std::make_shared<VariablesByType>(definition)),
+      varList(modelVariables->getVarsByType(VariablesByType::ConDisOr)),
       varPrecision(precision),
       vantorelDef(&definition) {
-  varList = modelVariables->getVarsByType(VariablesByType::ConDisOr);
   if (definition.solutionFactory) {
     evaluatedSet = definition.solutionFactory->evaluatedSet.get();
     refSet = definition.solutionFactory->refSet.get();

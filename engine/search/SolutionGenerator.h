@@ -124,10 +124,13 @@ class SolutionGenerator {
   // ---- fields (refer to objects of the definition or its factory; nothing is owned)
 
   ReferenceSet* refSet = nullptr;
-  // Variables of list kind 2, in definition order (a copy of the list; the variables shared).
-  std::vector<std::shared_ptr<CVantorelVariable>> varList;
   std::shared_ptr<CVantorelSearchParameters> searchParams;
   std::shared_ptr<VariablesByType> modelVariables;
+  // Variables of list kind 2, in definition order: modelVariables' own list, which the generator
+  // keeps alive through that pointer and which no one changes after it is built (a definition
+  // that reclassifies its variables makes a new VariablesByType), so generators built once per
+  // call read it in place instead of copying it.
+  const std::vector<std::shared_ptr<CVantorelVariable>>& varList;
   // Queue at the head instead of the tail; set by generators whose candidates should be
   // evaluated next.
   bool isHead = false;

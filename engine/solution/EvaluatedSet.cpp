@@ -27,8 +27,8 @@ void EvaluatedSet::addSolution(const std::shared_ptr<Solution>& solution) {
   std::int64_t place = -1;
   // The new solution's side of each comparison is read once when reading it has no effect
   // (its feasibility test evaluates no expression); otherwise every comparison reads it again.
-  // In the first case the stored sides are tested with the variable list read once for the
-  // whole search (nothing the tests do can change it).
+  // In the first case the stored sides are tested with the variable list and the bounds read
+  // once for the whole search (nothing the tests do can change them).
   std::optional<Solution::OrderKey> key;
   const Solution::VariableValidityTest* variables = nullptr;
   if (lo <= hi && solution->isFeasibilityTestWithoutEffects()) {

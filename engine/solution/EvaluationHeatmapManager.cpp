@@ -87,7 +87,7 @@ CVantorelSolution EvaluationHeatmapManager::completeEvaluation(const CVantorelSo
     p->isEvaluated = true;
     addToEvaluatedSolutions(p);
     std::scoped_lock guard(lock);
-    replicatingSolutions.erase(p->iteration);
+    eraseReplicatingLocked(p->iteration);
   }
   return reportParent(*s, p, driver);
 }

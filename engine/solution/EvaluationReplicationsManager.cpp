@@ -305,8 +305,31 @@ std::shared_ptr<Solution> EvaluationReplicationsManager::gatherIntoParent(const 
   // The first return of an iteration is its own parent; only its slot makes it visible so far.
   s->aggregrateReplicationSolutions(*s);
   Guard guard(lock);
-  replicatingSolutions[s->iteration] = s;
+  putReplicatingLocked(s);
   return s;
+}
+
+void EvaluationReplicationsManager::putReplicatingLocked(const std::shared_ptr<Solution>& parent) {
+  if (spareReplicatingNode.empty()) {
+    replicatingSolutions[parent->iteration] = parent;
+    return;
+  }
+  spareReplicatingNode.key() = parent->iteration;
+  spareReplicatingNode.mapped() = parent;
+  auto placed = replicatingSolutions.insert(std::move(spareReplicatingNode));
+  if (!placed.inserted) {
+    // An entry of that iteration is there already: it takes the parent, as an assignment would.
+    placed.position->second = parent;
+    spareReplicatingNode = std::move(placed.node);
+    spareReplicatingNode.mapped().reset();
+  }
+}
+
+void EvaluationReplicationsManager::eraseReplicatingLocked(std::int32_t iteration) {
+  ReplicatingMap::node_type node = replicatingSolutions.extract(iteration);
+  if (node.empty()) return;
+  node.mapped().reset();
+  spareReplicatingNode = std::move(node);
 }
 
 void EvaluationReplicationsManager::fileCompletedParent(const std::shared_ptr<Solution>& p,
@@ -317,7 +340,7 @@ void EvaluationReplicationsManager::fileCompletedParent(const std::shared_ptr<So
   addToEvaluatedSolutions(p);
   {
     Guard guard(lock);
-    replicatingSolutions.erase(p->iteration);
+    eraseReplicatingLocked(p->iteration);
   }
   if (frontierObjective && vantorelDef.frontierHooks)
     vantorelDef.frontierHooks->calculateObjective(vantorelDef, *p);

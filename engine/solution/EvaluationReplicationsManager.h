@@ -9,7 +9,8 @@
 // Threads: the driver calls every operation under the global command lock, one at a time. The
 // background surrogate search reads the per-slot lists and the parents in progress from its
 // own thread (getDuplicateParallelSolution, countReplicatingSolutions), so one mutex (lock)
-// guards outForEvaluation, returnedFromEvaluation, replicatingSolutions and lastPindex; every
+// guards outForEvaluation, returnedFromEvaluation, replicatingSolutions (with its spare node)
+// and lastPindex; every
 // operation takes it around each read or change of them. It is never held while a store, the
 // factory, the solution log, monitorStatus or a solution's completion is called, and nothing
 // takes it while holding a queue, list or store lock. Lock order: manager, queue, list.
@@ -169,7 +170,16 @@ class EvaluationReplicationsManager {
   // addToCompletedList with the manager's lock already held.
   void addToCompletedListLocked(const std::shared_ptr<Solution>& solution);
 
-  // Guards the four fields below (see the header comment).
+  // Files the parent in replicatingSolutions under its iteration, in the spare node when there
+  // is one; the caller holds lock.
+  void putReplicatingLocked(const std::shared_ptr<Solution>& parent);
+  // Takes the iteration's parent out of replicatingSolutions and keeps its node, the solution
+  // released, as the spare; the caller holds lock.
+  void eraseReplicatingLocked(std::int32_t iteration);
+
+  using ReplicatingMap = std::map<std::int32_t, std::shared_ptr<Solution>>;
+
+  // Guards the five fields below (see the header comment).
   mutable std::mutex lock;
   // The solution each evaluator slot is evaluating; an empty entry is a free evaluator. The
   // list keeps its occupied slots in order, so the operations visit only those.
@@ -177,7 +187,11 @@ class EvaluationReplicationsManager {
   // Completed solutions waiting to be passed to the solution factory, one entry per slot.
   SlotList returnedFromEvaluation;
   // The parents whose replications are still being gathered, by iteration.
-  std::map<std::int32_t, std::shared_ptr<Solution>> replicatingSolutions;
+  ReplicatingMap replicatingSolutions;
+  // The node of the last parent taken out, holding no solution: a serial run files one parent
+  // per evaluation and takes it out again, and the next parent reuses the node instead of
+  // allocating one. The map orders by key, so which node holds an entry changes nothing.
+  ReplicatingMap::node_type spareReplicatingNode;
   std::int32_t lastPindex = 0;
 };
 

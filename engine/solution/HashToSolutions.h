@@ -27,8 +27,14 @@
 // value lines on the stored solution. The bucket, chosen by the hash code at insertion, and
 // the copies then both keep the values the solution was evaluated with.
 //
+// Where the processor has AVX2, a query tests the entries of the key's window four at a time:
+// their key, second value and two more values of their rows (held in columns beside the key)
+// at once, then the whole row of each entry that passed those, against the allowed
+// difference of each row position. The answer is the lowest position that passes every term,
+// whatever order the entries and terms are tested in, so it is the one-at-a-time answer.
+//
 // Threads: no lock; guarded by the lock of the store that owns the array (m_solutions, the
-// index and the copies).
+// index, the copies and vectorQueries).
 #pragma once
 
 #include <cstddef>
@@ -65,48 +71,69 @@ class HashToSolutions {
       const std::vector<std::shared_ptr<CVantorelVariable>>& decisionVariables) const;
 
   std::vector<std::shared_ptr<Solution>> m_solutions;
+  // Whether queries of the index test four entries at a time with AVX2 instructions (where the
+  // processor has them) or one at a time; both give the same answer. Tests switch it off to
+  // check the one-at-a-time path on any machine.
+  bool vectorQueries = vectorQueriesSupported();
+  static bool vectorQueriesSupported();
+  // What a query compares an entry with (defined with the query).
+  struct Query;
 
  private:
-  struct KeyedPosition {
-    double key;
-    double second;           // NaN when the second variable has no value there
-    std::uint32_t position;  // in m_solutions
-    bool operator<(const KeyedPosition& other) const {
-      return key < other.key || (key == other.key && position < other.position);
-    }
-  };
-
-  // Index entries with the copies of their solutions' values beside them, one row of
-  // rowLength values per entry, in the entries' order.
+  // Index entries by columns (key, second value, position in m_solutions; the second is NaN
+  // when the second variable has no value there) with the copies of their solutions' values
+  // beside them, one row of rowStride values per entry, in the entries' order. The columns
+  // thirds and fourths copy the row's values at filterAt, which the vector test reads before
+  // the row.
   struct Entries {
-    std::vector<KeyedPosition> entries;
+    std::vector<double> keys;
+    std::vector<double> seconds;
+    std::vector<double> thirds;
+    std::vector<double> fourths;
+    std::vector<std::uint32_t> positions;
     std::vector<double> rows;
-    const double* rowOf(std::size_t at, std::size_t rowLength) const { return rows.data() + at * rowLength; }
+    std::size_t size() const { return positions.size(); }
+    const double* rowOf(std::size_t at, std::size_t rowStride) const { return rows.data() + at * rowStride; }
+    void clear();
     // Drops the entry of that position with its row and closes the gap in the positions after it.
-    void remove(std::uint32_t position, std::size_t rowLength);
+    void remove(std::uint32_t position, std::size_t rowStride);
   };
-
   // The first equal solution by a scan in insertion order.
   std::shared_ptr<Solution> scanForEqual(const Solution& candidate, double tolerance) const;
   // Files the solution at that position in the index (or ends the index, see indexed).
   void addToIndex(std::size_t position, IndexVariables index);
   // Sorts the recent entries into byKey.
   void mergeRecent();
+  // Lowers first to the smallest position among the group's entries [at, end) that pass the
+  // query's test and lie below it.
+  void testEntries(const Entries& group, std::size_t at, std::size_t end, const Query& query,
+                   std::uint32_t& first) const;
 
-  // Entries with a number as key, by key and then position, but for the latest ones: those
-  // wait in recentByKey (in insertion order) until there are enough of them to merge at once,
-  // so that an insertion does not move the entries after it one by one.
-  Entries byKey;
-  Entries recentByKey;
-  std::vector<std::uint32_t> mergeOrder;  // the merge's work list, kept for its capacity
-  // The solutions whose key value is NaN (every candidate must test them: a NaN difference
-  // does not make two values unequal), by ascending position.
-  Entries nanKeyed;
+  // The index's entries, made when the index is built (most buckets stay below the size at
+  // which they are indexed, and this keeps them small) and dropped when the bucket is scanned
+  // from then on.
+  struct Groups {
+    // Entries with a number as key, by key and then position, but for the latest ones: those
+    // wait in recentByKey (in insertion order) until there are enough of them to merge at
+    // once, so that an insertion does not move the entries after it one by one.
+    Entries byKey;
+    Entries recentByKey;
+    std::vector<std::uint32_t> mergeOrder;  // the merge's work list, kept for its capacity
+    // The solutions whose key value is NaN (every candidate must test them: a NaN difference
+    // does not make two values unequal), by ascending position.
+    Entries nanKeyed;
+  };
+  std::unique_ptr<Groups> groups;
   // While indexed, each entry's row holds the values of its solution as they were when it was
-  // added; rowLength is the number of values of the first solution. A solution with fewer
-  // values has NaN after its own, one with more its first rowLength: the queries read only
-  // ids below fewestValues. The rows lie in the order a query reads them.
+  // added; rowLength is the number of values of the first solution, rowStride that rounded up
+  // to a multiple of four (NaN after the values). A solution with fewer values has NaN after
+  // its own, one with more its first rowLength: the queries read only ids below fewestValues.
+  // The rows lie in the order a query reads them.
   std::size_t rowLength = 0;
+  std::size_t rowStride = 0;
+  // The first two row positions that are neither the key's nor the second's (rowStride where
+  // the row has no more values: the column then holds NaN, which passes).
+  std::size_t filterAt[2] = {0, 0};
   // Whether every solution of the bucket has an index entry and a copy of its values once
   // the index is built, and whether it is.
   bool indexed = true;

@@ -15,6 +15,7 @@
 #include <any>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -63,11 +64,14 @@ class Solution {
   };
 
   // The validity test of areVariablesValid with the walk of the definition's variable list done
-  // once, for a series of tests within one operation of a store, during which that list does not
-  // change: the variables it tests, in list order, each marked when it is of the continuous class
-  // (tested by CVantorelVariable::isWithinBoundsAndRanges without the virtual dispatch). The
-  // values, ids and bounds are read at each test, as areVariablesValid reads them, so each test
-  // answers (or raises) exactly as areVariablesValid would.
+  // once, for a series of tests within one operation of a store, during which neither that list
+  // nor the variables change (the series only reads): the variables it tests, in list order,
+  // with their ids, each marked by how it is tested. A variable of the continuous class without
+  // exclusive ranges is tested by its bounds as they were read with the list; one with exclusive
+  // ranges by CVantorelVariable::isWithinBoundsAndRanges without the virtual dispatch; every
+  // other kind by its own isValidValue. The values are read at each test, and the ids are checked
+  // against the solution's value count as areVariablesValid checks them, so each test answers (or
+  // raises) exactly as areVariablesValid would.
   class VariableValidityTest {
    public:
     // Takes the definition's variable list as it is now, reusing the storage of an earlier one.
@@ -76,12 +80,52 @@ class Solution {
     bool holds(const Solution& solution, double tolerance) const;
 
    private:
-    const VantorelDefinition* definition = nullptr;
+    enum class Kind : std::uint8_t { boundsOnly, withRanges, ownTest };
     struct Entry {
       const CVantorelVariable* variable;
-      bool plainKind;
+      double lowerBound;
+      double upperBound;
+      std::int32_t id;
+      Kind kind;
     };
+    // The test of every entry, each id checked against count as it comes.
+    bool holdsChecked(const double* values, std::size_t count, double tolerance) const;
+
+    const VantorelDefinition* definition = nullptr;
     std::vector<Entry> entries;
+    // Every entry's id lies in [0, idLimit) (0 without entries).
+    std::size_t idLimit = 0;
+  };
+
+  // While a hold is open on a thread for a definition whose feasibility test only reads (see
+  // isFeasibilityTestWithoutEffects), isFeasible on that thread tests each solution of that
+  // definition once and answers later calls with the same result. The one who opens a hold
+  // promises that, until it closes, nothing changes what the test reads: the solutions' values,
+  // outcomes and flags, the definition's variables, bounds, constraints, requirements and
+  // objectives. A test that raises stores nothing, so a later call raises again. Holds nest; an
+  // inner hold answers for itself. Each hold has a process-wide unique number, so an answer kept
+  // in a solution is only read under the hold that kept it.
+  //
+  // Threads: the kept answer is written and read only by the thread that holds the hold, and only
+  // for solutions of its definition, which that thread is the one to change (under the
+  // factory's lock, where the holds are opened).
+  class FeasibilityHold {
+   public:
+    explicit FeasibilityHold(const VantorelDefinition& definition);
+    ~FeasibilityHold();
+    FeasibilityHold(const FeasibilityHold&) = delete;
+    FeasibilityHold& operator=(const FeasibilityHold&) = delete;
+    // Closes the hold before its end, ahead of a step that may change what the test reads.
+    void release();
+
+   private:
+    friend class Solution;
+    // The hold isFeasible answers by on this thread (the innermost open one), or none.
+    static thread_local const FeasibilityHold* innermost;
+    // Null when the hold answers for nothing (the definition's test has effects, or released).
+    const VantorelDefinition* definition = nullptr;
+    std::uint64_t number = 0;
+    const FeasibilityHold* outer = nullptr;
   };
 
   // A new solution of the definition with one value (0.0) per variable of its variable list.
@@ -194,6 +238,7 @@ class Solution {
   bool hasInvalidNonlinearInputRequirements();
   // Raises -10000 "IsFeasible() - solution has not been evaluated." before evaluation. The
   // variables' part of the test runs by the given test of the variables when there is one.
+  // Under a FeasibilityHold for its definition the answer is tested once and kept.
   bool isFeasible(const VariableValidityTest* variables = nullptr);
   // Whether isFeasible only reads values, so that calling it again gives the same answer and
   // changes nothing: true when the definition has no text constraints (whose expressions it
@@ -374,7 +419,9 @@ class Solution {
   std::shared_ptr<SolutionInfo> solutionInfo;
   Timer evaluationTimer;
   std::shared_ptr<MultiObjectiveComponents> multiObjComponents;
-  std::map<std::string, std::any> metadata;
+  // Ordered by key as std::string orders them; the transparent comparison lets a lookup by a
+  // literal or a view compare in place instead of building a key string first.
+  std::map<std::string, std::any, std::less<>> metadata;
   std::int32_t completionOrder = -1;
   double penObjValue = 0.0;
   std::int32_t terminationReason = 0;
@@ -387,6 +434,12 @@ class Solution {
   std::atomic<bool> valuesCopied{false};
 
  private:
+  // isFeasible's test itself, without the answers a FeasibilityHold keeps.
+  bool testFeasibility(const VariableValidityTest* variables);
+  // The number of the hold under which heldFeasibility was kept (0: none), and that answer.
+  std::uint64_t feasibilityHeldUnder = 0;
+  bool heldFeasibility = false;
+
   // One LP projection of the values onto the linear and or-constraints by the definition's
   // mapper (discrete values in step units, or-selectors at their member index); false without
   // a mapper or when the projection fails.

@@ -2,7 +2,10 @@
 // rejection, the validity tests of values and constraints, the test of requirements on the
 // model inputs, the feasibility test, the deviations of a requirement and the comparison of
 // objective values.
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "model/CVantorelConstraint.h"
@@ -82,7 +85,8 @@ bool isPlainKind(std::uint32_t kinds) {
   return kinds == CVantorelContinuousVariable::kKindBit;
 }
 
-bool isValidVariableValue(const CVantorelVariable& variable, bool plainKind, double value, double tolerance) {
+[[gnu::always_inline]] inline bool isValidVariableValue(const CVantorelVariable& variable, bool plainKind,
+                                                        double value, double tolerance) {
   return plainKind ? variable.isWithinBoundsAndRanges(value, tolerance)
                    : variable.isValidValue(value, tolerance);
 }
@@ -106,41 +110,80 @@ bool Solution::areVariablesValid(double tolerance) const {
 void Solution::VariableValidityTest::readVariables(const VantorelDefinition& definition) {
   this->definition = &definition;
   entries.clear();
+  idLimit = 0;
+  bool idsInRange = true;
   for (const auto& entry : definition.allVariables) {
     const std::uint32_t kinds = entry->kindBits();
     if ((kinds & CVantorelVariable::kUserControlledKindBit) != 0) continue;
-    entries.push_back({entry.get(), isPlainKind(kinds)});
+    const CVantorelVariable& variable = *entry;
+    Kind kind = Kind::ownTest;
+    if (isPlainKind(kinds))
+      kind = variable.exclusiveLowerBounds.empty() ? Kind::boundsOnly : Kind::withRanges;
+    entries.push_back({&variable, variable.lowerBound, variable.upperBound, variable.id, kind});
+    if (variable.id < 0) idsInRange = false;
+    if (idsInRange) idLimit = std::max(idLimit, static_cast<std::size_t>(variable.id) + 1);
   }
+  // A negative id fails every check: no value count lets the unchecked loop run.
+  if (!idsInRange) idLimit = std::numeric_limits<std::size_t>::max();
+}
+
+bool Solution::VariableValidityTest::holdsChecked(const double* values, std::size_t count,
+                                                  double tolerance) const {
+  for (const Entry& entry : entries) {
+    const double value = values[checkIndex("Variable", entry.id, count)];
+    if (!isValidVariableValue(*entry.variable, entry.kind != Kind::ownTest, value, tolerance)) return false;
+  }
+  return true;
 }
 
 bool Solution::VariableValidityTest::holds(const Solution& solution, double tolerance) const {
   if (solution.vantorelDef != definition) return solution.areVariablesValid(tolerance);
   const double* values = solution.varValues.data();
   const std::size_t count = solution.varValues.size();
+  // Some id outside the values: the walk that checks each id raises where areVariablesValid does.
+  if (idLimit > count) return holdsChecked(values, count, tolerance);
   for (const Entry& entry : entries) {
-    const CVantorelVariable& variable = *entry.variable;
-    const double value = values[checkIndex("Variable", variable.id, count)];
-    if (!isValidVariableValue(variable, entry.plainKind, value, tolerance)) return false;
+    const double x = values[static_cast<std::size_t>(entry.id)];
+    if (entry.kind == Kind::boundsOnly) {
+      // isWithinBoundsAndRanges without exclusive ranges, on the bounds read with the list.
+      if (x < entry.lowerBound - tolerance || x > entry.upperBound + tolerance || std::isnan(x)) return false;
+    } else if (!isValidVariableValue(*entry.variable, entry.kind == Kind::withRanges, x, tolerance)) {
+      return false;
+    }
   }
   return true;
 }
 
+namespace {
+
+// The linear, calculated and or-constraints of areConstraintsValid, in its order; written once
+// for it and for isValidSolution, which every feasibility test runs, so that test does not pay
+// the calls.
+[[gnu::always_inline]] inline bool linearAndOrConstraintsHold(Solution& solution, bool zeroTolerance) {
+  const VantorelDefinition& definition = *solution.vantorelDef;
+  for (const auto& constraint : definition.currentConstraints) {
+    if (!constraint->isFeasible(constraint->rhs, solution, zeroTolerance)) return false;
+  }
+  for (const auto& constraint : definition.calculatedConstraints) {
+    if (!constraint->isFeasible(constraint->rhs, solution, zeroTolerance)) return false;
+  }
+  for (const auto& orConstraint : definition.orConstraints) {
+    if (!orConstraint->isFeasible(solution, zeroTolerance)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool Solution::areConstraintsValid(bool zeroTolerance) {
-  for (const auto& constraint : vantorelDef->currentConstraints) {
-    if (!constraint->isFeasible(constraint->rhs, *this, zeroTolerance)) return false;
-  }
-  for (const auto& constraint : vantorelDef->calculatedConstraints) {
-    if (!constraint->isFeasible(constraint->rhs, *this, zeroTolerance)) return false;
-  }
-  for (const auto& orConstraint : vantorelDef->orConstraints) {
-    if (!orConstraint->isFeasible(*this, zeroTolerance)) return false;
-  }
-  return !hasInvalidNonlinearInputRequirements();
+  return linearAndOrConstraintsHold(*this, zeroTolerance) && !hasInvalidNonlinearInputRequirements();
 }
 
 bool Solution::isValidSolution(const VariableValidityTest* variables) {
   const bool valuesValid = variables != nullptr ? variables->holds(*this, 1e-05) : areVariablesValid(1e-05);
-  return valuesValid && areConstraintsValid(false);
+  // Without requirements there is no requirement on the inputs to test.
+  return valuesValid && linearAndOrConstraintsHold(*this, false) &&
+         (vantorelDef->requirements.empty() || !hasInvalidNonlinearInputRequirements());
 }
 
 bool Solution::hasInvalidNonlinearInputRequirements() {
@@ -165,7 +208,44 @@ bool Solution::hasInvalidNonlinearInputRequirements() {
   return false;
 }
 
+namespace {
+
+// Hold numbers start at 1: a solution's 0 means no answer kept.
+std::atomic<std::uint64_t> lastHoldNumber{0};
+
+}  // namespace
+
+thread_local const Solution::FeasibilityHold* Solution::FeasibilityHold::innermost = nullptr;
+
+Solution::FeasibilityHold::FeasibilityHold(const VantorelDefinition& definition)
+    : number(lastHoldNumber.fetch_add(1, std::memory_order_relaxed) + 1), outer(innermost) {
+  // A test that evaluates expressions may answer differently when called again.
+  if (definition.constraintStrings.empty()) this->definition = &definition;
+  innermost = this;
+}
+
+Solution::FeasibilityHold::~FeasibilityHold() {
+  release();
+}
+
+void Solution::FeasibilityHold::release() {
+  definition = nullptr;
+  // Holds live in nested scopes. One released while an inner one is open stays in the chain,
+  // answering for nothing, until the inner one closes and its own end unlinks it.
+  if (innermost == this) innermost = outer;
+}
+
 bool Solution::isFeasible(const VariableValidityTest* variables) {
+  const FeasibilityHold* hold = FeasibilityHold::innermost;
+  if (hold == nullptr || hold->definition != vantorelDef) return testFeasibility(variables);
+  if (feasibilityHeldUnder == hold->number) return heldFeasibility;
+  const bool feasible = testFeasibility(variables);
+  heldFeasibility = feasible;
+  feasibilityHeldUnder = hold->number;
+  return feasible;
+}
+
+bool Solution::testFeasibility(const VariableValidityTest* variables) {
   if (!isEvaluated) throw CVantorelException(-10000, "IsFeasible() - solution has not been evaluated.");
   if (isUserRejected) return false;
   if (!isValidSolution(variables)) return false;

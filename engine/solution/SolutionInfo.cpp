@@ -1,6 +1,10 @@
 // Provenance records and their one-line description.
 #include "solution/SolutionInfo.h"
 
+#include <algorithm>
+#include <span>
+#include <utility>
+
 #include "platform/NumberText.h"
 #include "solution/GeneratorIds.h"
 #include "solution/Solution.h"
@@ -9,8 +13,8 @@ namespace vantorel {
 
 namespace {
 
-// "S" and each number, joined by "/".
-void appendIterations(std::string& text, const std::vector<std::int32_t>& iterations, std::size_t count) {
+// "S" and each of the first count numbers, joined by "/".
+void appendIterations(std::string& text, std::span<const std::int32_t> iterations, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0) text += '/';
     text += 'S';
@@ -19,6 +23,42 @@ void appendIterations(std::string& text, const std::vector<std::int32_t>& iterat
 }
 
 }  // namespace
+
+ParentIterations::ParentIterations(std::size_t initialCount) {
+  grow(initialCount);
+}
+
+ParentIterations& ParentIterations::operator=(std::initializer_list<std::int32_t> values) {
+  inPlace.fill(0);
+  onHeap.clear();
+  if (values.size() <= kInPlace) {
+    std::copy(values.begin(), values.end(), inPlace.begin());
+  } else {
+    onHeap.assign(values);
+  }
+  count = values.size();
+  return *this;
+}
+
+void ParentIterations::grow(std::size_t newCount) {
+  if (newCount <= count) return;
+  if (onHeap.empty() && newCount <= kInPlace) {
+    // The entries past count are zero already.
+    count = newCount;
+    return;
+  }
+  if (onHeap.empty()) onHeap.assign(inPlace.begin(), inPlace.begin() + static_cast<std::ptrdiff_t>(count));
+  onHeap.resize(newCount, 0);
+  count = newCount;
+}
+
+bool ParentIterations::operator==(const ParentIterations& other) const {
+  return std::equal(begin(), end(), other.begin(), other.end());
+}
+
+bool ParentIterations::operator==(const std::vector<std::int32_t>& other) const {
+  return std::equal(begin(), end(), other.begin(), other.end());
+}
 
 SolutionInfo::SolutionInfo(std::int32_t generatorId) : algorithm(generatorId) {}
 
@@ -37,10 +77,16 @@ SolutionInfo::SolutionInfo(std::int32_t generatorId, std::int32_t generatorItera
   referenceSet = std::move(iterations);
 }
 
+SolutionInfo::SolutionInfo(SolutionGeneratorId generatorId, std::int32_t generatorIteration,
+                           std::vector<std::int32_t> referenceIterations)
+    : algorithm(toInt(generatorId)),
+      referenceSet(std::move(referenceIterations)),
+      iteration(generatorIteration) {}
+
 void SolutionInfo::addReferenceSolution(std::int32_t parentIteration) {
   ++referenceIndex;
   const auto k = static_cast<std::size_t>(referenceIndex);
-  if (k >= referenceSolution.size()) referenceSolution.resize(k + 2, 0);
+  if (k >= referenceSolution.size()) referenceSolution.grow(k + 2);
   referenceSolution[k] = parentIteration;
 }
 
@@ -72,7 +118,8 @@ std::string SolutionInfo::description() const {
   text += formatInt(referenceSetPosition);
   text += ',';
   if (referenceIndex >= 0)
-    appendIterations(text, referenceSolution, static_cast<std::size_t>(referenceIndex) + 1);
+    appendIterations(text, std::span(referenceSolution.begin(), referenceSolution.end()),
+                     static_cast<std::size_t>(referenceIndex) + 1);
   text += ',';
   if (referenceSet) appendIterations(text, *referenceSet, referenceSet->size());
   return text;

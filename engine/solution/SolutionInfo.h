@@ -7,7 +7,10 @@
 // thread that creates or files them.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +23,44 @@ namespace vantorel {
 
 class Solution;
 
+// The parents' iteration numbers of a provenance record: a short array of int32 values that
+// keeps up to kInPlace of them inside the record (a generator names one to three parents) and
+// moves them to the heap beyond that, so that a record costs no allocation of its own for them.
+class ParentIterations {
+ public:
+  using value_type = std::int32_t;
+  using iterator = std::int32_t*;
+  using const_iterator = const std::int32_t*;
+  static constexpr std::size_t kInPlace = 4;
+
+  // count zeros.
+  explicit ParentIterations(std::size_t count);
+  // Exactly the given values.
+  ParentIterations& operator=(std::initializer_list<std::int32_t> values);
+
+  std::size_t size() const { return count; }
+  std::int32_t& operator[](std::size_t i) { return data()[i]; }
+  std::int32_t operator[](std::size_t i) const { return data()[i]; }
+  std::int32_t front() const { return data()[0]; }
+  const std::int32_t* begin() const { return data(); }
+  const std::int32_t* end() const { return data() + count; }
+  // Grows to newCount entries, the new ones zero (it never shrinks).
+  void grow(std::size_t newCount);
+
+  bool operator==(const ParentIterations& other) const;
+  bool operator==(const std::vector<std::int32_t>& other) const;
+
+ private:
+  std::int32_t* data() { return onHeap.empty() ? inPlace.data() : onHeap.data(); }
+  const std::int32_t* data() const { return onHeap.empty() ? inPlace.data() : onHeap.data(); }
+
+  // Zero past count (grow relies on it).
+  std::array<std::int32_t, kInPlace> inPlace{};
+  // Empty while the values fit in place; holds all of them once they do not.
+  std::vector<std::int32_t> onHeap;
+  std::size_t count = 0;
+};
+
 class SolutionInfo {
  public:
   // A record of the generator with no parents, no reference set, iteration 0.
@@ -31,6 +72,11 @@ class SolutionInfo {
                const std::vector<std::shared_ptr<Solution>>& referenceSolutions);
   SolutionInfo(SolutionGeneratorId algorithm, std::int32_t iteration,
                const std::vector<std::shared_ptr<Solution>>& referenceSolutions);
+  // As above, given the reference-set solutions' iteration numbers themselves. (Only the
+  // generator-id form exists, so that a call with an empty braced list still means the
+  // solutions' form.)
+  SolutionInfo(SolutionGeneratorId algorithm, std::int32_t iteration,
+               std::vector<std::int32_t> referenceIterations);
 
   // Records one more parent; the parent array grows by two slots whenever it is full.
   void addReferenceSolution(std::int32_t parentIteration);
@@ -49,7 +95,7 @@ class SolutionInfo {
   std::int32_t algorithm;
   std::int32_t permutationAlgorithm = -1;
   std::optional<std::vector<std::int32_t>> referenceSet;
-  std::vector<std::int32_t> referenceSolution = std::vector<std::int32_t>(2, 0);
+  ParentIterations referenceSolution = ParentIterations(2);
   std::int32_t iteration = 0;
   std::int32_t referenceIndex = -1;
   std::int32_t referenceSetPosition = -1;

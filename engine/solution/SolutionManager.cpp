@@ -2,9 +2,11 @@
 // duplicate query and the removals.
 #include "solution/SolutionManager.h"
 
+#include <algorithm>
 #include <any>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "model/CVantorelException.h"
@@ -29,7 +31,7 @@ double penalizedValue(const Solution& solution) {
 
 // The solution's combination batch number, when its metadata holds one.
 std::optional<std::int32_t> combinationBatch(const Solution& solution) {
-  const auto entry = solution.metadata.find(SolutionManager::kCombinationBatchKey);
+  const auto entry = solution.metadata.find(std::string_view(SolutionManager::kCombinationBatchKey));
   if (entry == solution.metadata.end()) return std::nullopt;
   if (const auto* batch = std::any_cast<std::int32_t>(&entry->second)) return *batch;
   return std::nullopt;
@@ -50,11 +52,12 @@ void SolutionManager::add(const std::shared_ptr<Solution>& solution) {
   solution->isLocked = true;
   if (sortType == SortType::SORT_TAIL) {
     solutions.push_back(solution);
-    addNewSolution(*solution);
+    publishCount();
+    addNewSolutionLocked(*solution);
     return;
   }
   addByPenalizedObjectiveValue(solution);
-  if (lengthOf(solutions) <= getMaximumSolutions()) return;
+  if (lengthOf(solutions) <= maxSolutions) return;
   const std::shared_ptr<Solution> dropped = discardWorstPenalizedObjective();
   if (!dropped || dropped == solution || !vantorelDef->searchParams->REFSET_TRACK_BATCH) return;
   removeBatchFromQueue(*solution);
@@ -93,14 +96,15 @@ void SolutionManager::addByPenalizedObjectiveValue(const std::shared_ptr<Solutio
     if (directedCompareNanLast(value, listed, minimize) <= 0) break;
     ++position;
   }
-  if (static_cast<std::int64_t>(position) < getMaximumSolutions()) insertSolution(solution, position);
+  if (static_cast<std::int64_t>(position) < maxSolutions) insertSolution(solution, position);
 }
 
 void SolutionManager::insertSolution(const std::shared_ptr<Solution>& solution, std::size_t position) {
   if (solution->solutionInfo)
     solution->solutionInfo->referenceSetPosition = static_cast<std::int32_t>(position);
   solutions.insert(solutions.begin() + static_cast<std::ptrdiff_t>(position), solution);
-  addNewSolution(*solution);
+  publishCount();
+  addNewSolutionLocked(*solution);
 }
 
 std::shared_ptr<Solution> SolutionManager::discardWorstPenalizedObjective() {
@@ -109,6 +113,7 @@ std::shared_ptr<Solution> SolutionManager::discardWorstPenalizedObjective() {
   if (solutions.empty()) return nullptr;
   std::shared_ptr<Solution> worst = std::move(solutions.back());
   solutions.pop_back();
+  publishCount();
   return worst;
 }
 
@@ -116,17 +121,24 @@ void SolutionManager::addHead(const std::shared_ptr<Solution>& solution) {
   Lock lock(mutex);
   solution->isLocked = true;
   solutions.insert(solutions.begin(), solution);
-  addNewSolution(*solution);
+  publishCount();
+  addNewSolutionLocked(*solution);
 }
 
 void SolutionManager::addNewSolution(const Solution& solution) {
   Lock lock(mutex);
-  if (isTrackNewSolutions) newSolutions.insert(solution.iteration);
+  addNewSolutionLocked(solution);
+}
+
+void SolutionManager::addNewSolutionLocked(const Solution& solution) {
+  if (!isTrackNewSolutions) return;
+  const auto at = std::lower_bound(newSolutions.begin(), newSolutions.end(), solution.iteration);
+  if (at == newSolutions.end() || *at != solution.iteration) newSolutions.insert(at, solution.iteration);
 }
 
 bool SolutionManager::isNew(const Solution& solution) const {
   Lock lock(mutex);
-  return newSolutions.count(solution.iteration) != 0;
+  return std::binary_search(newSolutions.begin(), newSolutions.end(), solution.iteration);
 }
 
 void SolutionManager::resetNewSolutions() {
@@ -141,13 +153,24 @@ void SolutionManager::setTrackNewSolutions(bool track) {
 }
 
 std::int32_t SolutionManager::getNumberOfSolutions() const {
-  Lock lock(mutex);
-  return lengthOf(solutions);
+  return solutionCount.load(std::memory_order_acquire);
+}
+
+void SolutionManager::publishCount() {
+  solutionCount.store(lengthOf(solutions), std::memory_order_release);
 }
 
 std::vector<std::shared_ptr<Solution>> SolutionManager::getSolutions() const {
   Lock lock(mutex);
   return solutions;
+}
+
+std::vector<std::int32_t> SolutionManager::getIterations() const {
+  Lock lock(mutex);
+  std::vector<std::int32_t> iterations;
+  iterations.reserve(solutions.size());
+  for (const auto& solution : solutions) iterations.push_back(solution->iteration);
+  return iterations;
 }
 
 std::shared_ptr<Solution> SolutionManager::getSolutionAt(std::int32_t index) const {
@@ -186,6 +209,7 @@ std::shared_ptr<Solution> SolutionManager::removeSolutionAt(std::int32_t index) 
   const auto at = solutions.begin() + index;
   std::shared_ptr<Solution> removed = std::move(*at);
   solutions.erase(at);
+  publishCount();
   removed->isLocked = false;
   return removed;
 }
@@ -209,12 +233,14 @@ void SolutionManager::removeSolutionsAt(const std::vector<std::int32_t>& positio
     ++kept;
   }
   solutions.resize(kept);
+  publishCount();
 }
 
 void SolutionManager::clearList(std::int32_t count) {
   Lock lock(mutex);
   const std::size_t keep = count > 0 ? static_cast<std::size_t>(count) : 0;
   if (keep < solutions.size()) solutions.resize(keep);
+  publishCount();
 }
 
 std::int32_t SolutionManager::getMaximumSolutions() const {

@@ -5,14 +5,19 @@
 // one out of a bounded list, the rest of the new solution's combination batch still waiting,
 // never handed out, in the "UnevaluatedSolutions" queue is dropped.
 //
-// Threads: one recursive mutex guards every field; every public operation holds it for its
-// whole duration, and getSolutions returns a copy taken under it. Lock order: the
+// Threads: one recursive mutex guards every field; every public operation but the count holds
+// it for its whole duration, and getSolutions returns a copy taken under it. The count reads
+// solutionCount, an atomic copy of the list's length that every change of the list stores
+// under the lock before it lets go, so a reader sees the length before or after a change, as
+// it would by waiting for the lock (the queues and the driver read it several times per
+// candidate). Lock order: the
 // reference-set list, then the "UnevaluatedSolutions" queue, then that queue's list. The batch
 // clean-up of a bounded list holds the list's lock, the queue's lock and the queue's list's
 // lock together from reading the queue's count to the removal, so no concurrent change of
 // the queue shifts the positions it collected.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -56,6 +61,9 @@ class SolutionManager {
   std::int32_t getNumberOfSolutions() const;
   // A copy of the list, head first, taken under the lock.
   std::vector<std::shared_ptr<Solution>> getSolutions() const;
+  // The iterations of the list's solutions, head first, read under the lock: what a provenance
+  // record keeps of the list, without copying the list itself.
+  std::vector<std::int32_t> getIterations() const;
   // The solution at that position, or none outside the list.
   std::shared_ptr<Solution> getSolutionAt(std::int32_t index) const;
   // None while the duplicate search is off (bDUPLICATESALLOWED false, the candidate's hash
@@ -91,6 +99,11 @@ class SolutionManager {
   std::recursive_mutex& getLock() const { return mutex; }
 
  private:
+  // Stores the list's length in solutionCount; every change of the list calls it, under the lock.
+  void publishCount();
+  // addNewSolution for a caller that holds the lock: the operations that add a solution record
+  // it without taking their own recursive lock once more.
+  void addNewSolutionLocked(const Solution& solution);
   // Best first by penalized value (0.0 for an unevaluated solution): in front of the first
   // listed solution that is not better; not inserted at or past maxSolutions.
   void addByPenalizedObjectiveValue(const std::shared_ptr<Solution>& solution);
@@ -114,7 +127,11 @@ class SolutionManager {
   VantorelDefinition* vantorelDef;
   std::string mgrName;
   std::vector<std::shared_ptr<Solution>> solutions;
-  std::set<std::int32_t> newSolutions;
+  // solutions.size(), for getNumberOfSolutions without the lock (see the header comment).
+  std::atomic<std::int32_t> solutionCount{0};
+  // The iterations recorded as new, ascending and each once: a set kept as a sorted vector, so
+  // that clearing it between the combination rounds keeps its storage for the next round.
+  std::vector<std::int32_t> newSolutions;
   SortType sortType;
 };
 

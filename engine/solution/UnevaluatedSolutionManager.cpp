@@ -11,7 +11,8 @@ namespace vantorel {
 
 namespace {
 
-// The queue's lock, then its list's.
+// The queue's lock, then its list's: for the operations that read or change the list in
+// more than one call, or walk its solutions directly.
 class QueueLock {
  public:
   explicit QueueLock(const UnevaluatedSolutionManager& queue)
@@ -21,36 +22,46 @@ class QueueLock {
   std::scoped_lock<std::recursive_mutex, std::recursive_mutex> lock;
 };
 
+// The queue's lock alone, for an operation that is one call of the list: that call holds the
+// list's own lock for its whole duration, inside the queue's, so the two are held together
+// exactly as QueueLock holds them, without taking the list's lock a second time around it.
+class SingleCallLock {
+ public:
+  explicit SingleCallLock(const UnevaluatedSolutionManager& queue) : lock(queue.getLock()) {}
+
+ private:
+  std::scoped_lock<std::recursive_mutex> lock;
+};
+
 }  // namespace
 
 UnevaluatedSolutionManager::UnevaluatedSolutionManager(VantorelDefinition& definition, std::string name)
     : mgrName(name), vantorelDef(&definition), readyForEvaluation(definition, std::move(name)) {}
 
 void UnevaluatedSolutionManager::add(const std::shared_ptr<Solution>& solution) {
-  QueueLock lock(*this);
+  SingleCallLock lock(*this);
   readyForEvaluation.add(solution);
 }
 
 void UnevaluatedSolutionManager::addHead(const std::shared_ptr<Solution>& solution) {
-  QueueLock lock(*this);
+  SingleCallLock lock(*this);
   readyForEvaluation.addHead(solution);
 }
 
 std::int32_t UnevaluatedSolutionManager::getNumberOfSolutions() const {
-  // One read of the list, which its own lock makes whole: every change of the list holds that
-  // lock (inside the queue's) for its whole duration. Taking both locks for it, as the other
-  // operations do, would only add their cost to a count the driver reads several times per
-  // candidate.
+  // One read of the list's count, which every change of the list stores under the list's lock
+  // (inside the queue's) before it lets go. Taking both locks for it, as the other operations
+  // do, would only add their cost to a count the driver reads several times per candidate.
   return readyForEvaluation.getNumberOfSolutions();
 }
 
 std::shared_ptr<Solution> UnevaluatedSolutionManager::removeSolutionFromHead() {
-  QueueLock lock(*this);
+  SingleCallLock lock(*this);
   return readyForEvaluation.removeSolutionFromHead();
 }
 
 std::shared_ptr<Solution> UnevaluatedSolutionManager::getReplicationSolution() {
-  QueueLock lock(*this);
+  SingleCallLock lock(*this);
   return readyForEvaluation.getReplicationSolution();
 }
 
@@ -75,7 +86,7 @@ void UnevaluatedSolutionManager::removeSolutionAt(std::int32_t index) {
 std::shared_ptr<Solution> UnevaluatedSolutionManager::getDuplicateSolution(Solution& candidate,
                                                                            double tolerance,
                                                                            CandidateHash hash) {
-  QueueLock lock(*this);
+  SingleCallLock lock(*this);
   return readyForEvaluation.getDuplicateSolution(candidate, tolerance, hash);
 }
 
@@ -84,7 +95,7 @@ bool UnevaluatedSolutionManager::searchesDuplicates() const {
 }
 
 bool UnevaluatedSolutionManager::isDuplicateSolution(Solution& candidate, double tolerance) {
-  QueueLock lock(*this);
+  SingleCallLock lock(*this);
   return readyForEvaluation.getDuplicateSolution(candidate, tolerance) != nullptr;
 }
 

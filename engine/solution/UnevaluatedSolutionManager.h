@@ -4,8 +4,9 @@
 // flag and leaves it queued.
 //
 // Threads: the queue's recursive mutex is held for the whole of every operation but the count
-// (a single read of the list under the list's own lock), and the list's own lock inside it
-// (queue, then list) for every walk and for each check-and-remove,
+// (a single read of the list's atomic count), and the list's own lock inside it
+// (queue, then list) for every walk and for each check-and-remove; an operation that is a
+// single call of the list takes only the queue's, the list's call taking its own inside it,
 // so the generators on a background thread, the evaluation managers and the reference set's
 // batch clean-up may use the queue concurrently. Lock order: the reference-set list, then
 // this queue, then its list; the queue never calls into the reference set or a factory.

@@ -214,6 +214,22 @@ void expectBody(const SolutionBody& body, const SolutionStatus& status,
   }
 }
 
+// Lines of names up to 16 bytes are composed whole, longer ones piece by piece: names of every
+// length from 1 to 40, with finite and non-finite values, give each the line of its name and its
+// value's text, in the map's order.
+TEST(SolutionTextRequest, ValueLinesOfShortAndLongNamesAreNameAndValue) {
+  // Every byte of a name differs from its neighbours, so a byte copied from the wrong place shows.
+  constexpr const char* kDistinctBytes = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGH";
+  SolutionValues values;
+  const double kinds[] = {0.1, -2.5e-300, 1e20, kNaN, -kInf, 123456789.125, -0.0, 5e-324};
+  for (std::size_t length = 1; length <= 40; ++length) {
+    values[std::string(kDistinctBytes).substr(length % 4, length)] = kinds[length % std::size(kinds)];
+  }
+  std::string expected;
+  for (const auto& [name, value] : values) expected += name + " " + api::formatValue(value) + "\n";
+  EXPECT_EQ(api::valueLines(values), expected);
+}
+
 TEST(SolutionTextReader, ReadsHeaderStatusAndValuePairsAsTheTableSays) {
   const SolutionStatus read{5, 1, 1, true, true, true, false};
   const std::vector<std::pair<std::string, double>> xy = {{"x", 1.5}, {"y", -2.0}};
@@ -337,6 +353,39 @@ TEST(SolutionTextReader, ValueTokensReadAsTheGrammarReadThem) {
   }
 }
 
+// Names of every length up to 20 bytes holding control bytes that are not white space (0x01,
+// 0x1F, DEL), the bytes next to the blank in the code table and UTF-8 (among them the lead
+// bytes of the Unicode breaks, which the reader does not cut at), separated by runs of the six
+// white-space bytes: the pairs read are those of a byte-at-a-time cut.
+TEST(SolutionTextReader, TokensAreCutAtTheSixWhiteSpaceBytesOnly) {
+  const std::string inName[] = {"a", "x", "\x01", "\x1f", "!", "\x7f", "\xc2\x85", "\xe2\x80\xa8", ";", "0"};
+  const char whitespace[] = " \t\n\v\f\r";
+  std::uint64_t state = 44;
+  for (int k = 0; k < 20000; ++k) {
+    std::string text = "1 1 1 1 1 1 0";
+    SolutionValues expected;
+    const int pairs = static_cast<int>(nextSplitMix64(state) % 6);
+    for (int pair = 0; pair < pairs; ++pair) {
+      const auto separator = [&] {
+        const int run = 1 + static_cast<int>(nextSplitMix64(state) % 3);
+        for (int i = 0; i < run; ++i) text += whitespace[nextSplitMix64(state) % 6];
+      };
+      std::string name;
+      const std::size_t length = 1 + nextSplitMix64(state) % 20;
+      while (name.size() < length) name += inName[nextSplitMix64(state) % std::size(inName)];
+      const double value = static_cast<double>(nextSplitMix64(state) % 100000) / 64.0;
+      separator();
+      text += name;
+      separator();
+      text += cFormat17(value);
+      expected.insert_or_assign(name, value);
+    }
+    if (nextSplitMix64(state) % 2 == 0) text += whitespace[nextSplitMix64(state) % 6];
+    const SolutionBody body = api::readSolutionBody(text);
+    ASSERT_EQ(body.values, expected) << text;
+  }
+}
+
 TEST(SolutionTextReader, EchoedReplyMustRepeatTheHeaderAndKeepsUnreadStatus) {
   const SolutionStatus start{9, 8, 7, true, true, true, true};
   EXPECT_FALSE(api::readEchoedSolution("3\n1 1 1 1 1 1 0\nx 1", "3 7", start).has_value());
@@ -405,6 +454,59 @@ TEST(SolutionTextInteger, AWholeSignedDecimalWithin32Bits) {
       {"6\n", {}}, {" 6", {}}, {"", {}},  {"ERROR BAD OPTIMIZATION ID", {}},
   };
   for (const auto& [text, value] : table) EXPECT_EQ(api::readInteger(text), value) << "[" << text << "]";
+}
+
+// The integer as the library's reader takes it: an optional sign, then from_chars of a 64-bit
+// integer over the whole rest, kept when it fits in 32 bits.
+std::optional<int> integerByLibrary(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
+  long long magnitude = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  const long long value = negative ? -magnitude : magnitude;
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+// Random texts of signs, digits (runs of zeros among them) and other bytes, and the ends of
+// the range with their neighbours and leading zeros.
+TEST(SolutionTextInteger, ReadsAsTheLibraryReaderWithinThe32BitRange) {
+  std::vector<std::string> texts = {"-0",
+                                    "+0",
+                                    "0000000000000000000000012",
+                                    "00000000002147483647",
+                                    "-00000000002147483648",
+                                    "2147483647",
+                                    "2147483648",
+                                    "-2147483648",
+                                    "-2147483649",
+                                    "4294967295",
+                                    "4294967296",
+                                    "4294967306",
+                                    "42949672950",
+                                    "9223372036854775807",
+                                    "9223372036854775808",
+                                    "18446744073709551616",
+                                    "+-1",
+                                    "-+1",
+                                    "1-",
+                                    "12a"};
+  const char alphabet[] = "0000123456789+- a";
+  std::uint64_t state = 31;
+  for (int k = 0; k < 200000; ++k) {
+    std::string text;
+    const std::size_t length = nextSplitMix64(state) % 14;
+    for (std::size_t j = 0; j < length; ++j)
+      text.push_back(alphabet[nextSplitMix64(state) % (sizeof alphabet - 1)]);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts)
+    ASSERT_EQ(api::readInteger(text), integerByLibrary(text)) << "[" << text << "]";
 }
 
 TEST(SolutionTextName, AcceptsAnyNameFreeOfTheSixWhiteSpaceCharacters) {

@@ -15,6 +15,21 @@ namespace {
 
 const char* const kCreatedText = "3 0\n5 1 1 1 1 1 0\nx 1.5\ny -2";
 
+// Up to 20 names a value is found by walking the entries, beyond by the map's find: on both
+// sides of that size every name set is found with its value, and names that are not set
+// (prefixes and extensions of set ones, the empty name, another case) are not.
+TEST(VantorelSolution, ValuesAreFoundByNameOnBothSidesOfTheWalkedSize) {
+  const VantorelModel model;
+  for (int size = 0; size <= 30; ++size) {
+    VantorelSolution solution(model, "3 0\n5 1 1 1 1 1 0");
+    for (int i = 0; i < size; ++i) ASSERT_TRUE(solution.SetValue(("x" + std::to_string(i)).c_str(), i + 0.5));
+    for (int i = 0; i < size; ++i) EXPECT_EQ(solution.GetValue(("x" + std::to_string(i)).c_str()), i + 0.5);
+    for (const char* absent : {"x", "", "X0", "x0;cw", "x30", "y"}) {
+      EXPECT_TRUE(std::isnan(solution.GetValue(absent))) << size << " " << absent;
+    }
+  }
+}
+
 TEST(VantorelSolution, ReaderFillsHeaderStatusAndValues) {
   const VantorelModel model;
   const VantorelSolution solution(model, kCreatedText);

@@ -120,7 +120,7 @@ TEST(CommandText, TokensKeepALeadingEmptyTokenOnly) {
 
 // The value lines' reader takes the first two tokens without a list; they and the count (up
 // to two) must be those of the full split, on the cut's edge cases and on random texts of
-// separators, letters and line-break bytes.
+// separators, letters, control and line-break bytes.
 TEST(CommandText, LeadingTokensAreThoseOfTheFullSplit) {
   std::vector<std::string> texts = {"0 1", " 0", "0\n1", "a \t\v\f\r\nb  ", " \t ",     "",
                                     "a",   "a ", " ",    "a b c",           "  a  b  ", "\x85 a"};
@@ -131,6 +131,19 @@ TEST(CommandText, LeadingTokensAreThoseOfTheFullSplit) {
     const std::size_t length = static_cast<std::size_t>(test::nextSplitMix64(state) % 7);
     for (std::size_t k = 0; k < length; ++k)
       text.push_back(alphabet[test::nextSplitMix64(state) % sizeof alphabet]);
+    texts.push_back(text);
+  }
+  // Longer texts, mostly letters, so that tokens span eight-byte words, with the bytes next
+  // to the blank and other control bytes, which belong to a token.
+  const char wide[] = {'a',  'b',  '7', '.',    ' ',    '\t',   '\n',   '\v',
+                       '\f', '\r', '!', '\x1F', '\x01', '\x7F', '\xE2', '\0'};
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const std::size_t length = static_cast<std::size_t>(test::nextSplitMix64(state) % 41);
+    for (std::size_t k = 0; k < length; ++k) {
+      const std::uint64_t draw = test::nextSplitMix64(state);
+      text.push_back(wide[draw % 4 != 0 ? (draw >> 8) % 4 : (draw >> 8) % sizeof wide]);
+    }
     texts.push_back(text);
   }
   for (const std::string& text : texts) {

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "CommandModel.h"
 #include "EngineError_support.h"
 #include "command/VantorelSolution.h"
 #include "model/CVantorelException.h"
+#include "platform/NumberText.h"
 
 namespace vantorel::test {
 namespace {
@@ -35,6 +37,30 @@ TEST(SolutionText, NaNIsWrittenOnlyInTheCandidateText) {
   ASSERT_TRUE(handle.SetValue("x", std::numeric_limits<double>::quiet_NaN()));
   EXPECT_EQ(Vantorel::BuildCandidateOutput(4, handle), "4 0\n1 1 1 0 0 1 0\nx NaN\ny 0.0");
   EXPECT_EQ(Vantorel::BuildSolutionOutput(*run.model, handle), "\n1 1 1 0 0 1 0\ny 0.0\nf 0.0\ncost 0.0");
+}
+
+// Lines of names up to 16 bytes are composed whole, longer ones piece by piece: names of every
+// length from 1 to 40 give each the line of its name and its value's number text.
+TEST(SolutionText, CandidateLinesOfShortAndLongNamesAreNameAndNumber) {
+  auto model = std::make_shared<VantorelModel>();
+  std::vector<std::string> names;
+  for (std::size_t length = 1; length <= 40; ++length) {
+    // Every byte differs from its neighbours, so a byte copied from the wrong place shows.
+    const std::string name =
+        std::string("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQR").substr(length % 4, length);
+    names.push_back(name);
+    ASSERT_TRUE(model->AddContinuousVariable(name, -1.0 - static_cast<double>(length), 3.0));
+  }
+  ASSERT_TRUE(model->AddOutputVariable("f"));
+  ASSERT_TRUE(model->AddObjective("cost", "min", "f"));
+  ASSERT_TRUE(model->Initialize());
+  for (int candidate = 0; candidate < 3; ++candidate) {
+    const VantorelSolution handle = model->CreateSolution();
+    ASSERT_TRUE(handle.hasRecord());
+    std::string expected = "4 " + std::to_string(handle.id) + "\n" + Vantorel::BuildStatusLine(handle);
+    for (const std::string& name : names) expected += "\n" + name + " " + formatDouble(handle.GetValue(name));
+    EXPECT_EQ(Vantorel::BuildCandidateOutput(4, handle), expected);
+  }
 }
 
 TEST(SolutionText, SubmittedSolutionCarriesOutputsAndObjective) {

@@ -90,6 +90,7 @@ class Opened : public Manager {
   using Manager::replicatingSolutions;
   using Manager::returnedFromEvaluation;
   using Manager::returnSolutionToQueue;
+  using Manager::spareReplicatingNode;
   using Manager::stopNewSolutionEvaluation;
 };
 

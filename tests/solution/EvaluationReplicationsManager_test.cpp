@@ -351,6 +351,36 @@ TEST_F(EvaluationManagerTest, FirstReturnIsTheParentAndFilesOnce) {
   }
 }
 
+TEST_F(EvaluationManagerTest, AFiledParentsPlaceIsKeptWithoutItsSolutionForTheNext) {
+  // Three returns each of two iterations, the second iteration's first return taking the node
+  // its predecessor left; the node never keeps a filed parent alive.
+  test::OpenManager& manager = model.start(3, 3);
+  EXPECT_TRUE(manager.spareReplicatingNode.empty());
+  for (const std::int32_t iteration : {1, 2}) {
+    SCOPED_TRACE(iteration);
+    model.queue(4.0 + iteration);
+    std::vector<CVantorelSolution> handed;
+    for (int i = 0; i < 3; ++i) handed.push_back(model.handOut());
+    const std::weak_ptr<Solution> parent = handed[0].solution;
+    for (std::size_t i = 0; i < handed.size(); ++i) {
+      model.complete(handed[i], 10.0 * static_cast<double>(i + 1));
+      if (i + 1 < handed.size()) {
+        ASSERT_EQ(manager.replicatingSolutions.size(), 1u);
+        EXPECT_EQ(manager.replicatingSolutions.begin()->first, iteration);
+        EXPECT_EQ(manager.replicatingSolutions.begin()->second, parent.lock());
+        EXPECT_TRUE(manager.spareReplicatingNode.empty());
+      }
+    }
+    EXPECT_TRUE(manager.replicatingSolutions.empty());
+    ASSERT_FALSE(manager.spareReplicatingNode.empty());
+    EXPECT_EQ(manager.spareReplicatingNode.key(), iteration);
+    EXPECT_EQ(manager.spareReplicatingNode.mapped(), nullptr);
+    EXPECT_EQ(parent.lock()->numReps, 3);
+    EXPECT_EQ(model.def.queueEvaluated->getSolutionAtIteration(iteration), parent.lock());
+  }
+  EXPECT_EQ(model.def.queueEvaluated->getEvaluatedSolutionCount(), 2);
+}
+
 TEST_F(EvaluationManagerTest, WithoutReplicationsTheFirstReturnCompletes) {
   model.start(1);
   const auto s = model.queue(4.0);

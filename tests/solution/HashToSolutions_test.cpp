@@ -1,6 +1,7 @@
 // A duplicate bucket's index must answer exactly what a scan of the bucket in insertion order
 // answers with Solution::isEqual, for every tolerance and value, NaN and infinities included,
-// after removals and when the indexed variables leave the decision variables.
+// after removals and when the indexed variables leave the decision variables; its queries test
+// one entry at a time or four at a time (where the processor can), and both must answer so.
 #include "solution/HashToSolutions.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/CVantorelContinuousVariable.h"
@@ -49,6 +51,16 @@ class HashToSolutionsTest : public ::testing::Test {
     return nullptr;
   }
 
+  // The bucket's answer, the same on both query paths.
+  std::shared_ptr<Solution> find(const Solution& candidate, double tolerance) {
+    bucket.vectorQueries = false;
+    const std::shared_ptr<Solution> oneAtATime =
+        bucket.findEqual(candidate, tolerance, index, def.decVarsList);
+    bucket.vectorQueries = HashToSolutions::vectorQueriesSupported();
+    EXPECT_EQ(bucket.findEqual(candidate, tolerance, index, def.decVarsList), oneAtATime);
+    return oneAtATime;
+  }
+
   // Every candidate of the list at every tolerance answers as the scan.
   void expectSameAnswers(const std::vector<std::shared_ptr<Solution>>& candidates,
                          const std::vector<double>& tolerances) {
@@ -57,8 +69,7 @@ class HashToSolutionsTest : public ::testing::Test {
         SCOPED_TRACE(::testing::Message()
                      << "candidate " << candidate->varValues[0] << " " << candidate->varValues[1] << " "
                      << candidate->varValues[2] << " tolerance " << tolerance);
-        EXPECT_EQ(bucket.findEqual(*candidate, tolerance, index, def.decVarsList),
-                  scan(*candidate, tolerance));
+        EXPECT_EQ(find(*candidate, tolerance), scan(*candidate, tolerance));
       }
     }
   }
@@ -99,12 +110,12 @@ TEST_F(HashToSolutionsTest, FirstEqualSolutionInInsertionOrderWins) {
   // Far from the candidate: only so that the bucket is large enough to be indexed.
   for (int k = 0; k < 2; ++k) bucket.add(solution(-4.0, -4.0, -4.0), index);
   auto candidate = solution(1.0, 2.0, 3.0);
-  EXPECT_EQ(bucket.findEqual(*candidate, 0.01, index, def.decVarsList), earlier);
-  EXPECT_EQ(bucket.findEqual(*candidate, 0.0, index, def.decVarsList), later);
+  EXPECT_EQ(find(*candidate, 0.01), earlier);
+  EXPECT_EQ(find(*candidate, 0.0), later);
   bucket.remove(*later);
-  EXPECT_EQ(bucket.findEqual(*candidate, 0.0, index, def.decVarsList), nanKeyed);
+  EXPECT_EQ(find(*candidate, 0.0), nanKeyed);
   bucket.remove(*earlier);
-  EXPECT_EQ(bucket.findEqual(*candidate, 0.01, index, def.decVarsList), nanKeyed);
+  EXPECT_EQ(find(*candidate, 0.01), nanKeyed);
 }
 
 TEST_F(HashToSolutionsTest, SmallBucketsAnswerAsTheScanBeforeAndAfterIndexing) {
@@ -152,11 +163,11 @@ TEST_F(HashToSolutionsTest, ScansWhenTheIndexedVariablesAreNotAllTested) {
   // Without x among the decision variables a solution far off in x is still equal.
   def.decVarsList = {def.allVariables[1], def.allVariables[2]};
   auto candidate = solution(-4.0, 2.0, 3.0);
-  EXPECT_EQ(bucket.findEqual(*candidate, 0.0, index, def.decVarsList), bucket.m_solutions[0]);
+  EXPECT_EQ(find(*candidate, 0.0), bucket.m_solutions[0]);
   // Without y only the key narrows the search.
   def.decVarsList = {def.allVariables[0], def.allVariables[2]};
   auto offInY = solution(3.0, -4.0, 3.0);
-  EXPECT_EQ(bucket.findEqual(*offInY, 0.0, index, def.decVarsList), bucket.m_solutions[2]);
+  EXPECT_EQ(find(*offInY, 0.0), bucket.m_solutions[2]);
   // A candidate with fewer values than an id it would read is scanned (and the scan raises).
   def.decVarsList = def.allVariables;
   auto shortCandidate = std::make_shared<Solution>(def);
@@ -212,12 +223,72 @@ TEST_F(HashToSolutionsTest, OtherValueCountsThanTheFirstsAnswerAsTheScan) {
   std::vector<std::shared_ptr<Solution>> candidates;
   for (const double second : {2.0, 2.01, 2.2}) candidates.push_back(solution(1.0, second, 9.0));
   expectSameAnswers(candidates, {0.0, 0.001});
-  EXPECT_EQ(bucket.findEqual(*candidates[1], 0.0, index, def.decVarsList), shorter);
+  EXPECT_EQ(find(*candidates[1], 0.0), shorter);
   // z is read now, which the shorter solution lacks: the bucket is scanned, and the scan raises
   // when it reaches the shorter solution.
   def.decVarsList = def.allVariables;
-  EXPECT_EQ(bucket.findEqual(*solution(1.0, 2.0, 3.0), 0.0, index, def.decVarsList), bucket.m_solutions[0]);
+  EXPECT_EQ(find(*solution(1.0, 2.0, 3.0), 0.0), bucket.m_solutions[0]);
   EXPECT_THROW(bucket.findEqual(*solution(1.0, 2.01, 3.0), 0.0, index, def.decVarsList), CVantorelException);
+}
+
+TEST_F(HashToSolutionsTest, RowsOfEveryWidthAnswerAsTheScanOnBothPaths) {
+  // Rows of 1 to 18 values (the four-at-a-time test unrolls rows of up to 16 and loops over
+  // longer ones), values on a coarse grid with NaN and infinities, variables whose allowed
+  // difference is infinite or NaN, a decision variable listed twice and values no decision
+  // variable reads; windows of every length, so that the tests of the last few entries run.
+  std::uint64_t state = 8128;
+  const auto draw = [&](std::uint64_t count) { return test::nextSplitMix64(state) % count; };
+  const auto gridValue = [&] {
+    const std::uint64_t at = draw(24);
+    if (at == 23) return kNaN;
+    if (at == 22) return draw(2) == 0 ? kInf : -kInf;
+    return 0.003 * static_cast<double>(at % 6);
+  };
+  for (std::size_t width = 1; width <= 18; ++width) {
+    SCOPED_TRACE(::testing::Message() << "width " << width);
+    VantorelDefinition wide;
+    for (std::size_t k = 0; k < width; ++k) {
+      auto variable =
+          addTo(wide, std::make_shared<CVantorelContinuousVariable>("v" + std::to_string(k), -1.0, 1.0));
+      variable->varRange = k == 5 ? kInf : k == 7 ? kNaN : 1.0 + 0.1 * static_cast<double>(k % 3);
+    }
+    wide.buildVariableLists();
+    if (width > 3) {
+      // The third variable twice, the last not at all.
+      wide.decVarsList.push_back(wide.decVarsList[2]);
+      wide.decVarsList.erase(wide.decVarsList.begin() + static_cast<std::ptrdiff_t>(width - 1));
+    }
+    const auto drawSolution = [&] {
+      auto s = std::make_shared<Solution>(wide);
+      s->varValues.resize(width);
+      for (double& value : s->varValues) value = gridValue();
+      return s;
+    };
+    HashToSolutions wideBucket;
+    const HashToSolutions::IndexVariables wideIndex{0, width > 1 ? 1 : -1};
+    std::vector<std::shared_ptr<Solution>> candidates;
+    for (int k = 0; k < 30; ++k) candidates.push_back(drawSolution());
+    for (int round = 0; round < 6; ++round) {
+      for (std::uint64_t k = 0, count = 10 + draw(40); k < count; ++k)
+        wideBucket.add(drawSolution(), wideIndex);
+      for (const auto& candidate : candidates) {
+        for (const double tolerance : {0.0, 0.001, 0.0035, 0.01}) {
+          std::shared_ptr<Solution> expected;
+          for (const auto& stored : wideBucket.m_solutions) {
+            if (candidate->isEqual(*stored, tolerance)) {
+              expected = stored;
+              break;
+            }
+          }
+          for (const bool vector : {false, true}) {
+            wideBucket.vectorQueries = vector && HashToSolutions::vectorQueriesSupported();
+            EXPECT_EQ(wideBucket.findEqual(*candidate, tolerance, wideIndex, wide.decVarsList), expected)
+                << "round " << round << " tolerance " << tolerance << " four at a time " << vector;
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "model/CVantorelContinuousVariable.h"
 #include "model/CVantorelDualRequirement.h"
@@ -234,6 +235,108 @@ TEST(VariableValidityTest, AnswersAsAreVariablesValidForEveryKind) {
   expectEngineError([&] { variables.holds(shortened, 0.0); }, -10000, message);
 }
 
+// Continuous variables without exclusive ranges are tested on the bounds read with the list:
+// the same answers as areVariablesValid at and beyond the widened bounds, for NaN and the
+// infinities, and the same index errors for too few values and for a negative id.
+TEST(VariableValidityTest, BoundsOnlyVariablesAnswerAsAreVariablesValid) {
+  VantorelDefinition def;
+  addTo(def, std::make_shared<CVantorelContinuousVariable>("x", -1.0, 2.0));
+  addTo(def, std::make_shared<CVantorelUserControlledVariable>("out"));
+  auto y = addTo(def, std::make_shared<CVantorelContinuousVariable>("y", 0.0, 0.0));
+  def.buildVariableLists();
+  Solution::VariableValidityTest variables;
+  variables.readVariables(def);
+  struct Case {
+    double x, y, tolerance;
+    bool valid;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {-1.0, 0.0, 0.0, true},    {2.0, -0.0, 0.0, true},         {-1.5, 0.0, 0.5, true},
+      {-1.5, 0.0, 0.25, false},  {2.0 + 1e-6, 0.0, 1e-05, true}, {2.0 + 1e-4, 0.0, 1e-05, false},
+      {0.0, 1e-300, 0.0, false}, {0.0, -1e-06, 1e-05, true},     {kNaN, 0.0, 1e-05, false},
+      {0.0, kNaN, inf, false},   {inf, 0.0, 1e-05, false},       {-inf, 0.0, inf, true},
+      {0.0, 0.0, kNaN, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " tol " << c.tolerance);
+    Solution s(def);
+    s.varValues = {c.x, 0.0, c.y};
+    EXPECT_EQ(s.areVariablesValid(c.tolerance), c.valid);
+    EXPECT_EQ(variables.holds(s, c.tolerance), c.valid);
+  }
+
+  Solution shortened(def);
+  shortened.varValues = {0.0, 0.0};
+  const char* tooFew = "Internal Vantorel Error. (Variable index 2 out of bounds for length 2)";
+  expectEngineError([&] { shortened.areVariablesValid(0.0); }, -10000, tooFew);
+  expectEngineError([&] { variables.holds(shortened, 0.0); }, -10000, tooFew);
+  shortened.varValues = {5.0, 0.0};  // the invalid x answers before the missing y is reached
+  EXPECT_FALSE(shortened.areVariablesValid(0.0));
+  EXPECT_FALSE(variables.holds(shortened, 0.0));
+
+  y->id = -1;
+  variables.readVariables(def);
+  Solution negative(def);
+  const char* below = "Internal Vantorel Error. (Variable index -1 out of bounds for length 3)";
+  expectEngineError([&] { negative.areVariablesValid(0.0); }, -10000, below);
+  expectEngineError([&] { variables.holds(negative, 0.0); }, -10000, below);
+}
+
+// Under a hold each solution of the definition is tested once: a later call gives the kept
+// answer even when the solution has changed, until the hold is released or closes. A new hold
+// tests afresh, and a test that raises keeps nothing.
+TEST_F(FeasibilityTest, HoldKeepsEachAnswerUntilItCloses) {
+  auto s = evaluated(4.0);
+  {
+    Solution::FeasibilityHold hold(def);
+    EXPECT_TRUE(s->isFeasible());
+    s->setRequirementValue(*bounded, 100.0);
+    EXPECT_TRUE(s->isFeasible());
+    EXPECT_FALSE(evaluated(100.0)->isFeasible());
+  }
+  EXPECT_FALSE(s->isFeasible());
+  {
+    Solution::FeasibilityHold hold(def);
+    EXPECT_FALSE(s->isFeasible());
+    s->setRequirementValue(*bounded, 4.0);
+    EXPECT_FALSE(s->isFeasible());
+    hold.release();
+    EXPECT_TRUE(s->isFeasible());
+  }
+
+  Solution fresh(def);
+  Solution::FeasibilityHold hold(def);
+  const char* message = "Internal Vantorel Error. (IsFeasible() - solution has not been evaluated.)";
+  expectEngineError([&] { fresh.isFeasible(); }, -10000, message);
+  expectEngineError([&] { fresh.isFeasible(); }, -10000, message);
+  fresh.isEvaluated = true;
+  fresh.setObjectiveValue(*cost, 1.0);
+  EXPECT_TRUE(fresh.isFeasible());
+}
+
+// A hold answers only on its own thread and for its own definition: an inner hold for another
+// definition tests this one's solutions afresh, and the outer hold's answers come back when it
+// closes; an outer hold released while an inner one is open answers for nothing afterwards.
+TEST_F(FeasibilityTest, HoldAnswersOnlyOnItsThreadForItsDefinition) {
+  auto s = evaluated(4.0);
+  VantorelDefinition other;
+  Solution::FeasibilityHold outer(def);
+  EXPECT_TRUE(s->isFeasible());
+  s->setRequirementValue(*bounded, 100.0);
+  bool onOtherThread = true;
+  std::thread([&] { onOtherThread = s->isFeasible(); }).join();
+  EXPECT_FALSE(onOtherThread);
+  {
+    Solution::FeasibilityHold inner(other);
+    EXPECT_FALSE(s->isFeasible());
+    outer.release();
+  }
+  EXPECT_FALSE(s->isFeasible());
+  s->setRequirementValue(*bounded, 4.0);
+  EXPECT_TRUE(s->isFeasible());
+}
+
 TEST_F(FeasibilityTest, IsFeasibleBeforeEvaluationRaises) {
   Solution s(def);
   expectEngineError([&] { s.isFeasible(); }, -10000,
@@ -357,6 +460,15 @@ TEST(SolutionCompletion, RecomputesRequirementsExpressionOutputsAndObjective) {
   EXPECT_GT(s.evaluationTimer.m_EndTimeMillis, 0);
   s.isEvaluated = true;
   EXPECT_FALSE(s.isFeasible());  // 12 > 5
+  s.setVariableValue(1, 1.0);
+  s.completeEvaluation();
+  EXPECT_TRUE(s.isFeasible());
+
+  // The text constraints' test evaluates expressions, so a hold keeps none of its answers.
+  Solution::FeasibilityHold hold(def);
+  s.setVariableValue(1, 4.0);
+  s.completeEvaluation();
+  EXPECT_FALSE(s.isFeasible());
   s.setVariableValue(1, 1.0);
   s.completeEvaluation();
   EXPECT_TRUE(s.isFeasible());

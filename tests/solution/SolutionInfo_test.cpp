@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,17 @@
 
 namespace vantorel {
 namespace {
+
+// Solutions of the definition with the given iterations, in order.
+std::vector<std::shared_ptr<Solution>> solutionsOfIterations(VantorelDefinition& definition,
+                                                             std::initializer_list<std::int32_t> iterations) {
+  std::vector<std::shared_ptr<Solution>> solutions;
+  for (const std::int32_t it : iterations) {
+    solutions.push_back(std::make_shared<Solution>(definition));
+    solutions.back()->iteration = it;
+  }
+  return solutions;
+}
 
 TEST(SolutionInfo, FirstConstructorDescribesWithoutParentsOrReferenceSet) {
   const SolutionInfo info(6);
@@ -25,11 +39,7 @@ TEST(SolutionInfo, FirstConstructorDescribesWithoutParentsOrReferenceSet) {
 
 TEST(SolutionInfo, DescribesGeneratorVotingParentsAndReferenceSet) {
   VantorelDefinition definition;
-  std::vector<std::shared_ptr<Solution>> referenceSet;
-  for (const std::int32_t it : {3, 12, 15}) {
-    referenceSet.push_back(std::make_shared<Solution>(definition));
-    referenceSet.back()->iteration = it;
-  }
+  const std::vector<std::shared_ptr<Solution>> referenceSet = solutionsOfIterations(definition, {3, 12, 15});
   SolutionInfo info(10, 57, referenceSet);
   info.setPermutationAlgorithmVoting(true, true);
   info.referenceSetPosition = 2;
@@ -54,6 +64,67 @@ TEST(SolutionInfo, ParentArrayGrowsByTwoSlotsWhenFull) {
   EXPECT_EQ(info.referenceSolution, (std::vector<std::int32_t>{7, 8, 9, 0}));
   EXPECT_EQ(info.referenceIndex, 2);
   EXPECT_EQ(info.description(), "Crossover,0,-1,S7/S8/S9,");
+}
+
+TEST(SolutionInfo, ParentsPastTheInPlaceEntriesKeepTheirValuesAndTheGrowthRule) {
+  SolutionInfo info(14);
+  const std::vector<std::vector<std::int32_t>> after = {
+      {7, 0},
+      {7, 8},
+      {7, 8, 9, 0},
+      {7, 8, 9, 10},
+      {7, 8, 9, 10, 11, 0},
+      {7, 8, 9, 10, 11, 12},
+      {7, 8, 9, 10, 11, 12, 13, 0},
+  };
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    info.addReferenceSolution(7 + static_cast<std::int32_t>(k));
+    EXPECT_EQ(info.referenceSolution, after[k]) << k;
+    EXPECT_EQ(info.referenceSolution.size(), after[k].size()) << k;
+  }
+  EXPECT_EQ(info.referenceSolution.front(), 7);
+  EXPECT_EQ(info.referenceSolution[6], 13);
+  EXPECT_EQ(info.description(), "Crossover,0,-1,S7/S8/S9/S10/S11/S12/S13,");
+  // A copy has its own array, in place or on the heap.
+  SolutionInfo copy = info;
+  copy.addReferenceSolution(14);
+  EXPECT_EQ(info.referenceSolution, after.back());
+  EXPECT_EQ(copy.referenceSolution, (std::vector<std::int32_t>{7, 8, 9, 10, 11, 12, 13, 14}));
+  SolutionInfo small(14);
+  small.addReferenceSolution(3);
+  SolutionInfo smallCopy = small;
+  smallCopy.addReferenceSolution(4);
+  EXPECT_EQ(small.referenceSolution, (std::vector<std::int32_t>{3, 0}));
+  EXPECT_EQ(smallCopy.referenceSolution, (std::vector<std::int32_t>{3, 4}));
+  EXPECT_FALSE(small.referenceSolution == smallCopy.referenceSolution);
+  EXPECT_FALSE(small.referenceSolution == (std::vector<std::int32_t>{3}));
+  // An assignment gives exactly its values; growing again after it adds zeros.
+  copy.referenceSolution = {4, 5};
+  EXPECT_EQ(copy.referenceSolution, (std::vector<std::int32_t>{4, 5}));
+  copy.referenceSolution.grow(4);
+  EXPECT_EQ(copy.referenceSolution, (std::vector<std::int32_t>{4, 5, 0, 0}));
+  copy.referenceSolution = {1, 2, 3, 4, 5};
+  EXPECT_EQ(copy.referenceSolution, (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+  smallCopy.referenceSolution = {6};
+  smallCopy.referenceSolution.grow(3);
+  EXPECT_EQ(smallCopy.referenceSolution, (std::vector<std::int32_t>{6, 0, 0}));
+}
+
+TEST(SolutionInfo, IterationListGivesTheRecordOfTheSolutionsWithThoseIterations) {
+  VantorelDefinition definition;
+  const std::vector<std::shared_ptr<Solution>> referenceSet = solutionsOfIterations(definition, {3, 12, 15});
+  const SolutionInfo bySolutions(SolutionGeneratorId::CombinationForward, 57, referenceSet);
+  const SolutionInfo byIterations(SolutionGeneratorId::CombinationForward, 57,
+                                  std::vector<std::int32_t>{3, 12, 15});
+  EXPECT_EQ(byIterations.algorithm, bySolutions.algorithm);
+  EXPECT_EQ(byIterations.iteration, 57);
+  EXPECT_EQ(byIterations.referenceSet, bySolutions.referenceSet);
+  EXPECT_EQ(byIterations.referenceSolution, bySolutions.referenceSolution);
+  EXPECT_EQ(byIterations.description(), bySolutions.description());
+  EXPECT_EQ(byIterations.description(), "Comb 1/2 b=3 d=1,57,-1,,S3/S12/S15");
+  const SolutionInfo none(SolutionGeneratorId::CombinationForward, 2, std::vector<std::int32_t>{});
+  ASSERT_TRUE(none.referenceSet.has_value());
+  EXPECT_TRUE(none.referenceSet->empty());
 }
 
 TEST(SolutionInfo, VotingCodes) {

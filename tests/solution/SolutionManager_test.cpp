@@ -63,6 +63,48 @@ TEST_F(SolutionManagerTest, TailListAppendsAndHeadInsertsAndBothLock) {
   EXPECT_TRUE(b->isLocked);  // a plain list's read does not unlock
 }
 
+TEST_F(SolutionManagerTest, IterationsAreTheListsSolutionsIterationsHeadFirst) {
+  EXPECT_TRUE(tail.getIterations().empty());
+  auto a = model.solution(1.0, 3), b = model.solution(2.0, 7), c = model.solution(3.0, 9);
+  tail.add(a);
+  tail.add(b);
+  tail.addHead(c);
+  EXPECT_EQ(tail.getIterations(), (std::vector<std::int32_t>{9, 3, 7}));
+  SolutionManager& ranked = referenceSet(3, {4.0, 1.0, 3.0, 2.0});
+  EXPECT_EQ(ranked.getIterations(), (std::vector<std::int32_t>{2, 4, 3}));
+}
+
+TEST_F(SolutionManagerTest, CountFollowsEveryChangeOfTheList) {
+  // The count is read without the lock: every operation that changes the list must leave it
+  // equal to the list's length.
+  const auto expectCount = [](const SolutionManager& list, std::size_t length) {
+    EXPECT_EQ(list.solutions.size(), length);
+    EXPECT_EQ(list.getNumberOfSolutions(), static_cast<std::int32_t>(length));
+  };
+  expectCount(tail, 0);
+  for (std::int32_t i = 1; i <= 6; ++i) tail.add(model.solution(1.0, i));
+  expectCount(tail, 6);
+  tail.addHead(model.solution(2.0, 9));
+  expectCount(tail, 7);
+  tail.removeSolutionFromHead();
+  expectCount(tail, 6);
+  tail.removeSolutionAt(2);
+  expectCount(tail, 5);
+  tail.removeSolutionsAt({0, 4});
+  expectCount(tail, 3);
+  tail.clearList(1);
+  expectCount(tail, 1);
+  tail.clearList(0);
+  expectCount(tail, 0);
+  // A bounded list counts the insertion and the worst solution it drops again.
+  referenceSet(3, {3.0, 2.0, 1.0});
+  expectCount(refSet, 3);
+  refSet.add(model.penalized(0.5, ++iteration));
+  expectCount(refSet, 3);
+  refSet.add(model.penalized(9.0, ++iteration));
+  expectCount(refSet, 3);
+}
+
 TEST_F(SolutionManagerTest, PenalizedOrderPutsANewSolutionInFrontOfEqualValues) {
   referenceSet(10, {1.0, 2.0, 2.0, 3.0});
   refSet.add(model.penalized(2.0, 5));
