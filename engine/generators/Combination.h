@@ -118,7 +118,8 @@ class Combination : public SolutionGenerator {
                              const std::vector<std::shared_ptr<Solution>>& list, const Distance& dist,
                              double step, SolutionGeneratorId id);
   // One locking pass of the vertex walk: the bound and the constraint nearer ahead first.
-  void lockNearerBoundary(const Solution& a, Distance& dist) const;
+  // False when the pass changed no lock and no fixed value (so a repeat would do the same).
+  bool lockNearerBoundary(const Solution& a, Distance& dist) const;
   // The reference set's copy of the best solution with the permutation id, built by `move`.
   void permutationCopy(PermutationAlgorithmId id, void (*move)(VantorelDefinition&, Solution&));
 

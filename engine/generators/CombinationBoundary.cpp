@@ -79,10 +79,12 @@ void Combination::generateBoundarySolutions(const std::shared_ptr<Solution>& a,
   }
 
   start = Timer::currentTimeMillis();
-  if (!dist.areAllFixed()) lockNearerBoundary(*a, dist);
+  // A pass that changes nothing leaves the walk where it was: every later pass would repeat
+  // it until the pass limit ends the walk without a vertex, so the walk ends at once.
+  if (!dist.areAllFixed() && !lockNearerBoundary(*a, dist)) return;
   if (variables == 0) return;
   for (std::int64_t k = 1; !dist.areAllFixed();) {
-    lockNearerBoundary(*a, dist);
+    if (!lockNearerBoundary(*a, dist)) return;
     if (++k > variables) return;
   }
   // Every variable is held: the move only places them at their locked values.
@@ -90,16 +92,17 @@ void Combination::generateBoundarySolutions(const std::shared_ptr<Solution>& a,
   addGeneratorTime(def, SolutionGeneratorId::BoundaryConstraints12, start);
 }
 
-void Combination::lockNearerBoundary(const Solution& a, Distance& dist) const {
+bool Combination::lockNearerBoundary(const Solution& a, Distance& dist) const {
   const double toBounds = dist.calculateDistanceToBounds(a);
   const double toConstraints = calculateDistanceToConstraints(a, dist);
   if (toConstraints > toBounds) {
-    dist.lockVariablesAtBound(toBounds, a);
-    dist.lockVariablesAtConstraints(toConstraints, a);
-  } else {
-    dist.lockVariablesAtConstraints(toConstraints, a);
-    dist.lockVariablesAtBound(dist.calculateDistanceToBounds(a), a);
+    const bool boundsChanged = dist.lockVariablesAtBound(toBounds, a);
+    return dist.lockVariablesAtConstraints(toConstraints, a) || boundsChanged;
   }
+  // The step to the bounds reads only the locks and the direction: when no constraint was
+  // tight it is the one measured above.
+  const bool locked = dist.lockVariablesAtConstraints(toConstraints, a);
+  return dist.lockVariablesAtBound(locked ? dist.calculateDistanceToBounds(a) : toBounds, a) || locked;
 }
 
 double Combination::calculateDistanceToConstraints(const Solution& a, const Distance& dist) const {

@@ -1,6 +1,7 @@
 // GradientAnalysis: the step beyond the best solution, away from its nearest neighbour.
 #include "generators/GradientAnalysis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -84,6 +85,19 @@ double squaredDistanceBelow(const std::vector<DistanceTerm>& terms, const double
   return sum;
 }
 
+// squaredDistanceBelow for a list of plain variables only, given by their positions: the same
+// terms in the same order, and the same early return.
+double squaredPlainDistanceBelow(const std::vector<std::size_t>& positions, const double* a, const double* b,
+                                 double limit) {
+  double sum = 0.0;
+  for (const std::size_t p : positions) {
+    const double d = a[p] - b[p];
+    sum = sum + d * d;
+    if (!(sum < limit)) return sum;
+  }
+  return sum;
+}
+
 }  // namespace
 
 void GradientAnalysis::generateSolutions() {
@@ -134,12 +148,29 @@ std::shared_ptr<Solution> GradientAnalysis::findNeighbour(const Solution& best) 
   if (type == kNearestPoint) {
     const std::vector<DistanceTerm> terms = distanceTerms(varList);
     const double* a = best.varValues.data();
-    // The decision values of each evaluated solution are read from the set's copy of them.
-    evaluatedSet->forEachSolutionWithValues([&](const std::shared_ptr<Solution>& other, const double* b) {
-      if (other.get() == &best) return;
-      // A distance is summed only while it can still come out below the nearest so far.
-      consider(other, squaredDistanceBelow(terms, a, b, nearest));
-    });
+    // The decision values of each evaluated solution are read from the set's copy of them. The
+    // best solution itself is passed over; it is recognised only when its measure would be
+    // taken, since any other measure leaves the choice as it is, so the walk reads the
+    // solution behind a row only for a new nearest.
+    const auto measureAndConsider = [&](const std::shared_ptr<Solution>& other, double measure) {
+      if (measure < nearest && other.get() != &best) {
+        nearest = measure;
+        chosen = other;
+      }
+    };
+    if (std::all_of(terms.begin(), terms.end(), [](const DistanceTerm& t) { return t.tuple == nullptr; })) {
+      std::vector<std::size_t> positions;
+      positions.reserve(terms.size());
+      for (const DistanceTerm& term : terms) positions.push_back(term.position);
+      evaluatedSet->forEachSolutionWithValues([&](const std::shared_ptr<Solution>& other, const double* b) {
+        measureAndConsider(other, squaredPlainDistanceBelow(positions, a, b, nearest));
+      });
+    } else {
+      evaluatedSet->forEachSolutionWithValues([&](const std::shared_ptr<Solution>& other, const double* b) {
+        // A distance is summed only while it can still come out below the nearest so far.
+        measureAndConsider(other, squaredDistanceBelow(terms, a, b, nearest));
+      });
+    }
   } else {
     evaluatedSet->forEachSolution([&](const std::shared_ptr<Solution>& other) {
       if (other.get() == &best) return;

@@ -17,7 +17,7 @@
 #include "mapping/SolutionMapper.h"
 #include "model/CVantorelVariable.h"
 #include "model/VariablesByType.h"
-#include "numeric/Matrix.h"
+#include "numeric/SingularValueDecomposition.h"
 #include "platform/Numbers.h"
 #include "search/CVantorelSearchParameters.h"
 #include "search/RegressionGeneratorData.h"
@@ -66,29 +66,33 @@ void Regression::generateSolutions() {
 bool Regression::VTRegression2(std::int32_t start, std::int32_t end) {
   const std::size_t n = varList.size();
   const auto m = static_cast<std::size_t>(static_cast<std::int64_t>(end) - start + 1);
-  Matrix::Rows x(m, std::vector<double>(n + 2, 0.0));
-  Matrix::Rows y(m, std::vector<double>(1, 0.0));
+  // X by columns, as the decomposition works on it: element (row, column) at column * m + row.
+  std::vector<double> x(m * (n + 2), 0.0);
+  std::vector<double> y(m, 0.0);
+  const auto at = [m](std::size_t row, std::size_t column) { return column * m + row; };
   coefficients.assign(n + 1, 0.0);
   std::size_t r = 1;
   for (std::int32_t i = start + 1; i <= end; ++i) {
     const std::shared_ptr<Solution> s = evaluatedSet->getSolutionAtIteration(i);
     if (!s) continue;
-    std::vector<double>& row = x[r];
-    row[1] = 1.0;
-    for (std::size_t j = 0; j < n; ++j) row[2 + j] = s->varValues[static_cast<std::size_t>(varList[j]->id)];
-    y[r][0] = s->getObjectiveValue();
+    x[at(r, 1)] = 1.0;
+    for (std::size_t j = 0; j < n; ++j)
+      x[at(r, 2 + j)] = s->varValues[static_cast<std::size_t>(varList[j]->id)];
+    y[r] = s->getObjectiveValue();
     // A client's evaluated solution is filed unmapped and may break bounds, steps or
     // constraints; it is treated like an infeasible one (isFeasible tests validity first). A
     // value or objective that is not finite cannot be fitted either.
     if (!s->isFeasible()) return false;
-    if (!std::isfinite(y[r][0])) return false;
+    if (!std::isfinite(y[r])) return false;
     for (std::size_t j = 0; j < n; ++j) {
-      if (!std::isfinite(row[2 + j])) return false;
+      if (!std::isfinite(x[at(r, 2 + j)])) return false;
     }
     ++r;
   }
-  const Matrix c = Matrix(std::move(x)).solveLeastSquares(Matrix(std::move(y)));
-  for (std::size_t k = 0; k <= n; ++k) coefficients[k] = c.getArray()[k + 1][0];
+  const std::vector<double> c =
+      SingularValueDecomposition(std::move(x), static_cast<std::int32_t>(m), static_cast<std::int32_t>(n + 2))
+          .solveColumn(y);
+  for (std::size_t k = 0; k <= n; ++k) coefficients[k] = c[k + 1];
   return true;
 }
 

@@ -52,8 +52,12 @@ bool Solution::mapToFeasible(double precision) {
   return mapToFeasibleLocked(precision);
 }
 
-bool Solution::mapToFeasibleLocked(double precision) {
-  const bool linearOK = mapLinearLocked(precision);
+bool Solution::mapToFeasibleLocked(double precision, bool* settled) {
+  const bool linearOK = mapLinearLocked(precision, settled);
+  // Without nonlinear input requirements and constraint texts the steps below change no value.
+  if (settled != nullptr &&
+      (vantorelDef->hasNonlinearInputRequirements() || !vantorelDef->constraintStrings.empty()))
+    *settled = false;
   bool nonlinearOK = true;
   // The bisection toward the best evaluated solution first, the nested search when it fails.
   if (hasInvalidNonlinearInputRequirements()) {
@@ -81,9 +85,17 @@ bool Solution::mapLinear(double precision) {
   return mapLinearLocked(precision);
 }
 
-bool Solution::mapLinearLocked(double precision) {
-  mapToFeasibleWithoutMIPLocked(false);
-  if ((vantorelDef->currentConstraints.empty() && vantorelDef->orConstraints.empty()) || isValidSolution()) {
+bool Solution::mapLinearLocked(double precision, bool* settled) {
+  if (settled != nullptr) *settled = false;
+  const bool firstSettled = mapToFeasibleWithoutMIPLocked(false);
+  // Without constraints nothing runs between the two passes, so a settled first pass stands
+  // for the second.
+  const bool unconstrained = vantorelDef->currentConstraints.empty() && vantorelDef->orConstraints.empty();
+  if (unconstrained && firstSettled) {
+    if (settled != nullptr) *settled = true;
+    return true;
+  }
+  if (unconstrained || isValidSolution()) {
     mapToFeasibleWithoutMIPLocked(false);
     return true;
   }
@@ -112,8 +124,12 @@ void Solution::mapToFeasibleWithoutMIP(bool floorToGrid) {
   mapToFeasibleWithoutMIPLocked(floorToGrid);
 }
 
-void Solution::mapToFeasibleWithoutMIPLocked(bool floorToGrid) {
+bool Solution::mapToFeasibleWithoutMIPLocked(bool floorToGrid) {
   mapSelectionGroupLocked();
+  // A repeat of the pass would give the same values when it is a clamp alone whose results
+  // already pass the clamp's own tests: the groups are canonical only when there are none,
+  // and grids and exclusive ranges are not known to be idempotent in floating point.
+  bool settled = vantorelDef->selectionGroup.empty() && vantorelDef->exchangeableGroup.empty();
   for (const auto& variable : vantorelDef->allVariables) {
     const KindGroup group = kindGroupOf(*variable);
     if (group == KindGroup::Untouched) continue;
@@ -125,6 +141,10 @@ void Solution::mapToFeasibleWithoutMIPLocked(bool floorToGrid) {
       x = variable->upperBound;
     }
     varValues[at] = x;
+    if (group != KindGroup::Continuous || variable->getNumberOfExclusiveRanges() != 0 ||
+        x < variable->lowerBound || x > variable->upperBound) {
+      settled = false;
+    }
     const double lb = variable->lowerBound;
     if (group == KindGroup::Discrete) {
       const auto& discrete = static_cast<const CVantorelDiscreteVariable&>(*variable);
@@ -140,6 +160,7 @@ void Solution::mapToFeasibleWithoutMIPLocked(bool floorToGrid) {
     if (variable->getNumberOfExclusiveRanges() != 0) x = variable->mapToExclusiveRanges(x);
     varValues[at] = x;
   }
+  return settled;
 }
 
 void Solution::mapSelectionGroup() {

@@ -16,10 +16,22 @@ bool allFinite(const std::vector<std::vector<double>>& rows, std::int64_t rowCou
   return true;
 }
 
+namespace {
+
+[[noreturn]] void failNotFinite(const std::string& name) {
+  throw CVantorelException(-10000, name + " holds a NaN or infinite element.");
+}
+
+}  // namespace
+
 void requireFinite(const std::vector<std::vector<double>>& rows, std::int64_t rowCount, std::int64_t columns,
                    const std::string& name) {
-  if (!allFinite(rows, rowCount, columns)) {
-    throw CVantorelException(-10000, name + " holds a NaN or infinite element.");
+  if (!allFinite(rows, rowCount, columns)) failNotFinite(name);
+}
+
+void requireFinite(const std::vector<double>& elements, const std::string& name) {
+  for (const double x : elements) {
+    if (!std::isfinite(x)) failNotFinite(name);
   }
 }
 

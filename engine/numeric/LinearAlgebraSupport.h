@@ -50,6 +50,9 @@ bool allFinite(const std::vector<std::vector<double>>& rows, std::int64_t rowCou
 void requireFinite(const std::vector<std::vector<double>>& rows, std::int64_t rowCount, std::int64_t columns,
                    const std::string& name);
 
+// The same for the elements of a flat array.
+void requireFinite(const std::vector<double>& elements, const std::string& name);
+
 // Raises CVantorelException -10000 "<what> did not converge." (an iteration cap was reached).
 [[noreturn]] void failNoConvergence(const std::string& what);
 

@@ -36,30 +36,64 @@ using linalg::kEps;
 using linalg::kTiny;
 using linalg::scaledHypot;
 
-SingularValueDecomposition::SingularValueDecomposition(const Matrix& Arg)
-    : m(Arg.getRowDimension()), n(Arg.getColumnDimension()) {
+namespace {
+
+void requirePositiveDimensions(std::int32_t m, std::int32_t n) {
   if (m <= 0 || n <= 0)
     throw std::out_of_range("The singular-value decomposition needs at least one column.");
-  linalg::requireFinite(Arg.getArray(), m, n, "Matrix A");
+}
+
+// The column-major copy of A (element (i, j) at j*m + i), after the checks of the constructor.
+std::vector<double> checkedColumnsOf(const Matrix& A) {
+  const std::int32_t m = A.getRowDimension();
+  const std::int32_t n = A.getColumnDimension();
+  requirePositiveDimensions(m, n);
+  linalg::requireFinite(A.getArray(), m, n, "Matrix A");
+  const auto rows = static_cast<std::size_t>(m);
+  const auto columns = static_cast<std::size_t>(n);
+  std::vector<double> a(rows * columns);
+  const Matrix::Rows& source = A.getArray();
+  for (std::size_t i = 0; i < rows; ++i) {
+    for (std::size_t j = 0; j < columns; ++j) a[j * rows + i] = source[i][j];
+  }
+  return a;
+}
+
+// The given column-major elements after the same checks.
+std::vector<double> checkedColumns(std::vector<double> a, std::int32_t m, std::int32_t n) {
+  requirePositiveDimensions(m, n);
+  if (a.size() != static_cast<std::size_t>(m) * static_cast<std::size_t>(n))
+    throw std::invalid_argument("Matrix dimensions must agree.");
+  linalg::requireFinite(a, "Matrix A");
+  return a;
+}
+
+}  // namespace
+
+SingularValueDecomposition::SingularValueDecomposition(const Matrix& Arg)
+    : SingularValueDecomposition(checkedColumnsOf(Arg), Arg.getRowDimension(), Arg.getColumnDimension(),
+                                 Checked{}) {}
+
+SingularValueDecomposition::SingularValueDecomposition(std::vector<double> columnMajor, std::int32_t rowCount,
+                                                       std::int32_t columnCount)
+    : SingularValueDecomposition(checkedColumns(std::move(columnMajor), rowCount, columnCount), rowCount,
+                                 columnCount, Checked{}) {}
+
+SingularValueDecomposition::SingularValueDecomposition(std::vector<double> a, std::int32_t rowCount,
+                                                       std::int32_t columnCount, Checked)
+    : m(rowCount), n(columnCount) {
   const auto rows = static_cast<std::size_t>(m);
   const auto columns = static_cast<std::size_t>(n);
   const std::int32_t nu = std::min(m, n);
   // The work runs on column-major copies: every inner loop of the reduction, the generation
   // and the rotations walks down a column, which is then one contiguous run. Each element
   // still gets exactly the operations of the row-array form, in the same order.
-  std::vector<double> a(rows * columns);
-  {
-    const Matrix::Rows& source = Arg.getArray();
-    for (std::size_t i = 0; i < rows; ++i) {
-      for (std::size_t j = 0; j < columns; ++j) a[j * rows + i] = source[i][j];
-    }
-  }
-  std::vector<double> u(rows * static_cast<std::size_t>(nu), 0.0);
-  std::vector<double> v(columns * columns, 0.0);
+  u.assign(rows * static_cast<std::size_t>(nu), 0.0);
+  v.assign(columns * columns, 0.0);
   // Column j of A, U (m entries each) and V (n entries).
   auto colA = [&a, rows](std::int32_t j) { return a.data() + static_cast<std::size_t>(j) * rows; };
-  auto colU = [&u, rows](std::int32_t j) { return u.data() + static_cast<std::size_t>(j) * rows; };
-  auto colV = [&v, columns](std::int32_t j) { return v.data() + static_cast<std::size_t>(j) * columns; };
+  auto colU = [this, rows](std::int32_t j) { return u.data() + static_cast<std::size_t>(j) * rows; };
+  auto colV = [this, columns](std::int32_t j) { return v.data() + static_cast<std::size_t>(j) * columns; };
   s.assign(static_cast<std::size_t>(std::min(m + 1, n)), 0.0);
   std::vector<double> e(columns, 0.0);
   std::vector<double> work(rows, 0.0);
@@ -320,16 +354,6 @@ SingularValueDecomposition::SingularValueDecomposition(const Matrix& Arg)
     }
     if (overflowed()) linalg::failNoConvergence("The singular-value decomposition");
   }
-
-  // U and V as row arrays, as the accessors and the solve read them.
-  U.assign(rows, std::vector<double>(static_cast<std::size_t>(nu)));
-  for (std::size_t i = 0; i < rows; ++i) {
-    for (std::size_t j = 0; j < static_cast<std::size_t>(nu); ++j) U[i][j] = u[j * rows + i];
-  }
-  V.assign(columns, std::vector<double>(columns));
-  for (std::size_t i = 0; i < columns; ++i) {
-    for (std::size_t j = 0; j < columns; ++j) V[i][j] = v[j * columns + i];
-  }
 }
 
 Matrix SingularValueDecomposition::getS() const {
@@ -348,47 +372,79 @@ Matrix SingularValueDecomposition::getSInv() const {
   return X;
 }
 
+namespace {
+
+// The rows x columns matrix over new rows of a column-major array.
+Matrix rowsOfColumns(const std::vector<double>& byColumns, std::int32_t rowCount, std::int32_t columnCount) {
+  const auto rows = static_cast<std::size_t>(rowCount);
+  const auto columns = static_cast<std::size_t>(columnCount);
+  auto result = std::make_shared<Matrix::Rows>(rows, std::vector<double>(columns));
+  for (std::size_t i = 0; i < rows; ++i) {
+    for (std::size_t j = 0; j < columns; ++j) (*result)[i][j] = byColumns[j * rows + i];
+  }
+  return Matrix(std::move(result), rowCount, columnCount);
+}
+
+}  // namespace
+
 Matrix SingularValueDecomposition::getU() const {
-  return Matrix(std::make_shared<Matrix::Rows>(U), m, std::min(m, n));
+  return rowsOfColumns(u, m, std::min(m, n));
 }
 
 Matrix SingularValueDecomposition::getV() const {
-  return Matrix(std::make_shared<Matrix::Rows>(V), n, n);
+  return rowsOfColumns(v, n, n);
+}
+
+std::vector<double> SingularValueDecomposition::pseudoInverse() const {
+  // ((V * S^+) * U^T) with the factors read in place: each element of each product is summed
+  // over its inner index in order from 0.0, as Matrix::times sums it, so the bits are those of
+  // the products of getV, getSInv and the transpose of getU.
+  const auto rows = static_cast<std::size_t>(m);
+  const auto columns = static_cast<std::size_t>(n);
+  const auto nu = static_cast<std::size_t>(std::min(m, n));
+  std::vector<double> inverse(nu);
+  for (std::size_t j = 0; j < nu; ++j) inverse[j] = s[j] < linalg::kPseudoInverseCutoff ? 0.0 : 1.0 / s[j];
+  // W = V * S^+ (n x nu): S^+ is zero off its diagonal, and the zero terms are added as well.
+  // Element (i, j) sums V(i, k) * (k == j ? inverse[j] : 0.0) over k from 0.0. When V's row i
+  // is finite, each term with k != j is a signed zero, which leaves a sum of +0.0 at +0.0 and
+  // any other sum as it is: the element is 0.0 + V(i, j) * inverse[j] exactly.
+  std::vector<double> w(columns * nu);
+  for (std::size_t i = 0; i < columns; ++i) {
+    bool finiteRow = true;
+    for (std::size_t k = 0; k < columns; ++k) finiteRow = finiteRow && std::isfinite(v[k * columns + i]);
+    for (std::size_t j = 0; j < nu; ++j) {
+      double sum = 0.0;
+      if (finiteRow) {
+        sum += v[j * columns + i] * inverse[j];
+      } else {
+        for (std::size_t k = 0; k < columns; ++k) sum += v[k * columns + i] * (k == j ? inverse[j] : 0.0);
+      }
+      w[i * nu + j] = sum;
+    }
+  }
+  // P = W * U^T (n x m): element (i, j) sums W(i, k) * U(j, k) over k in order from 0.0. Row i
+  // of P is built for all j at once, one k after the other, so that each step walks a column
+  // of U; every element still gets its terms in the order of k.
+  std::vector<double> pseudoInverse(columns * rows, 0.0);
+  for (std::size_t i = 0; i < columns; ++i) {
+    const double* wRow = w.data() + i * nu;
+    double* __restrict pRow = pseudoInverse.data() + i * rows;
+    for (std::size_t k = 0; k < nu; ++k) {
+      const double wik = wRow[k];
+      const double* __restrict uColumn = u.data() + k * rows;
+      for (std::size_t j = 0; j < rows; ++j) pRow[j] += wik * uColumn[j];
+    }
+  }
+  return pseudoInverse;
 }
 
 Matrix SingularValueDecomposition::solve(const Matrix& B) const {
   if (B.getRowDimension() != m) throw std::invalid_argument("Matrix row dimensions must agree.");
-  // X = ((V * S^+) * U^T) * B with the factors read in place: each element of each product is
-  // summed over its inner index in order from 0.0, as Matrix::times sums it, so the bits are
-  // those of the three products of getV, getSInv and the transpose of getU.
+  // X = P * B (n x B.n), P = (V * S^+) * U^T, each element summed in order from 0.0.
   const auto rows = static_cast<std::size_t>(m);
   const auto columns = static_cast<std::size_t>(n);
-  const auto nu = static_cast<std::size_t>(std::min(m, n));
   const auto bColumns = static_cast<std::size_t>(B.getColumnDimension());
-  std::vector<double> inverse(nu);
-  for (std::size_t j = 0; j < nu; ++j) inverse[j] = s[j] < linalg::kPseudoInverseCutoff ? 0.0 : 1.0 / s[j];
-  // W = V * S^+ (n x nu): S^+ is zero off its diagonal, and the zero terms are added as well.
-  std::vector<double> w(columns * nu);
-  for (std::size_t i = 0; i < columns; ++i) {
-    const std::vector<double>& vRow = V[i];
-    for (std::size_t j = 0; j < nu; ++j) {
-      double sum = 0.0;
-      for (std::size_t k = 0; k < columns; ++k) sum += vRow[k] * (k == j ? inverse[j] : 0.0);
-      w[i * nu + j] = sum;
-    }
-  }
-  // P = W * U^T (n x m): element (i, j) sums W's row i against U's row j.
-  std::vector<double> pseudoInverse(columns * rows);
-  for (std::size_t i = 0; i < columns; ++i) {
-    const double* wRow = w.data() + i * nu;
-    for (std::size_t j = 0; j < rows; ++j) {
-      const std::vector<double>& uRow = U[j];
-      double sum = 0.0;
-      for (std::size_t k = 0; k < nu; ++k) sum += wRow[k] * uRow[k];
-      pseudoInverse[i * rows + j] = sum;
-    }
-  }
-  // X = P * B (n x B.n).
+  const std::vector<double> pseudoInverse = this->pseudoInverse();
   Matrix X(n, B.getColumnDimension());
   Matrix::Rows& x = X.getArray();
   const Matrix::Rows& b = B.getArray();
@@ -403,6 +459,22 @@ Matrix SingularValueDecomposition::solve(const Matrix& B) const {
     }
   }
   return X;
+}
+
+std::vector<double> SingularValueDecomposition::solveColumn(const std::vector<double>& b) const {
+  if (b.size() != static_cast<std::size_t>(m))
+    throw std::invalid_argument("Matrix row dimensions must agree.");
+  const auto rows = static_cast<std::size_t>(m);
+  const auto columns = static_cast<std::size_t>(n);
+  const std::vector<double> pseudoInverse = this->pseudoInverse();
+  std::vector<double> x(columns);
+  for (std::size_t i = 0; i < columns; ++i) {
+    const double* pRow = pseudoInverse.data() + i * rows;
+    double sum = 0.0;
+    for (std::size_t j = 0; j < rows; ++j) sum += pRow[j] * b[j];
+    x[i] = sum;
+  }
+  return x;
 }
 
 }  // namespace vantorel

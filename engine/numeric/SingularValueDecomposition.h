@@ -23,6 +23,10 @@ class SingularValueDecomposition {
   // overflow during the decomposition, or an iteration that reaches its cap, raise -10000
   // "The singular-value decomposition did not converge.".
   explicit SingularValueDecomposition(const Matrix& A);
+  // The same decomposition of the m x n matrix given by its columns (element (i, j) at
+  // j*m + i), with the same errors; a count of elements other than m*n raises
+  // std::invalid_argument "Matrix dimensions must agree.".
+  SingularValueDecomposition(std::vector<double> columnMajor, std::int32_t m, std::int32_t n);
 
   // nu x n, zero except (i, i) = s[i].
   Matrix getS() const;
@@ -31,6 +35,10 @@ class SingularValueDecomposition {
   // X = V * S^+ * U^T * B; B with another row count than m raises std::invalid_argument
   // "Matrix row dimensions must agree.".
   Matrix solve(const Matrix& B) const;
+  // The same for one right-hand side of m entries: the column of solve's result for the
+  // matrix whose only column is b, bit for bit. Another length raises std::invalid_argument
+  // "Matrix row dimensions must agree.".
+  std::vector<double> solveColumn(const std::vector<double>& b) const;
 
   const std::vector<double>& getSingularValues() const noexcept { return s; }
   // U (m x nu) and V (n x n) as matrices over copies of their rows.
@@ -38,10 +46,18 @@ class SingularValueDecomposition {
   Matrix getV() const;
 
  private:
+  struct Checked {};
+  // The decomposition of checked column-major elements.
+  SingularValueDecomposition(std::vector<double> a, std::int32_t m, std::int32_t n, Checked);
+  // P = (V * S^+) * U^T, n x m by rows.
+  std::vector<double> pseudoInverse() const;
+
   std::int32_t m;
   std::int32_t n;
-  std::vector<std::vector<double>> U;
-  std::vector<std::vector<double>> V;
+  // U (m x nu) and V (n x n) by columns, as the construction builds them: column j of U is
+  // u[j*m .. j*m+m-1], column j of V is v[j*n .. j*n+n-1].
+  std::vector<double> u;
+  std::vector<double> v;
   std::vector<double> s;
 };
 

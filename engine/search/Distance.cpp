@@ -2,7 +2,9 @@
 // locks at bounds and tight constraints, and the move of a solution along the direction.
 #include "search/Distance.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "model/CVantorelConstraint.h"
@@ -59,8 +61,9 @@ Distance::Distance(VantorelDefinition& definition, const Solution& a, const Solu
 
 void Distance::classifyMovingVariables() {
   moving.reserve(varList.size());
+  plainBlocksOnly = true;
   for (const auto& variable : varList) {
-    MovingBlock block{variable.get(), asTuple(*variable), blockSize(*variable), 0, false};
+    MovingBlock block{variable.get(), asTuple(*variable), blockSize(*variable), 0, false, variable->id};
     // The two tests of firstPosition, made without raising.
     const std::int64_t id = variable->id;
     if (id >= 0 && static_cast<std::uint64_t>(id) < varIDmap.size()) {
@@ -71,6 +74,7 @@ void Distance::classifyMovingVariables() {
         block.checked = true;
       }
     }
+    if (block.tuple != nullptr || !block.checked) plainBlocksOnly = false;
     moving.push_back(block);
   }
 }
@@ -111,6 +115,12 @@ void Distance::calculateGradient(const Solution& a, const Solution& b) {
 }
 
 bool Distance::gradientZero() const {
+  if (plainBlocksOnly) {
+    for (const MovingBlock& block : moving) {
+      if (std::abs(gradient[block.position]) > kTolerance) return false;
+    }
+    return true;
+  }
   for (const MovingBlock& block : moving) {
     const std::size_t p = positionOf(block);
     const std::size_t n = block.size;
@@ -138,40 +148,75 @@ void Distance::forEachMovingPosition(const Solution& s, Visit&& visit) const {
   }
 }
 
+template <class Visit>
+void Distance::forEachPlainPosition(const Solution& s, Visit&& visit) const {
+  const double* values = s.varValues.data();
+  const std::size_t count = s.varValues.size();
+  for (const MovingBlock& block : moving)
+    visit(*block.variable, block.position, values[checkIndex("Variable", block.id, count)]);
+}
+
 double Distance::calculateDistanceToBounds(const Solution& s) const {
   if (gradientZero()) return 0.0;
   double best = kNoRatio;
-  forEachMovingPosition(s, [&](std::size_t p, double x, double lower, double upper, bool component) {
-    const double g = gradient[p];
-    if (varFixed[p]) return;
-    // A tuple component's direction is not tested for size: a zero gives a ratio that never
-    // qualifies.
-    if (!component && -kTolerance < g && g < kTolerance) return;
-    takeRatio((upper - x) / g, best);
-    takeRatio((lower - x) / g, best);
-  });
+  if (plainBlocksOnly) {
+    // The bounds are read only at the positions that are tested.
+    forEachPlainPosition(s, [&](const CVantorelVariable& variable, std::size_t p, double x) {
+      if (varFixed[p]) return;
+      const double g = gradient[p];
+      if (-kTolerance < g && g < kTolerance) return;
+      takeRatio((variable.GetUpperBound() - x) / g, best);
+      takeRatio((variable.GetLowerBound() - x) / g, best);
+    });
+  } else {
+    forEachMovingPosition(s, [&](std::size_t p, double x, double lower, double upper, bool component) {
+      const double g = gradient[p];
+      if (varFixed[p]) return;
+      // A tuple component's direction is not tested for size: a zero gives a ratio that never
+      // qualifies.
+      if (!component && -kTolerance < g && g < kTolerance) return;
+      takeRatio((upper - x) / g, best);
+      takeRatio((lower - x) / g, best);
+    });
+  }
   if (best < kTolerance || best > kLargestStep) return 0.0;
   return best;
 }
 
-void Distance::lockAtBound(std::size_t position, double x, double lower, double upper) {
+inline bool Distance::lockAtBound(std::size_t position, double x, double lower, double upper) {
+  double bound;
   if (CVantorelVariable::isWithinTolerance(x, upper)) {
-    fixedValue[position] = upper;
-    varFixed[position] = true;
+    bound = upper;
   } else if (CVantorelVariable::isWithinTolerance(x, lower)) {
-    fixedValue[position] = lower;
-    varFixed[position] = true;
+    bound = lower;
+  } else {
+    return false;
   }
+  const bool changed = !varFixed[position] || std::bit_cast<std::uint64_t>(fixedValue[position]) !=
+                                                  std::bit_cast<std::uint64_t>(bound);
+  fixedValue[position] = bound;
+  varFixed[position] = true;
+  return changed;
 }
 
-void Distance::lockVariablesAtBound(double step, const Solution& s) {
-  forEachMovingPosition(s, [&](std::size_t p, double x, double lower, double upper, bool) {
-    lockAtBound(p, x + step * gradient[p], lower, upper);
-  });
+bool Distance::lockVariablesAtBound(double step, const Solution& s) {
+  bool changed = false;
+  if (plainBlocksOnly) {
+    forEachPlainPosition(s, [&](const CVantorelVariable& variable, std::size_t p, double x) {
+      if (lockAtBound(p, x + step * gradient[p], variable.GetLowerBound(), variable.GetUpperBound()))
+        changed = true;
+    });
+  } else {
+    forEachMovingPosition(s, [&](std::size_t p, double x, double lower, double upper, bool) {
+      if (lockAtBound(p, x + step * gradient[p], lower, upper)) changed = true;
+    });
+  }
+  return changed;
 }
 
-void Distance::lockVariablesAtConstraints(double step, const Solution& s) {
-  if (!std::isfinite(step) || step < kTolerance) return;
+bool Distance::lockVariablesAtConstraints(double step, const Solution& s) {
+  if (!std::isfinite(step) || step < kTolerance) return false;
+  bool locked = false;
   const auto count = static_cast<std::int32_t>(vantorelDef.currentConstraints.size());
   for (std::int32_t i = 0; i < count; ++i) {
     const CVantorelConstraint& constraint = *vantorelDef.getConstraint(i);
@@ -194,7 +239,9 @@ void Distance::lockVariablesAtConstraints(double step, const Solution& s) {
       varFixed[p] = true;
     }
     constFixed[checkIndex("Constraint", i, constFixed.size())] = true;
+    locked = true;
   }
+  return locked;
 }
 
 void Distance::updateSolution(double step, Solution& target) const {
@@ -217,6 +264,12 @@ void Distance::updateSolution(double step, Solution& target) const {
 }
 
 bool Distance::areAllFixed() const {
+  if (plainBlocksOnly) {
+    for (const MovingBlock& block : moving) {
+      if (!varFixed[block.position]) return false;
+    }
+    return true;
+  }
   for (const MovingBlock& block : moving) {
     const std::size_t p = positionOf(block);
     const std::size_t n = block.size;

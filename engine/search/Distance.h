@@ -44,12 +44,14 @@ class Distance {
   // qualifies and when the smallest is below 1e-5.
   double calculateDistanceToBounds(const Solution& s) const;
   // Locks every position that a move of that step from s brings within 1e-5 of a bound, at
-  // that bound (the upper bound tested first).
-  void lockVariablesAtBound(double step, const Solution& s);
+  // that bound (the upper bound tested first). True when a position was locked that was free,
+  // or a locked position took a fixed value of other bits.
+  bool lockVariablesAtBound(double step, const Solution& s);
   // Locks the variables of every linear constraint whose left-hand side a move of that step
   // from s brings within 1e-5 of its right-hand side, at their moved values. A step that is
-  // NaN, infinite or below 1e-5 changes nothing.
-  void lockVariablesAtConstraints(double step, const Solution& s);
+  // NaN, infinite or below 1e-5 changes nothing. True when a constraint was tight, that is when
+  // locks or fixed values may have changed.
+  bool lockVariablesAtConstraints(double step, const Solution& s);
   // Moves every variable of target by the step along the direction; locked positions take
   // their fixed values and a tuple takes the stored vector nearest to its moved point.
   void updateSolution(double step, Solution& target) const;
@@ -96,8 +98,13 @@ class Distance {
     std::size_t size;
     std::size_t position;
     bool checked;
+    // The variable's id, read once: the walks check it against each solution's value array.
+    std::int64_t id;
   };
   std::vector<MovingBlock> moving;
+  // Every moving variable is an ordinary one (one position) whose position was accepted at
+  // construction: the walks then read value, direction and lock at that position directly.
+  bool plainBlocksOnly = false;
   // Fills `moving` from varList (after the position map and the arrays are built).
   void classifyMovingVariables();
   std::size_t positionOf(const MovingBlock& block) const {
@@ -112,8 +119,13 @@ class Distance {
   // its value names) and the position's bounds (a tuple's per-component bounds).
   template <class Visit>
   void forEachMovingPosition(const Solution& s, Visit&& visit) const;
-  // Locks the position at upper or lower when x lies within 1e-5 of it (upper first).
-  void lockAtBound(std::size_t position, double x, double lower, double upper);
+  // The same walk when plainBlocksOnly: visit(variable, position, value), each value's index
+  // checked as there; the visitor reads the bounds itself, only where it needs them.
+  template <class Visit>
+  void forEachPlainPosition(const Solution& s, Visit&& visit) const;
+  // Locks the position at upper or lower when x lies within 1e-5 of it (upper first); true
+  // when that changed the lock or the bits of the fixed value.
+  bool lockAtBound(std::size_t position, double x, double lower, double upper);
 };
 
 }  // namespace vantorel

@@ -167,8 +167,10 @@ std::shared_ptr<Solution> SolutionGenerator::mapSolution(const std::shared_ptr<S
   const MappingLock lock(vantorelDef->mappingLock);
   solution->mapSelectionGroupLocked();
   if (searchParams->bCOMBINEPREMAPPED) solution->saveUnMapped();
-  if (!mapAndReMap(*solution)) return nullptr;
-  solution->mapToFeasibleWithoutMIPLocked(false);
+  bool settled = false;
+  if (!mapAndReMap(*solution, &settled)) return nullptr;
+  // The final rounding is the pass the mapping ended with when that one was settled.
+  if (!settled) solution->mapToFeasibleWithoutMIPLocked(false);
   if (!vantorelDef->isGreedy) return solution;
   std::shared_ptr<Solution> greedy = greedyCopy(*solution);
   return greedy->isValidSolution() ? greedy : solution;
@@ -187,12 +189,14 @@ std::shared_ptr<Solution> SolutionGenerator::greedyCopy(const Solution& s) {
   return t;
 }
 
-bool SolutionGenerator::mapAndReMap(Solution& s) {
+bool SolutionGenerator::mapAndReMap(Solution& s, bool* settled) {
   const MappingLock lock(vantorelDef->mappingLock);
+  if (settled != nullptr) *settled = false;
   checkPermutationVariables(s);
   const bool hasExclusiveRanges = modelVariables->hasExclusiveOrVariables;
   if (hasExclusiveRanges) setExclusiveOrVariables(s);
-  if (s.mapToFeasibleLocked(varPrecision)) return true;
+  if (s.mapToFeasibleLocked(varPrecision, settled)) return true;
+  if (settled != nullptr) *settled = false;
   if (!hasExclusiveRanges) return false;
   // After the first failure only validity is tested; the first move always runs.
   const std::int64_t attempts = static_cast<std::int64_t>(vantorelDef->allVariables.size());

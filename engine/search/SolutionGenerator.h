@@ -90,7 +90,9 @@ class SolutionGenerator {
   std::shared_ptr<Solution> mapSolution(const std::shared_ptr<Solution>& solution);
   // Permutation repair, the exclusive-range selectors, the feasibility mapping and, for a
   // model with exclusive ranges, the constraint-directed re-mapping. True when s ends feasible.
-  bool mapAndReMap(Solution& s);
+  // When given, settled is set to whether the feasibility mapping ended with a rounding pass
+  // that a repeat would not change (see Solution::mapToFeasibleLocked).
+  bool mapAndReMap(Solution& s, bool* settled = nullptr);
   // One constraint-directed move on the first violated inequality met in a random order
   // seeded by the attempt; the variable `unchanged` is never moved. True when a value changed.
   bool changeSolutionForMapping(Solution& s, std::int32_t attempt, const CVantorelVariable* unchanged);

@@ -336,9 +336,14 @@ class Solution {
   void mapSelectionGroup();
   // The four operations above for a caller that already holds vantorelDef->mappingLock: the
   // same steps without taking the recursive lock once more at each level of the mapping.
-  bool mapToFeasibleLocked(double precision);
-  bool mapLinearLocked(double precision);
-  void mapToFeasibleWithoutMIPLocked(bool floorToGrid);
+  // When given, settled is set to true only when the mapping's last step was a rounding pass
+  // that reported itself settled and nothing changed the values after it.
+  bool mapToFeasibleLocked(double precision, bool* settled = nullptr);
+  bool mapLinearLocked(double precision, bool* settled = nullptr);
+  // True when the pass showed that a second pass at once would change nothing: no groups,
+  // and every variable it maps is continuous, without exclusive ranges, and now within its
+  // bounds (or NaN).
+  bool mapToFeasibleWithoutMIPLocked(bool floorToGrid);
   void mapSelectionGroupLocked();
   // Moves the values toward the nearest boundary of the linear constraints along their own
   // terms, all constrained variables scaled (-1) or one variable shifted (its id); false, with

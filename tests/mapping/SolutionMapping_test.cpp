@@ -3,9 +3,11 @@
 // moves of mapToConstraints.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "model/CVantorelContinuousVariable.h"
@@ -80,6 +82,64 @@ TEST(MapToFeasibleWithoutMIP, ClampsAndMovesOutOfExclusiveRanges) {
     solution.setVariableValue(0, c.value);
     solution.mapToFeasibleWithoutMIP(false);
     EXPECT_EQ(solution.varValues[0], c.expected) << c.value;
+  }
+}
+
+TEST(MapToFeasibleWithoutMIP, SettledPassIsOneThatASecondPassLeavesBitForBit) {
+  // One variable; a pass reports itself settled only when it was a clamp whose result passes
+  // the clamp's tests again. Bounds the wrong way round make a clamp that a second pass moves.
+  const double nan = std::nan("");
+  struct Case {
+    const char* name;
+    bool discrete;
+    double lower;
+    double upper;
+    bool exclusiveRange;
+    double value;
+    bool settled;
+    double afterTwoPasses;
+  };
+  const Case cases[] = {
+      {"continuous inside its bounds", false, 0.0, 10.0, false, 3.25, true, 3.25},
+      {"continuous above its upper bound", false, 0.0, 10.0, false, 12.0, true, 10.0},
+      {"continuous at -0.0 on a lower bound of 0.0", false, 0.0, 10.0, false, -0.0, true, -0.0},
+      {"continuous NaN", false, 0.0, 10.0, false, nan, true, nan},
+      {"continuous with bounds the wrong way round", false, 5.0, 1.0, false, 7.0, false, 5.0},
+      {"continuous with an exclusive range", false, 0.0, 10.0, true, 7.25, false, 7.25},
+      {"discrete on its grid", true, 0.0, 4.0, false, 2.0, false, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VantorelDefinition definition;
+    std::shared_ptr<CVantorelVariable> variable;
+    if (c.discrete) {
+      variable = addTo(definition, std::make_shared<CVantorelDiscreteVariable>("d", c.lower, c.upper, 1.0));
+    } else {
+      variable = addTo(definition, std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+      variable->lowerBound = c.lower;
+      variable->upperBound = c.upper;
+    }
+    if (c.exclusiveRange) {
+      variable->exclusiveLowerBounds = {2.0};
+      variable->exclusiveUpperBounds = {5.0};
+    }
+    Solution solution(definition);
+    solution.varValues[0] = c.value;
+    std::scoped_lock lock(definition.mappingLock);
+    EXPECT_EQ(solution.mapToFeasibleWithoutMIPLocked(false), c.settled);
+    const std::uint64_t once = std::bit_cast<std::uint64_t>(solution.varValues[0]);
+    solution.mapToFeasibleWithoutMIPLocked(false);
+    const std::uint64_t twice = std::bit_cast<std::uint64_t>(solution.varValues[0]);
+    if (c.settled) {
+      EXPECT_EQ(twice, once);
+    }
+    EXPECT_EQ(twice, std::bit_cast<std::uint64_t>(c.afterTwoPasses));
+    // The linear mapping of the unconstrained model gives the result of its two passes,
+    // whether it ran the second one or not.
+    Solution mapped(definition);
+    mapped.varValues[0] = c.value;
+    EXPECT_TRUE(mapped.mapLinear(0.01));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(mapped.varValues[0]), twice);
   }
 }
 

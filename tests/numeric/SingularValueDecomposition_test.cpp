@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/CVantorelException.h"
 #include "numeric/Matrix.h"
@@ -214,6 +217,80 @@ TEST(SingularValueDecomposition, MatchesLapackOnRandomMatrices) {
     const Matrix expected = fromRowMajor(c.values.at("X"), n, k);
     EXPECT_LE(maxAbsDifference(x, expected), 1e-10 * maxAbs(expected));
   }
+}
+
+TEST(SingularValueDecomposition, SolveIsTheProductOfItsFactorsBitForBit) {
+  // The solve reads its factors in place; it must give the bits of the three products
+  // ((V * S^+) * U^T) * B formed with Matrix::times, signed zeros included: rank-deficient
+  // and wide matrices (zero singular values, whose terms are signed zeros), the regression
+  // step's layout with a zero row and a zero column, and the fixture's random matrices.
+  std::vector<std::pair<Matrix, Matrix>> systems = {
+      {Matrix(Rows{{1, 0}, {0, 0}}), Matrix(Rows{{1}, {1}})},
+      {Matrix(Rows{{1, 2}, {2, 4}, {3, 6}}), Matrix(Rows{{1, -1}, {0, 2}, {-3, 0.5}})},
+      {Matrix(Rows{{1, 2, 3}}), Matrix(Rows{{1}})},
+      {Matrix(Rows{{0, 0, 0, 0}, {0, 1, 0.5, -2}, {0, 1, 0.25, 3}, {0, 1, -1, 1}, {0, 1, 0.5, -2}}),
+       Matrix(Rows{{0}, {1.5}, {-2}, {0.125}, {1.5}})},
+      {Matrix(Rows{{-0.0, 1}, {0, -1}, {0, 2}}), Matrix(Rows{{-0.0}, {0}, {1}})},
+  };
+  for (const test::FixtureCase& c : test::readFixture("numeric/linalg/svd_reference.txt")) {
+    const std::int32_t m = std::stoi(c.header[3]);
+    systems.emplace_back(fromRowMajor(c.values.at("A"), m, std::stoi(c.header[4])),
+                         fromRowMajor(c.values.at("B"), m, std::stoi(c.header[5])));
+  }
+  for (std::size_t t = 0; t < systems.size(); ++t) {
+    SCOPED_TRACE("system " + std::to_string(t));
+    const SingularValueDecomposition svd(systems[t].first);
+    const Matrix& b = systems[t].second;
+    const Rows solved = svd.solve(b).getArray();
+    const Rows product = svd.getV().times(svd.getSInv()).times(svd.getU().transpose()).times(b).getArray();
+    ASSERT_EQ(solved.size(), product.size());
+    for (std::size_t i = 0; i < solved.size(); ++i) {
+      ASSERT_EQ(solved[i].size(), product[i].size());
+      for (std::size_t j = 0; j < solved[i].size(); ++j) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(solved[i][j]), std::bit_cast<std::uint64_t>(product[i][j]))
+            << "(" << i << ", " << j << "): " << solved[i][j] << " against " << product[i][j];
+      }
+    }
+    // The decomposition of the same matrix given by its columns, solved for B's first column,
+    // gives that column of the result.
+    const Matrix& a = systems[t].first;
+    const std::int32_t m = a.getRowDimension();
+    const std::int32_t n = a.getColumnDimension();
+    std::vector<double> columns;
+    for (std::int32_t j = 0; j < n; ++j) {
+      for (std::int32_t i = 0; i < m; ++i) columns.push_back(a.getArray()[i][j]);
+    }
+    std::vector<double> firstColumn;
+    for (std::int32_t i = 0; i < m; ++i) firstColumn.push_back(b.getArray()[i][0]);
+    const std::vector<double> x = SingularValueDecomposition(columns, m, n).solveColumn(firstColumn);
+    ASSERT_EQ(x.size(), solved.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(x[i]), std::bit_cast<std::uint64_t>(solved[i][0])) << i;
+    }
+  }
+}
+
+TEST(SingularValueDecomposition, ColumnsAndOneColumnSolveAreCheckedAsMatrices) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  test::expectErrorText<std::out_of_range>(
+      [] { SingularValueDecomposition svd(std::vector<double>{}, 0, 2); },
+      "The singular-value decomposition needs at least one column.");
+  test::expectErrorText<std::invalid_argument>(
+      [] {
+        SingularValueDecomposition svd(std::vector<double>{1, 2, 3}, 2, 2);
+      },
+      "Matrix dimensions must agree.");
+  test::expectEngineError(
+      [&] {
+        SingularValueDecomposition svd(std::vector<double>{1, nan, 3, 4}, 2, 2);
+      },
+      -10000, "Internal Vantorel Error. (Matrix A holds a NaN or infinite element.)");
+  const SingularValueDecomposition svd(std::vector<double>{1, 3, 2, 4}, 2, 2);
+  test::expectErrorText<std::invalid_argument>(
+      [&] {
+        svd.solveColumn({1, 2, 3});
+      },
+      "Matrix row dimensions must agree.");
 }
 
 }  // namespace

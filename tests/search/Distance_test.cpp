@@ -114,10 +114,21 @@ TEST(Distance, LockAtBoundHoldsTheExactBoundWithinTolerance) {
     model.finish();
     const auto s = model.solution({c.value});
     Distance d(model.def, *model.solution({0.0}), *model.solution({3.0}));
-    d.lockVariablesAtBound(c.step, *s);
+    // The report says whether the lock changed; the same lock again changes nothing.
+    EXPECT_EQ(d.lockVariablesAtBound(c.step, *s), c.locked);
     EXPECT_EQ(d.isVarFixed(*x), c.locked);
     EXPECT_EQ(d.getFixedValue(*x), c.fixed);
+    EXPECT_FALSE(d.lockVariablesAtBound(c.step, *s));
   }
+  // A locked position that another step brings to its other bound takes that bound: a change.
+  StepModel model;
+  auto x = model.continuous("x", 0.0, 10.0);
+  model.finish();
+  const auto s = model.solution({4.0});
+  Distance d(model.def, *model.solution({0.0}), *model.solution({3.0}));
+  ASSERT_TRUE(d.lockVariablesAtBound(2.0, *s));
+  EXPECT_TRUE(d.lockVariablesAtBound(-4.0 / 3.0, *s));
+  EXPECT_EQ(d.getFixedValue(*x), 0.0);
 }
 
 TEST(Distance, WalkLocksTheVariableAtItsBoundAndMovesTheOthers) {
@@ -225,7 +236,7 @@ TEST(Distance, LockAtConstraintsNeedsAStepOfAtLeastTheTolerance) {
     m.model.def.addConstraint(constraint);
     const auto s = m.model.solution({0.0, 2.0});
     Distance d(m.model.def, *m.model.solution({0.0, 2.0}), *m.model.solution({1.0, 2.0}));
-    d.lockVariablesAtConstraints(c.step, *s);
+    EXPECT_EQ(d.lockVariablesAtConstraints(c.step, *s), c.locked);
     EXPECT_EQ(d.constFixed, (std::vector<bool>{c.locked, false}));
     EXPECT_EQ(d.varFixed, (std::vector<bool>{c.locked, c.locked}));
     const std::vector<double> fixed =
