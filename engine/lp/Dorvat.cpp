@@ -118,9 +118,11 @@ std::byte* carveBase(const std::unique_ptr<std::byte[]>& block, std::byte* inlin
 
 // A block that holds no more than `inlineBlock` (when given) is not allocated at all: a fresh
 // solver of a small problem carves its arrays out of its own storage.
+// Returns the bytes the arrays take.
 template <class ForEach>
-void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std::int64_t& blockBytes,
-                     BlockGrowth growth = BlockGrowth::ReleaseFirst, std::byte* inlineBlock = nullptr) {
+std::int64_t carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std::int64_t& blockBytes,
+                             BlockGrowth growth = BlockGrowth::ReleaseFirst,
+                             std::byte* inlineBlock = nullptr) {
   std::int64_t elements[kBlockRuns] = {};
   std::int64_t zeroed[kBlockRuns] = {};
   forEach([&elements, &zeroed](auto& x, std::int64_t count, CarveFill fill = CarveFill::ZeroFilled) {
@@ -164,6 +166,7 @@ void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std
     x.bindStorage(run, count);
     run += blockSlotElements<T>(count);
   });
+  return bytes;
 }
 
 }  // namespace
@@ -430,16 +433,16 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   //   the start tableau's build before the first pivot;
   // - PUB, whose variables 1..MN2 start at infinity, and userSign, which starts all 1;
   // - XINVAL, RHSSAVE, X0SAVE, BASIC, LINK, COVER and PENZ0, which no step of a solve reads.
-  // The stored root tableau A2 and the reduced costs, zero-filled, have storage of their own
-  // (bindQuietArrays).
+  // The zero-filled arrays that a plain LP solve never writes (A2, BSTSOL, MATE, XMAP, the
+  // partner maps and the reduced costs) have a block of their own (forEachQuietArray).
   auto first = [&visit](auto& x, std::int64_t count) { visit(x, count, CarveFill::WrittenFirst); };
   first(XINVAL, 40);
   visitEach(visit, rows, ILIST, ITYPE);
   visitEach(first, rows, ILISTZ, ILISTG, NON0, updateRowList, RHSCOL, RHSSAVE);
-  visitEach(visit, cols, JLIST, INTLIST, XMAP, APERTURB);
+  visitEach(visit, cols, JLIST, INTLIST, APERTURB);
   visitEach(first, cols, JLISTZ, JLISTG, updateRuns, resetShiftColumn, resetCopyColumn, repivotMarks);
   visitEach(first, cols, pivotQuotient, resetShiftDistance, X0SAVE);
-  visitEach(visit, vars, MATE, KSIGN, TLB, PLB, BSTSOL, TESTSOL, BestSolution);
+  visitEach(visit, vars, KSIGN, TLB, PLB, TESTSOL, BestSolution);
   visitEach(first, vars, KSIGNZ, CNGBASIS, KSIGNG, TABU, repivotLines, BASIC, PUB);
   visit(TUB, MN2);
   first(LOCZ, MN2_2);
@@ -448,7 +451,18 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   visitEach(first, 2, LINK, COVER);
   first(PENZ0, 21);
   first(userSign, std::int64_t{n} + 1);
-  visitEach(visit, std::int64_t{n} + 1, userPartner, partnerOwner);
+}
+
+template <class Visit>
+void Dorvat::forEachQuietArray(int n, int m, Visit&& visit) {
+  // Every array is zero-filled, by bindQuietArrays where it may have been written; the carve
+  // itself fills none of them.
+  auto zeroed = [&visit](auto& x, std::int64_t count) { visit(x, count, CarveFill::WrittenFirst); };
+  zeroed(A2, std::int64_t{M3_N2} + 1);
+  visitEach(zeroed, std::int64_t{MN2} + 1, BSTSOL, MATE);
+  zeroed(XMAP, 2 * std::int64_t{n} + 3);
+  visitEach(zeroed, std::int64_t{n} + 1, userPartner, partnerOwner);
+  visitEach(zeroed, std::int64_t{n} + m + 1, ReducedCostVar, ReducedCostCon);
 }
 
 template <class Visit>
@@ -507,33 +521,31 @@ void Dorvat::allocateLpWorkArrays(int n, int m) {
   userSign.fill(1);
 }
 
+std::byte* Dorvat::quietArrayBytes() {
+  return firstAlignedByte(carveBase(quietStorage_, quietInline_));
+}
+
 void Dorvat::bindQuietArrays(int n, int m) {
-  const std::int64_t tableau = std::int64_t{M3_N2} + 1;
-  const std::int64_t costs = std::int64_t{n} + m + 1;
-  A2.checkCount(tableau);
-  ReducedCostVar.checkCount(costs);
-  const std::int64_t count = tableau + 2 * costs;
-  double* storage = quietStorage_ ? quietStorage_.get() : quietInline_;
-  if (count > quietCapacity_) {
-    // A larger storage, zero-filled; the arrays stay bound to the old one until it is there.
-    auto grown = std::make_unique<double[]>(static_cast<std::size_t>(count));
-    storage = grown.get();
-    quietStorage_ = std::move(grown);
-    quietCapacity_ = count;
-    quietDirtyBegin_ = quietDirtyEnd_ = 0;
-  } else {
-    // Only the elements the arrays take that may have been written are filled; what is left
-    // of the dirty range lies beyond them.
-    const std::int64_t fillEnd = std::min(quietDirtyEnd_, count);
-    if (fillEnd > quietDirtyBegin_) std::fill_n(storage + quietDirtyBegin_, fillEnd - quietDirtyBegin_, 0.0);
-    if (quietDirtyEnd_ <= count)
-      quietDirtyBegin_ = quietDirtyEnd_ = 0;
-    else
-      quietDirtyBegin_ = std::max(quietDirtyBegin_, count);
+  const std::byte* before = quietArrayBytes();
+  const std::int64_t used =
+      carveZeroFilled([this, n, m](auto&& visit) { forEachQuietArray(n, m, visit); }, quietStorage_,
+                      quietStorageBytes_, BlockGrowth::KeepUntilReplaced, quietInline_);
+  std::byte* bytes = quietArrayBytes();
+  if (bytes != before) {
+    // A new block: every byte indeterminate.
+    quietDirtyBegin_ = 0;
+    quietDirtyEnd_ = quietStorageBytes_;
   }
-  A2.bindZeroFilled(storage, tableau);
-  ReducedCostVar.bindZeroFilled(storage + tableau, costs);
-  ReducedCostCon.bindZeroFilled(storage + tableau + costs, costs);
+  // Only the bytes the arrays take that may have been written are filled; what is left of the
+  // dirty range lies beyond them.
+  const std::int64_t fillEnd = std::min(quietDirtyEnd_, used);
+  if (fillEnd > quietDirtyBegin_)
+    std::fill_n(bytes + quietDirtyBegin_, fillEnd - quietDirtyBegin_, std::byte{0});
+  if (quietDirtyEnd_ <= used)
+    quietDirtyBegin_ = quietDirtyEnd_ = 0;
+  else
+    quietDirtyBegin_ = std::max(quietDirtyBegin_, used);
+  quietUsedBytes_ = used;
 }
 
 void Dorvat::allocateSearchWorkArrays() {
@@ -791,6 +803,9 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   // 8. Sense.
   SENSE = m_Minimize ? 1.0 : -1.0;
   // 9. Copy the user problem; a working column is integer exactly when its user variable is.
+  // Only a plain LP solve leaves the arrays of the quiet block as they are: target values
+  // (XMAP, MATE) and free variables (the partner maps) write them from the copy on.
+  if (IMAP >= 1 || N != n) markQuietArraysWritten();
   const bool anyInteger = copyUserProblem();
   // 10. Derived state.
   MM = M + 1;
@@ -805,6 +820,7 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   NUMSETUP = 0;
   TRACKPIV = IPIV;
   if (anyInteger) INTEG = 1;
+  if (anyInteger) markQuietArraysWritten();  // the integer search writes A2 and BSTSOL
   runCount.fetch_add(1, std::memory_order_relaxed);
   MAXERROR = lptol::INF;
   SolutionTrial = 0;

@@ -275,30 +275,35 @@ class Dorvat {
   std::int64_t userVariableStorageBytes_ = kInlineUserVariableBytes;
   std::unique_ptr<std::byte[]> constraintStorage_;
   std::int64_t constraintStorageBytes_ = kInlineConstraintBytes;
-  // The arrays that an LP solve never writes have storage of their own, outside the work
-  // block: the stored root tableau A2, which only the integer search writes (storeLpCopy),
-  // and the reserved reduced costs ReducedCostVar and ReducedCostCon, which stay 0. A solve
-  // zero-fills only what may have been written since the storage was last zero-filled, so a
-  // solver that solves LPs again fills none of it. Elements [quietDirtyBegin_,
-  // quietDirtyEnd_) of the storage may be nonzero, all others are zero; the storage inside
-  // the object (quietInline_) starts indeterminate, all of it dirty.
-  static constexpr std::int64_t kInlineQuietElements = 512;
-  std::unique_ptr<double[]> quietStorage_;
-  std::int64_t quietCapacity_ = kInlineQuietElements;
+  // The zero-filled arrays that a plain LP solve (no integer column, no target values, no
+  // free variable) never writes have a block of their own, outside the work block
+  // (forEachQuietArray): the stored root tableau A2 and the incumbent BSTSOL, which only the
+  // integer search writes, the target values XMAP and the split partners MATE of the target
+  // build, the maps of the free variables' partners, and the reserved reduced costs, which
+  // stay 0. A solve zero-fills only what may have been written since the block was last
+  // zero-filled, so a solver that solves plain LPs again fills none of it. Bytes
+  // [quietDirtyBegin_, quietDirtyEnd_) of the block (from quietArrayBytes()) may be nonzero,
+  // all others are zero; the storage inside the object starts indeterminate, all of it dirty.
+  static constexpr std::int64_t kInlineQuietBytes = 8192;
+  std::unique_ptr<std::byte[]> quietStorage_;
+  std::int64_t quietStorageBytes_ = kInlineQuietBytes;
   std::int64_t quietDirtyBegin_ = 0;
-  std::int64_t quietDirtyEnd_ = kInlineQuietElements;
-  // Binds A2 (M3_N2 + 1 elements) and the reduced costs (n + m + 1 each) to zero-filled
-  // elements of that storage, growing it when it is too small.
+  std::int64_t quietDirtyEnd_ = kInlineQuietBytes;
+  std::int64_t quietUsedBytes_ = 0;  // the bytes the arrays take
+  std::byte* quietArrayBytes();
+  // Sizes those arrays for the counts forEachWorkArray gives and zero-fills them.
   void bindQuietArrays(int n, int m);
+  template <class Visit>
+  void forEachQuietArray(int n, int m, Visit&& visit);
   // Records that those arrays may have been written anywhere.
   void markQuietArraysWritten() {
     quietDirtyBegin_ = 0;
-    quietDirtyEnd_ = std::max(quietDirtyEnd_, A2.size() + ReducedCostVar.size() + ReducedCostCon.size());
+    quietDirtyEnd_ = std::max(quietDirtyEnd_, quietUsedBytes_);
   }
   std::byte workInline_[kInlineWorkBytes + kInlineSlack];
   std::byte userVariableInline_[kInlineUserVariableBytes + kInlineSlack];
   std::byte constraintInline_[kInlineConstraintBytes + kInlineSlack];
-  double quietInline_[kInlineQuietElements];
+  std::byte quietInline_[kInlineQuietBytes + kInlineSlack];
 
   // ================= Identity and links =================
   std::string m_from;  // name of the client kind, printed in the solve banner

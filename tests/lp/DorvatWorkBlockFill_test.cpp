@@ -1,6 +1,7 @@
 // The work block's arrays that a solve does not zero-fill: every use writes them before it
 // reads them, so whatever bytes their place holds must change nothing. (The same holds for the
-// part of the storage of the arrays an LP solve never writes that is not known to be zero.) One kept solver
+// part of the block of the arrays a plain LP solve never writes that is not known to be zero;
+// the rest of that block must still be zero after every solve.) One kept solver
 // per side solves the LP and MIP corpora (each MIP instance also as an LP and stopped at its first incumbent)
 // and random problems with and without rows, in one sequence; before every solve the whole work block is
 // overwritten, with zeros on the reference side (every array then starts as a fully zero-filled block would
@@ -113,10 +114,9 @@ Recorded solveOverPattern(Dorvat& d, NumberEngine& engine, const Job& job, unsig
   const bool ownStorage = d.workStorage_ == nullptr;
   std::byte* const blockBefore = d.workArrayBytes();
   std::memset(blockBefore, pattern, static_cast<std::size_t>(d.workStorageBytes_));
-  // The storage of the arrays an LP solve never writes: the part that is not known to be zero.
-  double* quiet = d.quietStorage_ ? d.quietStorage_.get() : d.quietInline_;
-  std::memset(quiet + d.quietDirtyBegin_, pattern,
-              static_cast<std::size_t>(d.quietDirtyEnd_ - d.quietDirtyBegin_) * sizeof(double));
+  // The block of the arrays a plain LP solve never writes: the part not known to be zero.
+  std::memset(d.quietArrayBytes() + d.quietDirtyBegin_, pattern,
+              static_cast<std::size_t>(d.quietDirtyEnd_ - d.quietDirtyBegin_));
   ::testing::internal::CaptureStdout();
   d.dorvatSolve("Linear Solver", job.lpOnly, job.firstFeasible);
   Recorded r;
@@ -142,6 +142,12 @@ Recorded solveOverPattern(Dorvat& d, NumberEngine& engine, const Job& job, unsig
   for (int j = 1; j <= d.m_NumberOfVariables; ++j) r.words.push_back(bits(d.GetVariableValue(j)));
   r.words.push_back(engine.getState());
   test::appendZeroFilledWorkArrays(r.words, d);
+  // What the quiet block holds outside its dirty range is zero: no write went unrecorded.
+  const std::byte* quiet = d.quietArrayBytes();
+  std::int64_t unrecorded = 0;
+  for (std::int64_t i = 0; i < d.quietStorageBytes_; ++i)
+    if ((i < d.quietDirtyBegin_ || i >= d.quietDirtyEnd_) && quiet[i] != std::byte{0}) ++unrecorded;
+  EXPECT_EQ(unrecorded, 0) << (job.instance != nullptr ? job.instance->name : "random problem");
   return r;
 }
 
