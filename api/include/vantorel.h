@@ -243,10 +243,10 @@ struct VantorelValueNames;  // the library's table of one model's value names
 
 /* The values of one solution by name: the library's own storage behind VantorelSolution's value
  * calls. Its members are defined in the library and not exported; clients use VantorelSolution.
- * A value of a name of the model's table (its variables and outputs, in the order the engine
- * writes them) sits in that name's slot, any other name's value under its own text; references
- * to values stay valid while the object lives, as more names are set and until its values are
- * replaced. Copies are independent. */
+ * A value of a name of the model's table (the names its definition introduced, in the order
+ * the engine writes them) sits in that name's slot, any other name's value under its own text;
+ * references to values stay valid while the object lives, as more names are set and until its
+ * values are replaced. Copies are independent. */
 class VantorelSolutionValues {
  public:
   /* Without a table: every value under its own text. */
