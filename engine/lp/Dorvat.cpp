@@ -138,6 +138,10 @@ std::int64_t carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& bl
       elements[0] * widths[0] + elements[1] * widths[1] + elements[2] * widths[2] + elements[3] * widths[3];
   if (bytes > blockBytes) {
     if (growth == BlockGrowth::ReleaseFirst) {
+      // The arrays may point into the block released here: they hold nothing until the
+      // new block is carved, so that a failed allocation leaves none of them pointing into
+      // freed storage (a later read then meets an empty array).
+      forEach([](auto& x, std::int64_t, CarveFill = CarveFill::ZeroFilled) { x.bindStorage(nullptr, 0); });
       block.reset();
       blockBytes = 0;
     }
