@@ -901,6 +901,9 @@ class Dorvat {
   // The primal simplex on a tableau without constraint rows (MM = 1) and a non-negative
   // TOLRHS: every step is a bound step, taken in the pricing order of the general loop.
   void primalBoundStepsOnly();
+  // Primal0C's ratio test over rows 2..MM of column j (tp the tableau, those rows checked):
+  // the limiting row (0 for none); theta and largestPivot carry the step and the pivot size.
+  int primalRatioRow(const double* tp, int j, double& theta, double& largestPivot) const;
   // The steps the primal simplex's loops share: the end of a run at the pivot limit or on an
   // empty tableau (true when it ends); the risk test after a step (true, with RISKFLAG 1,
   // when the routine must stop for a re-inversion); and the counts of a bound step of
