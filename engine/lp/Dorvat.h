@@ -53,6 +53,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "lp/LpArray.h"
 #include "lp/LpTolerances.h"
@@ -372,6 +373,12 @@ class Dorvat {
   static constexpr int kTieStorage = 31;
   int reinvertTieStorage_[kTieStorage];
   LpArray<int> reinvertTies{"tie list", reinvertTieStorage_, kTieStorage};
+  // The dual row screen's violated rows and their violations, in row order, for the row
+  // choice that follows it (screenedCount_ entries; -1 when the choice must read the column
+  // itself). Sized by the first screen of a problem with that many rows, then kept.
+  std::vector<int> screenedRows_;
+  std::vector<double> screenedViolations_;
+  int screenedCount_ = -1;
   // Scratch of the rebuild Reset: the shifted columns with their shifts, and the copied
   // columns, in column order.
   LpArray<int> resetShiftColumn{"resetShiftColumn"};
