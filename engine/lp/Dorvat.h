@@ -357,11 +357,10 @@ class Dorvat {
   LpArray<double> XMAP{"XMAP"};          // target values
   LpArray<double> APERTURB{"APERTURB"};  // perturbed objective row of the linear build
   LpArray<int> NON0{"NON0"};             // rows with a nonzero pivot-column entry
-  // Scratch of the pivot's row update: the pivot-row quotients by column, the runs of
-  // adjacent updated columns (first and last column of each) and the rows of a dense update.
+  // Scratch of the pivot's row update: the pivot-row quotients by column and the runs of
+  // adjacent updated columns (first and last column of each).
   LpArray<double> pivotQuotient{"pivotQuotient"};
   LpArray<int> updateRuns{"updateRuns"};
-  LpArray<int> updateRowList{"updateRowList"};
   // Scratch of the re-inversion: the tableau lines of one re-pivot iteration's other list,
   // the marks of those lines by column (1 for a cross column, 0 otherwise, over the span of
   // the cross columns of the iteration), and the tie list of its candidates.

@@ -74,12 +74,10 @@ double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCos
   // leaving variable is placed).
   lprowupdate::RowUpdate update{tp, stride, s, nonzero + 1, k, quotient, runs, runCount};
   if (!sparse) {
-    int* rowList = updateRowList.checkedRange(0, lastRow - 1);
-    int count = 0;
-    for (int i = 1; i < r; ++i) rowList[count++] = i;
-    for (int i = r + 1; i <= lastRow; ++i) rowList[count++] = i;
-    update.rows = rowList;
-    update.rowCount = count;
+    // Rows 1..lastRow but r, handed over as that range rather than as a list.
+    update.rows = nullptr;
+    update.rowCount = lastRow - 1;
+    update.skipRow = r;
     // Every row 1..lastRow is updated: when the leaving variable is to take the pivot column,
     // each row's cell of it takes its exchange -T(i, s) / p in the same pass (nothing reads or
     // writes column s between the two), and placeLeavingColumn leaves the column as it is.
