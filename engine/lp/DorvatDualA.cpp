@@ -244,9 +244,9 @@ void Dorvat::dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURH
   // if any, follows the basic values, which no branch predictor learns, so the case is taken
   // by bit masks and every row reads its range (the same subtraction as before where the
   // row's range is used). A row that is not violated offers +infinity, which changes neither
-  // running result: RHSMIN and TABURHS start at +infinity and never become NaN (a violated
-  // w lies below -TOLRHS). A variable outside the ranges makes the checked read throw where
-  // the row would have read its range.
+  // running result: both callers start RHSMIN and TABURHS at lptol::INF, and they take only
+  // violations, which lie below -TOLRHS and so are never NaN. A variable outside the ranges
+  // makes the checked read throw where the row would have read its range.
   for (int i = 2; i <= MM; ++i) {
     const int v = ilist[i];
     const double x = tp[i * stride + 1];
