@@ -215,7 +215,7 @@ int Dorvat::primalRatioRow(const double* tp, int j, double& theta, double& large
     const double a = tp[i * stride + j];
     const double b = tp[i * stride + 1];
     const bool positive = a > tolPiv;
-    const bool negative = !positive && a < -tolPiv;
+    const bool negative = !positive & (a < -tolPiv);
     const bool listed = i < ilistSize;
     if (negative && !listed) [[unlikely]]
       (void)ILIST[i];
