@@ -429,7 +429,7 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   // - the snapshot lists of the re-inversion and the dual pass (ILISTZ, JLISTZ, KSIGNZ, LOCZ),
   //   copied from the live lists before they are read, and the lists of the stored root
   //   tableau (ILISTG, JLISTG, KSIGNG), written when it is stored;
-  // - the scratch of a pivot (NON0, updateRowList, updateRuns, pivotQuotient), of the rebuild
+  // - the scratch of a pivot (NON0, updateRuns, pivotQuotient), of the rebuild
   //   (resetShiftColumn, resetShiftDistance, resetCopyColumn: its column pass writes them for
   //   the rows' pass), of the re-pivots (repivotLines, and repivotMarks, cleared over the span
   //   it marks) and of the look-ahead (RHSCOL, filled from the tableau as it starts);
@@ -442,7 +442,7 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   auto first = [&visit](auto& x, std::int64_t count) { visit(x, count, CarveFill::WrittenFirst); };
   first(XINVAL, 40);
   visitEach(visit, rows, ILIST, ITYPE);
-  visitEach(first, rows, ILISTZ, ILISTG, NON0, updateRowList, RHSCOL, RHSSAVE);
+  visitEach(first, rows, ILISTZ, ILISTG, NON0, RHSCOL, RHSSAVE);
   visitEach(visit, cols, JLIST, INTLIST, APERTURB);
   visitEach(first, cols, JLISTZ, JLISTG, updateRuns, resetShiftColumn, resetCopyColumn, repivotMarks);
   visitEach(first, cols, pivotQuotient, resetShiftDistance, X0SAVE);

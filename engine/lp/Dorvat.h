@@ -54,6 +54,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "lp/LpArray.h"
 #include "lp/LpTolerances.h"
@@ -396,11 +397,10 @@ class Dorvat {
   LpArray<double> XMAP{"XMAP"};          // target values
   LpArray<double> APERTURB{"APERTURB"};  // perturbed objective row of the linear build
   LpArray<int> NON0{"NON0"};             // rows with a nonzero pivot-column entry
-  // Scratch of the pivot's row update: the pivot-row quotients by column, the runs of
-  // adjacent updated columns (first and last column of each) and the rows of a dense update.
+  // Scratch of the pivot's row update: the pivot-row quotients by column and the runs of
+  // adjacent updated columns (first and last column of each).
   LpArray<double> pivotQuotient{"pivotQuotient"};
   LpArray<int> updateRuns{"updateRuns"};
-  LpArray<int> updateRowList{"updateRowList"};
   // Scratch of the re-inversion: the tableau lines of one re-pivot iteration's other list,
   // the marks of those lines by column (1 for a cross column, 0 otherwise, over the span of
   // the cross columns of the iteration), and the tie list of its candidates.
@@ -412,6 +412,12 @@ class Dorvat {
   static constexpr int kTieStorage = 31;
   int reinvertTieStorage_[kTieStorage];
   LpArray<int> reinvertTies{"tie list", reinvertTieStorage_, kTieStorage};
+  // The dual row screen's violated rows and their violations, in row order, for the row
+  // choice that follows it (screenedCount_ entries; -1 when the choice must read the column
+  // itself). Sized by the first screen of a problem with that many rows, then kept.
+  std::vector<int> screenedRows_;
+  std::vector<double> screenedViolations_;
+  int screenedCount_ = -1;
   // Scratch of the rebuild Reset: the shifted columns with their shifts, and the copied
   // columns, in column order.
   LpArray<int> resetShiftColumn{"resetShiftColumn"};
@@ -942,6 +948,9 @@ class Dorvat {
   // The primal simplex on a tableau without constraint rows (MM = 1) and a non-negative
   // TOLRHS: every step is a bound step, taken in the pricing order of the general loop.
   void primalBoundStepsOnly();
+  // Primal0C's ratio test over rows 2..MM of column j (tp the tableau, those rows checked):
+  // the limiting row (0 for none); theta and largestPivot carry the step and the pivot size.
+  int primalRatioRow(const double* tp, int j, double& theta, double& largestPivot) const;
   // The steps the primal simplex's loops share: the end of a run at the pivot limit or on an
   // empty tableau (true when it ends); the risk test after a step (true, with RISKFLAG 1,
   // when the routine must stop for a re-inversion); and the counts of a bound step of

@@ -23,6 +23,7 @@
 // objective cut of the integer search; NFEAS the end state (0 infeasible, 1 stopped,
 // 2 optimal); RISKFLAG 1 asks the caller for a re-inversion.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -214,38 +215,75 @@ double Dorvat::dualEffectiveRange(int v) const {
 
 void Dorvat::dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURHS, int& IRTABU) {
   constexpr double kHalfInf = lptol::HALF_INF;
+  constexpr double kInf = std::numeric_limits<double>::infinity();
   // Column 1 of rows 2..MM, checked once.
   const std::int64_t stride = N2;
   if (MM < 2) return;
   const double* tp = T.checkedRange(2 * stride + 1, MM * stride + 1);
   const int* ilist = ILIST.checkedRange(2, MM);
-  // The tolerance and the running results in locals: the results are written back once, so
+  // The tolerances and the running results in locals: the results are written back once, so
   // that the loop does not read the tolerances again after every write through them.
   const double tolRhs = TOLRHS;
+  const double pzero3 = PZERO3;
+  const std::int64_t tubSize = TUB.size();
+  static constexpr double kNoRange = 0.0;
+  const double* tub = tubSize > 0 ? TUB.checkedRange(0, 0) : &kNoRange;
   double rhsMin = RHSMIN;
   double tabuRhs = TABURHS;
   int irTabu = IRTABU;
+  // The violated rows with their violations, in row order, for the row choice that follows.
+  if (screenedRows_.size() < static_cast<std::size_t>(MM)) {
+    screenedRows_.resize(static_cast<std::size_t>(MM));
+    screenedViolations_.resize(static_cast<std::size_t>(MM));
+  }
+  int* listedRow = screenedRows_.data();
+  double* listedViolation = screenedViolations_.data();
+  int listed = 0;
+  // A row is violated below 0 (its value x below -TOLRHS: w = x) or above its finite range
+  // (x above TOLRHS and w = range' - x below -TOLRHS, range' the effective range). Which one,
+  // if any, follows the basic values, which no branch predictor learns, so the case is taken
+  // by bit masks and every row reads its range (the same subtraction as before where the
+  // row's range is used). A row that is not violated offers +infinity, which changes neither
+  // running result: both callers start RHSMIN and TABURHS at lptol::INF, and they take only
+  // violations, which lie below -TOLRHS and so are never NaN. A variable outside the ranges
+  // makes the checked read throw where the row would have read its range.
   for (int i = 2; i <= MM; ++i) {
     const int v = ilist[i];
     const double x = tp[i * stride + 1];
-    double w;
-    if (x < -tolRhs) {
-      w = x;
-    } else if (x > tolRhs && TUB[v] <= kHalfInf) {
-      w = dualEffectiveRange(v) - x;
-      if (!(w < -tolRhs)) continue;
-    } else {
-      continue;
+    const bool inRanges = static_cast<std::uint64_t>(v) < static_cast<std::uint64_t>(tubSize);
+    if (!inRanges) [[unlikely]] {
+      if (!(x < -tolRhs) && x > tolRhs) (void)TUB[v];
     }
-    rhsMin = nanMin(rhsMin, w);
-    if (w < tabuRhs && (TABU[v] <= NPIVRUN || CNGBASIS[v] <= SMALLCHANGE)) {
-      tabuRhs = w;
+    const double range = tub[inRanges ? v : 0];
+    const bool below = x < -tolRhs;
+    const bool above = x > tolRhs;
+    const bool bounded = range <= kHalfInf;
+    const bool effective = range >= pzero3;
+    const double aboveBy =
+        std::bit_cast<double>(std::bit_cast<std::uint64_t>(range) & (0 - std::uint64_t{effective})) - x;
+    const bool aboveViolated = aboveBy < -tolRhs;
+    const bool violated = below | (above & bounded & aboveViolated);
+    const std::uint64_t belowMask = 0 - std::uint64_t{below};
+    const std::uint64_t violatedMask = 0 - std::uint64_t{violated};
+    const std::uint64_t w =
+        (std::bit_cast<std::uint64_t>(x) & belowMask) | (std::bit_cast<std::uint64_t>(aboveBy) & ~belowMask);
+    const double offered =
+        std::bit_cast<double>((w & violatedMask) | (std::bit_cast<std::uint64_t>(kInf) & ~violatedMask));
+    listedRow[listed] = i;
+    listedViolation[listed] = offered;
+    listed += violated ? 1 : 0;
+    rhsMin = nanMin(rhsMin, offered);
+    if (offered < tabuRhs && (TABU[v] <= NPIVRUN || CNGBASIS[v] <= SMALLCHANGE)) {
+      tabuRhs = offered;
       irTabu = i;
     }
   }
   RHSMIN = rhsMin;
   TABURHS = tabuRhs;
   IRTABU = irTabu;
+  // With TOLRHS >= 0 a row lies either below -TOLRHS or above TOLRHS, never both, and every
+  // row the row choice can take is on the list (its threshold lies at or below -TOLRHS).
+  screenedCount_ = tolRhs >= 0 ? listed : -1;
 }
 
 void Dorvat::dualChooseRow(double RHSMIN, double TABURHS, int IRTABU) {
@@ -256,6 +294,26 @@ void Dorvat::dualChooseRow(double RHSMIN, double TABURHS, int IRTABU) {
     return;
   }
   if (MM < 2) return;
+  const int listed = screenedCount_;
+  screenedCount_ = -1;
+  if (listed >= 0) {
+    // The violated rows of the screen just made: a row qualifies when its violation lies
+    // below h (h <= -TOLRHS, so a row below -TOLRHS qualifies by its value and a row above its
+    // range by the same range' - x), and of those the row with the oldest tabu mark is taken,
+    // the first of equal marks, as the pass over the column takes it.
+    const int* ilist = ILIST.checkedRange(2, MM);
+    std::int64_t MINTABU = std::numeric_limits<std::int64_t>::max();
+    int chosen = IR;
+    for (int k = 0; k < listed; ++k) {
+      const int i = screenedRows_[static_cast<std::size_t>(k)];
+      if (screenedViolations_[static_cast<std::size_t>(k)] < h && TABU[ilist[i]] < MINTABU) {
+        chosen = i;
+        MINTABU = TABU[ilist[i]];
+      }
+    }
+    IR = chosen;
+    return;
+  }
   // Column 1 of rows 2..MM and their variables, checked once; the chosen row is kept in a
   // local and written back once.
   const std::int64_t stride = N2;
@@ -293,22 +351,37 @@ void Dorvat::dualComplementAndChooseColumn() {
   double best = -std::numeric_limits<double>::infinity();
   std::int64_t bestMark = std::numeric_limits<std::int64_t>::max();
   double bestPivot = std::numeric_limits<double>::infinity();
-  for (int j = 2; j <= NN; ++j) {
-    const double x = row[j];
-    if (!(x < -TOLPIV)) continue;
-    const double ratio = std::fabs(costs[j]) / x;
-    if (ratio <= best - TOLRAT) continue;
-    const std::int64_t mark = TABU[JLIST[j]];
-    if (ratio > best + TOLRAT) {
-      IS = j;
-      best = ratio;
-      bestMark = mark;
-      bestPivot = x;
-    } else if (mark < bestMark || (mark == bestMark && x < bestPivot)) {
-      IS = j;
-      bestMark = mark;
-      bestPivot = x;
-      best = nanMax(best, ratio);
+  // The eligible columns (entry below -TOLPIV) are gathered a chunk at a time without a branch
+  // (the signs of the row's entries follow no pattern a branch could predict) and then taken
+  // in column order, as one pass over the row takes them.
+  const double tolPiv = TOLPIV;
+  constexpr int kChunk = 64;
+  int eligible[kChunk];
+  const int nn = NN;
+  for (int first = 2; first <= nn; first += kChunk) {
+    const int last = std::min(nn, first + kChunk - 1);
+    int count = 0;
+    for (int j = first; j <= last; ++j) {
+      eligible[count] = j;
+      count += row[j] < -tolPiv ? 1 : 0;
+    }
+    for (int h = 0; h < count; ++h) {
+      const int j = eligible[h];
+      const double x = row[j];
+      const double ratio = std::fabs(costs[j]) / x;
+      if (ratio <= best - TOLRAT) continue;
+      const std::int64_t mark = TABU[JLIST[j]];
+      if (ratio > best + TOLRAT) {
+        IS = j;
+        best = ratio;
+        bestMark = mark;
+        bestPivot = x;
+      } else if (mark < bestMark || (mark == bestMark && x < bestPivot)) {
+        IS = j;
+        bestMark = mark;
+        bestPivot = x;
+        best = nanMax(best, ratio);
+      }
     }
   }
 }

@@ -74,12 +74,10 @@ double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCos
   // leaving variable is placed).
   lprowupdate::RowUpdate update{tp, stride, s, nonzero + 1, k, quotient, runs, runCount};
   if (!sparse) {
-    int* rowList = updateRowList.checkedRange(0, lastRow - 1);
-    int count = 0;
-    for (int i = 1; i < r; ++i) rowList[count++] = i;
-    for (int i = r + 1; i <= lastRow; ++i) rowList[count++] = i;
-    update.rows = rowList;
-    update.rowCount = count;
+    // Rows 1..lastRow but r, handed over as that range rather than as a list.
+    update.rows = nullptr;
+    update.rowCount = lastRow - 1;
+    update.skipRow = r;
     // Every row 1..lastRow is updated: when the leaving variable is to take the pivot column,
     // each row's cell of it takes its exchange -T(i, s) / p in the same pass (nothing reads or
     // writes column s between the two), and placeLeavingColumn leaves the column as it is.
@@ -89,20 +87,26 @@ double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCos
   }
   pivotColumnExchanged = update.exchangeColumn;
   lprowupdate::updateRows(update);
-  // Row r takes the quotients. The large-cost replacement reads the column's updated spare-row
-  // entry and writes its cost cell; its offset sequence advances with every replacement, so it
-  // runs in column order, each column after its quotient.
-  if (replaceLargeCosts) {
-    for (int run = 0; run < runCount; ++run) {
-      for (int j = runs[2 * run]; j <= runs[2 * run + 1]; ++j) {
-        tp[rowR + j] = quotient[j];
-        replaceLargeCost(j);
-      }
+  // Row r takes the quotients, each run as a block copy.
+  for (int run = 0; run < runCount; ++run)
+    std::copy(quotient + runs[2 * run], quotient + runs[2 * run + 1] + 1, tp + rowR + runs[2 * run]);
+  // The large-cost replacement reads each updated column's spare-row entry (row MM + 1, just
+  // updated) and writes its cost cell in row 1; row r, which the copy wrote, is neither (it
+  // lies in 2..MM), so the replacement may follow the copy. Its offset sequence advances with
+  // every replacement, so it runs in column order. Only a spare-row entry above 2^31 - 1 is
+  // replaced: those are found on the raw row when it lies inside T (the replacement checks
+  // its cells itself), and each column is handed over otherwise.
+  if (replaceLargeCosts && runCount > 0) {
+    const std::int64_t spareRow = (std::int64_t{MM} + 1) * stride;
+    if (spareRow + runs[2 * runCount - 1] < T.size()) {
+      const double* spare = T.checkedRange(0, -1) + spareRow;
+      for (int run = 0; run < runCount; ++run)
+        for (int j = runs[2 * run]; j <= runs[2 * run + 1]; ++j)
+          if (spare[j] > lptol::BIG_INT) replaceLargeCost(j);
+    } else {
+      for (int run = 0; run < runCount; ++run)
+        for (int j = runs[2 * run]; j <= runs[2 * run + 1]; ++j) replaceLargeCost(j);
     }
-  } else {
-    // Without the replacement each run is a block copy.
-    for (int run = 0; run < runCount; ++run)
-      std::copy(quotient + runs[2 * run], quotient + runs[2 * run + 1] + 1, tp + rowR + runs[2 * run]);
   }
   return p;
 }

@@ -19,7 +19,10 @@
 // NN included); RISKERR, INCPIV the numerical-risk counts; NFEAS 2 optimal, -1 unbounded,
 // 1 stopped; RISKFLAG 1 asks the caller for a re-inversion.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "lp/Dorvat.h"
 
@@ -67,6 +70,29 @@ struct Candidates {
     cost[filled] = start;
   }
 };
+
+// The entries above tolPiv and the sums of magnitudes of `count` candidate columns over rows
+// 2..lastRow, each sum in row order as one loop per column adds it. The counts and sums live in
+// registers for the whole pass (in arrays indexed by a run-time count they went through memory
+// at every row).
+template <int count>
+void scoreCandidateColumns(const double* tp, std::int64_t stride, int lastRow, const int* column,
+                           double tolPiv, int* entries, double* sum) {
+  int e[count] = {};
+  double s[count] = {};
+  for (int i = 2; i <= lastRow; ++i) {
+    const double* row = tp + i * stride;
+    for (int k = 0; k < count; ++k) {
+      const double x = std::fabs(row[column[k]]);
+      e[k] += x > tolPiv ? 1 : 0;
+      s[k] += x;
+    }
+  }
+  for (int k = 0; k < count; ++k) {
+    entries[k] = e[k];
+    sum[k] = s[k];
+  }
+}
 
 }  // namespace
 
@@ -158,6 +184,69 @@ void Dorvat::primalBoundStepsOnly() {
   }
 }
 
+int Dorvat::primalRatioRow(const double* tp, int j, double& theta, double& largestPivot) const {
+  // The ratio test of column j over rows 2..MM: a row whose entry lies above TOLPIV limits the
+  // step at b / a, one below -TOLPIV whose basic variable has a finite range at
+  // (b - range) / a, and every other row not at all. Which case a row is in follows the signs
+  // of the column, which no branch predictor learns, and each mispredicted row waited for its
+  // two cells (a cache line each) and its division again, so the case is taken by bit masks:
+  // the numerator is b - 0.0 (which is b, bit for bit) or b - range, divided by a as before,
+  // and a row that does not limit gets NaN, which neither comparison below takes, as the loop
+  // that skipped such a row left it. The basic variable and its range are read for every
+  // row; a row whose list entry or variable lies outside its array makes the checked read
+  // throw where the row would have read it (only a row below -TOLPIV reads them).
+  constexpr double kHalfInf = lptol::HALF_INF;
+  constexpr std::uint64_t kMagnitudeBits = 0x7fffffffffffffffULL;
+  const std::uint64_t nanBits = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
+  static constexpr double kNoRange = 0.0;
+  static constexpr int kNoVariable = 0;
+  const std::int64_t stride = N2;
+  const double tolPiv = TOLPIV;
+  const double tolRat = TOLRAT;
+  const std::int64_t tubSize = TUB.size();
+  const double* tub = tubSize > 0 ? TUB.checkedRange(0, 0) : &kNoRange;
+  const std::int64_t ilistSize = ILIST.size();
+  const int* ilist = ilistSize > 0 ? ILIST.checkedRange(0, 0) : &kNoVariable;
+  const int lastRow = MM;
+  double limit = theta;
+  double largest = largestPivot;
+  int row = 0;
+  for (int i = 2; i <= lastRow; ++i) {
+    const double a = tp[i * stride + j];
+    const double b = tp[i * stride + 1];
+    const bool positive = a > tolPiv;
+    const bool negative = !positive & (a < -tolPiv);
+    const bool listed = i < ilistSize;
+    if (negative && !listed) [[unlikely]]
+      (void)ILIST[i];
+    const int v = ilist[listed ? i : 0];
+    const bool inRanges = static_cast<std::uint64_t>(v) < static_cast<std::uint64_t>(tubSize);
+    if (negative && !inRanges) [[unlikely]]
+      (void)TUB[v];
+    const double range = tub[inRanges ? v : 0];
+    const std::uint64_t positiveMask = 0 - std::uint64_t{positive};
+    const bool finite = range < kHalfInf;
+    const bool limits = positive | (negative & finite);
+    const std::uint64_t limitsMask = 0 - std::uint64_t{limits};
+    const double shift = std::bit_cast<double>(std::bit_cast<std::uint64_t>(range) & ~positiveMask);
+    const std::uint64_t quotient = std::bit_cast<std::uint64_t>((b - shift) / a);
+    const double ratio = std::bit_cast<double>((quotient & limitsMask) | (nanBits & ~limitsMask));
+    const double magnitude =
+        std::bit_cast<double>(std::bit_cast<std::uint64_t>(a) & (kMagnitudeBits | positiveMask));
+    if (ratio < limit - tolRat) {
+      row = i;
+      limit = ratio;
+      largest = magnitude;
+    } else if (ratio < limit + tolRat && magnitude > largest) {
+      row = i;
+      largest = magnitude;
+    }
+  }
+  theta = limit;
+  largestPivot = largest;
+  return row;
+}
+
 bool Dorvat::primalRunEnds() {
   // The pivot limit, then the empty tableau.
   if (IPIV > LIMPIV) {
@@ -243,13 +332,19 @@ void Dorvat::Primal0C() {
       const int low = *std::min_element(column, column + count);
       const int high = *std::max_element(column, column + count);
       const double* tp = MM >= 2 ? T.checkedRange(2 * stride + low, MM * stride + high) : nullptr;
-      for (int i = 2; i <= MM; ++i) {
-        const double* row = tp + i * stride;
-        for (int k = 0; k < count; ++k) {
-          const double x = std::fabs(row[column[k]]);
-          if (x > TOLPIV) ++entries[k];
-          sum[k] += x;
-        }
+      switch (count) {
+        case 2:
+          scoreCandidateColumns<2>(tp, stride, MM, column, TOLPIV, entries, sum);
+          break;
+        case 3:
+          scoreCandidateColumns<3>(tp, stride, MM, column, TOLPIV, entries, sum);
+          break;
+        case 4:
+          scoreCandidateColumns<4>(tp, stride, MM, column, TOLPIV, entries, sum);
+          break;
+        default:
+          scoreCandidateColumns<5>(tp, stride, MM, column, TOLPIV, entries, sum);
+          break;
       }
       for (int k = 1; k < count; ++k) {
         if (entries[k] < entries[chosen] || (entries[k] == entries[chosen] && sum[k] < sum[chosen]))
@@ -263,29 +358,7 @@ void Dorvat::Primal0C() {
     IR = 0;
     double theta = TUB[e];
     const double* tp = MM >= 2 ? T.checkedRange(2 * stride + 1, MM * stride + j) : nullptr;
-    for (int i = 2; i <= MM; ++i) {
-      const double a = tp[i * stride + j];
-      const double b = tp[i * stride + 1];
-      double ratio;
-      double magnitude;
-      if (a > TOLPIV) {
-        ratio = b / a;
-        magnitude = a;
-      } else if (a < -TOLPIV && TUB[ILIST[i]] < kHalfInf) {
-        ratio = (b - TUB[ILIST[i]]) / a;
-        magnitude = std::fabs(a);
-      } else {
-        continue;
-      }
-      if (ratio < theta - TOLRAT) {
-        IR = i;
-        theta = ratio;
-        largestPivot = magnitude;
-      } else if (ratio < theta + TOLRAT && magnitude > largestPivot) {
-        IR = i;
-        largestPivot = magnitude;
-      }
-    }
+    IR = primalRatioRow(tp, j, theta, largestPivot);
     // 8. Unbounded.
     if (theta > kHalfInf) return unbounded();
     // 9. Bound step: the entering variable crosses its whole range, the basis stays.

@@ -81,45 +81,24 @@ int countNegligibleAvx2(const double* line, const int* marks, int first, int las
 
 #endif
 
+// Four rows per step into four counts, so that the loads of the four cells, a row apart and
+// each on a cache line of its own, are under way together. (A gather of the four cells took
+// about half as long again on the processors the solver is measured on.)
 int countSignificantInColumnBaseline(const double* column, std::int64_t stride, int count, double zero) {
-  int k = 0;
-  for (int i = 0; i < count; ++i) k += std::fabs(column[i * stride]) > zero;
-  return k;
-}
-
-#if defined(__x86_64__)
-
-// Four cells a row apart per gather.
-__attribute__((target("avx2"))) int countSignificantInColumnAvx2(const double* column, std::int64_t stride,
-                                                                 int count, double zero) {
-  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
-  const __m256d zv = _mm256_set1_pd(zero);
-  const __m256i step = _mm256_set1_epi64x(4 * stride);
-  __m256i offsets = _mm256_set_epi64x(3 * stride, 2 * stride, stride, 0);
-  __m256i acc = _mm256_setzero_si256();
+  int k0 = 0, k1 = 0, k2 = 0, k3 = 0;
   int i = 0;
   for (; i + 3 < count; i += 4) {
-    const __m256d cells = _mm256_i64gather_pd(column, offsets, 8);
-    const __m256d hit = _mm256_cmp_pd(_mm256_and_pd(cells, absMask), zv, _CMP_GT_OQ);
-    acc = _mm256_sub_epi64(acc, _mm256_castpd_si256(hit));
-    offsets = _mm256_add_epi64(offsets, step);
+    const double* cells = column + i * stride;
+    k0 += std::fabs(cells[0]) > zero;
+    k1 += std::fabs(cells[stride]) > zero;
+    k2 += std::fabs(cells[2 * stride]) > zero;
+    k3 += std::fabs(cells[3 * stride]) > zero;
   }
-  const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
-  int k = static_cast<int>(_mm_cvtsi128_si64(half) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half)));
-  for (; i < count; ++i) k += std::fabs(column[i * stride]) > zero;
-  return k;
+  for (; i < count; ++i) k0 += std::fabs(column[i * stride]) > zero;
+  return k0 + k1 + k2 + k3;
 }
-
-#else
-
-int countSignificantInColumnAvx2(const double* column, std::int64_t stride, int count, double zero) {
-  return countSignificantInColumnBaseline(column, stride, count, zero);
-}
-
-#endif
 
 int countSignificantInColumn(const double* column, std::int64_t stride, int count, double zero) {
-  if (lprowupdate::avx2Supported()) return countSignificantInColumnAvx2(column, stride, count, zero);
   return countSignificantInColumnBaseline(column, stride, count, zero);
 }
 

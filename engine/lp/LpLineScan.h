@@ -25,9 +25,9 @@ int countNegligibleBaseline(const double* line, const int* marks, int first, int
 int countNegligibleAvx2(const double* line, const int* marks, int first, int last, double zero);
 
 // The number of cells i = 0..count - 1 of a tableau column, column[i * stride], whose size
-// exceeds zero, |cell| > zero (never for a NaN).
+// exceeds zero, |cell| > zero (never for a NaN). One variant for every processor: the cells lie
+// a row apart, and scalar loads of four of them at a time beat a vector gather.
 int countSignificantInColumn(const double* column, std::int64_t stride, int count, double zero);
 int countSignificantInColumnBaseline(const double* column, std::int64_t stride, int count, double zero);
-int countSignificantInColumnAvx2(const double* column, std::int64_t stride, int count, double zero);
 
 }  // namespace vantorel::lpscan

@@ -261,9 +261,12 @@ template <class Step>
 __attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, Step& step) {
   double* rows[4];
   double f[4];
+  // Without a list, entry k is row k + 1, or k + 2 from the skipped row on.
   auto take = [&](int k, int count) {
     for (int r = 0; r < count; ++r) {
-      rows[r] = u.tableau + u.rows[k + r] * u.stride;
+      const int listed = k + r;
+      const int i = u.rows != nullptr ? u.rows[listed] : listed + 1 + (listed + 1 >= u.skipRow ? 1 : 0);
+      rows[r] = u.tableau + i * u.stride;
       f[r] = rows[r][u.s];
     }
   };

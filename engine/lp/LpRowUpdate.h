@@ -20,7 +20,8 @@
 //
 // Glossary: tableau the row-major tableau with row stride `stride` (T(i, j) is
 // tableau[i * stride + j]); s the pivot column, whose entries are the row factors and which
-// no run may contain; rows the rowCount rows to update, all distinct; q the pivot-row
+// no run may contain; rows the rowCount rows to update, all distinct (or, when rows is null,
+// the rows 1..rowCount + 1 other than skipRow, in increasing order); q the pivot-row
 // quotients indexed by column, readable over the whole span runs[0] .. runs[2 * runCount - 1];
 // runs the runCount column ranges in increasing order, run k covering columns runs[2k] ..
 // runs[2k + 1].
@@ -45,6 +46,8 @@ struct RowUpdate {
   // would give them afterwards.
   bool exchangeColumn = false;
   double divisor = 1.0;
+  // Without a row list: the row of rows 1..rowCount + 1 that is left out.
+  int skipRow = 0;
 };
 
 // The update with the variant that the processor supports best.

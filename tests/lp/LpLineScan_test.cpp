@@ -77,7 +77,6 @@ TEST(LpLineScan, ColumnCountOfEveryVariantIsThatOfTheScalarLoop) {
   std::vector<std::pair<const char*, Variant>> variants = {
       {"baseline", lpscan::countSignificantInColumnBaseline},
       {"dispatched", lpscan::countSignificantInColumn}};
-  if (lprowupdate::avx2Supported()) variants.push_back({"avx2", lpscan::countSignificantInColumnAvx2});
   NumberEngine draw(43);
   int cases = 0;
   for (const std::int64_t stride : {1, 3, 8, 101}) {

@@ -138,6 +138,51 @@ TEST(LpRowUpdate, EveryVariantGivesTheBitsOfTheScalarLoop) {
     }
 }
 
+// Without a row list the kernel updates rows 1..rowCount + 1 other than skipRow: the same
+// bits as the explicit list of those rows, for every variant, row count (groups of four, two
+// and one) and skipped row (first, inside, last), with and without the column exchange.
+TEST(LpRowUpdate, RowRangeWithoutListGivesTheBitsOfTheListedRows) {
+  const int stride = 24;
+  const int s = 5;
+  const std::vector<int> runs = {1, 4, 6, 21};
+  const std::vector<double> q = drawnCells(stride, 17);
+  std::vector<void (*)(const RowUpdate&)> variants = {lprowupdate::updateRowsBaseline,
+                                                      lprowupdate::updateRows};
+  if (lprowupdate::avx2Supported()) variants.push_back(lprowupdate::updateRowsAvx2);
+  int cases = 0;
+  for (int lastRow = 2; lastRow <= 11; ++lastRow) {
+    const std::vector<double> start =
+        drawnCells(static_cast<std::size_t>((lastRow + 1) * stride), 19 + lastRow);
+    for (int skip = 1; skip <= lastRow; ++skip) {
+      std::vector<int> listed;
+      for (int i = 1; i <= lastRow; ++i)
+        if (i != skip) listed.push_back(i);
+      for (const bool exchange : {false, true}) {
+        for (auto* variant : variants) {
+          auto run = [&](const int* rows) {
+            std::vector<double> cells = start;
+            RowUpdate u{cells.data(), stride, s, rows, lastRow - 1, q.data(), runs.data(), 2};
+            u.exchangeColumn = exchange;
+            u.divisor = -0.7;
+            u.skipRow = rows == nullptr ? skip : 0;
+            variant(u);
+            return cells;
+          };
+          const std::vector<double> expected = run(listed.data());
+          const std::vector<double> got = run(nullptr);
+          int differing = 0;
+          for (std::size_t i = 0; i < got.size(); ++i)
+            if (bitsOf(got[i]) != bitsOf(expected[i])) ++differing;
+          EXPECT_EQ(differing, 0) << "rows 1.." << lastRow << " without " << skip
+                                  << (exchange ? ", column exchange" : "");
+          ++cases;
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 200);
+}
+
 TEST(LpRowUpdate, ColumnExchangeGivesTheBitsOfTheScalarLoop) {
   const std::vector<double> start = drawnCells(5 * 9, 13);
   const double pivots[] = {3.0, -0.7, 1e-300, -1e300, 4.9e-310, std::numeric_limits<double>::infinity()};
