@@ -52,7 +52,7 @@ void Dorvat::Wrapup() {
   // 6.
   if (USELINK == 0 && IDUFEAS >= 2) --NUMV;
   // 7. The solution in the user's variables.
-  buildFinalSolution();
+  const bool withinBounds = buildFinalSolution();
   // 8. and 9.
   traceDebug1("\n ### Within WRAPUP");
   if (NFEAS != 2) return;
@@ -63,8 +63,9 @@ void Dorvat::Wrapup() {
   traceWrapupLineIf(DebugPrint0 || AnyPrint);
   WrapupErrors errors = measureRowErrors();
   traceWrapupLineIf(DebugPrint0 || TempPrint);
-  // 12. Bounds.
-  errors.boundViolations = measureBoundErrors();
+  // 12. Bounds. Values the build has found within their bounds leave nothing to measure
+  // unless the values are traced.
+  errors.boundViolations = withinBounds && !(AnyPrint && TempPrint) ? 0 : measureBoundErrors();
   // 13. Statistics.
   traceWrapupStatistics(errors);
 }
@@ -94,14 +95,14 @@ bool Dorvat::wrapupEndStateHasSolution() {
   return true;
 }
 
-void Dorvat::buildFinalSolution() {
-  if (ORIG_N < 1) return;
+bool Dorvat::buildFinalSolution() {
+  if (ORIG_N < 1) return false;
   // Columns 1..ORIG_N of the working arrays, checked once (a partner is read per access).
   double* testsol = TESTSOL.checkedRange(1, ORIG_N);
   if (MipSolSaved) {
     const double* incumbent = BSTSOL.checkedRange(1, ORIG_N);
     for (int j = 1; j <= ORIG_N; ++j) testsol[j] = incumbent[j];
-    return;
+    return false;
   }
   const int n = ORIG_N;
   const int* ksign = KSIGN.checkedRange(1, n);
@@ -109,6 +110,11 @@ void Dorvat::buildFinalSolution() {
   const int* loci = LOCI.checkedRange(1, n);
   const double* tub = TUB.checkedRange(1, n);
   const double* lower = INTEG == 1 ? TLB.checkedRange(1, n) : PLB.checkedRange(1, n);
+  const double* plb = PLB.checkedRange(1, n);
+  const double* pub = PUB.checkedRange(1, n);
+  // The bound test of measureBoundErrors on each value, gathered without a branch.
+  const double threshold = ERROR_THRESHOLD;
+  bool outside = false;
   for (int j = 1; j <= n; ++j) {
     const bool integral = std::abs(ksign[j]) == 2 || std::abs(ksign[j]) == 3;
     // wrapupMeasuredValue(j), read here for a nonbasic column (every column of a tableau
@@ -133,7 +139,9 @@ void Dorvat::buildFinalSolution() {
       v += w;
     }
     testsol[j] = v;
+    outside = outside | (plb[j] - v > threshold) | (v - pub[j] > threshold);
   }
+  return !outside;
 }
 
 double Dorvat::finalObjective() const {
