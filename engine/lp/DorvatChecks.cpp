@@ -110,7 +110,7 @@ void Dorvat::SetAndCheck(int lpOnly) {
   const int* ksign = KSIGN.checkedRange(1, n);
   const bool debug = m_debug;
   const double tolbod = TOLBOD;
-  for (int j = 1; j <= n; ++j) {
+  auto check = [=](int j) {
     if (testsol[j] < plb[j]) {
       if (debug) printValueError("LOWER BOUND ERROR ", j, testsol[j], "<", plb[j]);
       testsol[j] = plb[j];
@@ -136,7 +136,36 @@ void Dorvat::SetAndCheck(int lpOnly) {
       if (debug && atZero && v != lower) printValueError("ZERO ERROR ", j, v, "!=", lower);
       best[j] = atZero ? lower : v;
     }
+  };
+  int j = 1;
+#if defined(__x86_64__)
+  // Without debug lines, two continuous variables at a time: the same comparisons, each
+  // lane's result selected by its mask (a value left as it is is stored again unchanged).
+  if (!debug) {
+    const __m128d tolerance = _mm_set1_pd(tolbod);
+    const __m128d magnitudeBits = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    auto select = [](__m128d mask, __m128d a, __m128d b) {
+      return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+    };
+    for (; j + 1 <= n; j += 2) {
+      if (std::abs(ksign[j]) == 2 || std::abs(ksign[j + 1]) == 2) {
+        check(j);
+        check(j + 1);
+        continue;
+      }
+      const __m128d lower = _mm_loadu_pd(plb + j);
+      const __m128d upper = _mm_loadu_pd(pub + j);
+      __m128d v = _mm_loadu_pd(testsol + j);
+      v = select(_mm_cmplt_pd(v, lower), lower, v);
+      v = select(_mm_cmpgt_pd(v, upper), upper, v);
+      _mm_storeu_pd(testsol + j, v);
+      const __m128d atZero = _mm_and_pd(_mm_cmple_pd(_mm_and_pd(v, magnitudeBits), tolerance),
+                                        _mm_cmplt_pd(_mm_and_pd(lower, magnitudeBits), tolerance));
+      _mm_storeu_pd(best + j, select(atZero, lower, v));
+    }
   }
+#endif
+  for (; j <= n; ++j) check(j);
   LoopI = (n >= 1 ? n : 0) + 1;
   mapBackToUserVariables();
   if (m_debug)

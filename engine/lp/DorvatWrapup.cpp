@@ -15,6 +15,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "lp/Dorvat.h"
 #include "platform/Numbers.h"
 
@@ -115,7 +119,7 @@ bool Dorvat::buildFinalSolution() {
   // The bound test of measureBoundErrors on each value, gathered without a branch.
   const double threshold = ERROR_THRESHOLD;
   bool outside = false;
-  for (int j = 1; j <= n; ++j) {
+  auto column = [&](int j) {
     const bool integral = std::abs(ksign[j]) == 2 || std::abs(ksign[j]) == 3;
     // wrapupMeasuredValue(j), read here for a nonbasic column (every column of a tableau
     // without rows).
@@ -140,7 +144,36 @@ bool Dorvat::buildFinalSolution() {
     }
     testsol[j] = v;
     outside = outside | (plb[j] - v > threshold) | (v - pub[j] > threshold);
+  };
+  int j = 1;
+#if defined(__x86_64__)
+  // Two nonbasic continuous columns without a partner at a time: each lane takes the same
+  // operations (TUB - 0 kept by the mask of a complemented column, the lower bound added,
+  // the two bound tests); a pair with any other column takes the steps above.
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d limit = _mm_set1_pd(threshold);
+  __m128d beyond = _mm_setzero_pd();
+  auto plainColumn = [&](int i) {
+    const int kind = std::abs(ksign[i]);
+    return loci[i] < 1 && kind != 2 && kind != 3 && mate[i] < 1;
+  };
+  for (; j + 1 <= n; j += 2) {
+    if (!(plainColumn(j) && plainColumn(j + 1))) {
+      column(j);
+      column(j + 1);
+      continue;
+    }
+    const __m128d atUpper =
+        _mm_castsi128_pd(_mm_set_epi64x(-std::int64_t{ksign[j + 1] < 0}, -std::int64_t{ksign[j] < 0}));
+    const __m128d x = _mm_and_pd(_mm_sub_pd(_mm_loadu_pd(tub + j), zero), atUpper);
+    const __m128d v = _mm_add_pd(x, _mm_loadu_pd(lower + j));
+    _mm_storeu_pd(testsol + j, v);
+    beyond = _mm_or_pd(beyond, _mm_cmpgt_pd(_mm_sub_pd(_mm_loadu_pd(plb + j), v), limit));
+    beyond = _mm_or_pd(beyond, _mm_cmpgt_pd(_mm_sub_pd(v, _mm_loadu_pd(pub + j)), limit));
   }
+  outside = _mm_movemask_pd(beyond) != 0;
+#endif
+  for (; j <= n; ++j) column(j);
   return !outside;
 }
 
