@@ -19,7 +19,9 @@
 // NN included); RISKERR, INCPIV the numerical-risk counts; NFEAS 2 optimal, -1 unbounded,
 // 1 stopped; RISKFLAG 1 asks the caller for a re-inversion.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "lp/Dorvat.h"
 
@@ -191,14 +193,17 @@ bool Dorvat::boundStepsBeforeRebuild() {
   if (blocked || std::int64_t{IPIV} + entering >= LIMPIV ||
       std::int64_t{INCPIV} + entering >= lptol::NO_PIVOT_LIMIT)
     return false;
-  // Second pass: the bound steps, by selects (which columns enter follows the random costs).
+  // Second pass: the bound steps, without a branch (which columns enter follows the random
+  // costs): an entering column's cost changes sign (its sign bit flipped, which is -d),
+  // its variable's KSIGN is negated (in unsigned arithmetic: (k ^ -1) + 1 is -k) and its
+  // basis count grows by one; the others keep every bit.
   for (int c = 2; c <= nn; ++c) {
     const int e = jlist[c];
-    const bool enters = costs[c] < limit;
-    const int step = enters ? 1 : 0;
-    costs[c] = enters ? -costs[c] : costs[c];
-    ksign[e] = enters ? -ksign[e] : ksign[e];
-    cngbasis[e] = cngbasis[e] + step;
+    const std::uint64_t step = costs[c] < limit ? 1 : 0;
+    costs[c] = std::bit_cast<double>(std::bit_cast<std::uint64_t>(costs[c]) ^ (step << 63));
+    const auto mask = static_cast<unsigned>(0 - step);
+    ksign[e] = static_cast<int>((static_cast<unsigned>(ksign[e]) ^ mask) + static_cast<unsigned>(step));
+    cngbasis[e] = cngbasis[e] + static_cast<int>(step);
   }
   IPIV += static_cast<int>(entering);
   INCPIV += static_cast<int>(entering);
