@@ -929,6 +929,8 @@ class Dorvat {
   bool rebuildFromStoredProblem();
   // The general steps 2 and 3 of an attempt: the snapshot, then Reset or NewReMap.
   void snapshotAndRebuild();
+  // rebuildFromStoredProblem<true>: the snapshot and Reset in one pass (a tableau without rows
+  // whose NUMV is N, INMAP 0).
   bool snapshotAndResetWithoutRows();
   // The rest of a re-inversion attempt after snapshotAndResetWithoutRows returned true:
   // every column complemented back to its snapshot state and the classification, in one
