@@ -951,6 +951,9 @@ class Dorvat {
   // Primal0C's ratio test over rows 2..MM of column j (tp the tableau, those rows checked):
   // the limiting row (0 for none); theta and largestPivot carry the step and the pivot size.
   int primalRatioRow(const double* tp, int j, double& theta, double& largestPivot) const;
+  // primalBoundStepsOnly's run in one pass before a re-inversion rebuilds row 1, when no step
+  // can end it early; false (nothing changed) otherwise.
+  bool boundStepsBeforeRebuild();
   // The steps the primal simplex's loops share: the end of a run at the pivot limit or on an
   // empty tableau (true when it ends); the risk test after a step (true, with RISKFLAG 1,
   // when the routine must stop for a re-inversion); and the counts of a bound step of
@@ -968,6 +971,21 @@ class Dorvat {
   // The constraint rows of Reset's rebuild, row by row: the right-hand side less the listed
   // shifts, then the listed columns copied from A into columns 2, 3, ...
   void rebuildRows(int shifts, int copies);
+  // Reset's rebuild; with kSnapshot (a tableau without rows whose NUMV is N), it takes the
+  // re-inversion's snapshot of KSIGN and LOCI in the same column pass and returns whether
+  // the rebuilt lists agree without a test and no variable was basic (every variable listed
+  // in its column or with LOCI 0); without, it returns true.
+  template <bool kSnapshot>
+  bool rebuildFromStoredProblem();
+  // The general steps 2 and 3 of an attempt: the snapshot, then Reset or NewReMap.
+  void snapshotAndRebuild();
+  // rebuildFromStoredProblem<true>: the snapshot and Reset in one pass (a tableau without rows
+  // whose NUMV is N, INMAP 0).
+  bool snapshotAndResetWithoutRows();
+  // The rest of a re-inversion attempt after snapshotAndResetWithoutRows returned true:
+  // every column complemented back to its snapshot state and the classification, in one
+  // pass over row 1.
+  ReinvertOutcome complementBackAndClassifyWithoutRows(int gsafe, int& markIPIV, int& markINCPIV);
   // The re-pivoting of an attempt back to the snapshot's basis (the JLISTZ, ILISTZ pairs).
   // Marks the crossCount cross columns of a re-pivot iteration in repivotMarks, clearing the
   // rest of their span lowCross..highCross; nullptr (nothing usable marked) when a column
@@ -1047,8 +1065,10 @@ class Dorvat {
   // False when the end state leaves no solution to report (no incumbent, unbounded,
   // infeasible integer problem, stopped); a stop without a solution becomes NFEAS 3.
   bool wrapupEndStateHasSolution();
-  // TESTSOL from the tableau (split partners added, integers rounded) or the incumbent.
-  void buildFinalSolution();
+  // TESTSOL from the tableau (split partners added, integers rounded) or the incumbent; true
+  // when it read the tableau and every value lies within its loaded bounds PLB..PUB by
+  // ERROR_THRESHOLD (measureBoundErrors would find no violation).
+  bool buildFinalSolution();
   // The objective of TESTSOL in the stored problem (the internal sense).
   double finalObjective() const;
   // MAXERROR and the row error counts; MAXERRORB and the count of bound violations.

@@ -110,7 +110,7 @@ void Dorvat::SetAndCheck(int lpOnly) {
   const int* ksign = KSIGN.checkedRange(1, n);
   const bool debug = m_debug;
   const double tolbod = TOLBOD;
-  for (int j = 1; j <= n; ++j) {
+  auto check = [=](int j) {
     if (testsol[j] < plb[j]) {
       if (debug) printValueError("LOWER BOUND ERROR ", j, testsol[j], "<", plb[j]);
       testsol[j] = plb[j];
@@ -136,7 +136,36 @@ void Dorvat::SetAndCheck(int lpOnly) {
       if (debug && atZero && v != lower) printValueError("ZERO ERROR ", j, v, "!=", lower);
       best[j] = atZero ? lower : v;
     }
+  };
+  int j = 1;
+#if defined(__x86_64__)
+  // Without debug lines, two continuous variables at a time: the same comparisons, each
+  // lane's result selected by its mask (a value left as it is is stored again unchanged).
+  if (!debug) {
+    const __m128d tolerance = _mm_set1_pd(tolbod);
+    const __m128d magnitudeBits = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    auto select = [](__m128d mask, __m128d a, __m128d b) {
+      return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+    };
+    for (; j + 1 <= n; j += 2) {
+      if (std::abs(ksign[j]) == 2 || std::abs(ksign[j + 1]) == 2) {
+        check(j);
+        check(j + 1);
+        continue;
+      }
+      const __m128d lower = _mm_loadu_pd(plb + j);
+      const __m128d upper = _mm_loadu_pd(pub + j);
+      __m128d v = _mm_loadu_pd(testsol + j);
+      v = select(_mm_cmplt_pd(v, lower), lower, v);
+      v = select(_mm_cmpgt_pd(v, upper), upper, v);
+      _mm_storeu_pd(testsol + j, v);
+      const __m128d atZero = _mm_and_pd(_mm_cmple_pd(_mm_and_pd(v, magnitudeBits), tolerance),
+                                        _mm_cmplt_pd(_mm_and_pd(lower, magnitudeBits), tolerance));
+      _mm_storeu_pd(best + j, select(atZero, lower, v));
+    }
   }
+#endif
+  for (; j <= n; ++j) check(j);
   LoopI = (n >= 1 ? n : 0) + 1;
   mapBackToUserVariables();
   if (m_debug)
@@ -160,6 +189,57 @@ void Dorvat::SetAndCheck(int lpOnly) {
   if (IPIV > LIMPIV) m_Result += 10;
   if (DoSanityCheck) SanityCheck();
 }
+
+namespace {
+
+// The end check's allowance at a bound or right-hand side: TOLRHS * max(1, |magnitude|).
+// Written as a comparison, which gives fmax's value for every magnitude (NaN included: it
+// compares false and gives 1) without a library call; the larger of |magnitude| and 1 is
+// taken by the processor's maximum where there is one: maxsd(a, b) is a > b ? a : b, the
+// comparison's own value for every input (NaN gives 1), without a branch on bounds that are
+// below 1 for some variables and above for others.
+double endCheckAllowance(double magnitude) {
+  const double size = std::fabs(magnitude);
+#if defined(__x86_64__)
+  return lptol::TOLRHS * _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(size), _mm_set_sd(1.0)));
+#else
+  return lptol::TOLRHS * (size > 1.0 ? size : 1.0);
+#endif
+}
+
+// Whether any of x[1..n] breaks the end check's lower bound lower[j] or upper bound
+// upper[j]. Two values at a time where the processor has SSE2: each lane takes the scalar
+// test's operations (magnitude, maximum with 1 by maxpd, whose a > b ? a : b is maxsd's,
+// product, difference and comparison), each rounded alone as the scalar code rounds them.
+bool anyBreaksEndCheckBounds(const double* x, const double* lower, const double* upper, int n) {
+  auto breaks = [](double v, double lb, double ub) {
+    return !(v >= lb - endCheckAllowance(lb)) | !(v <= ub + endCheckAllowance(ub));
+  };
+  int j = 1;
+  bool broken = false;
+#if defined(__x86_64__)
+  const __m128d tol = _mm_set1_pd(lptol::TOLRHS);
+  const __m128d one = _mm_set1_pd(1.0);
+  const __m128d magnitudeBits = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  __m128d fails = _mm_setzero_pd();
+  for (; j + 1 <= n; j += 2) {
+    const __m128d v = _mm_loadu_pd(x + j);
+    const __m128d lb = _mm_loadu_pd(lower + j);
+    const __m128d ub = _mm_loadu_pd(upper + j);
+    const __m128d lowAllowance = _mm_mul_pd(tol, _mm_max_pd(_mm_and_pd(lb, magnitudeBits), one));
+    const __m128d highAllowance = _mm_mul_pd(tol, _mm_max_pd(_mm_and_pd(ub, magnitudeBits), one));
+    // !(v >= lb - a) and !(v <= ub + a): the not-greater-or-equal and not-less-or-equal
+    // comparisons, true for NaN as the negated scalar ones are.
+    fails = _mm_or_pd(fails, _mm_cmpnge_pd(v, _mm_sub_pd(lb, lowAllowance)));
+    fails = _mm_or_pd(fails, _mm_cmpnle_pd(v, _mm_add_pd(ub, highAllowance)));
+  }
+  broken = _mm_movemask_pd(fails) != 0;
+#endif
+  for (; j <= n; ++j) broken = broken | breaks(x[j], lower[j], upper[j]);
+  return broken;
+}
+
+}  // namespace
 
 void Dorvat::mapBackToUserVariables() {
   // Each user variable reads only its own working column and its own partner (after the
@@ -187,32 +267,21 @@ void Dorvat::verifyReportedPoint() const {
       m_Result != static_cast<int>(LpResultCode::SolvedPastLimit))
     return;
   const int n = m_NumberOfVariables;
-  const double tol = lptol::TOLRHS;
-  // tol * max(1, |magnitude|); written as a comparison, which gives fmax's value for every
-  // magnitude (NaN included: it compares false and gives 1) without a library call.
-  // The larger of |magnitude| and 1 is taken by the processor's maximum where there is one:
-  // maxsd(a, b) is a > b ? a : b, the comparison's own value for every input (NaN gives 1),
-  // without a branch on bounds that are below 1 for some variables and above for others.
-  auto allowance = [tol](double magnitude) {
-    const double size = std::fabs(magnitude);
-#if defined(__x86_64__)
-    return tol * _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(size), _mm_set_sd(1.0)));
-#else
-    return tol * (size > 1.0 ? size : 1.0);
-#endif
-  };
   auto fail = [](const std::string& what, double by) {
     throw LpNumericalError("numerical failure: the point found breaks " + what + " by " + formatDouble(by));
   };
   const double* best = BestSolution.checkedRange(1, n);
   const double* lower = m_LowerBounds.checkedRange(1, n);
   const double* upper = m_UpperBounds.checkedRange(1, n);
-  for (int j = 1; j <= n; ++j) {
+  // The bounds are tested in one pass without a branch; only a point that breaks one is
+  // walked again to name the first bound it breaks.
+  const bool broken = anyBreaksEndCheckBounds(best, lower, upper, n);
+  for (int j = 1; j <= n && broken; ++j) {
     const double x = best[j];
     const double lb = lower[j];
     const double ub = upper[j];
-    if (!(x >= lb - allowance(lb))) fail("the lower bound of variable " + std::to_string(j), lb - x);
-    if (!(x <= ub + allowance(ub))) fail("the upper bound of variable " + std::to_string(j), x - ub);
+    if (!(x >= lb - endCheckAllowance(lb))) fail("the lower bound of variable " + std::to_string(j), lb - x);
+    if (!(x <= ub + endCheckAllowance(ub))) fail("the upper bound of variable " + std::to_string(j), x - ub);
   }
   for (int i = 1; i <= m_NumberOfConstraints; ++i) {
     const LpArray<double>& row = m_ConstraintCoefficient[i];
@@ -234,7 +303,7 @@ void Dorvat::verifyReportedPoint() const {
       excess = rhs - lhs;
     else if (type == 1)
       excess = std::fabs(lhs - rhs);
-    if (!(excess <= allowance(rhs))) fail("constraint " + std::to_string(i), excess);
+    if (!(excess <= endCheckAllowance(rhs))) fail("constraint " + std::to_string(i), excess);
   }
 }
 

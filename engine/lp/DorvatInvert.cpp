@@ -313,15 +313,8 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
   }
 }
 
-Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, int& markIPIV,
-                                                int& markINCPIV) {
-  // 1. Start.
-  if (SOLVETRY >= 3) INMAP = IMAP;
-  IRSAVE = 0;
-  IR = 0;
-  IS = 0;
-  RISKFLAG = 0;
-  // 2. Snapshot of the drifted tableau's basis and bound states.
+void Dorvat::snapshotAndRebuild() {
+  // Snapshot of the drifted tableau's basis and bound states.
   CNGBASIS[NUMV + 1] = 0;
   if (NUMV >= 1) {
     // Variables 1..NUMV of each array, checked once; the count is read once (the stores
@@ -340,11 +333,29 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
       locz[j] = loci[j];
     }
   }
-  // 3. Rebuild from the stored problem.
+  // Rebuild from the stored problem.
   if (INMAP == 0)
     Reset();
   else
     NewReMap();
+}
+
+Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, int& markIPIV,
+                                                int& markINCPIV) {
+  // 1. Start.
+  if (SOLVETRY >= 3) INMAP = IMAP;
+  IRSAVE = 0;
+  IR = 0;
+  IS = 0;
+  RISKFLAG = 0;
+  // 2. and 3. The snapshot and the rebuild; without rows (and with NUMV = N) in one pass,
+  // which also tells whether the rest may take its own one pass.
+  if (rowFreeRoute && MM == 1 && INMAP == 0 && NUMV == N) {
+    if (snapshotAndResetWithoutRows())
+      return complementBackAndClassifyWithoutRows(gsafe, markIPIV, markINCPIV);
+  } else {
+    snapshotAndRebuild();
+  }
   // 4. The rebuilt lists must agree with each other.
   if (NUMV >= 1) {
     const int numv = NUMV;
@@ -465,6 +476,60 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
   return ReinvertOutcome::Optimal;
 }
 
+Dorvat::ReinvertOutcome Dorvat::complementBackAndClassifyWithoutRows(int gsafe, int& markIPIV,
+                                                                     int& markINCPIV) {
+  // Steps 4 to 9 of an attempt on a tableau without rows whose rebuild left every variable
+  // listed in its column or with LOCI 0 and none basic before: the lists agree (step 4 finds
+  // nothing), no variable is to be brought back (steps 6 to 8 do nothing), and each column
+  // is complemented back and judged in one pass. Row 1's column 1 is kept in a register and
+  // a column is complemented by selects, as the general pass does; the classification counts
+  // the final costs below -TOLCOST and those within TOLCOST of zero (the latter matter only
+  // when there is none of the former, as the general test's early end leaves them).
+  const int nn = NN;
+  bool below = false;
+  int zeros = 0;
+  if (nn >= 2) {
+    const int numv = NUMV;
+    const std::int64_t stride = N2;
+    const int* jlist = JLIST.checkedRange(2, nn);
+    int* ksign = KSIGN.checkedRange(1, numv);
+    const int* ksignz = KSIGNZ.checkedRange(1, numv);
+    const double* tub = TUB.checkedRange(1, numv);
+    double* row = T.checkedRange(stride + 1, stride + nn) + stride;
+    const double tolcost = TOLCOST;
+    double objective = row[1];
+    for (int c = 2; c <= nn; ++c) {
+      const int j = jlist[c];
+      const bool flip = ksign[j] != ksignz[j];
+      const double d = row[c];
+      const double flipped = -d;
+      const double moved = objective + flipped * tub[j];
+      const double cost = flip ? flipped : d;
+      row[c] = cost;
+      objective = flip ? moved : objective;
+      ksign[j] = flip ? -ksign[j] : ksign[j];
+      below = below || cost < -tolcost;
+      zeros += std::fabs(cost) < tolcost ? 1 : 0;
+    }
+    row[1] = objective;
+  }
+  // 9. Classification: test A (dual feasible with at most gsafe zero costs), test B (primal
+  // feasible: no rows) and test C (dual feasible).
+  IR = 0;
+  IS = 0;
+  JJ = 2;
+  markIPIV = IPIV;
+  markINCPIV = INCPIV;
+  if (below) {
+    IDUFEAS = 0;
+    return ReinvertOutcome::PrimalFeasibleOnly;
+  }
+  IDUFEAS = 1;
+  if (zeros <= gsafe) return ReinvertOutcome::DualFeasible;
+  NFEAS = 2;
+  return ReinvertOutcome::Optimal;
+}
+
 void Dorvat::reinvertReportIfPrinting() {
   if (INVTEST >= 1 && AnyPrint) Wrapup();
 }
@@ -498,9 +563,12 @@ void Dorvat::NewInvert2() {
         return;
       case ReinvertOutcome::DualFeasible:
         DualA();
+        // Without rows the dual simplex A (entered with IR 0) changes no cost: the
+        // classification has just found none below -TOLCOST, so the dual check would pass
+        // and set IDUFEAS to the 1 it holds.
         if (RISKFLAG == 1) {
           repeat = true;
-        } else if (!dualCheckPassed()) {
+        } else if (!(rowFreeRoute && MM == 1) && !dualCheckPassed()) {
           Primal0C();
           repeat = RISKFLAG == 1;
         }

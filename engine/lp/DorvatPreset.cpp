@@ -270,9 +270,15 @@ void Dorvat::perturbLinearObjective() {
   // The negative part of a split free variable takes the negated cost of its positive part
   // (listed before it) and draws nothing; every other column takes the next draw in column
   // order. The draws are taken from the engine in one step.
-  auto drawsNothing = [owner, owners](int j) { return j < owners && owner[j] != 0; };
-  std::uint64_t draws = 0;
-  for (int c = 2; c <= NN; ++c) draws += drawsNothing(jlist[c]) ? 0 : 1;
+  // Those negative parts are the columns after the user variables (copyUserProblem): with
+  // no free variable split, every column draws and the draws are counted by the columns.
+  const bool split = N > userVariables;
+  auto drawsNothing = [owner, owners, split](int j) { return split && j < owners && owner[j] != 0; };
+  std::uint64_t draws = static_cast<std::uint64_t>(NN - 1);
+  if (split) {
+    draws = 0;
+    for (int c = 2; c <= NN; ++c) draws += drawsNothing(jlist[c]) ? 0 : 1;
+  }
   const std::uint64_t start = rand.reserveDraws(draws);
   std::uint64_t drawn = 0;
   // (u + 1) / PtbMult lies in [1, 2) / PtbMult. For a power of two between 1 and 2^1000 it

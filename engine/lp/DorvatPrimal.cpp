@@ -247,6 +247,60 @@ int Dorvat::primalRatioRow(const double* tp, int j, double& theta, double& large
   return row;
 }
 
+bool Dorvat::boundStepsBeforeRebuild() {
+  // primalBoundStepsOnly's steps taken together: without constraint rows every column whose
+  // reduced cost lies below -TOLRHS enters once and crosses its range, whatever the order, as
+  // long as no step ends the run (the pivot limit, an unbounded range, a risk stop). When
+  // that is certain from the start, one pass complements every such column, in column order,
+  // with the same counts. The objective value T(1, 1), which the pricing order would sum, is
+  // left as it is: the caller re-inverts next, and the rebuild sets it from the stored
+  // problem before anything reads it. Nothing changes when the pass does not apply.
+  if (!rowFreeRoute || MM != 1 || NN < 2 || !(TOLRHS >= 0) || N < 1) return false;
+  // With RISKERR at most BIGRISK and MINEXCESS, and no step adding to it (every entering
+  // variable unmarked), the risk test fails after every step.
+  if (RISKERR > BIGRISK || RISKERR > MINEXCESS) return false;
+  const int nn = NN;
+  const int n = N;
+  double* costs = T.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + nn) + N2;
+  const int* jlist = JLIST.checkedRange(2, nn);
+  const double* tub = TUB.checkedRange(1, n);
+  int* ksign = KSIGN.checkedRange(1, n);
+  int* cngbasis = CNGBASIS.checkedRange(1, n);
+  const double limit = -TOLRHS;
+  // First pass: how many enter, and whether any of them would end the run early. (The build
+  // has listed a variable of 1..N in each column 2..NN.)
+  std::int64_t entering = 0;
+  bool blocked = false;
+  for (int c = 2; c <= nn; ++c) {
+    const int e = jlist[c];
+    const bool enters = costs[c] < limit;
+    entering += enters ? 1 : 0;
+    blocked = blocked | (enters & ((tub[e] > lptol::HALF_INF) | (cngbasis[e] != 0)));
+  }
+  if (blocked || std::int64_t{IPIV} + entering >= LIMPIV ||
+      std::int64_t{INCPIV} + entering >= lptol::NO_PIVOT_LIMIT)
+    return false;
+  // Second pass: the bound steps, without a branch (which columns enter follows the random
+  // costs): an entering column's cost changes sign (its sign bit flipped, which is -d),
+  // its variable's KSIGN is negated (in unsigned arithmetic: (k ^ -1) + 1 is -k) and its
+  // basis count grows by one; the others keep every bit.
+  for (int c = 2; c <= nn; ++c) {
+    const int e = jlist[c];
+    const std::uint64_t step = costs[c] < limit ? 1 : 0;
+    costs[c] = std::bit_cast<double>(std::bit_cast<std::uint64_t>(costs[c]) ^ (step << 63));
+    const auto mask = static_cast<unsigned>(0 - step);
+    ksign[e] = static_cast<int>((static_cast<unsigned>(ksign[e]) ^ mask) + static_cast<unsigned>(step));
+    cngbasis[e] = cngbasis[e] + static_cast<int>(step);
+  }
+  IPIV += static_cast<int>(entering);
+  INCPIV += static_cast<int>(entering);
+  if (entering > 0) IR = 0;
+  IS = 0;
+  JJ = nn + 1;
+  NFEAS = 2;
+  return true;
+}
+
 bool Dorvat::primalRunEnds() {
   // The pivot limit, then the empty tableau.
   if (IPIV > LIMPIV) {

@@ -51,15 +51,27 @@ void Dorvat::rebuildRows(int shifts, int copies) {
 }
 
 void Dorvat::Reset() {
+  rebuildFromStoredProblem<false>();
+}
+
+bool Dorvat::snapshotAndResetWithoutRows() {
+  return rebuildFromStoredProblem<true>();
+}
+
+template <bool kSnapshot>
+bool Dorvat::rebuildFromStoredProblem() {
   // 1. and 2.
   IRSAVE = 0;
   IR = 0;
   IS = 0;
   NFEAS = 1;
-  // The bound in a local: a store through ksign could otherwise alias NUMV.
-  if (const int numv = NUMV; numv >= 1) {
-    int* ksign = KSIGN.checkedRange(1, numv);
-    for (int v = 1; v <= numv; ++v) ksign[v] = std::abs(ksign[v]);
+  // The bound in a local: a store through ksign could otherwise alias NUMV. (With the
+  // snapshot, NUMV is N and the column pass takes each variable's magnitude in turn.)
+  if constexpr (!kSnapshot) {
+    if (const int numv = NUMV; numv >= 1) {
+      int* ksign = KSIGN.checkedRange(1, numv);
+      for (int v = 1; v <= numv; ++v) ksign[v] = std::abs(ksign[v]);
+    }
   }
   // 3. Right-hand sides and the slack basis.
   t(1, 1) = a(1, 1);
@@ -75,6 +87,9 @@ void Dorvat::Reset() {
   NN = 1;
   int shifts = 0;
   int copies = 0;
+  // With the snapshot: whether every variable leaves the rebuild listed in its column or
+  // with LOCI 0, and none was basic before (the lists then agree without a test).
+  bool plain = true;
   if (N >= 1) {
     // The column pass reads and writes columns 1..N of the variable arrays and row 1 of T
     // up to column N + 1, all checked once; the counters, the objective constant and the gap
@@ -82,7 +97,7 @@ void Dorvat::Reset() {
     int* shiftColumn = resetShiftColumn.checkedRange(1, N);
     double* shiftDistance = resetShiftDistance.checkedRange(1, N);
     int* copyColumn = resetCopyColumn.checkedRange(1, N);
-    const int* ksign = KSIGN.checkedRange(1, N);
+    int* ksign = KSIGN.checkedRange(1, N);
     const double* tlb = TLB.checkedRange(1, N);
     const double* plb = PLB.checkedRange(1, N);
     const double* tub = TUB.checkedRange(1, N);
@@ -90,6 +105,8 @@ void Dorvat::Reset() {
     int* loci = LOCI.checkedRange(1, N);
     int* jlist = JLIST.checkedRange(2, std::int64_t{N} + 1);
     int* intlist = INTLIST.checkedRange(1, N);
+    int* ksignz = kSnapshot ? KSIGNZ.checkedRange(1, N) : nullptr;
+    int* locz = kSnapshot ? LOCZ.checkedRange(1, N) : nullptr;
     double* costs = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + N + 1) + N2;
     double constant = costs[1];
     double gap = X0GAP;
@@ -101,8 +118,20 @@ void Dorvat::Reset() {
     const double gapFloor = IPURE == 1 ? PtbMult - PtbMultSubtract : PtbMult / 2.0;
     const int n = N;
     for (int J = 1; J <= n; ++J) {
+      if constexpr (kSnapshot) {
+        // The snapshot of the drifted state (its basis counts and tabu marks are cleared
+        // with the rest below), then the magnitude.
+        const int sign = ksign[J];
+        ksignz[J] = sign;
+        locz[J] = loci[J];
+        plain = plain && loci[J] < 1;
+        ksign[J] = std::abs(sign);
+      }
       const int k = std::abs(ksign[J]);
-      if (k >= 101) continue;
+      if (k >= 101) {
+        if constexpr (kSnapshot) plain = plain && loci[J] == 0;
+        continue;
+      }
       lastColumn = J;
       if (k == 2) {
         roundIntegerBounds(J, TOLROUND);
@@ -124,6 +153,8 @@ void Dorvat::Reset() {
         jlist[nn] = J;
       } else if (U < pzero) {
         loci[J] = 0;
+      } else if constexpr (kSnapshot) {
+        plain = plain && loci[J] == 0;
       }
     }
     // The gap floor applies once any column is listed; applying it again changes nothing
@@ -143,6 +174,7 @@ void Dorvat::Reset() {
   clearTabuAndBasisCounts();
   IDUFEAS = 0;
   buildEndDump(" ### End of Reset", true, false);
+  return plain;
 }
 
 }  // namespace vantorel

@@ -129,8 +129,9 @@ void Dorvat::runLpPhase(int lpOnly) {
     }
     SolutionTrial = 1;
     if (primalFeasible) {
-      // 13.7 Primal route.
-      Primal0C();
+      // 13.7 Primal route (re-inverted next: a tableau without rows may take its bound steps
+      // at once).
+      if (!boundStepsBeforeRebuild()) Primal0C();
       if (RISKFLAG < 2) {
         if (DualPrint) {
           std::cout << " PRIMAL0C FOLLOWED BY NewInvert2() BECAUSE RISKFLAG = " << RISKFLAG << '\n';

@@ -15,6 +15,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "lp/Dorvat.h"
 #include "platform/Numbers.h"
 
@@ -52,7 +56,7 @@ void Dorvat::Wrapup() {
   // 6.
   if (USELINK == 0 && IDUFEAS >= 2) --NUMV;
   // 7. The solution in the user's variables.
-  buildFinalSolution();
+  const bool withinBounds = buildFinalSolution();
   // 8. and 9.
   traceDebug1("\n ### Within WRAPUP");
   if (NFEAS != 2) return;
@@ -63,8 +67,9 @@ void Dorvat::Wrapup() {
   traceWrapupLineIf(DebugPrint0 || AnyPrint);
   WrapupErrors errors = measureRowErrors();
   traceWrapupLineIf(DebugPrint0 || TempPrint);
-  // 12. Bounds.
-  errors.boundViolations = measureBoundErrors();
+  // 12. Bounds. Values the build has found within their bounds leave nothing to measure
+  // unless the values are traced.
+  errors.boundViolations = withinBounds && !(AnyPrint && TempPrint) ? 0 : measureBoundErrors();
   // 13. Statistics.
   traceWrapupStatistics(errors);
 }
@@ -94,14 +99,14 @@ bool Dorvat::wrapupEndStateHasSolution() {
   return true;
 }
 
-void Dorvat::buildFinalSolution() {
-  if (ORIG_N < 1) return;
+bool Dorvat::buildFinalSolution() {
+  if (ORIG_N < 1) return false;
   // Columns 1..ORIG_N of the working arrays, checked once (a partner is read per access).
   double* testsol = TESTSOL.checkedRange(1, ORIG_N);
   if (MipSolSaved) {
     const double* incumbent = BSTSOL.checkedRange(1, ORIG_N);
     for (int j = 1; j <= ORIG_N; ++j) testsol[j] = incumbent[j];
-    return;
+    return false;
   }
   const int n = ORIG_N;
   const int* ksign = KSIGN.checkedRange(1, n);
@@ -109,7 +114,12 @@ void Dorvat::buildFinalSolution() {
   const int* loci = LOCI.checkedRange(1, n);
   const double* tub = TUB.checkedRange(1, n);
   const double* lower = INTEG == 1 ? TLB.checkedRange(1, n) : PLB.checkedRange(1, n);
-  for (int j = 1; j <= n; ++j) {
+  const double* plb = PLB.checkedRange(1, n);
+  const double* pub = PUB.checkedRange(1, n);
+  // The bound test of measureBoundErrors on each value, gathered without a branch.
+  const double threshold = ERROR_THRESHOLD;
+  bool outside = false;
+  auto column = [&](int j) {
     const bool integral = std::abs(ksign[j]) == 2 || std::abs(ksign[j]) == 3;
     // wrapupMeasuredValue(j), read here for a nonbasic column (every column of a tableau
     // without rows).
@@ -133,7 +143,38 @@ void Dorvat::buildFinalSolution() {
       v += w;
     }
     testsol[j] = v;
+    outside = outside | (plb[j] - v > threshold) | (v - pub[j] > threshold);
+  };
+  int j = 1;
+#if defined(__x86_64__)
+  // Two nonbasic continuous columns without a partner at a time: each lane takes the same
+  // operations (TUB - 0 kept by the mask of a complemented column, the lower bound added,
+  // the two bound tests); a pair with any other column takes the steps above.
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d limit = _mm_set1_pd(threshold);
+  __m128d beyond = _mm_setzero_pd();
+  auto plainColumn = [&](int i) {
+    const int kind = std::abs(ksign[i]);
+    return loci[i] < 1 && kind != 2 && kind != 3 && mate[i] < 1;
+  };
+  for (; j + 1 <= n; j += 2) {
+    if (!(plainColumn(j) && plainColumn(j + 1))) {
+      column(j);
+      column(j + 1);
+      continue;
+    }
+    const __m128d atUpper =
+        _mm_castsi128_pd(_mm_set_epi64x(-std::int64_t{ksign[j + 1] < 0}, -std::int64_t{ksign[j] < 0}));
+    const __m128d x = _mm_and_pd(_mm_sub_pd(_mm_loadu_pd(tub + j), zero), atUpper);
+    const __m128d v = _mm_add_pd(x, _mm_loadu_pd(lower + j));
+    _mm_storeu_pd(testsol + j, v);
+    beyond = _mm_or_pd(beyond, _mm_cmpgt_pd(_mm_sub_pd(_mm_loadu_pd(plb + j), v), limit));
+    beyond = _mm_or_pd(beyond, _mm_cmpgt_pd(_mm_sub_pd(v, _mm_loadu_pd(pub + j)), limit));
   }
+  outside = _mm_movemask_pd(beyond) != 0;
+#endif
+  for (; j <= n; ++j) column(j);
+  return !outside;
 }
 
 double Dorvat::finalObjective() const {

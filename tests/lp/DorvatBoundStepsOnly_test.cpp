@@ -1,11 +1,13 @@
 // The LP phase on problems without constraint rows: its row-free steps (the bound-step-only
-// primal loop, the re-inversion's complementing on row 1, the dual simplex A's start on an
-// empty row set, ...) against the general steps (Dorvat::rowFreeRoute off) on random
-// bounds-only problems, each followed by a second solve, the same problem as an LP relaxation
-// of integer columns and with a target-value objective, and an integer or constrained solve
-// on the same object. Both sides must leave the same state after every solve: the result and
-// the point, the counters, the tolerances, the random engine, the printed text and every
-// zero-filled work array whole (the others are written before they are read).
+// primal loop and its one-pass form before the re-inversion, the re-inversion's snapshot and
+// rebuild in one pass and its complementing and classification on row 1, the dual simplex A's
+// start on an empty row set, ...) against the general steps (Dorvat::rowFreeRoute off) on
+// random bounds-only problems, each followed by a second solve, the same problem as an LP
+// relaxation of integer columns and with a target-value objective, and an integer or
+// constrained solve on the same object. Both sides must leave the same state after every
+// solve: the result and the point, the counters, the tolerances, the random engine, the
+// printed text, every zero-filled work array whole and the written-first arrays a
+// re-inversion writes (the others are written before they are read).
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -107,6 +109,8 @@ SolveState solveAndRecord(Dorvat& d, NumberEngine& engine, const Problem& p, int
   if (maxPivots > 0) d.SetMaximumPivots(maxPivots);
   d.m_debug = d.FinalPrint = d.AnyPrint = d.TempPrint = d.DualPrint = d.InvertPrint = traced;
   d.DebugPrint0 = d.DebugPrint1 = traced;
+  // Only a re-inversion sets the attempt count: cleared, it tells whether one ran.
+  d.SOLVETRY = 0;
   ::testing::internal::CaptureStdout();
   d.dorvatSolve("Linear Solver", lpOnly, false);
   SolveState s;
@@ -152,7 +156,28 @@ SolveState solveAndRecord(Dorvat& d, NumberEngine& engine, const Problem& p, int
   for (int j = 0; j <= d.m_NumberOfVariables; ++j) s.scalars.push_back(bits(d.BestSolution[j]));
   s.scalars.push_back(engine.getState());
   test::appendZeroFilledWorkArrays(s.arrays, d);
+  // The written-first arrays that every re-inversion attempt writes, when one ran in this
+  // solve (their bytes are otherwise whatever the block held, which differs between two
+  // objects): the snapshot of the variables' states and the basis counts and tabu marks it
+  // clears.
+  const std::int64_t numv = d.NUMV;
+  for (std::int64_t v = 1; v <= numv && d.SOLVETRY >= 1; ++v) {
+    s.arrays.push_back(static_cast<std::uint64_t>(d.KSIGNZ[v]));
+    s.arrays.push_back(static_cast<std::uint64_t>(d.LOCZ[v]));
+  }
+  for (std::int64_t v = 1; v <= numv + 1 && d.SOLVETRY >= 1; ++v) {
+    s.arrays.push_back(static_cast<std::uint64_t>(d.CNGBASIS[v]));
+    s.arrays.push_back(static_cast<std::uint64_t>(d.TABU[v]));
+  }
   return s;
+}
+
+// The position of the first entry in which two records differ (the shorter one's size when
+// one is a prefix of the other).
+std::size_t firstDifference(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b) {
+  std::size_t k = 0;
+  while (k < a.size() && k < b.size() && a[k] == b[k]) ++k;
+  return k;
 }
 
 TEST(DorvatBoundStepsOnly, GivesTheGeneralLoopsStateByteForByte) {
@@ -191,7 +216,12 @@ TEST(DorvatBoundStepsOnly, GivesTheGeneralLoopsStateByteForByte) {
       const SolveState& b = sides[1][k];
       ASSERT_EQ(a.scalars, b.scalars) << "instance " << instance << " solve " << k;
       ASSERT_EQ(a.printed, b.printed) << "instance " << instance << " solve " << k;
-      ASSERT_TRUE(a.arrays == b.arrays) << "instance " << instance << " solve " << k;
+      ASSERT_TRUE(a.arrays == b.arrays)
+          << "instance " << instance << " solve " << k << ": first difference at "
+          << firstDifference(a.arrays, b.arrays) << " of " << a.arrays.size() << " DBG "
+          << a.arrays[a.arrays.size() - 3] << " " << a.arrays[a.arrays.size() - 2] << " " << a.arrays.back()
+          << " vs " << b.arrays[b.arrays.size() - 3] << " " << b.arrays[b.arrays.size() - 2] << " "
+          << b.arrays.back() << " NN " << a.scalars[11] << " NUMV " << a.scalars[16];
     }
     const SolveState& s = sides[0][0];
     boundSteps += static_cast<int>(s.scalars[2]);
@@ -211,25 +241,30 @@ TEST(DorvatBoundStepsOnly, GivesTheGeneralLoopsStateByteForByte) {
 TEST(DorvatBoundStepsOnly, TakesTheColumnsInPricingOrderAcrossRescans) {
   // 100 columns on [0, 1] whose costs make every one of them enter: the list of 64 runs out
   // and is scanned again. Costs fall in pairs of equal values, so ties are taken in column
-  // order; the point is every variable at the end that its cost favours.
+  // order; the point is every variable at the end that its cost favours. With a pivot limit
+  // of 100 the steps go through the list (the one-pass form before the re-inversion declines
+  // a run that reaches the limit); without a limit that form takes all of them at once. Both
+  // leave the general loop's state.
   Problem p;
   for (int j = 0; j < 100; ++j) {
     p.lb.push_back(0.0);
     p.ub.push_back(1.0 + j % 3);
     p.c.push_back(-(1.0 + (j / 2) % 7));
   }
-  std::vector<SolveState> sides[2];
-  for (int side = 0; side < 2; ++side) {
-    NumberEngine engine(5);
-    Dorvat d(engine);
-    d.rowFreeRoute = side == 0;
-    sides[side].push_back(solveAndRecord(d, engine, p, 0, false));
-    EXPECT_EQ(d.m_Result, 0);
-    EXPECT_EQ(d.IPIV, 100);
-    for (int j = 1; j <= 100; ++j) EXPECT_EQ(d.GetVariableValue(j), 1.0 + (j - 1) % 3) << j;
+  for (int maxPivots : {100, 0}) {
+    std::vector<SolveState> sides[2];
+    for (int side = 0; side < 2; ++side) {
+      NumberEngine engine(5);
+      Dorvat d(engine);
+      d.rowFreeRoute = side == 0;
+      sides[side].push_back(solveAndRecord(d, engine, p, maxPivots, false));
+      EXPECT_EQ(d.m_Result, 0);
+      EXPECT_EQ(d.IPIV, 100);
+      for (int j = 1; j <= 100; ++j) EXPECT_EQ(d.GetVariableValue(j), 1.0 + (j - 1) % 3) << j;
+    }
+    EXPECT_EQ(sides[0][0].scalars, sides[1][0].scalars) << maxPivots;
+    EXPECT_TRUE(sides[0][0].arrays == sides[1][0].arrays) << maxPivots;
   }
-  EXPECT_EQ(sides[0][0].scalars, sides[1][0].scalars);
-  EXPECT_TRUE(sides[0][0].arrays == sides[1][0].arrays);
 }
 
 }  // namespace
