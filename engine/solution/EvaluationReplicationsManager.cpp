@@ -343,13 +343,18 @@ void EvaluationReplicationsManager::fileCompletedParent(const std::shared_ptr<So
   p->replicationId = p->numReps;
   addToCompletedList(p);
   addToEvaluatedSolutions(p);
-  {
-    Guard guard(lock);
-    eraseReplicatingLocked(p->iteration);
-  }
-  if (frontierObjective && vantorelDef.frontierHooks)
+  if (frontierObjective && vantorelDef.frontierHooks) {
+    {
+      Guard guard(lock);
+      eraseReplicatingLocked(p->iteration);
+    }
     vantorelDef.frontierHooks->calculateObjective(vantorelDef, *p);
-  processEvaluatedSolutions();
+    processEvaluatedSolutions();
+    return;
+  }
+  // Nothing runs between the parent's removal and the hand-over: the removal is made in the
+  // hand-over's first critical section.
+  processEvaluatedSolutions(p->iteration);
 }
 
 void EvaluationReplicationsManager::queueNextReplication(const Solution& s,
@@ -407,11 +412,12 @@ void EvaluationReplicationsManager::addToEvaluatedSolutions(const std::shared_pt
   if (const auto& store = vantorelDef.queueEvaluated) store->addSolution(solution);
 }
 
-void EvaluationReplicationsManager::processEvaluatedSolutions() {
+void EvaluationReplicationsManager::processEvaluatedSolutions(std::optional<std::int32_t> finishedIteration) {
   // The slots in order; an empty one holds nothing to pass on, so the next occupied one is
   // taken directly. The lock is let go only around the factory's call: the clearing of a
   // slot and the search for the next occupied one are one critical section.
   std::unique_lock guard(lock);
+  if (finishedIteration) eraseReplicatingLocked(*finishedIteration);
   for (std::size_t slot = returnedFromEvaluation.nextOccupied(0); slot < returnedFromEvaluation.size();
        slot = returnedFromEvaluation.nextOccupied(slot + 1)) {
     const std::shared_ptr<Solution> completed = returnedFromEvaluation.at(slot);

@@ -104,7 +104,9 @@ class EvaluationReplicationsManager {
   bool minimumReplicationsComplete(const Solution& solution);
   void addToCompletedList(const std::shared_ptr<Solution>& solution);
   void addToEvaluatedSolutions(const std::shared_ptr<Solution>& solution);
-  void processEvaluatedSolutions();
+  // Hands the completed list to the factory, slot by slot; a finished iteration given is first
+  // taken out of replicatingSolutions, in the same critical section as the first slot's read.
+  void processEvaluatedSolutions(std::optional<std::int32_t> finishedIteration = std::nullopt);
   void clearCompletedSolutions();
   bool isBeingEvaluated(std::int32_t iteration, std::int32_t replicationId);
   bool isSolutionInSuggestedQueue(std::int32_t iteration, std::int32_t replicationId);
