@@ -346,6 +346,9 @@ std::string Vantorel::CreateSolution(RequestText text) {
     const std::int32_t id = readCommandInt(requireText(text));
     const std::shared_ptr<VantorelModel> model = lookUp(id);
     if (!model) return "ERROR BAD OPTIMIZATION ID";
+    // The model lock once for the whole command: the operations below take it again, which
+    // its owner does without contention.
+    const std::scoped_lock guard(model->modelLock());
     const VantorelSolution handle = model->CreateSolution();
     if (!handle.hasRecord()) return "ERROR CANNOT CREATE; REASON = " + formatInt(model->terminationReason());
     return BuildCandidateOutput(id, handle);
@@ -359,6 +362,9 @@ std::string Vantorel::SubmitSolution(RequestText text) {
     const auto [id, index] = readIdPair(leadingCommandTokens(lines.at(0)));
     const std::shared_ptr<VantorelModel> model = lookUp(id);
     if (!model) return "ERROR BAD OPTIMIZATION ID";
+    // The model lock once for the whole command (the handle found stays in place meanwhile);
+    // the operations below take it again, which its owner does without contention.
+    const std::scoped_lock guard(model->modelLock());
     VantorelSolution* handle = solutionAt(*model, index);
     if (!handle) return "ERROR BAD SOLUTION ID";
     applyValueLines(*handle, lines);

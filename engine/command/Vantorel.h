@@ -7,8 +7,9 @@
 // Threads: the registry is guarded by its own mutex and its id counter is atomic, so it is
 // safe without the command lock; the commands themselves run under the command lock of the
 // exports (or on the one thread of the stand-alone loop) and take a model's lock through the
-// model's operations. Lock order: command lock, registry mutex (never held while a model
-// operation runs), model lock.
+// model's operations (CreateSolution and SubmitSolution, two per evaluation, hold it across
+// the whole command once the model is found, so the operations re-enter it). Lock order:
+// command lock, registry mutex (never held while a model operation runs), model lock.
 #pragma once
 
 #include <atomic>

@@ -157,6 +157,9 @@ class VantorelModel {
   // The name rule: white space, ';' and names already taken refuse.
   bool nameIsFree(std::string_view name) const;
   bool queueClientSolution(const CVantorelSolution& record, bool evaluated, bool required);
+  // Initialize for an operation that holds the model lock already: the client's loop calls it
+  // twice per evaluation, and a re-entry of the recursive lock is a call for nothing.
+  bool initializeLocked();
   void applySettings();
 
   mutable std::recursive_mutex lock;

@@ -79,7 +79,7 @@ bool VantorelModel::AddObjective(const std::shared_ptr<CVantorelStringObjective>
 
 bool VantorelModel::queueClientSolution(const CVantorelSolution& record, bool evaluated, bool required) {
   std::scoped_lock guard(lock);
-  if (!Initialize()) return false;
+  if (!initializeLocked()) return false;
   run->addSuggestedSolution(record, evaluated, required);
   return true;
 }

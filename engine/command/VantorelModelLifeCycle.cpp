@@ -25,6 +25,10 @@ constexpr std::int32_t kMaximumParallelHint = 5000;
 
 bool VantorelModel::Initialize() {
   std::scoped_lock guard(lock);
+  return initializeLocked();
+}
+
+bool VantorelModel::initializeLocked() {
   if (isInit) return initSuccess;
   isInit = true;
   if (objectives.empty()) return false;
@@ -93,7 +97,7 @@ void VantorelModel::applySettings() {
 
 VantorelSolution VantorelModel::CreateSolution() {
   std::scoped_lock guard(lock);
-  if (!Initialize()) return VantorelSolution();
+  if (!initializeLocked()) return VantorelSolution();
   std::optional<CVantorelSolution> next = run->getNextSolution();
   if (!next) return VantorelSolution();
   VantorelSolution handle(this, std::move(next), static_cast<std::int32_t>(solutions.size()));
@@ -103,13 +107,13 @@ VantorelSolution VantorelModel::CreateSolution() {
 
 std::optional<CVantorelSolution> VantorelModel::SubmitSolution(const CVantorelSolution& record) {
   std::scoped_lock guard(lock);
-  if (!Initialize()) return std::nullopt;
+  if (!initializeLocked()) return std::nullopt;
   return run->evaluateComplete(record);
 }
 
 std::optional<CVantorelSolution> VantorelModel::RejectSolution(const CVantorelSolution& record) {
   std::scoped_lock guard(lock);
-  if (!Initialize()) return std::nullopt;
+  if (!initializeLocked()) return std::nullopt;
   // An evaluated record keeps its values: rejecting it is refused.
   if (!record.solution || record.solution->isEvaluated) return std::nullopt;
   record.solution->rejectSolution();
@@ -118,13 +122,13 @@ std::optional<CVantorelSolution> VantorelModel::RejectSolution(const CVantorelSo
 
 VantorelSolution VantorelModel::GetEmptySolution() {
   std::scoped_lock guard(lock);
-  if (!Initialize()) return VantorelSolution();
+  if (!initializeLocked()) return VantorelSolution();
   return VantorelSolution(this, CVantorelSolution(std::make_shared<Solution>(definition())), -1);
 }
 
 bool VantorelModel::PredictSolution(const CVantorelSolution& record) {
   std::scoped_lock guard(lock);
-  if (!Initialize()) return false;
+  if (!initializeLocked()) return false;
   run->evaluateMetamodel(record);
   return true;
 }
@@ -172,7 +176,7 @@ std::vector<VantorelSolution> VantorelModel::GetBestSolutions(std::int32_t n) {
 
 VantorelSolution VantorelModel::CopySolution(const VantorelSolution& source) {
   std::scoped_lock guard(lock);
-  if (!Initialize()) return VantorelSolution();
+  if (!initializeLocked()) return VantorelSolution();
   std::int32_t r = 0;
   if (repsMin >= 2) {
     if (!source.hasRecord()) {
@@ -200,7 +204,7 @@ VantorelSolution VantorelModel::CopySolution(const VantorelSolution& source) {
 
 bool VantorelModel::AddAllSolutions(VantorelModel& source) {
   std::scoped_lock guard(lock);
-  if (!Initialize()) return false;
+  if (!initializeLocked()) return false;
   const auto sameNames = [](const auto& a, const auto& b) {
     if (a.size() != b.size()) return false;
     for (const auto& entry : a) {

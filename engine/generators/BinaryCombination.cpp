@@ -58,10 +58,13 @@ void BinaryCombination::generateSolutions() {
   if (refSet == nullptr || !vantorelDef->isPureBinary || !searchParams->bBINARYCOMBINEALGORITHMS) return;
   const std::vector<std::shared_ptr<Solution>> reference = refSet->getRefSetSolutions();
   SolutionManager& list = *refSet->refSet;
+  // Whether each reference solution is new, read once under the list's lock: nothing this
+  // step generates changes the list.
+  const std::vector<unsigned char> fresh = list.newFlags(reference);
   bool combined = false;
   for (std::size_t i = 0; i < reference.size(); ++i) {
     for (std::size_t j = i + 1; j < reference.size(); ++j) {
-      if (!list.isNew(*reference[i]) && !list.isNew(*reference[j])) continue;
+      if (!fresh[i] && !fresh[j]) continue;
       if (i == 0 && j == 1) {
         binaryAll(*reference[i], *reference[j]);
       } else {

@@ -93,15 +93,17 @@ void Combination::generateSolutions() {
   const std::size_t h = reference.size() / 2;
   if (vantorelDef->frontierHooks != nullptr) spliceFrontierSolutions(reference);
   const std::size_t n = reference.size();
-  const SolutionManager& list = *refSet->refSet;
   const VantorelDefinition& def = *vantorelDef;
   const bool constrained = !def.currentConstraints.empty() || !def.orConstraints.empty();
+  // Whether each reference solution is new, read once under the list's lock: nothing this
+  // step generates changes the list, and the loops below ask about every pair and triple.
+  const std::vector<unsigned char> fresh = refSet->refSet->newFlags(reference);
 
   for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t j = i + 1; j < n; ++j) {
       const std::shared_ptr<Solution>& a = reference[i];
       const std::shared_ptr<Solution>& b = reference[j];
-      if (!list.isNew(*a) && !list.isNew(*b)) continue;
+      if (!fresh[i] && !fresh[j]) continue;
       if (i == 0 && j == 1) {
         generateBoundarySolutions(a, b, reference);
         block = kBlock;
@@ -122,8 +124,7 @@ void Combination::generateSolutions() {
     const std::shared_ptr<Solution>& a = reference[0];
     for (std::size_t i = 0; i < n; ++i) {
       for (std::size_t j = 0; j < n; ++j) {
-        if (list.isNew(*a) || list.isNew(*reference[i]) || list.isNew(*reference[j]))
-          quadratic(a, reference[i], reference[j]);
+        if (fresh[0] || fresh[i] || fresh[j]) quadratic(a, reference[i], reference[j]);
       }
     }
   }
@@ -186,12 +187,12 @@ void Combination::spliceFrontierSolutions(std::vector<std::shared_ptr<Solution>>
     mark[n + added] = true;
   }
   // Every marked solution with every other one, towards a marked one and away from the rest.
-  const SolutionManager& list = *refSet->refSet;
+  const std::vector<unsigned char> fresh = refSet->refSet->newFlags(reference);
   const std::size_t m = reference.size();
   for (std::size_t i = 0; i < m; ++i) {
     if (!mark[i]) continue;
     for (std::size_t j = 0; j < m; ++j) {
-      if (j == i || (!list.isNew(*reference[i]) && !list.isNew(*reference[j]))) continue;
+      if (j == i || (!fresh[i] && !fresh[j])) continue;
       simple(mark[j] ? 1.0 : -1.0, reference[i], reference[j], kBlock,
              SolutionGeneratorId::FrontierCombination, reference);
     }

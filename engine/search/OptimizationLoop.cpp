@@ -33,7 +33,7 @@ void requireEvaluator(const CVantorelOptimization* evaluator) {
   }
 }
 
-// The size of one queue's list; the queue takes its own lock and then its list's.
+// The size of one queue's list, read from its atomic count without the lock.
 std::int32_t queuedCount(const UnevaluatedSolutionManager* queue) {
   return queue == nullptr ? 0 : queue->getNumberOfSolutions();
 }

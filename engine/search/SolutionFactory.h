@@ -8,7 +8,7 @@
 // its whole duration, which also covers the reference-set updates it makes; the other
 // operations are called by the driver's thread or from inside processEvaluatedSolution. The
 // factory's lock is taken before the locks of the stores it calls; no store calls back into
-// the factory. Lock order: factory, reference-set list, queue, queue's list.
+// the factory. Lock order: factory, reference-set list, queue (whose lock is its list's).
 #pragma once
 
 #include <cstdint>

@@ -81,26 +81,36 @@ SolutionGenerator::~SolutionGenerator() = default;
 
 bool SolutionGenerator::addUnevaluatedSolution(const std::shared_ptr<Solution>& candidate) {
   if (!candidate) return false;
-  const std::shared_ptr<Solution> mapped = mapSolution(candidate);
-  if (!mapped) return false;
+  std::shared_ptr<Solution> mapped;
+  bool duplicate = false;
+  {
+    // The mapping and the duplicate test in one acquisition of mappingLock, the steps' own
+    // acquisitions left out (see the header comment).
+    const MappingLock lock(vantorelDef->mappingLock);
+    mapped = mapSolutionLocked(candidate);
+    if (!mapped) return false;
+    duplicate = getAnyDuplicateSolutionLocked(*mapped) != nullptr;
+  }
   // The candidate as handed in carries the provenance; a greedy copy has none.
-  return queueUnlessDuplicate(mapped, *candidate);
+  return queueUnlessDuplicate(mapped, *candidate, duplicate);
 }
 
 bool SolutionGenerator::addUnevaluatedSolutionWithoutMap(const std::shared_ptr<Solution>& candidate) {
   if (!candidate) return false;
+  bool duplicate = false;
   {
     const MappingLock lock(vantorelDef->mappingLock);
     candidate->mapSelectionGroup();
     if (!candidate->areConstraintsValid(false)) return false;
     if (!candidate->isValidSolution()) return false;
+    duplicate = getAnyDuplicateSolutionLocked(*candidate) != nullptr;
   }
-  return queueUnlessDuplicate(candidate, *candidate);
+  return queueUnlessDuplicate(candidate, *candidate, duplicate);
 }
 
 bool SolutionGenerator::queueUnlessDuplicate(const std::shared_ptr<Solution>& solution,
-                                             const Solution& counted) {
-  if (anyDuplicateSolution(*solution)) {
+                                             const Solution& counted, bool duplicate) {
+  if (duplicate) {
     updateInternalStatsWithDuplicate(counted);
     return false;
   }
@@ -129,11 +139,15 @@ bool SolutionGenerator::anyDuplicateSolution(Solution& solution) {
 }
 
 std::shared_ptr<Solution> SolutionGenerator::getAnyDuplicateSolution(Solution& solution) {
+  const MappingLock lock(vantorelDef->mappingLock);
+  return getAnyDuplicateSolutionLocked(solution);
+}
+
+std::shared_ptr<Solution> SolutionGenerator::getAnyDuplicateSolutionLocked(Solution& solution) {
   // Each store takes its own lock for its own test; no two are held together. A store the run
   // has not made yet holds nothing. The model the tests read (bounds, ranges, hash
-  // multipliers) stays as it is meanwhile: mappingLock first, then each store's.
+  // multipliers) stays as it is meanwhile: the caller holds mappingLock, then each store's.
   VantorelDefinition& def = *vantorelDef;
-  const MappingLock lock(def.mappingLock);
   // A store's query recomputes the candidate's hash from its values, which no query changes:
   // once one store has computed it, the later ones take it as it is.
   CandidateHash hash = CandidateHash::Recompute;
@@ -165,10 +179,14 @@ void SolutionGenerator::updateInternalStatsWithDuplicate(const Solution& solutio
 
 std::shared_ptr<Solution> SolutionGenerator::mapSolution(const std::shared_ptr<Solution>& solution) {
   const MappingLock lock(vantorelDef->mappingLock);
+  return mapSolutionLocked(solution);
+}
+
+std::shared_ptr<Solution> SolutionGenerator::mapSolutionLocked(const std::shared_ptr<Solution>& solution) {
   solution->mapSelectionGroupLocked();
   if (searchParams->bCOMBINEPREMAPPED) solution->saveUnMapped();
   bool settled = false;
-  if (!mapAndReMap(*solution, &settled)) return nullptr;
+  if (!mapAndReMapLocked(*solution, &settled)) return nullptr;
   // The final rounding is the pass the mapping ended with when that one was settled.
   if (!settled) solution->mapToFeasibleWithoutMIPLocked(false);
   if (!vantorelDef->isGreedy) return solution;
@@ -191,6 +209,10 @@ std::shared_ptr<Solution> SolutionGenerator::greedyCopy(const Solution& s) {
 
 bool SolutionGenerator::mapAndReMap(Solution& s, bool* settled) {
   const MappingLock lock(vantorelDef->mappingLock);
+  return mapAndReMapLocked(s, settled);
+}
+
+bool SolutionGenerator::mapAndReMapLocked(Solution& s, bool* settled) {
   if (settled != nullptr) *settled = false;
   checkPermutationVariables(s);
   const bool hasExclusiveRanges = modelVariables->hasExclusiveOrVariables;

@@ -14,7 +14,9 @@
 //
 // Threads: a generator object belongs to the thread that made it; the pipeline runs on that
 // thread, the client's inside a factory step or a background surrogate search's. The locks it
-// takes, one step at a time, never held across steps:
+// takes, one step at a time (the road of addUnevaluatedSolution and of
+// addUnevaluatedSolutionWithoutMap takes mappingLock once for steps 1 and 2 together, the
+// steps' own acquisitions of it left out, and lets it go before step 3):
 //   1. the definition's mappingLock for the whole mapping (mapSolution, mapAndReMap,
 //      setExclusiveOrVariables, changeSolutionForMapping, and the selection-group mapping and
 //      constraint test of addUnevaluatedSolutionWithoutMap), since the mapping reads the
@@ -24,7 +26,7 @@
 //      rewrites under that lock), each duplicate test takes only its own store's lock, in
 //      the order unevaluated queue, suggested queue, evaluated store, evaluation manager;
 //      never two store locks at once;
-//   3. then the unevaluated queue's lock (and inside it its list's) for the insertion.
+//   3. then the unevaluated queue's lock (its list's) for the insertion.
 // mappingLock comes after the command and model locks and before every store lock. The test
 // and the insertion are separate steps: two threads adding equal candidates at the same moment
 // may both pass the test and both be queued.
@@ -139,9 +141,14 @@ class SolutionGenerator {
   EvaluatedSet* evaluatedSet = nullptr;
 
  private:
-  // The end of both roads: the duplicate test on the solution, then the queue; a duplicate is
-  // counted against `counted`, the candidate as its generator handed it in.
-  bool queueUnlessDuplicate(const std::shared_ptr<Solution>& solution, const Solution& counted);
+  // The end of both roads, given the duplicate test's answer on the solution: the queue, or a
+  // duplicate counted against `counted`, the candidate as its generator handed it in.
+  bool queueUnlessDuplicate(const std::shared_ptr<Solution>& solution, const Solution& counted,
+                            bool duplicate);
+  // mapSolution, mapAndReMap and getAnyDuplicateSolution for a caller that holds mappingLock.
+  std::shared_ptr<Solution> mapSolutionLocked(const std::shared_ptr<Solution>& solution);
+  bool mapAndReMapLocked(Solution& s, bool* settled);
+  std::shared_ptr<Solution> getAnyDuplicateSolutionLocked(Solution& solution);
   // The unclamped move of raiseValue (up) and lowerValue.
   static double moveValue(double x, double rhs, double lhs, const CVantorelVariable& v, NumberEngine& engine,
                           bool up);

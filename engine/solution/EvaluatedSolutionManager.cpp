@@ -46,6 +46,24 @@ void resolveChangedTextConstraints(VantorelDefinition& definition, Solution& sol
 
 }  // namespace
 
+class EvaluatedSolutionManager::CountPublisher {
+ public:
+  explicit CountPublisher(EvaluatedSolutionManager& store) : store(store) {}
+  CountPublisher(const CountPublisher&) = delete;
+  CountPublisher& operator=(const CountPublisher&) = delete;
+  ~CountPublisher() {
+    std::int32_t total = 0;
+    for (const SolutionArray* array :
+         {store.feasibleSolutions.get(), store.infeasibleSolutions.get(), store.rejectedSolutions.get()}) {
+      if (array != nullptr) total += sizeOf(*array);
+    }
+    store.evaluatedCount.store(total, std::memory_order_release);
+  }
+
+ private:
+  EvaluatedSolutionManager& store;
+};
+
 EvaluatedSolutionManager::EvaluatedSolutionManager(VantorelDefinition& definition)
     : vantorelDef(&definition) {
   initialize();
@@ -53,6 +71,7 @@ EvaluatedSolutionManager::EvaluatedSolutionManager(VantorelDefinition& definitio
 
 void EvaluatedSolutionManager::initialize() {
   Lock lock(mutex);
+  const CountPublisher publish(*this);
   feasibleSolutions = std::make_unique<SolutionArray>(*vantorelDef, "FeasibleSolutions");
   infeasibleSolutions = std::make_unique<SolutionArray>(*vantorelDef, "InfeasibleSolutions");
   rejectedSolutions = std::make_unique<SolutionArray>(*vantorelDef, "RejectedSolutions");
@@ -60,6 +79,7 @@ void EvaluatedSolutionManager::initialize() {
 
 void EvaluatedSolutionManager::addSolution(const std::shared_ptr<Solution>& solution) {
   Lock lock(mutex);
+  const CountPublisher publish(*this);
   solution->isLocked = true;
   if (solution->isUserRejected) {
     rejectedSolutions->add(solution);
@@ -72,6 +92,7 @@ void EvaluatedSolutionManager::addSolution(const std::shared_ptr<Solution>& solu
 
 void EvaluatedSolutionManager::addRejectedSolution(const std::shared_ptr<Solution>& solution) {
   Lock lock(mutex);
+  const CountPublisher publish(*this);
   solution->isLocked = true;
   rejectedSolutions->add(solution);
 }
@@ -93,8 +114,7 @@ bool EvaluatedSolutionManager::isDuplicateSolution(Solution& candidate, double t
 }
 
 std::int32_t EvaluatedSolutionManager::getEvaluatedSolutionCount() const {
-  Lock lock(mutex);
-  return sizeOf(*feasibleSolutions) + sizeOf(*infeasibleSolutions) + sizeOf(*rejectedSolutions);
+  return evaluatedCount.load(std::memory_order_acquire);
 }
 
 std::int32_t EvaluatedSolutionManager::getNumberOfSolutions() const {
@@ -174,6 +194,8 @@ void EvaluatedSolutionManager::recheckObjectives(Solution& solution) {
 
 void EvaluatedSolutionManager::recheckSolutions() {
   Lock lock(mutex);
+  // The moves keep the total, but a failure part way must not leave a stale count either.
+  const CountPublisher publish(*this);
   VantorelDefinition& definition = *vantorelDef;
   constexpr double kValueTolerance = 1e-05;
   // Each walk runs from the last position down: a move takes out only a position already

@@ -4,12 +4,17 @@
 // array while i < F, in the infeasible array at i - F while i < F + I, and in the rejected
 // array at i - F - I after that, each array in its current order.
 //
-// Threads: one recursive mutex guards the three arrays; every public operation holds it for
-// its whole duration, and the arrays are reached by no other path. The background search
-// reaches the store through its duplicate queries from its own thread and relies on this
-// lock. The store never calls into the reference set or a factory while holding it.
+// Threads: one recursive mutex guards the three arrays; every public operation but the
+// overall count holds it for its whole duration, and the arrays are reached by no other path.
+// The overall count reads evaluatedCount, an atomic copy of F + I + R that every operation
+// changing an array stores under the lock before it lets go, so a reader sees the count before
+// or after a change, as it would by waiting for the lock (the driver and the client's loop read
+// it several times per evaluation). The background search reaches the store through its
+// duplicate queries from its own thread and relies on this lock. The store never calls into
+// the reference set or a factory while holding it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -44,7 +49,7 @@ class EvaluatedSolutionManager {
   std::shared_ptr<Solution> getDuplicateSolution(Solution& candidate, double tolerance,
                                                  CandidateHash hash = CandidateHash::Recompute);
   bool isDuplicateSolution(Solution& candidate, double tolerance);
-  // F + I + R.
+  // F + I + R, read from evaluatedCount without the lock (see the header comment).
   std::int32_t getEvaluatedSolutionCount() const;
   // F + I: rejected solutions are not counted.
   std::int32_t getNumberOfSolutions() const;
@@ -75,7 +80,13 @@ class EvaluatedSolutionManager {
   VantorelDefinition* vantorelDef;
 
  private:
+  // Stores F + I + R in evaluatedCount when it goes out of scope, also when the change it
+  // guards fails part way; made under the lock, after it is taken.
+  class CountPublisher;
+
   mutable std::recursive_mutex mutex;
+  // F + I + R, stored under the lock by every change of an array (see the header comment).
+  std::atomic<std::int32_t> evaluatedCount{0};
 
  public:
   // Guarded by the store's lock.

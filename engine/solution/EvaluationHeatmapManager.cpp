@@ -80,8 +80,9 @@ CVantorelSolution EvaluationHeatmapManager::completeEvaluation(const CVantorelSo
     return report(e, driver);
   }
 
-  const std::shared_ptr<Solution> p = gatherIntoParent(s, false);
-  if (minimumReplicationsComplete(*p)) {
+  bool minimumComplete = false;
+  const std::shared_ptr<Solution> p = gatherIntoParent(s, false, &minimumComplete);
+  if (minimumComplete) {
     // Filed without the completed list and the factory; its replicationId stays that of the
     // latest return.
     p->isEvaluated = true;

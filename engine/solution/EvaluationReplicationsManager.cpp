@@ -99,9 +99,13 @@ std::optional<std::int32_t> EvaluationReplicationsManager::findAvailableEvaluato
 
 std::shared_ptr<Solution> EvaluationReplicationsManager::getSolutionForEvaluation() {
   if (const auto& suggested = vantorelDef.queueSuggested) {
-    // The queue's lock across the count and the removal: nothing else empties it in between.
-    std::scoped_lock queueLock(suggested->getLock());
-    if (suggested->getNumberOfSolutions() > 0) return suggested->removeSolutionFromHead();
+    // The count and the removal under one acquisition of the queue's lock (takeHead), so
+    // nothing else empties it in between. An empty count, read without the lock, is the queue
+    // as it stood at a moment of the call (it is stored under the lock at every change): the
+    // usual empty queue costs no lock.
+    if (suggested->getNumberOfSolutions() > 0) {
+      if (std::shared_ptr<Solution> head = suggested->takeHead()) return head;
+    }
   }
   return takeFromUnevaluatedQueue();
 }
@@ -109,10 +113,8 @@ std::shared_ptr<Solution> EvaluationReplicationsManager::getSolutionForEvaluatio
 std::shared_ptr<Solution> EvaluationReplicationsManager::takeFromUnevaluatedQueue() {
   const auto& unevaluated = vantorelDef.queueUnevaluated;
   if (!unevaluated) return nullptr;
-  std::scoped_lock queueLock(unevaluated->getLock());
-  if (unevaluated->getNumberOfSolutions() == 0) return nullptr;
-  if (std::shared_ptr<Solution> again = unevaluated->getReplicationSolution()) return again;
-  return unevaluated->removeSolutionFromHead();
+  // The choice and the removal under one acquisition of the queue's lock.
+  return unevaluated->takeReplicationOrHead();
 }
 
 std::optional<CVantorelSolution> EvaluationReplicationsManager::getNewSolution() {
@@ -232,9 +234,10 @@ CVantorelSolution EvaluationReplicationsManager::completeEvaluation(const CVanto
     }
   }
 
-  const std::shared_ptr<Solution> p = gatherIntoParent(s);
+  bool minimumComplete = false;
+  const std::shared_ptr<Solution> p = gatherIntoParent(s, true, &minimumComplete);
   // Below the minimum the copies queued at hand-out are still to come back.
-  if (minimumReplicationsComplete(*p)) {
+  if (minimumComplete) {
     if (p->replicationsComplete()) {
       fileCompletedParent(p);
     } else {
@@ -288,25 +291,27 @@ std::shared_ptr<Solution> EvaluationReplicationsManager::gatherIntoEvaluatedSolu
 }
 
 std::shared_ptr<Solution> EvaluationReplicationsManager::gatherIntoParent(const std::shared_ptr<Solution>& s,
-                                                                          bool copyMetaData) {
-  std::shared_ptr<Solution> p;
-  {
-    Guard guard(lock);
-    const auto found = replicatingSolutions.find(s->iteration);
-    if (found != replicatingSolutions.end()) {
-      p = found->second;
-      // The background search reads the parent's numReps, so a parent already in the map is
-      // gathered into under the lock; gathering takes no other lock.
-      if (copyMetaData) Solution::copySolutionMetaData(*s, *p);
-      p->aggregrateReplicationSolutions(*s);
-      return p;
-    }
-  }
-  // The first return of an iteration is its own parent; only its slot makes it visible so far.
-  s->aggregrateReplicationSolutions(*s);
+                                                                          bool copyMetaData,
+                                                                          bool* minimumComplete) {
+  // The background search reads the parents' numReps, so the gathering runs under the lock;
+  // gathering takes no other lock. The look-up, the gathering, the filing of a first return
+  // and the minimum's test are one critical section.
   Guard guard(lock);
-  putReplicatingLocked(s);
-  return s;
+  std::shared_ptr<Solution> p;
+  const auto found = replicatingSolutions.find(s->iteration);
+  if (found != replicatingSolutions.end()) {
+    p = found->second;
+    if (copyMetaData) Solution::copySolutionMetaData(*s, *p);
+    p->aggregrateReplicationSolutions(*s);
+  } else {
+    // The first return of an iteration is its own parent.
+    p = s;
+    p->aggregrateReplicationSolutions(*s);
+    putReplicatingLocked(p);
+  }
+  // What minimumReplicationsComplete answers: the parent is in the map now.
+  if (minimumComplete != nullptr) *minimumComplete = p->numReps >= minReps;
+  return p;
 }
 
 void EvaluationReplicationsManager::putReplicatingLocked(const std::shared_ptr<Solution>& parent) {
@@ -338,13 +343,18 @@ void EvaluationReplicationsManager::fileCompletedParent(const std::shared_ptr<So
   p->replicationId = p->numReps;
   addToCompletedList(p);
   addToEvaluatedSolutions(p);
-  {
-    Guard guard(lock);
-    eraseReplicatingLocked(p->iteration);
-  }
-  if (frontierObjective && vantorelDef.frontierHooks)
+  if (frontierObjective && vantorelDef.frontierHooks) {
+    {
+      Guard guard(lock);
+      eraseReplicatingLocked(p->iteration);
+    }
     vantorelDef.frontierHooks->calculateObjective(vantorelDef, *p);
-  processEvaluatedSolutions();
+    processEvaluatedSolutions();
+    return;
+  }
+  // Nothing runs between the parent's removal and the hand-over: the removal is made in the
+  // hand-over's first critical section.
+  processEvaluatedSolutions(p->iteration);
 }
 
 void EvaluationReplicationsManager::queueNextReplication(const Solution& s,
@@ -402,19 +412,18 @@ void EvaluationReplicationsManager::addToEvaluatedSolutions(const std::shared_pt
   if (const auto& store = vantorelDef.queueEvaluated) store->addSolution(solution);
 }
 
-void EvaluationReplicationsManager::processEvaluatedSolutions() {
+void EvaluationReplicationsManager::processEvaluatedSolutions(std::optional<std::int32_t> finishedIteration) {
   // The slots in order; an empty one holds nothing to pass on, so the next occupied one is
-  // taken directly.
-  for (std::size_t slot = 0;; ++slot) {
-    std::shared_ptr<Solution> completed;
-    {
-      Guard guard(lock);
-      slot = returnedFromEvaluation.nextOccupied(slot);
-      if (slot >= returnedFromEvaluation.size()) return;
-      completed = returnedFromEvaluation.at(slot);
-    }
+  // taken directly. The lock is let go only around the factory's call: the clearing of a
+  // slot and the search for the next occupied one are one critical section.
+  std::unique_lock guard(lock);
+  if (finishedIteration) eraseReplicatingLocked(*finishedIteration);
+  for (std::size_t slot = returnedFromEvaluation.nextOccupied(0); slot < returnedFromEvaluation.size();
+       slot = returnedFromEvaluation.nextOccupied(slot + 1)) {
+    const std::shared_ptr<Solution> completed = returnedFromEvaluation.at(slot);
+    guard.unlock();
     if (const auto& factory = vantorelDef.solutionFactory) factory->processEvaluatedSolution(completed);
-    Guard guard(lock);
+    guard.lock();
     if (returnedFromEvaluation.at(slot) == completed) returnedFromEvaluation.set(slot, nullptr);
   }
 }
@@ -471,11 +480,11 @@ void EvaluationReplicationsManager::removeReplicationSolutionsFromQueue(
 
 void EvaluationReplicationsManager::removeReplicationSolutionsFromQueue(UnevaluatedSolutionManager& queue,
                                                                         const Solution& solution) {
-  // Manager, queue, list: the positions collected stay valid until the removal.
+  // Manager, then queue (the queue's lock is its list's): the positions collected stay valid
+  // until the removal.
   SolutionManager& list = queue.getReadyForEvaluation();
   Guard guard(lock);
   std::scoped_lock queueLock(queue.getLock());
-  std::scoped_lock listLock(list.getLock());
   const std::vector<std::shared_ptr<Solution>> queued = list.getSolutions();
   std::vector<std::int32_t> positions;
   for (std::size_t i = 0; i < queued.size(); ++i) {

@@ -13,7 +13,8 @@
 // and lastPindex; every
 // operation takes it around each read or change of them. It is never held while a store, the
 // factory, the solution log, monitorStatus or a solution's completion is called, and nothing
-// takes it while holding a queue, list or store lock. Lock order: manager, queue, list.
+// takes it while holding a queue, list or store lock. Lock order: manager, then a queue's lock
+// (which is its list's).
 // The background search also reads numReps of the parents in replicatingSolutions, so the
 // gathering of a replication into a parent already in that map runs under the lock (gathering
 // takes only the expression solvers' own leaf locks, which never lead back here).
@@ -103,7 +104,9 @@ class EvaluationReplicationsManager {
   bool minimumReplicationsComplete(const Solution& solution);
   void addToCompletedList(const std::shared_ptr<Solution>& solution);
   void addToEvaluatedSolutions(const std::shared_ptr<Solution>& solution);
-  void processEvaluatedSolutions();
+  // Hands the completed list to the factory, slot by slot; a finished iteration given is first
+  // taken out of replicatingSolutions, in the same critical section as the first slot's read.
+  void processEvaluatedSolutions(std::optional<std::int32_t> finishedIteration = std::nullopt);
   void clearCompletedSolutions();
   bool isBeingEvaluated(std::int32_t iteration, std::int32_t replicationId);
   bool isSolutionInSuggestedQueue(std::int32_t iteration, std::int32_t replicationId);
@@ -154,9 +157,10 @@ class EvaluationReplicationsManager {
   std::shared_ptr<Solution> gatherIntoEvaluatedSolution(const Solution& returned);
   // The iteration's parent with the returned evaluation gathered into it; the first return
   // of an iteration becomes the parent. A parent already there takes the returned
-  // solution's metadata entries when copyMetaData is set.
+  // solution's metadata entries when copyMetaData is set. When minimumComplete is given it
+  // receives minimumReplicationsComplete(parent), read in the same critical section.
   std::shared_ptr<Solution> gatherIntoParent(const std::shared_ptr<Solution>& solution,
-                                             bool copyMetaData = true);
+                                             bool copyMetaData = true, bool* minimumComplete = nullptr);
   // Marks the parent evaluated, files it, takes it out of replicatingSolutions, computes its
   // frontier objective in a frontier run when frontierObjective is set, and hands the
   // completed list to the factory.

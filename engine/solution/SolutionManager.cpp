@@ -68,9 +68,9 @@ void SolutionManager::removeBatchFromQueue(const Solution& solution) {
   if (!batch) return;
   const std::shared_ptr<UnevaluatedSolutionManager> queue = vantorelDef->queueUnevaluated;
   if (!queue) return;
-  // Both queue locks stay held from the count to the removal.
+  // The queue's lock (its list's) stays held from the count to the removal.
   SolutionManager& queueList = queue->getReadyForEvaluation();
-  std::scoped_lock queueLock(queue->getLock(), queueList.getLock());
+  const Lock queueLock(queueList.getLock());
   std::vector<std::int32_t> members;
   // The queue's list walked in place, each solution's lock flag cleared as the queue's
   // positional read clears it, without that read's locks and copy per position.
@@ -141,6 +141,15 @@ bool SolutionManager::isNew(const Solution& solution) const {
   return std::binary_search(newSolutions.begin(), newSolutions.end(), solution.iteration);
 }
 
+std::vector<unsigned char> SolutionManager::newFlags(
+    const std::vector<std::shared_ptr<Solution>>& listed) const {
+  std::vector<unsigned char> flags(listed.size(), 0);
+  Lock lock(mutex);
+  for (std::size_t i = 0; i < listed.size(); ++i)
+    flags[i] = std::binary_search(newSolutions.begin(), newSolutions.end(), listed[i]->iteration) ? 1 : 0;
+  return flags;
+}
+
 void SolutionManager::resetNewSolutions() {
   Lock lock(mutex);
   newSolutions.clear();
@@ -181,9 +190,14 @@ std::shared_ptr<Solution> SolutionManager::getSolutionAt(std::int32_t index) con
 
 std::shared_ptr<Solution> SolutionManager::getDuplicateSolution(Solution& candidate, double tolerance,
                                                                 CandidateHash hash) const {
-  Lock lock(mutex);
   if (!vantorelDef->searchParams->bDUPLICATESALLOWED) return nullptr;
+  // The candidate is the caller's and its hash depends on the model alone, not on the list.
   if (hash == CandidateHash::Recompute) candidate.calculateHashValue();
+  // An empty list answers none without its lock: its count is stored under the lock at every
+  // change, so an empty count is the list as it stood at some moment of the call, as the
+  // answer under the lock would be (the queues are often empty when a candidate is tested).
+  if (getNumberOfSolutions() == 0) return nullptr;
+  Lock lock(mutex);
   for (const auto& listed : solutions) {
     if (vantorelDef->isSameSolution(*listed, candidate, tolerance)) return listed;
   }
@@ -196,8 +210,12 @@ bool SolutionManager::searchesDuplicates() const {
 
 std::shared_ptr<Solution> SolutionManager::getReplicationSolution() {
   Lock lock(mutex);
+  return takeReplicationLocked();
+}
+
+std::shared_ptr<Solution> SolutionManager::takeReplicationLocked() {
   for (std::int32_t i = 0; i < lengthOf(solutions); ++i) {
-    if (solutions[static_cast<std::size_t>(i)]->iteration > 0) return removeSolutionAt(i);
+    if (solutions[static_cast<std::size_t>(i)]->iteration > 0) return removeAtLocked(i);
   }
   return nullptr;
 }
@@ -206,6 +224,10 @@ std::shared_ptr<Solution> SolutionManager::removeSolutionAt(std::int32_t index) 
   Lock lock(mutex);
   if (index < 0 || index >= lengthOf(solutions))
     throw CVantorelException(-10000, "RemoveSolutionAt() index out of range.");
+  return removeAtLocked(index);
+}
+
+std::shared_ptr<Solution> SolutionManager::removeAtLocked(std::int32_t index) {
   const auto at = solutions.begin() + index;
   std::shared_ptr<Solution> removed = std::move(*at);
   solutions.erase(at);
@@ -217,7 +239,20 @@ std::shared_ptr<Solution> SolutionManager::removeSolutionAt(std::int32_t index) 
 std::shared_ptr<Solution> SolutionManager::removeSolutionFromHead() {
   Lock lock(mutex);
   if (solutions.empty()) throw CVantorelException(-10000, "RemoveSolutionFromHead() list is empty.");
-  return removeSolutionAt(0);
+  return removeAtLocked(0);
+}
+
+std::shared_ptr<Solution> SolutionManager::takeHead() {
+  Lock lock(mutex);
+  if (solutions.empty()) return nullptr;
+  return removeAtLocked(0);
+}
+
+std::shared_ptr<Solution> SolutionManager::takeReplicationOrHead() {
+  Lock lock(mutex);
+  if (std::shared_ptr<Solution> again = takeReplicationLocked()) return again;
+  if (solutions.empty()) return nullptr;
+  return removeAtLocked(0);
 }
 
 void SolutionManager::removeSolutionsAt(const std::vector<std::int32_t>& positions) {

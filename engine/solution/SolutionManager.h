@@ -10,11 +10,10 @@
 // solutionCount, an atomic copy of the list's length that every change of the list stores
 // under the lock before it lets go, so a reader sees the length before or after a change, as
 // it would by waiting for the lock (the queues and the driver read it several times per
-// candidate). Lock order: the
-// reference-set list, then the "UnevaluatedSolutions" queue, then that queue's list. The batch
-// clean-up of a bounded list holds the list's lock, the queue's lock and the queue's list's
-// lock together from reading the queue's count to the removal, so no concurrent change of
-// the queue shifts the positions it collected.
+// candidate). A queue's lock is its list's lock. Lock order: the reference-set list, then the
+// "UnevaluatedSolutions" queue's list. The batch clean-up of a bounded list holds the list's
+// lock and the queue's together from reading the queue's count to the removal, so no
+// concurrent change of the queue shifts the positions it collected.
 #pragma once
 
 #include <atomic>
@@ -54,6 +53,10 @@ class SolutionManager {
   // While tracking is on, records the solution's iteration as new.
   void addNewSolution(const Solution& solution);
   bool isNew(const Solution& solution) const;
+  // isNew of each given solution, in their order, read under one acquisition of the lock: a
+  // generator that asks about every pair and triple of a snapshot of the list reads the flags
+  // of that snapshot once instead of locking once per question.
+  std::vector<unsigned char> newFlags(const std::vector<std::shared_ptr<Solution>>& listed) const;
   void resetNewSolutions();
   // Switching tracking on from off first forgets the recorded iterations.
   void setTrackNewSolutions(bool track);
@@ -82,6 +85,12 @@ class SolutionManager {
   // Takes out the head and clears its lock flag; an empty list raises -10000
   // "RemoveSolutionFromHead() list is empty.".
   std::shared_ptr<Solution> removeSolutionFromHead();
+  // Takes out the head (lock flag cleared), or none when the list is empty: the count and the
+  // removal in one acquisition of the lock.
+  std::shared_ptr<Solution> takeHead();
+  // Takes out what getReplicationSolution would, else the head, else none, in one acquisition
+  // of the lock: the hand-out's choice from the unevaluated queue.
+  std::shared_ptr<Solution> takeReplicationOrHead();
   // Takes out every given position in one compacting pass, the kept solutions in their
   // order; lock flags stay. Positions outside the list are ignored, a repeated one counts once.
   void removeSolutionsAt(const std::vector<std::int32_t>& positions);
@@ -101,6 +110,10 @@ class SolutionManager {
  private:
   // Stores the list's length in solutionCount; every change of the list calls it, under the lock.
   void publishCount();
+  // removeSolutionAt for a caller that holds the lock and has checked the position.
+  std::shared_ptr<Solution> removeAtLocked(std::int32_t index);
+  // getReplicationSolution for a caller that holds the lock.
+  std::shared_ptr<Solution> takeReplicationLocked();
   // addNewSolution for a caller that holds the lock: the operations that add a solution record
   // it without taking their own recursive lock once more.
   void addNewSolutionLocked(const Solution& solution);

@@ -11,23 +11,12 @@ namespace vantorel {
 
 namespace {
 
-// The queue's lock, then its list's: for the operations that read or change the list in
-// more than one call, or walk its solutions directly.
+// The queue's lock, for the operations that read or change the list in more than one call, or
+// walk its solutions directly. An operation that is one call of the list takes no lock of its
+// own: that call holds the list's lock, which is the queue's, for its whole duration.
 class QueueLock {
  public:
-  explicit QueueLock(const UnevaluatedSolutionManager& queue)
-      : lock(queue.getLock(), queue.getReadyForEvaluation().getLock()) {}
-
- private:
-  std::scoped_lock<std::recursive_mutex, std::recursive_mutex> lock;
-};
-
-// The queue's lock alone, for an operation that is one call of the list: that call holds the
-// list's own lock for its whole duration, inside the queue's, so the two are held together
-// exactly as QueueLock holds them, without taking the list's lock a second time around it.
-class SingleCallLock {
- public:
-  explicit SingleCallLock(const UnevaluatedSolutionManager& queue) : lock(queue.getLock()) {}
+  explicit QueueLock(const UnevaluatedSolutionManager& queue) : lock(queue.getLock()) {}
 
  private:
   std::scoped_lock<std::recursive_mutex> lock;
@@ -39,30 +28,34 @@ UnevaluatedSolutionManager::UnevaluatedSolutionManager(VantorelDefinition& defin
     : mgrName(name), vantorelDef(&definition), readyForEvaluation(definition, std::move(name)) {}
 
 void UnevaluatedSolutionManager::add(const std::shared_ptr<Solution>& solution) {
-  SingleCallLock lock(*this);
   readyForEvaluation.add(solution);
 }
 
 void UnevaluatedSolutionManager::addHead(const std::shared_ptr<Solution>& solution) {
-  SingleCallLock lock(*this);
   readyForEvaluation.addHead(solution);
 }
 
 std::int32_t UnevaluatedSolutionManager::getNumberOfSolutions() const {
   // One read of the list's count, which every change of the list stores under the list's lock
-  // (inside the queue's) before it lets go. Taking both locks for it, as the other operations
-  // do, would only add their cost to a count the driver reads several times per candidate.
+  // before it lets go. Taking the lock for it would only add its cost to a count the driver
+  // reads several times per candidate.
   return readyForEvaluation.getNumberOfSolutions();
 }
 
 std::shared_ptr<Solution> UnevaluatedSolutionManager::removeSolutionFromHead() {
-  SingleCallLock lock(*this);
   return readyForEvaluation.removeSolutionFromHead();
 }
 
 std::shared_ptr<Solution> UnevaluatedSolutionManager::getReplicationSolution() {
-  SingleCallLock lock(*this);
   return readyForEvaluation.getReplicationSolution();
+}
+
+std::shared_ptr<Solution> UnevaluatedSolutionManager::takeHead() {
+  return readyForEvaluation.takeHead();
+}
+
+std::shared_ptr<Solution> UnevaluatedSolutionManager::takeReplicationOrHead() {
+  return readyForEvaluation.takeReplicationOrHead();
 }
 
 void UnevaluatedSolutionManager::clear() {
@@ -86,7 +79,6 @@ void UnevaluatedSolutionManager::removeSolutionAt(std::int32_t index) {
 std::shared_ptr<Solution> UnevaluatedSolutionManager::getDuplicateSolution(Solution& candidate,
                                                                            double tolerance,
                                                                            CandidateHash hash) {
-  SingleCallLock lock(*this);
   return readyForEvaluation.getDuplicateSolution(candidate, tolerance, hash);
 }
 
@@ -95,7 +87,6 @@ bool UnevaluatedSolutionManager::searchesDuplicates() const {
 }
 
 bool UnevaluatedSolutionManager::isDuplicateSolution(Solution& candidate, double tolerance) {
-  SingleCallLock lock(*this);
   return readyForEvaluation.getDuplicateSolution(candidate, tolerance) != nullptr;
 }
 

@@ -3,13 +3,15 @@
 // list kept in arrival order, head first. A positional read clears the read solution's lock
 // flag and leaves it queued.
 //
-// Threads: the queue's recursive mutex is held for the whole of every operation but the count
-// (a single read of the list's atomic count), and the list's own lock inside it
-// (queue, then list) for every walk and for each check-and-remove; an operation that is a
-// single call of the list takes only the queue's, the list's call taking its own inside it,
-// so the generators on a background thread, the evaluation managers and the reference set's
-// batch clean-up may use the queue concurrently. Lock order: the reference-set list, then
-// this queue, then its list; the queue never calls into the reference set or a factory.
+// Threads: the queue has one lock, its list's recursive mutex (getLock returns it), which
+// guards the list and so the whole queue. An operation that is one call of the list holds it
+// through that call; an operation that reads or changes the list in more than one call, or
+// walks its solutions directly, holds it across all of them; the count is a single read of
+// the list's atomic count. So the generators on a background thread, the evaluation managers
+// and the reference set's batch clean-up may use the queue concurrently, and a caller holding
+// getLock() across several operations sees no other change of the queue in between. Lock
+// order: the reference-set list, then this queue's lock; the queue never calls into the
+// reference set or a factory.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +41,10 @@ class UnevaluatedSolutionManager {
   std::int32_t getNumberOfSolutions() const;
   // The head, lock flag cleared; an empty queue raises the list's -10000 failure.
   std::shared_ptr<Solution> removeSolutionFromHead();
+  // The head, lock flag cleared, or none when the queue is empty.
+  std::shared_ptr<Solution> takeHead();
+  // The first queued solution handed out before, else the head, taken out; none when empty.
+  std::shared_ptr<Solution> takeReplicationOrHead();
   // The first queued solution handed out before, taken out; or none.
   std::shared_ptr<Solution> getReplicationSolution();
   // Empties the queue (lock flags stay).
@@ -67,14 +73,13 @@ class UnevaluatedSolutionManager {
   // The list itself, for the evaluation managers and the batch clean-up.
   SolutionManager& getReadyForEvaluation() { return readyForEvaluation; }
   const SolutionManager& getReadyForEvaluation() const { return readyForEvaluation; }
-  // The queue's lock, for a caller that must hold it across several operations.
-  std::recursive_mutex& getLock() const { return mutex; }
+  // The queue's lock (its list's), for a caller that must hold it across several operations.
+  std::recursive_mutex& getLock() const { return readyForEvaluation.getLock(); }
 
   std::string mgrName;
   VantorelDefinition* vantorelDef;
 
  private:
-  mutable std::recursive_mutex mutex;
   SolutionManager readyForEvaluation;
 };
 

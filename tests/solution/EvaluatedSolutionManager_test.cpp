@@ -132,6 +132,21 @@ TEST_F(EvaluatedSolutionManagerTest, UnevaluatedSolutionIsRefusedAndFiledNowhere
   EXPECT_EQ(store.getEvaluatedSolutionCount(), 0);
 }
 
+// The overall count is read without the lock from a copy every change stores.
+TEST_F(EvaluatedSolutionManagerTest, CountFollowsFilingAndANewSetOfArrays) {
+  file(Kind::Feasible, 1.0, 1);
+  file(Kind::Infeasible, 2.0, 2);
+  EXPECT_EQ(store.getEvaluatedSolutionCount(), 2);
+  store.addRejectedSolution(evaluated(Kind::Feasible, 3.0, 3));
+  EXPECT_EQ(store.getEvaluatedSolutionCount(), 3);
+  store.recheckSolutions();
+  EXPECT_EQ(store.getEvaluatedSolutionCount(), 3);
+  store.initialize();
+  EXPECT_EQ(store.getEvaluatedSolutionCount(), 0);
+  file(Kind::Rejected, 4.0, 4);
+  EXPECT_EQ(store.getEvaluatedSolutionCount(), 1);
+}
+
 TEST_F(EvaluatedSolutionManagerTest, DuplicatesAreAskedOfTheArraysInOrder) {
   auto rejected = file(Kind::Rejected, 1.0, 4);
   auto infeasible = file(Kind::Infeasible, 1.0, 14);  // both hold x = 4

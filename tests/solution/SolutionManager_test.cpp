@@ -207,6 +207,39 @@ TEST_F(SolutionManagerTest, ReplicationSolutionSkipsSolutionsNeverHandedOut) {
   EXPECT_EQ(tail.getNumberOfSolutions(), 2);
 }
 
+TEST_F(SolutionManagerTest, TakeHeadAndTakeReplicationOrHeadAnswerNoneWhenEmpty) {
+  EXPECT_EQ(tail.takeHead(), nullptr);
+  EXPECT_EQ(tail.takeReplicationOrHead(), nullptr);
+  auto never = model.solution(1.0, -1), zero = model.solution(2.0, 0), handed = model.solution(3.0, 4),
+       again = model.solution(4.0, 5);
+  for (const auto& s : {never, zero, handed, again}) tail.add(s);
+  // The first solution handed out before goes first, then the head, each unlocked.
+  EXPECT_EQ(tail.takeReplicationOrHead(), handed);
+  EXPECT_FALSE(handed->isLocked);
+  EXPECT_EQ(tail.takeReplicationOrHead(), again);
+  EXPECT_EQ(tail.takeReplicationOrHead(), never);
+  EXPECT_FALSE(never->isLocked);
+  EXPECT_EQ(tail.getNumberOfSolutions(), 1);
+  EXPECT_EQ(tail.takeHead(), zero);
+  EXPECT_FALSE(zero->isLocked);
+  EXPECT_EQ(tail.getNumberOfSolutions(), 0);
+  EXPECT_EQ(tail.takeHead(), nullptr);
+}
+
+TEST_F(SolutionManagerTest, NewFlagsAnswerIsNewForEachSolutionInOrder) {
+  tail.setTrackNewSolutions(true);
+  auto a = model.solution(1.0, 3), b = model.solution(2.0, 8), c = model.solution(3.0, 5);
+  tail.add(a);
+  tail.add(b);
+  const Solutions asked{b, c, a, model.solution(9.0, 8)};
+  const std::vector<unsigned char> expected{1, 0, 1, 1};
+  EXPECT_EQ(tail.newFlags(asked), expected);
+  for (std::size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(tail.isNew(*asked[i]), expected[i] != 0);
+  EXPECT_TRUE(tail.newFlags({}).empty());
+  tail.resetNewSolutions();
+  EXPECT_EQ(tail.newFlags(asked), (std::vector<unsigned char>{0, 0, 0, 0}));
+}
+
 TEST_F(SolutionManagerTest, TrackingRecordsIterationsSoAReplicationCopyIsNew) {
   auto parent = model.solution(1.0, 6);
   tail.add(parent);
@@ -232,6 +265,21 @@ TEST_F(SolutionManagerTest, DuplicatesAreFoundByTheSamenessTest) {
   EXPECT_EQ(candidate->hashValue, b->hashValue);
   EXPECT_EQ(tail.getDuplicateSolution(*model.solution(5.01), 0.0), nullptr);
   EXPECT_EQ(tail.getDuplicateSolution(*model.solution(9.0), 1.0), nullptr);  // another hash
+}
+
+// The generators' duplicate test asks the unevaluated queue first and lets the later stores
+// take the hash that query computed, so an empty list must still compute it.
+TEST_F(SolutionManagerTest, DuplicateQueryOfAnEmptyListStillHashesTheCandidate) {
+  auto reference = model.solution(5.0, 1);
+  reference->calculateHashValue();
+  auto candidate = model.solution(5.0);
+  candidate->hashValue = 0;
+  ASSERT_NE(reference->hashValue, 0);
+  EXPECT_EQ(tail.getDuplicateSolution(*candidate, 0.0), nullptr);
+  EXPECT_EQ(candidate->hashValue, reference->hashValue);
+  candidate->hashValue = 0;
+  EXPECT_EQ(tail.getDuplicateSolution(*candidate, 0.0, CandidateHash::Current), nullptr);
+  EXPECT_EQ(candidate->hashValue, 0);
 }
 
 TEST_F(SolutionManagerTest, DuplicateSearchOffAnswersNoneWithoutHashing) {

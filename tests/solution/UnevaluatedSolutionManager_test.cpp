@@ -71,6 +71,27 @@ TEST_F(UnevaluatedSolutionManagerTest, HeadAndReplicationSolutionsAndClear) {
   EXPECT_TRUE(last->isLocked);
 }
 
+// A caller holding the queue's lock across several operations excludes every change of the
+// list, whichever of the queue's or the list's operations makes it: the two share one lock.
+TEST_F(UnevaluatedSolutionManagerTest, QueueLockIsItsListsLock) {
+  EXPECT_EQ(&queue().getLock(), &queue().getReadyForEvaluation().getLock());
+  UnevaluatedSolutionManager suggested(model.def, "SuggestedSolutions");
+  EXPECT_NE(&suggested.getLock(), &queue().getLock());
+}
+
+TEST_F(UnevaluatedSolutionManagerTest, TakeHeadAndTakeReplicationOrHead) {
+  EXPECT_EQ(queue().takeHead(), nullptr);
+  EXPECT_EQ(queue().takeReplicationOrHead(), nullptr);
+  auto fresh = model.solution(1.0, -1), handed = model.solution(2.0, 5), last = model.solution(3.0, -1);
+  for (const auto& s : {fresh, handed, last}) queue().add(s);
+  EXPECT_EQ(queue().takeReplicationOrHead(), handed);
+  EXPECT_EQ(queue().takeReplicationOrHead(), fresh);
+  EXPECT_FALSE(fresh->isLocked);
+  EXPECT_EQ(queue().takeHead(), last);
+  EXPECT_FALSE(last->isLocked);
+  EXPECT_EQ(queue().getNumberOfSolutions(), 0);
+}
+
 TEST_F(UnevaluatedSolutionManagerTest, IsQueuedComparesIterationAndReplication) {
   auto never = model.solution(1.0, -1);
   auto replication = model.solution(2.0, 4);
