@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/CpuFeatures.h"
 #include "solution/OutputValues.h"
 #include "solution/Timer.h"
 
@@ -78,6 +79,10 @@ class Solution {
     void readVariables(const VantorelDefinition& definition);
     // A solution of another definition is tested by its own areVariablesValid.
     bool holds(const Solution& solution, double tolerance) const;
+    // Whether a run of bounds-only variables is tested four values at a time with AVX2
+    // instructions (where the processor has them) or one at a time; both answer the same.
+    // Tests switch it off to check the one-at-a-time path on any machine.
+    bool vectorTest = cpuHasAvx2();
 
    private:
     enum class Kind : std::uint8_t { boundsOnly, withRanges, ownTest };
@@ -95,6 +100,14 @@ class Solution {
     std::vector<Entry> entries;
     // Every entry's id lies in [0, idLimit) (0 without entries).
     std::size_t idLimit = 0;
+    // When every entry is tested by its bounds alone and the ids run up by one from firstId in
+    // list order (as a list of continuous variables without ranges does), the entries' bounds
+    // also lie here in list order, and a test compares them with that run of values at once.
+    // The arrays are padded to a multiple of four with -inf and +inf, which every number meets.
+    bool consecutiveBoundsOnly = false;
+    std::size_t firstId = 0;
+    std::vector<double> lowerBounds;
+    std::vector<double> upperBounds;
   };
 
   // While a hold is open on a thread for a definition whose feasibility test only reads (see
@@ -117,11 +130,20 @@ class Solution {
     FeasibilityHold& operator=(const FeasibilityHold&) = delete;
     // Closes the hold before its end, ahead of a step that may change what the test reads.
     void release();
+    // The test of the definition's variables kept for the innermost hold open on this thread,
+    // when that hold answers for the definition, else none (see variableTest).
+    static const VariableValidityTest* heldVariableTest(const VantorelDefinition& definition);
 
    private:
     friend class Solution;
     // The hold isFeasible answers by on this thread (the innermost open one), or none.
     static thread_local const FeasibilityHold* innermost;
+    // The test of the definition's variables, read at the first test under the hold that
+    // brings no test of its own: the hold's promise keeps the variables and bounds as they are.
+    // It lives in storage of the thread, reused by its holds one after the other (an inner hold
+    // reads it afresh, and so does its outer one after it).
+    const VariableValidityTest& variableTest() const;
+
     // Null when the hold answers for nothing (the definition's test has effects, or released).
     const VantorelDefinition* definition = nullptr;
     std::uint64_t number = 0;
