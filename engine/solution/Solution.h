@@ -484,9 +484,6 @@ class Solution {
   const OutputValues& outputVariableSlot(const CVantorelVariable& variable) const;
   // The recorded values of the objective's slot, by ascending replication number.
   std::vector<double> objectiveReplicationValues(const CVantorelObjective& objective) const;
-  // The hash code of one decision variable's value.
-  // kinds is the variable's kindBits(), read once by the caller.
-  std::int32_t variableHashCode(const CVantorelVariable& variable, std::uint32_t kinds, double x) const;
 
   // Position of each requirement's slot in requirementValues, by the requirement's uuid.
   std::unordered_map<std::int32_t, std::size_t> requirementSlots;
