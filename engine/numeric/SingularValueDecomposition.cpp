@@ -82,6 +82,17 @@ SingularValueDecomposition::SingularValueDecomposition(std::vector<double> colum
 SingularValueDecomposition::SingularValueDecomposition(std::vector<double> a, std::int32_t rowCount,
                                                        std::int32_t columnCount, Checked)
     : m(rowCount), n(columnCount) {
+  decompose(a);
+}
+
+// Built twice, for processors with AVX2 and for all others, and run in the first form where
+// the processor has AVX2: the compiler then turns the loops that treat each element on its own
+// (the updates of a column by a multiple of another, the rotations, the scalings) into
+// operations on four elements at once, which give each element the same operations in the
+// same order. Sums over a column are not reordered (the floating-point rules forbid it), and
+// without fused multiply-add nothing is contracted, so both forms give the same bits.
+__attribute__((target_clones("avx2", "default"))) void SingularValueDecomposition::decompose(
+    std::vector<double>& a) {
   const auto rows = static_cast<std::size_t>(m);
   const auto columns = static_cast<std::size_t>(n);
   const std::int32_t nu = std::min(m, n);
@@ -395,7 +406,10 @@ Matrix SingularValueDecomposition::getV() const {
   return rowsOfColumns(v, n, n);
 }
 
-std::vector<double> SingularValueDecomposition::pseudoInverse() const {
+// Built for AVX2 processors as well, as decompose is: the row update below treats each
+// element on its own.
+__attribute__((target_clones("avx2", "default"))) std::vector<double>
+SingularValueDecomposition::pseudoInverse() const {
   // ((V * S^+) * U^T) with the factors read in place: each element of each product is summed
   // over its inner index in order from 0.0, as Matrix::times sums it, so the bits are those of
   // the products of getV, getSInv and the transpose of getU.

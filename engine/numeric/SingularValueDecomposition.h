@@ -49,6 +49,9 @@ class SingularValueDecomposition {
   struct Checked {};
   // The decomposition of checked column-major elements.
   SingularValueDecomposition(std::vector<double> a, std::int32_t m, std::int32_t n, Checked);
+  // The construction's work on the checked column-major elements: the reduction to
+  // bidiagonal form, the generation of U and V and the iteration.
+  void decompose(std::vector<double>& a);
   // P = (V * S^+) * U^T, n x m by rows.
   std::vector<double> pseudoInverse() const;
 
