@@ -28,6 +28,7 @@
 #include <utility>
 
 #include "numeric/LinearAlgebraSupport.h"
+#include "platform/CpuFeatures.h"
 #include "platform/Numbers.h"
 
 namespace vantorel {
@@ -90,9 +91,10 @@ SingularValueDecomposition::SingularValueDecomposition(std::vector<double> a, st
 // (the updates of a column by a multiple of another, the rotations, the scalings) into
 // operations on four elements at once, which give each element the same operations in the
 // same order. Sums over a column are not reordered (the floating-point rules forbid it), and
-// without fused multiply-add nothing is contracted, so both forms give the same bits.
-__attribute__((target_clones("avx2", "default"))) void SingularValueDecomposition::decompose(
-    std::vector<double>& a) {
+// without fused multiply-add nothing is contracted, so both forms give the same bits. The two
+// forms are plain functions chosen by a test, so that an error raised inside either passes
+// through the constructor as any other call's does.
+[[gnu::always_inline]] inline void SingularValueDecomposition::decomposeSteps(std::vector<double>& a) {
   const auto rows = static_cast<std::size_t>(m);
   const auto columns = static_cast<std::size_t>(n);
   const std::int32_t nu = std::min(m, n);
@@ -367,6 +369,18 @@ __attribute__((target_clones("avx2", "default"))) void SingularValueDecompositio
   }
 }
 
+void SingularValueDecomposition::decompose(std::vector<double>& a) {
+  if (cpuHasAvx2()) {
+    decomposeAvx2(a);
+  } else {
+    decomposeSteps(a);
+  }
+}
+
+__attribute__((target("avx2"))) void SingularValueDecomposition::decomposeAvx2(std::vector<double>& a) {
+  decomposeSteps(a);
+}
+
 Matrix SingularValueDecomposition::getS() const {
   const std::int32_t nu = std::min(m, n);
   Matrix X(nu, n);
@@ -406,10 +420,9 @@ Matrix SingularValueDecomposition::getV() const {
   return rowsOfColumns(v, n, n);
 }
 
-// Built for AVX2 processors as well, as decompose is: the row update below treats each
-// element on its own.
-__attribute__((target_clones("avx2", "default"))) std::vector<double>
-SingularValueDecomposition::pseudoInverse() const {
+// Run in the AVX2 form where the processor has it, as decompose is: the update of a row of P
+// treats each element on its own.
+[[gnu::always_inline]] inline std::vector<double> SingularValueDecomposition::pseudoInverseSteps() const {
   // ((V * S^+) * U^T) with the factors read in place: each element of each product is summed
   // over its inner index in order from 0.0, as Matrix::times sums it, so the bits are those of
   // the products of getV, getSInv and the transpose of getU.
@@ -450,6 +463,14 @@ SingularValueDecomposition::pseudoInverse() const {
     }
   }
   return pseudoInverse;
+}
+
+std::vector<double> SingularValueDecomposition::pseudoInverse() const {
+  return cpuHasAvx2() ? pseudoInverseAvx2() : pseudoInverseSteps();
+}
+
+__attribute__((target("avx2"))) std::vector<double> SingularValueDecomposition::pseudoInverseAvx2() const {
+  return pseudoInverseSteps();
 }
 
 Matrix SingularValueDecomposition::solve(const Matrix& B) const {
