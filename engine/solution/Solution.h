@@ -124,30 +124,34 @@ class Solution {
   // factory's lock, where the holds are opened).
   class FeasibilityHold {
    public:
-    explicit FeasibilityHold(const VantorelDefinition& definition);
+    // variables, when given, is storage the opener lends for the hold's variable test (see
+    // variableTest); it must outlive the hold and serve no other hold meanwhile but one nested
+    // in this (which reads it again, the same variables by the promise).
+    explicit FeasibilityHold(const VantorelDefinition& definition, VariableValidityTest* variables = nullptr);
     ~FeasibilityHold();
     FeasibilityHold(const FeasibilityHold&) = delete;
     FeasibilityHold& operator=(const FeasibilityHold&) = delete;
     // Closes the hold before its end, ahead of a step that may change what the test reads.
     void release();
     // The test of the definition's variables kept for the innermost hold open on this thread,
-    // when that hold answers for the definition, else none (see variableTest).
+    // when that hold answers for the definition and has storage for it, else none.
     static const VariableValidityTest* heldVariableTest(const VantorelDefinition& definition);
 
    private:
     friend class Solution;
     // The hold isFeasible answers by on this thread (the innermost open one), or none.
     static thread_local const FeasibilityHold* innermost;
-    // The test of the definition's variables, read at the first test under the hold that
-    // brings no test of its own: the hold's promise keeps the variables and bounds as they are.
-    // It lives in storage of the thread, reused by its holds one after the other (an inner hold
-    // reads it afresh, and so does its outer one after it).
-    const VariableValidityTest& variableTest() const;
+    // The test of the definition's variables, read into the lent storage at the first test
+    // under the hold that brings no test of its own (the hold's promise keeps the variables and
+    // bounds as they are), or none without storage.
+    const VariableValidityTest* variableTest() const;
 
     // Null when the hold answers for nothing (the definition's test has effects, or released).
     const VantorelDefinition* definition = nullptr;
     std::uint64_t number = 0;
     const FeasibilityHold* outer = nullptr;
+    VariableValidityTest* variables = nullptr;
+    mutable bool variablesRead = false;
   };
 
   // A new solution of the definition with one value (0.0) per variable of its variable list.

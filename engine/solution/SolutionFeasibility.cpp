@@ -300,8 +300,11 @@ std::atomic<std::uint64_t> lastHoldNumber{0};
 
 thread_local const Solution::FeasibilityHold* Solution::FeasibilityHold::innermost = nullptr;
 
-Solution::FeasibilityHold::FeasibilityHold(const VantorelDefinition& definition)
-    : number(lastHoldNumber.fetch_add(1, std::memory_order_relaxed) + 1), outer(innermost) {
+Solution::FeasibilityHold::FeasibilityHold(const VantorelDefinition& definition,
+                                           VariableValidityTest* variables)
+    : number(lastHoldNumber.fetch_add(1, std::memory_order_relaxed) + 1),
+      outer(innermost),
+      variables(variables) {
   // A test that evaluates expressions may answer differently when called again.
   if (definition.constraintStrings.empty()) this->definition = &definition;
   innermost = this;
@@ -311,13 +314,10 @@ Solution::FeasibilityHold::~FeasibilityHold() {
   release();
 }
 
-const Solution::VariableValidityTest& Solution::FeasibilityHold::variableTest() const {
-  // The thread's test and the number of the hold it was read under (0: none).
-  thread_local VariableValidityTest variables;
-  thread_local std::uint64_t readUnder = 0;
-  if (readUnder != number) {
-    variables.readVariables(*definition);
-    readUnder = number;
+const Solution::VariableValidityTest* Solution::FeasibilityHold::variableTest() const {
+  if (variables != nullptr && !variablesRead) {
+    variables->readVariables(*definition);
+    variablesRead = true;
   }
   return variables;
 }
@@ -325,7 +325,7 @@ const Solution::VariableValidityTest& Solution::FeasibilityHold::variableTest() 
 const Solution::VariableValidityTest* Solution::FeasibilityHold::heldVariableTest(
     const VantorelDefinition& definition) {
   const FeasibilityHold* hold = innermost;
-  return hold != nullptr && hold->definition == &definition ? &hold->variableTest() : nullptr;
+  return hold != nullptr && hold->definition == &definition ? hold->variableTest() : nullptr;
 }
 
 void Solution::FeasibilityHold::release() {
@@ -339,7 +339,7 @@ bool Solution::isFeasible(const VariableValidityTest* variables) {
   const FeasibilityHold* hold = FeasibilityHold::innermost;
   if (hold == nullptr || hold->definition != vantorelDef) return testFeasibility(variables);
   if (feasibilityHeldUnder == hold->number) return heldFeasibility;
-  const bool feasible = testFeasibility(variables != nullptr ? variables : &hold->variableTest());
+  const bool feasible = testFeasibility(variables != nullptr ? variables : hold->variableTest());
   heldFeasibility = feasible;
   feasibilityHeldUnder = hold->number;
   return feasible;

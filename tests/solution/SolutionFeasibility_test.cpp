@@ -338,30 +338,37 @@ TEST(VariableValidityTest, RunsOfBoundsOnlyVariablesAnswerAsAreVariablesValid) {
   }
 }
 
-// An open hold reads the definition's variable test once, at the first test that brings none
-// of its own, and offers it to the stores' series of tests; it offers none for another
-// definition, once released, or without a hold. Each hold reads afresh, so bounds moved
-// between holds count, and an outer hold offers its own definition's test again after an inner
-// hold for another definition has closed.
+// An open hold reads the definition's variable test once, into the storage its opener lends,
+// at the first test that brings none of its own, and offers it to the stores' series of tests;
+// it offers none without storage, for another definition, once released, or without a hold.
+// Each hold reads afresh, so bounds moved between holds count, and an outer hold offers its own
+// definition's test again after an inner hold for another definition has closed.
 TEST_F(FeasibilityTest, HoldReadsTheVariableTestAfreshForEachHold) {
   EXPECT_EQ(Solution::FeasibilityHold::heldVariableTest(def), nullptr);
   auto x = def.allVariables[0];
+  Solution::VariableValidityTest storage;
   {
-    Solution::FeasibilityHold hold(def);
+    Solution::FeasibilityHold withoutStorage(def);
+    EXPECT_EQ(Solution::FeasibilityHold::heldVariableTest(def), nullptr);
+    auto s = evaluated(4.0);
+    s->varValues[0] = 11.0;
+    EXPECT_FALSE(s->isFeasible());
+  }
+  {
+    Solution::FeasibilityHold hold(def, &storage);
     const Solution::VariableValidityTest* variables = Solution::FeasibilityHold::heldVariableTest(def);
-    ASSERT_NE(variables, nullptr);
-    EXPECT_EQ(Solution::FeasibilityHold::heldVariableTest(def), variables);
+    EXPECT_EQ(variables, &storage);
     VantorelDefinition other;
     EXPECT_EQ(Solution::FeasibilityHold::heldVariableTest(other), nullptr);
     auto s = evaluated(4.0);
     s->varValues[0] = 9.0;
     EXPECT_TRUE(s->isFeasible());
-    EXPECT_TRUE(variables->holds(*s, 1e-05));
+    EXPECT_TRUE(storage.holds(*s, 1e-05));
     hold.release();
     EXPECT_EQ(Solution::FeasibilityHold::heldVariableTest(def), nullptr);
   }
   x->upperBound = 5.0;
-  Solution::FeasibilityHold outer(def);
+  Solution::FeasibilityHold outer(def, &storage);
   auto s = evaluated(4.0);
   s->varValues[0] = 9.0;
   EXPECT_FALSE(s->isFeasible());
@@ -370,18 +377,18 @@ TEST_F(FeasibilityTest, HoldReadsTheVariableTestAfreshForEachHold) {
     VantorelDefinition other;
     addTo(other, std::make_shared<CVantorelContinuousVariable>("y", 0.0, 100.0));
     other.buildVariableLists();
-    Solution::FeasibilityHold inner(other);
+    Solution::VariableValidityTest otherStorage;
+    Solution::FeasibilityHold inner(other, &otherStorage);
     const Solution::VariableValidityTest* variables = Solution::FeasibilityHold::heldVariableTest(other);
-    ASSERT_NE(variables, nullptr);
+    ASSERT_EQ(variables, &otherStorage);
     EXPECT_EQ(Solution::FeasibilityHold::heldVariableTest(def), nullptr);
     Solution y(other);
     y.varValues = {50.0};
     EXPECT_TRUE(variables->holds(y, 1e-05));
   }
-  const Solution::VariableValidityTest* variables = Solution::FeasibilityHold::heldVariableTest(def);
-  ASSERT_NE(variables, nullptr);
-  EXPECT_FALSE(variables->holds(*s, 1e-05));
-  EXPECT_TRUE(variables->holds(*evaluated(4.0), 1e-05));
+  EXPECT_EQ(Solution::FeasibilityHold::heldVariableTest(def), &storage);
+  EXPECT_FALSE(storage.holds(*s, 1e-05));
+  EXPECT_TRUE(storage.holds(*evaluated(4.0), 1e-05));
 }
 
 // Under a hold each solution of the definition is tested once: a later call gives the kept
