@@ -28,6 +28,7 @@
 #include <utility>
 
 #include "numeric/LinearAlgebraSupport.h"
+#include "platform/CpuFeatures.h"
 #include "platform/Numbers.h"
 
 namespace vantorel {
@@ -82,6 +83,18 @@ SingularValueDecomposition::SingularValueDecomposition(std::vector<double> colum
 SingularValueDecomposition::SingularValueDecomposition(std::vector<double> a, std::int32_t rowCount,
                                                        std::int32_t columnCount, Checked)
     : m(rowCount), n(columnCount) {
+  decompose(a);
+}
+
+// Built twice, for processors with AVX2 and for all others, and run in the first form where
+// the processor has AVX2: the compiler then turns the loops that treat each element on its own
+// (the updates of a column by a multiple of another, the rotations, the scalings) into
+// operations on four elements at once, which give each element the same operations in the
+// same order. Sums over a column are not reordered (the floating-point rules forbid it), and
+// without fused multiply-add nothing is contracted, so both forms give the same bits. The two
+// forms are plain functions chosen by a test, so that an error raised inside either passes
+// through the constructor as any other call's does.
+[[gnu::always_inline]] inline void SingularValueDecomposition::decomposeSteps(std::vector<double>& a) {
   const auto rows = static_cast<std::size_t>(m);
   const auto columns = static_cast<std::size_t>(n);
   const std::int32_t nu = std::min(m, n);
@@ -356,6 +369,18 @@ SingularValueDecomposition::SingularValueDecomposition(std::vector<double> a, st
   }
 }
 
+void SingularValueDecomposition::decompose(std::vector<double>& a) {
+  if (cpuHasAvx2()) {
+    decomposeAvx2(a);
+  } else {
+    decomposeSteps(a);
+  }
+}
+
+__attribute__((target("avx2"))) void SingularValueDecomposition::decomposeAvx2(std::vector<double>& a) {
+  decomposeSteps(a);
+}
+
 Matrix SingularValueDecomposition::getS() const {
   const std::int32_t nu = std::min(m, n);
   Matrix X(nu, n);
@@ -395,7 +420,9 @@ Matrix SingularValueDecomposition::getV() const {
   return rowsOfColumns(v, n, n);
 }
 
-std::vector<double> SingularValueDecomposition::pseudoInverse() const {
+// Run in the AVX2 form where the processor has it, as decompose is: the update of a row of P
+// treats each element on its own.
+[[gnu::always_inline]] inline std::vector<double> SingularValueDecomposition::pseudoInverseSteps() const {
   // ((V * S^+) * U^T) with the factors read in place: each element of each product is summed
   // over its inner index in order from 0.0, as Matrix::times sums it, so the bits are those of
   // the products of getV, getSInv and the transpose of getU.
@@ -436,6 +463,14 @@ std::vector<double> SingularValueDecomposition::pseudoInverse() const {
     }
   }
   return pseudoInverse;
+}
+
+std::vector<double> SingularValueDecomposition::pseudoInverse() const {
+  return cpuHasAvx2() ? pseudoInverseAvx2() : pseudoInverseSteps();
+}
+
+__attribute__((target("avx2"))) std::vector<double> SingularValueDecomposition::pseudoInverseAvx2() const {
+  return pseudoInverseSteps();
 }
 
 Matrix SingularValueDecomposition::solve(const Matrix& B) const {

@@ -49,8 +49,16 @@ class SingularValueDecomposition {
   struct Checked {};
   // The decomposition of checked column-major elements.
   SingularValueDecomposition(std::vector<double> a, std::int32_t m, std::int32_t n, Checked);
-  // P = (V * S^+) * U^T, n x m by rows.
+  // The construction's work on the checked column-major elements: the reduction to
+  // bidiagonal form, the generation of U and V and the iteration; decomposeSteps is that work,
+  // decomposeAvx2 the same built for AVX2 processors, decompose runs the one that fits.
+  void decompose(std::vector<double>& a);
+  void decomposeAvx2(std::vector<double>& a);
+  inline void decomposeSteps(std::vector<double>& a);
+  // P = (V * S^+) * U^T, n x m by rows; the Avx2 and Steps forms as for decompose.
   std::vector<double> pseudoInverse() const;
+  std::vector<double> pseudoInverseAvx2() const;
+  inline std::vector<double> pseudoInverseSteps() const;
 
   std::int32_t m;
   std::int32_t n;

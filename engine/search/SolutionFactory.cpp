@@ -30,7 +30,13 @@
 
 namespace vantorel {
 
-SolutionFactory::SolutionFactory(VantorelDefinition& definition) {
+// The storage of the variable test a feasibility hold of the factory reads.
+struct HeldFeasibilityTests {
+  Solution::VariableValidityTest variables;
+};
+
+SolutionFactory::SolutionFactory(VantorelDefinition& definition)
+    : heldTests(std::make_unique<HeldFeasibilityTests>()) {
   initializeFactory(definition);
 }
 
@@ -97,7 +103,7 @@ void SolutionFactory::processEvaluatedSolution(const std::shared_ptr<Solution>& 
   // between changes what that test reads: these steps record bests, penalties, ranges, list
   // places and counters only. The efficient frontier's check may move bounds, so a run that
   // keeps one tests afresh. The hold ends before the generators run.
-  Solution::FeasibilityHold feasibilityHold(*vantorelDef);
+  Solution::FeasibilityHold feasibilityHold(*vantorelDef, &heldTests->variables);
   if (vantorelDef->efficientFrontier != nullptr) feasibilityHold.release();
   checkForNewBest(solution);
   refSet->addSolution(solution);

@@ -22,6 +22,7 @@ class CVantorelSearchParameters;
 class CombinationGeneratorData;
 class EnumerationGeneratorData;
 class EvaluatedSet;
+struct HeldFeasibilityTests;
 class KrigGeneratorData;
 class PopulateGeneratorData;
 class ReferenceSet;
@@ -87,6 +88,11 @@ class SolutionFactory {
  protected:
   // Held by processEvaluatedSolution for its whole duration.
   std::recursive_mutex factoryLock;
+
+ private:
+  // The storage processEvaluatedSolution lends its feasibility hold for the variable test,
+  // kept for its capacity (guarded by factoryLock).
+  std::unique_ptr<HeldFeasibilityTests> heldTests;
 };
 
 }  // namespace vantorel

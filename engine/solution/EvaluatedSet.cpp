@@ -28,13 +28,17 @@ void EvaluatedSet::addSolution(const std::shared_ptr<Solution>& solution) {
   // The new solution's side of each comparison is read once when reading it has no effect
   // (its feasibility test evaluates no expression); otherwise every comparison reads it again.
   // In the first case the stored sides are tested with the variable list and the bounds read
-  // once for the whole search (nothing the tests do can change them).
+  // once for the whole search (nothing the tests do can change them), or with those an open
+  // feasibility hold has read already.
   std::optional<Solution::OrderKey> key;
   const Solution::VariableValidityTest* variables = nullptr;
   if (lo <= hi && solution->isFeasibilityTestWithoutEffects()) {
     key = solution->orderKey();
-    validityTest.readVariables(*solution->vantorelDef);
-    variables = &validityTest;
+    variables = Solution::FeasibilityHold::heldVariableTest(*solution->vantorelDef);
+    if (variables == nullptr) {
+      validityTest.readVariables(*solution->vantorelDef);
+      variables = &validityTest;
+    }
   }
   while (lo <= hi) {
     const std::int64_t mid = (lo + hi) / 2;

@@ -9,6 +9,7 @@
 #endif
 
 #include "model/CVantorelVariable.h"
+#include "platform/CpuFeatures.h"
 #include "solution/Solution.h"
 
 namespace vantorel {
@@ -101,11 +102,6 @@ struct VectorGroup {
 };
 
 #if defined(__x86_64__)
-
-bool cpuHasAvx2() {
-  static const bool supported = __builtin_cpu_supports("avx2");
-  return supported;
-}
 
 __attribute__((target("avx2"), always_inline)) inline __m256d absoluteDifference(__m256d a, __m256d b) {
   const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
@@ -230,10 +226,6 @@ std::uint32_t firstRowPassingVector(const VectorGroup& group, std::size_t end,
 }
 
 #else
-
-bool cpuHasAvx2() {
-  return false;
-}
 
 std::uint32_t lowestPassingVector(const VectorGroup&, std::size_t, std::size_t, const HashToSolutions::Query&,
                                   std::uint32_t first) {

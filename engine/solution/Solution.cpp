@@ -180,11 +180,16 @@ void Solution::setRequirementValue(const CVantorelRequirement& requirement, doub
 
 // ---- identity, duplicates and order
 
-std::int32_t Solution::variableHashCode(const CVantorelVariable& variable, std::uint32_t kinds,
-                                        double x) const {
-  // The kind tests are variableCast's, on the kind bits read once. The continuous class (its
-  // kind bits name it exactly) is zero-one only with exactly one exclusive range, so without one
-  // its bounds are not read through the virtual test.
+namespace {
+
+// The hash code of one decision variable's value; kinds is the variable's kindBits(), read once
+// by the caller, startingPrecision the search's starting variable precision. The kind tests are
+// variableCast's. The continuous class (its kind bits name it exactly) is zero-one only with
+// exactly one exclusive range, so without one its bounds are not read through the virtual test.
+// Inlined into the hash's loop, which calls it for every variable of every query.
+[[gnu::always_inline]] inline std::int32_t variableHashCode(const CVantorelVariable& variable,
+                                                            std::uint32_t kinds, double x,
+                                                            double startingPrecision) {
   const bool zeroOne = kinds == CVantorelContinuousVariable::kKindBit
                            ? variable.exclusiveLowerBounds.size() == 1 && variable.isZeroOne()
                            : variable.isZeroOne();
@@ -197,30 +202,36 @@ std::int32_t Solution::variableHashCode(const CVantorelVariable& variable, std::
     return static_cast<const CVantorelEnumerationVariable&>(variable).GetEnumerationIndex(x);
   }
   if ((kinds & CVantorelPermutationVariable::kKindBit) != 0) return toInt32((x - 1.0) + 0.5);
-  double quantum = (variable.originalUpperBound - variable.originalLowerBound) *
-                   vantorelDef->searchParams->STARTING_VARIABLE_PRECISION;
+  double quantum = (variable.originalUpperBound - variable.originalLowerBound) * startingPrecision;
   if (-1e-05 < quantum && quantum < 1e-05) quantum = 1e-05;
   return toInt32((x - variable.originalLowerBound) / quantum + 0.5);
 }
+
+}  // namespace
 
 void Solution::calculateHashValue() {
   hashValue = 0;
   std::int32_t h = 0;
   std::int32_t radix = 1;
-  for (const auto& variable : vantorelDef->allVariables) {
-    const std::uint32_t kinds = variable->kindBits();
+  // Read once: nothing the loop calls changes the parameters.
+  const double startingPrecision = vantorelDef->searchParams->STARTING_VARIABLE_PRECISION;
+  const double* values = varValues.data();
+  const std::size_t count = varValues.size();
+  for (const auto& entry : vantorelDef->allVariables) {
+    const CVantorelVariable& variable = *entry;
+    const std::uint32_t kinds = variable.kindBits();
     // Output (and expression) variables and or-selectors have no code.
     if ((kinds & (CVantorelVariable::kUserControlledKindBit | CVantorelVariable::kOrSelectorKindBit)) != 0)
       continue;
-    const double x = varValues[checkIndex("Variable", variable->id, varValues.size())];
-    const std::int32_t code = variableHashCode(*variable, kinds, x);
+    const double x = values[checkIndex("Variable", variable.id, count)];
+    const std::int32_t code = variableHashCode(variable, kinds, x, startingPrecision);
     if (h < std::numeric_limits<std::int32_t>::max() / radix) {
       h = wrapMul(h, radix);
     } else {
       h = h / 17;
     }
     h = wrapAdd(h, code);
-    radix = variable->hashMultiplier >= 1 ? variable->hashMultiplier : 1;
+    radix = variable.hashMultiplier >= 1 ? variable.hashMultiplier : 1;
   }
   hashValue = h;
 }

@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/CpuFeatures.h"
 #include "solution/OutputValues.h"
 #include "solution/Timer.h"
 
@@ -78,6 +79,10 @@ class Solution {
     void readVariables(const VantorelDefinition& definition);
     // A solution of another definition is tested by its own areVariablesValid.
     bool holds(const Solution& solution, double tolerance) const;
+    // Whether a run of bounds-only variables is tested four values at a time with AVX2
+    // instructions (where the processor has them) or one at a time; both answer the same.
+    // Tests switch it off to check the one-at-a-time path on any machine.
+    bool vectorTest = cpuHasAvx2();
 
    private:
     enum class Kind : std::uint8_t { boundsOnly, withRanges, ownTest };
@@ -95,6 +100,14 @@ class Solution {
     std::vector<Entry> entries;
     // Every entry's id lies in [0, idLimit) (0 without entries).
     std::size_t idLimit = 0;
+    // When every entry is tested by its bounds alone and the ids run up by one from firstId in
+    // list order (as a list of continuous variables without ranges does), the entries' bounds
+    // also lie here in list order, and a test compares them with that run of values at once.
+    // The arrays are padded to a multiple of four with -inf and +inf, which every number meets.
+    bool consecutiveBoundsOnly = false;
+    std::size_t firstId = 0;
+    std::vector<double> lowerBounds;
+    std::vector<double> upperBounds;
   };
 
   // While a hold is open on a thread for a definition whose feasibility test only reads (see
@@ -111,21 +124,34 @@ class Solution {
   // factory's lock, where the holds are opened).
   class FeasibilityHold {
    public:
-    explicit FeasibilityHold(const VantorelDefinition& definition);
+    // variables, when given, is storage the opener lends for the hold's variable test (see
+    // variableTest); it must outlive the hold and serve no other hold meanwhile but one nested
+    // in this (which reads it again, the same variables by the promise).
+    explicit FeasibilityHold(const VantorelDefinition& definition, VariableValidityTest* variables = nullptr);
     ~FeasibilityHold();
     FeasibilityHold(const FeasibilityHold&) = delete;
     FeasibilityHold& operator=(const FeasibilityHold&) = delete;
     // Closes the hold before its end, ahead of a step that may change what the test reads.
     void release();
+    // The test of the definition's variables kept for the innermost hold open on this thread,
+    // when that hold answers for the definition and has storage for it, else none.
+    static const VariableValidityTest* heldVariableTest(const VantorelDefinition& definition);
 
    private:
     friend class Solution;
     // The hold isFeasible answers by on this thread (the innermost open one), or none.
     static thread_local const FeasibilityHold* innermost;
+    // The test of the definition's variables, read into the lent storage at the first test
+    // under the hold that brings no test of its own (the hold's promise keeps the variables and
+    // bounds as they are), or none without storage.
+    const VariableValidityTest* variableTest() const;
+
     // Null when the hold answers for nothing (the definition's test has effects, or released).
     const VantorelDefinition* definition = nullptr;
     std::uint64_t number = 0;
     const FeasibilityHold* outer = nullptr;
+    VariableValidityTest* variables = nullptr;
+    mutable bool variablesRead = false;
   };
 
   // A new solution of the definition with one value (0.0) per variable of its variable list.
@@ -462,9 +488,6 @@ class Solution {
   const OutputValues& outputVariableSlot(const CVantorelVariable& variable) const;
   // The recorded values of the objective's slot, by ascending replication number.
   std::vector<double> objectiveReplicationValues(const CVantorelObjective& objective) const;
-  // The hash code of one decision variable's value.
-  // kinds is the variable's kindBits(), read once by the caller.
-  std::int32_t variableHashCode(const CVantorelVariable& variable, std::uint32_t kinds, double x) const;
 
   // Position of each requirement's slot in requirementValues, by the requirement's uuid.
   std::unordered_map<std::int32_t, std::size_t> requirementSlots;

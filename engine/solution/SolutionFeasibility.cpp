@@ -20,10 +20,15 @@
 #include "model/CVantorelStringVariable.h"
 #include "model/CVantorelUserControlledVariable.h"
 #include "model/CVantorelVariable.h"
+#include "platform/CpuFeatures.h"
 #include "platform/Numbers.h"
 #include "search/VantorelDefinition.h"
 #include "solution/ObservedRange.h"
 #include "solution/Solution.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace vantorel {
 
@@ -91,6 +96,59 @@ bool isPlainKind(std::uint32_t kinds) {
                    : variable.isValidValue(value, tolerance);
 }
 
+// Whether every value x[i], i < count, lies within [lower[i] - tolerance, upper[i] + tolerance]
+// and is a number: the bounds part of isWithinBoundsAndRanges for a run of variables without
+// exclusive ranges. Each value meets the same comparisons as there; none of them has an effect,
+// so testing them all, in any order, answers as the test that stops at the first failure.
+bool valuesWithinBounds(const double* x, const double* lower, const double* upper, std::size_t count,
+                        double tolerance) {
+  bool outside = false;
+  for (std::size_t i = 0; i < count; ++i)
+    outside |= (x[i] < lower[i] - tolerance) | (x[i] > upper[i] + tolerance) | std::isnan(x[i]);
+  return !outside;
+}
+
+#if defined(__x86_64__)
+
+// valuesWithinBounds four values at a time: the same subtraction, addition and ordered
+// comparisons per value, and a NaN value fails by the unordered test. The bounds are padded to
+// a multiple of four (-inf, +inf); the last values are loaded under a mask, which reads nothing
+// past count and gives 0.0 in the padded lanes, where it passes.
+// Adds to outside the lanes of v that fail their bounds at lower + i and upper + i.
+__attribute__((target("avx2"), always_inline)) inline __m256d boundsFailAvx2(__m256d outside, __m256d v,
+                                                                             const double* lower,
+                                                                             const double* upper, __m256d t) {
+  const __m256d below = _mm256_cmp_pd(v, _mm256_sub_pd(_mm256_loadu_pd(lower), t), _CMP_LT_OQ);
+  const __m256d above = _mm256_cmp_pd(v, _mm256_add_pd(_mm256_loadu_pd(upper), t), _CMP_GT_OQ);
+  return _mm256_or_pd(outside, _mm256_or_pd(_mm256_or_pd(below, above), _mm256_cmp_pd(v, v, _CMP_UNORD_Q)));
+}
+
+__attribute__((target("avx2"))) bool valuesWithinBoundsAvx2(const double* x, const double* lower,
+                                                            const double* upper, std::size_t count,
+                                                            double tolerance) {
+  const __m256d t = _mm256_set1_pd(tolerance);
+  __m256d outside = _mm256_setzero_pd();
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4)
+    outside = boundsFailAvx2(outside, _mm256_loadu_pd(x + i), lower + i, upper + i, t);
+  if (i < count) {
+    const auto left = static_cast<long long>(count - i);
+    const __m256i lanes = _mm256_set_epi64x(3, 2, 1, 0);
+    const __m256d v = _mm256_maskload_pd(x + i, _mm256_cmpgt_epi64(_mm256_set1_epi64x(left), lanes));
+    outside = boundsFailAvx2(outside, v, lower + i, upper + i, t);
+  }
+  return _mm256_movemask_pd(outside) == 0;
+}
+
+#else
+
+bool valuesWithinBoundsAvx2(const double* x, const double* lower, const double* upper, std::size_t count,
+                            double tolerance) {
+  return valuesWithinBounds(x, lower, upper, count, tolerance);
+}
+
+#endif
+
 }  // namespace
 
 bool Solution::areVariablesValid(double tolerance) const {
@@ -110,8 +168,15 @@ bool Solution::areVariablesValid(double tolerance) const {
 void Solution::VariableValidityTest::readVariables(const VantorelDefinition& definition) {
   this->definition = &definition;
   entries.clear();
-  idLimit = 0;
+  lowerBounds.clear();
+  upperBounds.clear();
+  const std::size_t listed = definition.allVariables.size();
+  entries.reserve(listed);
+  lowerBounds.reserve(listed + 3);
+  upperBounds.reserve(listed + 3);
   bool idsInRange = true;
+  bool consecutive = true;
+  std::int64_t highestId = -1;
   for (const auto& entry : definition.allVariables) {
     const std::uint32_t kinds = entry->kindBits();
     if ((kinds & CVantorelVariable::kUserControlledKindBit) != 0) continue;
@@ -119,12 +184,24 @@ void Solution::VariableValidityTest::readVariables(const VantorelDefinition& def
     Kind kind = Kind::ownTest;
     if (isPlainKind(kinds))
       kind = variable.exclusiveLowerBounds.empty() ? Kind::boundsOnly : Kind::withRanges;
+    const std::int64_t id = variable.id;
+    consecutive = consecutive && kind == Kind::boundsOnly &&
+                  (entries.empty() || id == std::int64_t{entries.back().id} + 1);
+    idsInRange = idsInRange && id >= 0;
+    highestId = std::max(highestId, id);
     entries.push_back({&variable, variable.lowerBound, variable.upperBound, variable.id, kind});
-    if (variable.id < 0) idsInRange = false;
-    if (idsInRange) idLimit = std::max(idLimit, static_cast<std::size_t>(variable.id) + 1);
+    lowerBounds.push_back(variable.lowerBound);
+    upperBounds.push_back(variable.upperBound);
   }
-  // A negative id fails every check: no value count lets the unchecked loop run.
-  if (!idsInRange) idLimit = std::numeric_limits<std::size_t>::max();
+  // Every entry's id lies below idLimit; a negative id fails every check, so no value count
+  // lets the unchecked loops run.
+  idLimit = idsInRange ? static_cast<std::size_t>(highestId + 1) : std::numeric_limits<std::size_t>::max();
+  consecutiveBoundsOnly = consecutive && idsInRange;
+  firstId = entries.empty() ? 0 : static_cast<std::size_t>(entries.front().id);
+  while (lowerBounds.size() % 4 != 0) {
+    lowerBounds.push_back(-std::numeric_limits<double>::infinity());
+    upperBounds.push_back(std::numeric_limits<double>::infinity());
+  }
 }
 
 bool Solution::VariableValidityTest::holdsChecked(const double* values, std::size_t count,
@@ -142,6 +219,12 @@ bool Solution::VariableValidityTest::holds(const Solution& solution, double tole
   const std::size_t count = solution.varValues.size();
   // Some id outside the values: the walk that checks each id raises where areVariablesValid does.
   if (idLimit > count) return holdsChecked(values, count, tolerance);
+  if (consecutiveBoundsOnly) {
+    return vectorTest ? valuesWithinBoundsAvx2(values + firstId, lowerBounds.data(), upperBounds.data(),
+                                               entries.size(), tolerance)
+                      : valuesWithinBounds(values + firstId, lowerBounds.data(), upperBounds.data(),
+                                           entries.size(), tolerance);
+  }
   for (const Entry& entry : entries) {
     const double x = values[static_cast<std::size_t>(entry.id)];
     if (entry.kind == Kind::boundsOnly) {
@@ -217,8 +300,11 @@ std::atomic<std::uint64_t> lastHoldNumber{0};
 
 thread_local const Solution::FeasibilityHold* Solution::FeasibilityHold::innermost = nullptr;
 
-Solution::FeasibilityHold::FeasibilityHold(const VantorelDefinition& definition)
-    : number(lastHoldNumber.fetch_add(1, std::memory_order_relaxed) + 1), outer(innermost) {
+Solution::FeasibilityHold::FeasibilityHold(const VantorelDefinition& definition,
+                                           VariableValidityTest* variables)
+    : number(lastHoldNumber.fetch_add(1, std::memory_order_relaxed) + 1),
+      outer(innermost),
+      variables(variables) {
   // A test that evaluates expressions may answer differently when called again.
   if (definition.constraintStrings.empty()) this->definition = &definition;
   innermost = this;
@@ -226,6 +312,20 @@ Solution::FeasibilityHold::FeasibilityHold(const VantorelDefinition& definition)
 
 Solution::FeasibilityHold::~FeasibilityHold() {
   release();
+}
+
+const Solution::VariableValidityTest* Solution::FeasibilityHold::variableTest() const {
+  if (variables != nullptr && !variablesRead) {
+    variables->readVariables(*definition);
+    variablesRead = true;
+  }
+  return variables;
+}
+
+const Solution::VariableValidityTest* Solution::FeasibilityHold::heldVariableTest(
+    const VantorelDefinition& definition) {
+  const FeasibilityHold* hold = innermost;
+  return hold != nullptr && hold->definition == &definition ? hold->variableTest() : nullptr;
 }
 
 void Solution::FeasibilityHold::release() {
@@ -239,7 +339,7 @@ bool Solution::isFeasible(const VariableValidityTest* variables) {
   const FeasibilityHold* hold = FeasibilityHold::innermost;
   if (hold == nullptr || hold->definition != vantorelDef) return testFeasibility(variables);
   if (feasibilityHeldUnder == hold->number) return heldFeasibility;
-  const bool feasible = testFeasibility(variables);
+  const bool feasible = testFeasibility(variables != nullptr ? variables : hold->variableTest());
   heldFeasibility = feasible;
   feasibilityHeldUnder = hold->number;
   return feasible;

@@ -283,6 +283,114 @@ TEST(VariableValidityTest, BoundsOnlyVariablesAnswerAsAreVariablesValid) {
   expectEngineError([&] { variables.holds(negative, 0.0); }, -10000, below);
 }
 
+// A list of continuous variables without ranges whose ids run up by one is tested as one run of
+// values, four at a time where the processor allows and one at a time otherwise: for every
+// length from 1 to 9 (every number of values left after the fours), with the outputs before
+// and after the run, a value at each place that fails (or passes at) its widened bounds gives
+// the answer of areVariablesValid on both paths.
+TEST(VariableValidityTest, RunsOfBoundsOnlyVariablesAnswerAsAreVariablesValid) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double tolerance = 1e-05;
+  struct Probe {
+    double value;  // at variable k, whose bounds are [k, k + 1]
+    bool valid;
+  };
+  for (const bool outputFirst : {false, true}) {
+    for (int length = 1; length <= 9; ++length) {
+      VantorelDefinition def;
+      if (outputFirst) addTo(def, std::make_shared<CVantorelUserControlledVariable>("before"));
+      for (int k = 0; k < length; ++k) {
+        addTo(def, std::make_shared<CVantorelContinuousVariable>("x" + std::to_string(k), k, k + 1.0));
+      }
+      addTo(def, std::make_shared<CVantorelUserControlledVariable>("after"));
+      def.buildVariableLists();
+      Solution::VariableValidityTest vector;
+      vector.readVariables(def);
+      Solution::VariableValidityTest oneAtATime;
+      oneAtATime.vectorTest = false;
+      oneAtATime.readVariables(def);
+      const std::size_t first = outputFirst ? 1 : 0;
+      for (int k = 0; k < length; ++k) {
+        const Probe probes[] = {
+            {k + 0.5, true},
+            {k - tolerance, true},
+            {k + 1.0 + tolerance, true},
+            {k - 2e-05, false},
+            {k + 1.0 + 2e-05, false},
+            {kNaN, false},
+            {inf, false},
+            {-inf, false},
+        };
+        for (const Probe& probe : probes) {
+          SCOPED_TRACE(testing::Message() << "length " << length << " place " << k << " value " << probe.value
+                                          << (outputFirst ? " output first" : ""));
+          Solution s(def);
+          for (int j = 0; j < length; ++j) s.varValues[first + static_cast<std::size_t>(j)] = j + 0.5;
+          s.varValues[first + static_cast<std::size_t>(k)] = probe.value;
+          // The outputs' values are not tested: a NaN there changes nothing.
+          s.varValues[outputFirst ? 0 : static_cast<std::size_t>(length)] = kNaN;
+          EXPECT_EQ(s.areVariablesValid(tolerance), probe.valid);
+          EXPECT_EQ(vector.holds(s, tolerance), probe.valid);
+          EXPECT_EQ(oneAtATime.holds(s, tolerance), probe.valid);
+        }
+      }
+    }
+  }
+}
+
+// An open hold reads the definition's variable test once, into the storage its opener lends,
+// at the first test that brings none of its own, and offers it to the stores' series of tests;
+// it offers none without storage, for another definition, once released, or without a hold.
+// Each hold reads afresh, so bounds moved between holds count, and an outer hold offers its own
+// definition's test again after an inner hold for another definition has closed.
+TEST_F(FeasibilityTest, HoldReadsTheVariableTestAfreshForEachHold) {
+  EXPECT_EQ(Solution::FeasibilityHold::heldVariableTest(def), nullptr);
+  auto x = def.allVariables[0];
+  Solution::VariableValidityTest storage;
+  {
+    Solution::FeasibilityHold withoutStorage(def);
+    EXPECT_EQ(Solution::FeasibilityHold::heldVariableTest(def), nullptr);
+    auto s = evaluated(4.0);
+    s->varValues[0] = 11.0;
+    EXPECT_FALSE(s->isFeasible());
+  }
+  {
+    Solution::FeasibilityHold hold(def, &storage);
+    const Solution::VariableValidityTest* variables = Solution::FeasibilityHold::heldVariableTest(def);
+    EXPECT_EQ(variables, &storage);
+    VantorelDefinition other;
+    EXPECT_EQ(Solution::FeasibilityHold::heldVariableTest(other), nullptr);
+    auto s = evaluated(4.0);
+    s->varValues[0] = 9.0;
+    EXPECT_TRUE(s->isFeasible());
+    EXPECT_TRUE(storage.holds(*s, 1e-05));
+    hold.release();
+    EXPECT_EQ(Solution::FeasibilityHold::heldVariableTest(def), nullptr);
+  }
+  x->upperBound = 5.0;
+  Solution::FeasibilityHold outer(def, &storage);
+  auto s = evaluated(4.0);
+  s->varValues[0] = 9.0;
+  EXPECT_FALSE(s->isFeasible());
+  {
+    // The inner hold's test is of its own definition, whose solutions it passes.
+    VantorelDefinition other;
+    addTo(other, std::make_shared<CVantorelContinuousVariable>("y", 0.0, 100.0));
+    other.buildVariableLists();
+    Solution::VariableValidityTest otherStorage;
+    Solution::FeasibilityHold inner(other, &otherStorage);
+    const Solution::VariableValidityTest* variables = Solution::FeasibilityHold::heldVariableTest(other);
+    ASSERT_EQ(variables, &otherStorage);
+    EXPECT_EQ(Solution::FeasibilityHold::heldVariableTest(def), nullptr);
+    Solution y(other);
+    y.varValues = {50.0};
+    EXPECT_TRUE(variables->holds(y, 1e-05));
+  }
+  EXPECT_EQ(Solution::FeasibilityHold::heldVariableTest(def), &storage);
+  EXPECT_FALSE(storage.holds(*s, 1e-05));
+  EXPECT_TRUE(storage.holds(*evaluated(4.0), 1e-05));
+}
+
 // Under a hold each solution of the definition is tested once: a later call gives the kept
 // answer even when the solution has changed, until the hold is released or closes. A new hold
 // tests afresh, and a test that raises keeps nothing.
