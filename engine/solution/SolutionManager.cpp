@@ -173,6 +173,12 @@ std::vector<std::int32_t> SolutionManager::getIterations() const {
   return iterations;
 }
 
+IterationList SolutionManager::getIterationList() const {
+  Lock lock(mutex);
+  lastIterationList = lastIterationList.reusedFor(solutions);
+  return lastIterationList;
+}
+
 std::shared_ptr<Solution> SolutionManager::getSolutionAt(std::int32_t index) const {
   Lock lock(mutex);
   if (index < 0 || index >= lengthOf(solutions)) return nullptr;
