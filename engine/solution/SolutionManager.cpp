@@ -71,7 +71,9 @@ void SolutionManager::removeBatchFromQueue(const Solution& solution) {
   // Both queue locks stay held from the count to the removal.
   SolutionManager& queueList = queue->getReadyForEvaluation();
   std::scoped_lock queueLock(queue->getLock(), queueList.getLock());
-  std::vector<std::int32_t> members;
+  // The positions go into this list's own buffer (its lock is held), which keeps its storage.
+  std::vector<std::int32_t>& members = batchPositions;
+  members.clear();
   // The queue's list walked in place, each solution's lock flag cleared as the queue's
   // positional read clears it, without that read's locks and copy per position.
   const std::int32_t n = lengthOf(queueList.solutions);

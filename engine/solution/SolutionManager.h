@@ -141,6 +141,8 @@ class SolutionManager {
  private:
   // What getIterationList handed out last (absent before its first call).
   mutable IterationList lastIterationList;
+  // The queue positions of a batch clean-up, kept for their storage.
+  std::vector<std::int32_t> batchPositions;
 };
 
 }  // namespace vantorel
