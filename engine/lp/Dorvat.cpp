@@ -48,6 +48,8 @@ enum class CarveFill { ZeroFilled, WrittenFirst };
 
 // Each array's share of a block starts on a cache line.
 constexpr std::int64_t kBlockAlignment = 64;
+static_assert(Dorvat::kInlineSlack >= kBlockAlignment,
+              "the storage inside the object holds an aligned block");
 
 template <class T>
 constexpr std::int64_t blockSlotElements(std::int64_t count) {
@@ -108,9 +110,19 @@ std::byte* firstAlignedByte(std::byte* block) {
 // values, or the new block's indeterminate bytes), so only arrays that every use writes before
 // it reads may be listed so. Every count is checked before the block may be replaced, so a
 // refused size leaves every array in place.
+// The storage the arrays are carved out of: the block when there is one, else the storage
+// inside the solver object (`inlineBlock`, of the usable size blockBytes starts with), or none.
+std::byte* carveBase(const std::unique_ptr<std::byte[]>& block, std::byte* inlineBlock) {
+  return block ? block.get() : inlineBlock;
+}
+
+// A block that holds no more than `inlineBlock` (when given) is not allocated at all: a fresh
+// solver of a small problem carves its arrays out of its own storage.
+// Returns the bytes the arrays take.
 template <class ForEach>
-void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std::int64_t& blockBytes,
-                     BlockGrowth growth = BlockGrowth::ReleaseFirst) {
+std::int64_t carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std::int64_t& blockBytes,
+                             BlockGrowth growth = BlockGrowth::ReleaseFirst,
+                             std::byte* inlineBlock = nullptr) {
   std::int64_t elements[kBlockRuns] = {};
   std::int64_t zeroed[kBlockRuns] = {};
   forEach([&elements, &zeroed](auto& x, std::int64_t count, CarveFill fill = CarveFill::ZeroFilled) {
@@ -126,13 +138,17 @@ void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std
       elements[0] * widths[0] + elements[1] * widths[1] + elements[2] * widths[2] + elements[3] * widths[3];
   if (bytes > blockBytes) {
     if (growth == BlockGrowth::ReleaseFirst) {
+      // The arrays may point into the block released here: they hold nothing until the
+      // new block is carved, so that a failed allocation leaves none of them pointing into
+      // freed storage (a later read then meets an empty array).
+      forEach([](auto& x, std::int64_t, CarveFill = CarveFill::ZeroFilled) { x.bindStorage(nullptr, 0); });
       block.reset();
       blockBytes = 0;
     }
     block = std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(bytes + kBlockAlignment));
     blockBytes = bytes;
   }
-  std::byte* next = firstAlignedByte(block.get());
+  std::byte* next = firstAlignedByte(carveBase(block, inlineBlock));
   // Per element type: the next slot of a zero-filled array and of an array written first.
   std::tuple<double*, std::int64_t*, int*, bool*> runs;
   std::tuple<double*, std::int64_t*, int*, bool*> writtenFirst;
@@ -154,6 +170,7 @@ void carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std
     x.bindStorage(run, count);
     run += blockSlotElements<T>(count);
   });
+  return bytes;
 }
 
 }  // namespace
@@ -195,7 +212,7 @@ void Dorvat::SetNumberOfVariables(int n) {
         visit(integer, count);
         visit(weight, count);
       },
-      userVariableStorage_, userVariableStorageBytes_, BlockGrowth::KeepUntilReplaced);
+      userVariableStorage_, userVariableStorageBytes_, BlockGrowth::KeepUntilReplaced, userVariableInline_);
   if (count > 1) std::fill_n(weight.checkedRange(1, count - 1) + 1, count - 1, lptol::DEFAULT_WEIGHT);
   m_NumberOfVariables = n;
   m_UpperBounds = std::move(upper);
@@ -233,7 +250,7 @@ void Dorvat::SetNumberOfConstraints(int m) {
           visit(rhs, rows);
           for (std::int64_t i = 0; i < rows; ++i) visit(coefficients[i], cols);
         },
-        constraintStorage_, constraintStorageBytes_, BlockGrowth::KeepUntilReplaced);
+        constraintStorage_, constraintStorageBytes_, BlockGrowth::KeepUntilReplaced, constraintInline_);
   } catch (...) {
     // Nothing was carved: the rows taken over go back in place.
     if (sameRows) m_ConstraintCoefficient = std::move(coefficients);
@@ -420,24 +437,36 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   //   the start tableau's build before the first pivot;
   // - PUB, whose variables 1..MN2 start at infinity, and userSign, which starts all 1;
   // - XINVAL, RHSSAVE, X0SAVE, BASIC, LINK, COVER and PENZ0, which no step of a solve reads.
+  // The zero-filled arrays that a plain LP solve never writes (A2, BSTSOL, MATE, XMAP, the
+  // partner maps and the reduced costs) have a block of their own (forEachQuietArray).
   auto first = [&visit](auto& x, std::int64_t count) { visit(x, count, CarveFill::WrittenFirst); };
   first(XINVAL, 40);
   visitEach(visit, rows, ILIST, ITYPE);
   visitEach(first, rows, ILISTZ, ILISTG, NON0, updateRowList, RHSCOL, RHSSAVE);
-  visitEach(visit, cols, JLIST, INTLIST, XMAP, APERTURB);
+  visitEach(visit, cols, JLIST, INTLIST, APERTURB);
   visitEach(first, cols, JLISTZ, JLISTG, updateRuns, resetShiftColumn, resetCopyColumn, repivotMarks);
   visitEach(first, cols, pivotQuotient, resetShiftDistance, X0SAVE);
-  visitEach(visit, vars, MATE, KSIGN, TLB, PLB, BSTSOL, TESTSOL, BestSolution);
+  visitEach(visit, vars, KSIGN, TLB, PLB, TESTSOL, BestSolution);
   visitEach(first, vars, KSIGNZ, CNGBASIS, KSIGNG, TABU, repivotLines, BASIC, PUB);
   visit(TUB, MN2);
   first(LOCZ, MN2_2);
   visit(LOCI, MN2_2);
-  visitEach(visit, tableau, A2, T, A);
+  visitEach(visit, tableau, T, A);
   visitEach(first, 2, LINK, COVER);
   first(PENZ0, 21);
   first(userSign, std::int64_t{n} + 1);
-  visitEach(visit, std::int64_t{n} + 1, userPartner, partnerOwner);
-  visitEach(visit, std::int64_t{n} + m + 1, ReducedCostVar, ReducedCostCon);
+}
+
+template <class Visit>
+void Dorvat::forEachQuietArray(int n, int m, Visit&& visit) {
+  // Every array is zero-filled, by bindQuietArrays where it may have been written; the carve
+  // itself fills none of them.
+  auto zeroed = [&visit](auto& x, std::int64_t count) { visit(x, count, CarveFill::WrittenFirst); };
+  zeroed(A2, std::int64_t{M3_N2} + 1);
+  visitEach(zeroed, std::int64_t{MN2} + 1, BSTSOL, MATE);
+  zeroed(XMAP, 2 * std::int64_t{n} + 3);
+  visitEach(zeroed, std::int64_t{n} + 1, userPartner, partnerOwner);
+  visitEach(zeroed, std::int64_t{n} + m + 1, ReducedCostVar, ReducedCostCon);
 }
 
 template <class Visit>
@@ -457,8 +486,8 @@ void Dorvat::forEachSearchArray(Visit&& visit) {
   visit(PENX0, 21);
 }
 
-const std::byte* Dorvat::workArrayBytes() const {
-  return firstAlignedByte(workStorage_.get());
+std::byte* Dorvat::workArrayBytes() {
+  return firstAlignedByte(carveBase(workStorage_, workInline_));
 }
 
 void Dorvat::allocateWorkArrays(int n, int m) {
@@ -466,8 +495,9 @@ void Dorvat::allocateWorkArrays(int n, int m) {
   // A hand-made tableau starts from a block zero-filled whole, the arrays that a solve writes
   // before it reads them included: the steps it runs need not be the whole solve that writes
   // them.
-  std::fill_n(firstAlignedByte(workStorage_.get()), workStorageBytes_, std::byte{0});
-  userSign.fill(1);  // the identity map, as allocateLpWorkArrays set it
+  std::fill_n(workArrayBytes(), workStorageBytes_, std::byte{0});
+  userSign.fill(1);          // the identity map, as allocateLpWorkArrays set it
+  markQuietArraysWritten();  // a hand-made tableau may write them anywhere
   allocateSearchWorkArrays();
 }
 
@@ -477,18 +507,49 @@ void Dorvat::allocateLpWorkArrays(int n, int m) {
   // again allocates only for a larger problem. Every array is zero-filled as a fresh one is,
   // except those that every use writes before it reads (forEachWorkArray names them).
   carveZeroFilled([this, n, m](auto&& visit) { forEachWorkArray(n, m, visit); }, workStorage_,
-                  workStorageBytes_);
+                  workStorageBytes_, BlockGrowth::ReleaseFirst, workInline_);
+  bindQuietArrays(n, m);
   // The arrays of the integer search are sized, zero-filled, by the search itself when it
   // starts (the look-ahead row and column alone are 20 times a tableau row and column): a
   // solve without the search leaves them empty, so that any read of them would raise a range
   // failure. Their block is kept for the next search.
-  forEachSearchArray([](auto& x, std::int64_t) { x.bindZeroFilled(nullptr, 0); });
+  // (Arrays already empty, after a solve without the search, are left as they are.)
+  forEachSearchArray([](auto& x, std::int64_t) {
+    if (!x.empty()) x.bindZeroFilled(nullptr, 0);
+  });
   // The node list of the integer search (MAXIP entries, at least 10001) is sized by the
   // search itself: zero-filling it took most of the time of a small LP solve.
   releaseNodeArrays();
   // The maps of the user variables onto the working columns start as the identity.
   userVariables = n;
   userSign.fill(1);
+}
+
+std::byte* Dorvat::quietArrayBytes() {
+  return firstAlignedByte(carveBase(quietStorage_, quietInline_));
+}
+
+void Dorvat::bindQuietArrays(int n, int m) {
+  const std::byte* before = quietArrayBytes();
+  const std::int64_t used =
+      carveZeroFilled([this, n, m](auto&& visit) { forEachQuietArray(n, m, visit); }, quietStorage_,
+                      quietStorageBytes_, BlockGrowth::KeepUntilReplaced, quietInline_);
+  std::byte* bytes = quietArrayBytes();
+  if (bytes != before) {
+    // A new block: every byte indeterminate.
+    quietDirtyBegin_ = 0;
+    quietDirtyEnd_ = quietStorageBytes_;
+  }
+  // Only the bytes the arrays take that may have been written are filled; what is left of the
+  // dirty range lies beyond them.
+  const std::int64_t fillEnd = std::min(quietDirtyEnd_, used);
+  if (fillEnd > quietDirtyBegin_)
+    std::fill_n(bytes + quietDirtyBegin_, fillEnd - quietDirtyBegin_, std::byte{0});
+  if (quietDirtyEnd_ <= used)
+    quietDirtyBegin_ = quietDirtyEnd_ = 0;
+  else
+    quietDirtyBegin_ = std::max(quietDirtyBegin_, used);
+  quietUsedBytes_ = used;
 }
 
 void Dorvat::allocateSearchWorkArrays() {
@@ -506,8 +567,9 @@ void Dorvat::ensureNodeArrays() {
 }
 
 void Dorvat::releaseNodeArrays() {
-  for (LpArray<int>* x : {&IPLIST, &IPCNG, &OLDTUB, &OLDTLB, &IPUB, &IPLB}) x->allocateReusing(0);
-  X0_BB.allocateReusing(0);
+  // Emptying an empty array changes nothing: after a solve without the search they are.
+  auto release = [](auto&... x) { ((x.empty() ? void() : x.allocateReusing(0)), ...); };
+  release(IPLIST, IPCNG, OLDTUB, OLDTLB, IPUB, IPLB, X0_BB);
 }
 
 namespace {
@@ -524,16 +586,17 @@ bool upperIsInfinite(double ub) {
 
 }  // namespace
 
-void Dorvat::validateUserProblem() const {
+void Dorvat::validateUserProblem(bool boundsMayBeNaN) const {
   const int n = m_NumberOfVariables;
   // The variable arrays hold n + 1 elements (they are sized with the count): checked once.
   const double* lower = m_LowerBounds.checkedRange(1, n);
   const double* upper = m_UpperBounds.checkedRange(1, n);
   const double* target = m_TargetValue.checkedRange(1, n);
   // One pass tells whether any bound (or target) is NaN; only then does the element walk
-  // find the first one and refuse it.
+  // find the first one and refuse it. The bounds' pass is the caller's when it has made one.
   bool anyNaN = false;
-  for (int j = 1; j <= n; ++j) anyNaN |= std::isnan(lower[j]) | std::isnan(upper[j]);
+  if (boundsMayBeNaN)
+    for (int j = 1; j <= n; ++j) anyNaN |= std::isnan(lower[j]) | std::isnan(upper[j]);
   if (m_TargetValueSet)
     for (int j = 1; j <= n; ++j) anyNaN |= std::isnan(target[j]);
   for (int j = 1; anyNaN && j <= n; ++j) {
@@ -572,7 +635,7 @@ void Dorvat::validateUserProblem() const {
   }
 }
 
-void Dorvat::copyUserProblem() {
+bool Dorvat::copyUserProblem() {
   const int n = m_NumberOfVariables;
   const int m = m_NumberOfConstraints;
   userVariables = n;
@@ -590,11 +653,13 @@ void Dorvat::copyUserProblem() {
   double* pub = PUB.checkedRange(1, N);
   int* sign = userSign.checkedRange(1, n);
   int* partners = userPartner.checkedRange(1, n);
+  bool anyInteger = false;
   for (int j = 1; j <= n; ++j) {
     const double lb = lower[j];
     const double ub = upper[j];
     const double target = targets[j];
     const bool hasTarget = !(target < -lptol::INF_MINUS_1);
+    anyInteger |= integer[j];
     const int kind = integer[j] ? 2 : 1;  // as DorvatSetInteger stores it
     ksign[j] = kind;
     sign[j] = 1;
@@ -673,6 +738,7 @@ void Dorvat::copyUserProblem() {
       for (int c = 1; c <= ORIG_N + 1; ++c) a(std::int64_t{i} + 1, c) = 0.0;
     }
   }
+  return anyInteger;
 }
 
 void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
@@ -687,11 +753,19 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   // The working columns: one per user variable and one more per free variable.
   // Bounds arrays shorter than the variables (sized before a later SetNumberOfVariables) are
   // read element by element, so that their range failure comes where it did.
+  // The same pass tells the problem check whether any bound is NaN (nothing changes the
+  // bounds before it runs).
   int columns = n;
+  bool boundsMayBeNaN = true;
   if (m_LowerBounds.size() > n && m_UpperBounds.size() > n) {
     const double* lower = m_LowerBounds.checkedRange(1, n);
     const double* upper = m_UpperBounds.checkedRange(1, n);
-    for (int j = 1; j <= n; ++j) columns += lowerIsInfinite(lower[j]) && upperIsInfinite(upper[j]) ? 1 : 0;
+    bool anyNaN = false;
+    for (int j = 1; j <= n; ++j) {
+      columns += lowerIsInfinite(lower[j]) && upperIsInfinite(upper[j]) ? 1 : 0;
+      anyNaN |= std::isnan(lower[j]) | std::isnan(upper[j]);
+    }
+    boundsMayBeNaN = anyNaN;
   } else {
     for (int j = 1; j <= n; ++j)
       if (lowerIsInfinite(m_LowerBounds[j]) && upperIsInfinite(m_UpperBounds[j])) ++columns;
@@ -727,13 +801,16 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   M = m;
   N = columns;
   // The problem is checked before anything of it changes.
-  validateUserProblem();
+  validateUserProblem(boundsMayBeNaN);
   // 7. Clamp the user bounds and targets in place.
   CheckVariables();
   // 8. Sense.
   SENSE = m_Minimize ? 1.0 : -1.0;
-  // 9. Copy the user problem.
-  copyUserProblem();
+  // 9. Copy the user problem; a working column is integer exactly when its user variable is.
+  // Only a plain LP solve leaves the arrays of the quiet block as they are: target values
+  // (XMAP, MATE) and free variables (the partner maps) write them from the copy on.
+  if (IMAP >= 1 || N != n) markQuietArraysWritten();
+  const bool anyInteger = copyUserProblem();
   // 10. Derived state.
   MM = M + 1;
   NN = N + 1;
@@ -746,13 +823,8 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   II = DOX0SCALE ? 1 : 0;
   NUMSETUP = 0;
   TRACKPIV = IPIV;
-  const int* ksign = KSIGN.checkedRange(1, N);
-  for (int j = 1; j <= N; ++j) {
-    if (ksign[j] == 2) {
-      INTEG = 1;
-      break;
-    }
-  }
+  if (anyInteger) INTEG = 1;
+  if (anyInteger) markQuietArraysWritten();  // the integer search writes A2 and BSTSOL
   runCount.fetch_add(1, std::memory_order_relaxed);
   MAXERROR = lptol::INF;
   SolutionTrial = 0;

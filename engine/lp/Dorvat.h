@@ -47,6 +47,7 @@
 // shared between objects and is atomic.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -248,22 +249,61 @@ class Dorvat {
   // compare the two.
   bool rowFreeRoute = true;
 
-  // The block the work arrays are carved out of (allocateLpWorkArrays), and its usable size.
-  // The places of the arrays that are not zero-filled keep what they held (an earlier
-  // solve's values, or a new block's indeterminate bytes).
+  // Storage inside the object for the blocks of a small problem (a bounds-only LP of up to
+  // 40 variables, a few rows of a few variables): a fresh solver of such a problem allocates
+  // nothing for them. Each holds its usable size plus one cache line, as an allocated block
+  // does; its bytes start indeterminate, as an allocated block's do.
+  static constexpr std::int64_t kInlineWorkBytes = 24576;
+  static constexpr std::int64_t kInlineUserVariableBytes = 2048;
+  static constexpr std::int64_t kInlineConstraintBytes = 2048;
+  static constexpr std::int64_t kInlineSlack = 64;
+  // The block the work arrays are carved out of (allocateLpWorkArrays), and its usable size:
+  // workInline_ until a problem needs more, then an allocated block that only grows. The
+  // places of the arrays that are not zero-filled keep what they held (an earlier solve's
+  // values, or the storage's indeterminate bytes).
   std::unique_ptr<std::byte[]> workStorage_;
-  std::int64_t workStorageBytes_ = 0;
+  std::int64_t workStorageBytes_ = kInlineWorkBytes;
   // The first of the block's workStorageBytes_ bytes that hold the work arrays (the block's
   // first aligned byte; the bytes before it are never written).
-  const std::byte* workArrayBytes() const;
+  std::byte* workArrayBytes();
   // The block of the integer search's arrays (allocateSearchWorkArrays) and its usable size.
   std::unique_ptr<std::byte[]> searchStorage_;
   std::int64_t searchStorageBytes_ = 0;
-  // The blocks of the user problem's variable arrays and constraint arrays, and their sizes.
+  // The blocks of the user problem's variable arrays and constraint arrays, and their sizes
+  // (the storage inside the object until a problem needs more).
   std::unique_ptr<std::byte[]> userVariableStorage_;
-  std::int64_t userVariableStorageBytes_ = 0;
+  std::int64_t userVariableStorageBytes_ = kInlineUserVariableBytes;
   std::unique_ptr<std::byte[]> constraintStorage_;
-  std::int64_t constraintStorageBytes_ = 0;
+  std::int64_t constraintStorageBytes_ = kInlineConstraintBytes;
+  // The zero-filled arrays that a plain LP solve (no integer column, no target values, no
+  // free variable) never writes have a block of their own, outside the work block
+  // (forEachQuietArray): the stored root tableau A2 and the incumbent BSTSOL, which only the
+  // integer search writes, the target values XMAP and the split partners MATE of the target
+  // build, the maps of the free variables' partners, and the reserved reduced costs, which
+  // stay 0. A solve zero-fills only what may have been written since the block was last
+  // zero-filled, so a solver that solves plain LPs again fills none of it. Bytes
+  // [quietDirtyBegin_, quietDirtyEnd_) of the block (from quietArrayBytes()) may be nonzero,
+  // all others are zero; the storage inside the object starts indeterminate, all of it dirty.
+  static constexpr std::int64_t kInlineQuietBytes = 8192;
+  std::unique_ptr<std::byte[]> quietStorage_;
+  std::int64_t quietStorageBytes_ = kInlineQuietBytes;
+  std::int64_t quietDirtyBegin_ = 0;
+  std::int64_t quietDirtyEnd_ = kInlineQuietBytes;
+  std::int64_t quietUsedBytes_ = 0;  // the bytes the arrays take
+  std::byte* quietArrayBytes();
+  // Sizes those arrays for the counts forEachWorkArray gives and zero-fills them.
+  void bindQuietArrays(int n, int m);
+  template <class Visit>
+  void forEachQuietArray(int n, int m, Visit&& visit);
+  // Records that those arrays may have been written anywhere.
+  void markQuietArraysWritten() {
+    quietDirtyBegin_ = 0;
+    quietDirtyEnd_ = std::max(quietDirtyEnd_, quietUsedBytes_);
+  }
+  std::byte workInline_[kInlineWorkBytes + kInlineSlack];
+  std::byte userVariableInline_[kInlineUserVariableBytes + kInlineSlack];
+  std::byte constraintInline_[kInlineConstraintBytes + kInlineSlack];
+  std::byte quietInline_[kInlineQuietBytes + kInlineSlack];
 
   // ================= Identity and links =================
   std::string m_from;  // name of the client kind, printed in the solve banner
@@ -759,11 +799,12 @@ class Dorvat {
   void resetWorkingState();
   // Refuses a user problem that cannot be solved as loaded (a bound that is not a number, a
   // coefficient or right-hand side that is not a number, an infinite coefficient); runs
-  // before anything is changed.
-  void validateUserProblem() const;
+  // before anything is changed. boundsMayBeNaN false: the caller has found no NaN bound.
+  void validateUserProblem(bool boundsMayBeNaN = true) const;
   // Copies the user problem into the working arrays, negating or splitting the variables
-  // with infinite bounds (the userSign and userPartner maps).
-  void copyUserProblem();
+  // with infinite bounds (the userSign and userPartner maps). Returns whether any variable
+  // is integer.
+  bool copyUserProblem();
   // Maps the working values BestSolution[1..ORIG_N] back to the user variables 1..n.
   void mapBackToUserVariables();
   void setWorkingSizes(int n, int m);

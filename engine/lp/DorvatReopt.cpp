@@ -31,6 +31,7 @@ namespace vantorel {
 void Dorvat::storeLpCopy() {
   STORELP = false;
   NN1 = NN;
+  markQuietArraysWritten();
   for (int i = 1; i <= MM; ++i) {
     ILISTG[i] = ILIST[i];
     for (int c = 1; c <= NN; ++c) A2[std::int64_t{i} * N2 + c] = t(i, c);

@@ -1,18 +1,20 @@
 // The work block's arrays that a solve does not zero-fill: every use writes them before it
-// reads them, so whatever bytes their place holds must change nothing. One kept solver per
-// side solves the LP and MIP corpora (each MIP instance also as an LP and stopped at its first
-// incumbent) and random problems with and without rows, in one sequence; before every solve
-// the whole work block is overwritten, with zeros on the reference side (every array then
-// starts as a fully zero-filled block would give it) and with a poison pattern on the others
-// (0xFF bytes: NaN payloads and -1; 0x7F bytes: doubles near 1.4e306 and large positive
-// integers). Every result, counter, random engine state, printed text and the whole of every
-// zero-filled array must be the same on every side, solve after solve.
+// reads them, so whatever bytes their place holds must change nothing. (The same holds for the
+// part of the block of the arrays a plain LP solve never writes that is not known to be zero;
+// the rest of that block must still be zero after every solve.) One kept solver
+// per side solves the LP and MIP corpora (each MIP instance also as an LP and stopped at its first incumbent)
+// and random problems with and without rows, in one sequence; before every solve the whole work block is
+// overwritten, with zeros on the reference side (every array then starts as a fully zero-filled block would
+// give it) and with a poison pattern on the others (0xFF bytes: NaN payloads and -1; 0x7F bytes: doubles
+// near 1.4e306 and large positive integers). Every result, counter, random engine state, printed text and the
+// whole of every zero-filled array must be the same on every side, solve after solve.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -109,10 +111,12 @@ Recorded solveOverPattern(Dorvat& d, NumberEngine& engine, const Job& job, unsig
   else
     test::load(d, job.problem);
   d.m_debug = d.FinalPrint = d.AnyPrint = d.TempPrint = d.InvertPrint = job.traced;
-  const std::byte* blockBefore = d.workStorage_.get();
-  if (blockBefore != nullptr)
-    std::memset(const_cast<std::byte*>(d.workArrayBytes()), pattern,
-                static_cast<std::size_t>(d.workStorageBytes_));
+  const bool ownStorage = d.workStorage_ == nullptr;
+  std::byte* const blockBefore = d.workArrayBytes();
+  std::memset(blockBefore, pattern, static_cast<std::size_t>(d.workStorageBytes_));
+  // The block of the arrays a plain LP solve never writes: the part not known to be zero.
+  std::memset(d.quietArrayBytes() + d.quietDirtyBegin_, pattern,
+              static_cast<std::size_t>(d.quietDirtyEnd_ - d.quietDirtyBegin_));
   ::testing::internal::CaptureStdout();
   d.dorvatSolve("Linear Solver", job.lpOnly, job.firstFeasible);
   Recorded r;
@@ -125,8 +129,9 @@ Recorded solveOverPattern(Dorvat& d, NumberEngine& engine, const Job& job, unsig
     while (end < r.printed.size() && r.printed[end] >= '0' && r.printed[end] <= '9') ++end;
     r.printed.replace(at + 6, end - at - 6, "k");
   }
-  // The block must not have been replaced: the solve ran over the pattern.
-  r.words.push_back(blockBefore == nullptr || d.workStorage_.get() == blockBefore ? 1 : 0);
+  // The block must not have been replaced: the solve ran over the pattern (unless it was the
+  // object's own storage and the problem needed a larger block).
+  r.words.push_back(ownStorage || d.workArrayBytes() == blockBefore ? 1 : 0);
   for (std::int64_t v :
        {std::int64_t{d.m_Result}, std::int64_t{d.NFEAS}, std::int64_t{d.IPIV}, std::int64_t{d.INCPIV},
         std::int64_t{d.SOLVETRY}, std::int64_t{d.PARAMSET}, std::int64_t{d.RISKFLAG}, std::int64_t{d.RISKERR},
@@ -137,7 +142,36 @@ Recorded solveOverPattern(Dorvat& d, NumberEngine& engine, const Job& job, unsig
   for (int j = 1; j <= d.m_NumberOfVariables; ++j) r.words.push_back(bits(d.GetVariableValue(j)));
   r.words.push_back(engine.getState());
   test::appendZeroFilledWorkArrays(r.words, d);
+  // What the quiet block holds outside its dirty range is zero: no write went unrecorded.
+  const std::byte* quiet = d.quietArrayBytes();
+  std::int64_t unrecorded = 0;
+  for (std::int64_t i = 0; i < d.quietStorageBytes_; ++i)
+    if ((i < d.quietDirtyBegin_ || i >= d.quietDirtyEnd_) && quiet[i] != std::byte{0}) ++unrecorded;
+  EXPECT_EQ(unrecorded, 0) << (job.instance != nullptr ? job.instance->name : "random problem");
   return r;
+}
+
+// The solves of the sequence: the LP and MIP corpora (each MIP instance also as an LP and
+// stopped at its first incumbent) and 600 random problems, some traced.
+std::vector<Job> corpusAndRandomJobs() {
+  std::vector<Job> jobs;
+  int traced = 0;
+  for (const char* file : {"lp_corpus.txt", "lp_random.txt", "mip_corpus.txt"}) {
+    const bool mip = std::string(file) == "mip_corpus.txt";
+    for (const test::LpCorpusInstance& in : test::lpDataCorpus(file).instances) {
+      EXPECT_LE(in.n, 100) << in.name;
+      EXPECT_LE(in.m, 100) << in.name;
+      jobs.push_back(Job{&in, {}, 0, false, ++traced % 16 == 0});
+      if (mip) {
+        jobs.push_back(Job{&in, {}, 1});
+        jobs.push_back(Job{&in, {}, 0, true});
+      }
+    }
+  }
+  std::mt19937_64 g(20261227);
+  for (int k = 0; k < 600; ++k)
+    jobs.push_back(Job{nullptr, randomProblem(g), k % 7 == 3 ? 1 : 0, k % 11 == 5, k % 20 == 0});
+  return jobs;
 }
 
 TEST(DorvatWorkBlock, ArraysNotZeroFilledGiveTheSameSolvesOverAnyBytes) {
@@ -149,22 +183,7 @@ TEST(DorvatWorkBlock, ArraysNotZeroFilledGiveTheSameSolvesOverAnyBytes) {
   }
   for (int i = 0; i < 120; ++i) sizing.rows.push_back(Row{std::vector<double>(120, 1.0), 0, 10.0 + i});
   jobs.push_back(Job{nullptr, sizing});
-  int traced = 0;
-  for (const char* file : {"lp_corpus.txt", "lp_random.txt", "mip_corpus.txt"}) {
-    const bool mip = std::string(file) == "mip_corpus.txt";
-    for (const test::LpCorpusInstance& in : test::lpDataCorpus(file).instances) {
-      ASSERT_LE(in.n, 100) << in.name;
-      ASSERT_LE(in.m, 100) << in.name;
-      jobs.push_back(Job{&in, {}, 0, false, ++traced % 16 == 0});
-      if (mip) {
-        jobs.push_back(Job{&in, {}, 1});
-        jobs.push_back(Job{&in, {}, 0, true});
-      }
-    }
-  }
-  std::mt19937_64 g(20261227);
-  for (int k = 0; k < 600; ++k)
-    jobs.push_back(Job{nullptr, randomProblem(g), k % 7 == 3 ? 1 : 0, k % 11 == 5, k % 20 == 0});
+  for (Job& job : corpusAndRandomJobs()) jobs.push_back(std::move(job));
 
   std::vector<Recorded> reference;
   {
@@ -195,6 +214,33 @@ TEST(DorvatWorkBlock, ArraysNotZeroFilledGiveTheSameSolvesOverAnyBytes) {
   EXPECT_GT(solved, 500);
   EXPECT_GT(failed, 20);
   EXPECT_GT(searched, 100);
+}
+
+// A fresh solver carves the work block of a small problem out of the storage inside the
+// object, whose bytes start as they happen to be: the same solves, each on a fresh solver over
+// zeros, 0xFF and 0x7F bytes, give the same results, and most of them use that storage.
+TEST(DorvatWorkBlock, ObjectsOwnStorageGivesTheSameSolvesOverAnyBytes) {
+  const std::vector<Job> jobs = corpusAndRandomJobs();
+  std::vector<Recorded> reference;
+  int inObject = 0;
+  for (unsigned char pattern : {0x00, 0xFF, 0x7F}) {
+    NumberEngine engine(77);
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+      auto d = std::make_unique<Dorvat>(engine);
+      const Recorded r = solveOverPattern(*d, engine, jobs[k], pattern);
+      if (pattern == 0x00) {
+        inObject += d->workStorage_ == nullptr ? 1 : 0;
+        reference.push_back(r);
+        continue;
+      }
+      const std::string what = "solve " + std::to_string(k) +
+                               (jobs[k].instance != nullptr ? " (" + jobs[k].instance->name + ")" : "") +
+                               " over bytes " + std::to_string(pattern);
+      ASSERT_EQ(r.words, reference[k].words) << what;
+      ASSERT_EQ(r.printed, reference[k].printed) << what;
+    }
+  }
+  EXPECT_GT(inObject, 500);
 }
 
 }  // namespace

@@ -1026,6 +1026,76 @@ TEST(DorvatReuse, TheTieListUsesTheSolversOwnStorage) {
   }
 }
 
+TEST(DorvatReuse, ArraysNoLpWritesAreFilledOnlyAfterTheyWereWritten) {
+  // A2, BSTSOL, MATE, XMAP, the partner maps and the reduced costs have a block of their own:
+  // the storage inside the object for a small problem, an allocated one for a larger problem.
+  // Only the integer search, target values and free variables write them, so a kept solver
+  // fills them again only after such a solve.
+  NumberEngine engine(9);
+  Dorvat d(engine);
+  auto quietArraysAreZero = [&d] {
+    for (const LpArray<double>* x : {&d.A2, &d.BSTSOL, &d.XMAP, &d.ReducedCostVar, &d.ReducedCostCon})
+      for (std::int64_t i = 0; i < x->size(); ++i)
+        if (bitsOf((*x)[i]) != 0) return false;
+    for (const LpArray<int>* x : {&d.MATE, &d.userPartner, &d.partnerOwner})
+      for (std::int64_t i = 0; i < x->size(); ++i)
+        if ((*x)[i] != 0) return false;
+    return true;
+  };
+  // Nothing of what the arrays take is left to fill.
+  auto nothingDirtyInUse = [&d] {
+    return d.quietDirtyEnd_ <= d.quietDirtyBegin_ || d.quietDirtyBegin_ >= d.quietUsedBytes_;
+  };
+  test::load(d, drawnProblem(12, 8, 51, false, false));
+  d.dorvatSolve("Linear Solver", 0, false);
+  ASSERT_EQ(d.m_Result, 0);
+  EXPECT_EQ(d.A2.size(), std::int64_t{d.M3_N2} + 1);
+  EXPECT_EQ(d.ReducedCostVar.size(), 21);
+  EXPECT_EQ(d.quietStorage_, nullptr);
+  EXPECT_EQ(static_cast<const void*>(d.A2.checkedRange(0, 0)), d.quietArrayBytes());
+  EXPECT_TRUE(quietArraysAreZero());
+  EXPECT_TRUE(nothingDirtyInUse());
+
+  // A MIP (its search stores the root tableau), target values and free variables.
+  struct Writer {
+    bool integer, target, freeVariable;
+    std::uint64_t seed;
+  };
+  for (const auto& [integer, target, freeVariable, seed] :
+       {Writer{true, false, false, 52}, Writer{false, true, false, 56}, Writer{false, false, true, 57}}) {
+    Problem p = drawnProblem(12, 8, seed, integer, target);
+    if (freeVariable) p.lb[3] = -kInf, p.ub[3] = kInf;
+    test::load(d, p);
+    d.dorvatSolve("Linear Solver", 0, false);
+    EXPECT_EQ(d.quietDirtyBegin_, 0) << seed;
+    EXPECT_GE(d.quietDirtyEnd_, d.quietUsedBytes_) << seed;
+    if (integer) {
+      EXPECT_FALSE(quietArraysAreZero());
+    }
+    for (std::uint64_t again : {53, 54}) {
+      test::load(d, drawnProblem(10, 5, again, false, false));
+      d.dorvatSolve("Linear Solver", 0, false);
+      EXPECT_EQ(d.m_Result, 0) << seed << " " << again;
+      EXPECT_TRUE(quietArraysAreZero()) << seed << " " << again;
+      EXPECT_TRUE(nothingDirtyInUse()) << seed << " " << again;
+    }
+  }
+  // A larger problem moves them to an allocated block, zero-filled.
+  test::load(d, drawnProblem(40, 35, 55, false, false));
+  d.dorvatSolve("Linear Solver", 0, false);
+  EXPECT_EQ(d.m_Result, 0);
+  ASSERT_NE(d.quietStorage_, nullptr);
+  EXPECT_EQ(static_cast<const void*>(d.A2.checkedRange(0, 0)), d.quietArrayBytes());
+  EXPECT_TRUE(quietArraysAreZero());
+  // A hand-made tableau may write them anywhere: the next sizing fills them.
+  d.allocateWorkArrays(6, 4);
+  d.A2.fill(2.5);
+  d.MATE.fill(-1);
+  d.ReducedCostCon.fill(-1.0);
+  test::sizeByHand(d, 6, 4);
+  EXPECT_TRUE(quietArraysAreZero());
+}
+
 TEST(DorvatReuse, ASolverSolvingAgainGivesTheBitsOfAFreshSolver) {
   // The solver keeps its work arrays between solves; every array must still start as a fresh
   // solver's does, whether the problem before was larger, smaller, a MIP or refused.
