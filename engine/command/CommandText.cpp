@@ -32,6 +32,12 @@ std::vector<std::string_view> splitCommandLineViews(std::string_view s) {
   std::vector<std::string_view> lines;
   // A request seldom has more lines than this; one allocation serves it.
   lines.reserve(16);
+  splitCommandLineViews(s, lines);
+  return lines;
+}
+
+void splitCommandLineViews(std::string_view s, std::vector<std::string_view>& lines) {
+  lines.clear();
   std::size_t start = 0;
   std::size_t i = 0;
   while (i < s.size()) {
@@ -61,9 +67,8 @@ std::vector<std::string_view> splitCommandLineViews(std::string_view s) {
     }
   }
   lines.push_back(s.substr(start));
-  if (s.empty()) return lines;
+  if (s.empty()) return;
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
 }
 
 std::vector<std::string> splitCommandLines(std::string_view s) {

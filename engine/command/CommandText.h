@@ -17,6 +17,8 @@ namespace vantorel {
 std::vector<std::string> splitCommandLines(std::string_view text);
 // The same lines as views into text (for readers that keep text alive while they read).
 std::vector<std::string_view> splitCommandLineViews(std::string_view text);
+// The same lines written into a list the caller keeps, whose storage serves again.
+void splitCommandLineViews(std::string_view text, std::vector<std::string_view>& lines);
 
 // Tokens: split at runs of blank, tab, LF, VT, FF and CR. A leading run gives an empty first
 // token, trailing empty tokens are dropped (white space alone gives none) and the empty text is

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <typeinfo>
+#include <utility>
 
 #include "command/CommandText.h"
 #include "command/VantorelModel.h"
@@ -69,6 +70,30 @@ VantorelSolution* solutionAt(VantorelModel& model, std::int32_t index) {
   return &model.solutions[static_cast<std::size_t>(index)];
 }
 
+// The line list of a request, borrowed from the calling thread's spare list and handed back
+// (emptied) at the end, so that a thread's submissions share one storage instead of allocating
+// a list each. A request read while another one is being read on the same thread finds the
+// spare list taken and starts an empty one of its own.
+class BorrowedLines {
+ public:
+  BorrowedLines() : lines(std::exchange(spare(), {})) {}
+  ~BorrowedLines() {
+    lines.clear();
+    spare() = std::move(lines);
+  }
+  BorrowedLines(const BorrowedLines&) = delete;
+  BorrowedLines& operator=(const BorrowedLines&) = delete;
+
+  std::vector<std::string_view> lines;
+
+ private:
+  // Per thread, so that no two threads share it and no lock guards it.
+  static std::vector<std::string_view>& spare() {
+    thread_local std::vector<std::string_view> list;
+    return list;
+  }
+};
+
 // Applies the value lines after the header line; every name the handle refuses is ignored.
 // The model lock is taken once for all lines rather than once per value.
 void applyValueLines(VantorelSolution& handle, const std::vector<std::string_view>& lines) {
@@ -81,6 +106,9 @@ void applyValueLines(VantorelSolution& handle, const std::vector<std::string_vie
     handle.SetValueLocked(name, value);
   }
 }
+
+// The room of a candidate text's first two lines: two ids, three counts and four flags.
+constexpr std::size_t kCandidateHeadRoom = 2 * 12 + 3 * 12 + 8;
 
 // The longest name whose value line is composed on the stack.
 constexpr std::size_t kShortName = 16;
@@ -262,11 +290,14 @@ std::string Vantorel::BuildSolutionOutput(VantorelModel& model, const VantorelSo
 
 std::string Vantorel::BuildCandidateOutput(std::int32_t modelId, const VantorelSolution& handle) {
   std::string out;
-  appendInt(out, modelId);
-  out += ' ';
-  appendInt(out, handle.id);
-  out += '\n';
+  const auto appendHeader = [&]() {
+    appendInt(out, modelId);
+    out += ' ';
+    appendInt(out, handle.id);
+    out += '\n';
+  };
   if (!handle.opt) {
+    appendHeader();
     AppendStatusLine(out, handle);
     return out;
   }
@@ -275,9 +306,11 @@ std::string Vantorel::BuildCandidateOutput(std::int32_t modelId, const VantorelS
   // at the variable's position, as GetValue finds it; the empty name, which GetValue refuses,
   // still goes there.
   std::scoped_lock guard(handle.opt->modelLock());
+  // Room for the two ids and the status line (at most 11 bytes a number), and for a name and a
+  // number of about 24 bytes per input, taken at once, so the text seldom grows.
+  out.reserve(kCandidateHeadRoom + 32 * handle.opt->inputs.size());
+  appendHeader();
   AppendStatusLine(out, handle);
-  // Room for a name and a number of about 24 bytes per input, so the text seldom grows.
-  out.reserve(out.size() + 32 * handle.opt->inputs.size());
   const Solution* record = handle.hasRecord() ? handle.csol->solution.get() : nullptr;
   for (const auto& [name, variable] : handle.opt->inputs) {
     const bool direct = record != nullptr && !name.empty();
@@ -357,7 +390,9 @@ std::string Vantorel::CreateSolution(RequestText text) {
 
 std::string Vantorel::SubmitSolution(RequestText text) {
   return withCatchAll("SubmitSolution", [&]() -> std::string {
-    const std::vector<std::string_view> lines = splitCommandLineViews(requireText(text));
+    BorrowedLines borrowed;
+    splitCommandLineViews(requireText(text), borrowed.lines);
+    const std::vector<std::string_view>& lines = borrowed.lines;
     // The first two tokens of the header line, as the full split gives them, without a list.
     const auto [id, index] = readIdPair(leadingCommandTokens(lines.at(0)));
     const std::shared_ptr<VantorelModel> model = lookUp(id);

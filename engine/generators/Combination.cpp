@@ -74,8 +74,8 @@ bool isFinite(double x) {
 }
 
 // The iterations of the reference set's solutions as it is now; none without a reference set.
-std::vector<std::int32_t> currentReference(const ReferenceSet* referenceSet) {
-  return referenceSet != nullptr ? referenceSet->getRefSetIterations() : std::vector<std::int32_t>{};
+IterationList currentReference(const ReferenceSet* referenceSet) {
+  return referenceSet != nullptr ? referenceSet->getRefSetIterationList() : IterationList::none();
 }
 
 void addParents(SolutionInfo& info, std::initializer_list<const Solution*> parents) {
@@ -202,11 +202,12 @@ void Combination::spliceFrontierSolutions(std::vector<std::shared_ptr<Solution>>
 void Combination::stamp(Solution& candidate, SolutionGeneratorId id,
                         const std::vector<std::shared_ptr<Solution>>& list,
                         std::initializer_list<const Solution*> parents) const {
-  candidate.solutionInfo = std::make_shared<SolutionInfo>(id, vantorelDef->currentIteration, list);
+  stampedList = stampedList.reusedFor(list);
+  candidate.solutionInfo = std::make_shared<SolutionInfo>(id, vantorelDef->currentIteration, stampedList);
   addParents(*candidate.solutionInfo, parents);
 }
 
-void Combination::stamp(Solution& candidate, SolutionGeneratorId id, std::vector<std::int32_t> listIterations,
+void Combination::stamp(Solution& candidate, SolutionGeneratorId id, IterationList listIterations,
                         std::initializer_list<const Solution*> parents) const {
   candidate.solutionInfo =
       std::make_shared<SolutionInfo>(id, vantorelDef->currentIteration, std::move(listIterations));
@@ -366,7 +367,7 @@ void Combination::permutationCopy(PermutationAlgorithmId id, void (*move)(Vantor
   // Every int32 is a value of the id enumeration (its underlying type is fixed).
   candidate->solutionInfo =
       std::make_shared<SolutionInfo>(static_cast<SolutionGeneratorId>(best->solutionInfo->algorithm),
-                                     def.currentIteration, refSet->getRefSetIterations());
+                                     def.currentIteration, refSet->getRefSetIterationList());
   candidate->solutionInfo->permutationAlgorithm = toInt(id);
   candidate->solutionInfo->addReferenceSolution(best->iteration);
   move(def, *candidate);

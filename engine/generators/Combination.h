@@ -26,6 +26,7 @@
 
 #include "search/SolutionGenerator.h"
 #include "solution/GeneratorIds.h"
+#include "solution/SolutionInfo.h"
 
 namespace vantorel {
 
@@ -109,7 +110,7 @@ class Combination : public SolutionGenerator {
   void stamp(Solution& candidate, SolutionGeneratorId id, const std::vector<std::shared_ptr<Solution>>& list,
              std::initializer_list<const Solution*> parents) const;
   // The same with the reference list given by its solutions' iterations.
-  void stamp(Solution& candidate, SolutionGeneratorId id, std::vector<std::int32_t> listIterations,
+  void stamp(Solution& candidate, SolutionGeneratorId id, IterationList listIterations,
              std::initializer_list<const Solution*> parents) const;
   // Puts the call's batch number into the candidate's metadata.
   void tagBatch(Solution& candidate) const;
@@ -127,6 +128,9 @@ class Combination : public SolutionGenerator {
   // (most vertex computations are degenerate, and then no candidate is built at all); one
   // buffer serves every call of a step.
   std::vector<double> vertexValues;
+  // The reference list's iterations as the last stamp by a list recorded them; the records of
+  // a step's candidates, all made from one list, share it.
+  mutable IterationList stampedList;
 };
 
 }  // namespace vantorel

@@ -14,8 +14,9 @@
 namespace vantorel {
 
 void stampProvenance(const SolutionGenerator& generator, Solution& candidate, SolutionGeneratorId id) {
-  std::vector<std::int32_t> reference =
-      generator.refSet != nullptr ? generator.refSet->getRefSetIterations() : std::vector<std::int32_t>{};
+  // Without a reference set the record holds a present, empty list.
+  IterationList reference =
+      generator.refSet != nullptr ? generator.refSet->getRefSetIterationList() : IterationList::none();
   candidate.solutionInfo =
       std::make_shared<SolutionInfo>(id, generator.vantorelDef->currentIteration, std::move(reference));
 }

@@ -43,8 +43,9 @@ void takeRatio(double ratio, double& best) {
 }  // namespace
 
 Distance::Distance(VantorelDefinition& definition, const Solution& a, const Solution& b)
-    : vantorelDef(definition) {
-  varList = definition.variablesByKind()->getVarsByType(VariablesByType::ConDis);
+    : variableKinds(definition.variablesByKind()),
+      varList(variableKinds->getVarsByType(VariablesByType::ConDis)),
+      vantorelDef(definition) {
   varIDmap.assign(definition.allVariables.size() + 1, 0);
   std::size_t counter = 0;
   for (const auto& variable : definition.allVariables) {
@@ -294,20 +295,23 @@ double Distance::getGradientVal(const CVantorelVariable& variable) const {
 
 std::vector<bool> Distance::isVarFixed(const CVantorelTupleVariable& variable) const {
   const std::size_t p = firstPosition(variable);
-  return {varFixed.begin() + static_cast<std::ptrdiff_t>(p),
-          varFixed.begin() + static_cast<std::ptrdiff_t>(p + static_cast<std::size_t>(variable.nDim))};
+  return std::vector<bool>(
+      varFixed.begin() + static_cast<std::ptrdiff_t>(p),
+      varFixed.begin() + static_cast<std::ptrdiff_t>(p + static_cast<std::size_t>(variable.nDim)));
 }
 
 std::vector<double> Distance::getFixedValue(const CVantorelTupleVariable& variable) const {
   const std::size_t p = firstPosition(variable);
-  return {fixedValue.begin() + static_cast<std::ptrdiff_t>(p),
-          fixedValue.begin() + static_cast<std::ptrdiff_t>(p + static_cast<std::size_t>(variable.nDim))};
+  return std::vector<double>(
+      fixedValue.begin() + static_cast<std::ptrdiff_t>(p),
+      fixedValue.begin() + static_cast<std::ptrdiff_t>(p + static_cast<std::size_t>(variable.nDim)));
 }
 
 std::vector<double> Distance::getGradientVal(const CVantorelTupleVariable& variable) const {
   const std::size_t p = firstPosition(variable);
-  return {gradient.begin() + static_cast<std::ptrdiff_t>(p),
-          gradient.begin() + static_cast<std::ptrdiff_t>(p + static_cast<std::size_t>(variable.nDim))};
+  return std::vector<double>(
+      gradient.begin() + static_cast<std::ptrdiff_t>(p),
+      gradient.begin() + static_cast<std::ptrdiff_t>(p + static_cast<std::size_t>(variable.nDim)));
 }
 
 }  // namespace vantorel

@@ -22,11 +22,14 @@
 #include <memory>
 #include <vector>
 
+#include "platform/InlineVector.h"
+
 namespace vantorel {
 
 class CVantorelTupleVariable;
 class CVantorelVariable;
 class Solution;
+class VariablesByType;
 class VantorelDefinition;
 
 class Distance {
@@ -72,16 +75,21 @@ class Distance {
 
   // ---- fields, in declaration order
 
-  std::vector<bool> varFixed;
+  // The arrays keep a model of up to kInPlace positions (and constraints, and moving variables)
+  // inside the object, which lives on its caller's stack: building one costs no allocation.
+  static constexpr std::size_t kInPlace = 16;
+  InlineVector<bool, kInPlace> varFixed;
   // Indexed by constraint index; one entry more than the definition had constraints.
-  std::vector<bool> constFixed;
-  // The definition's continuous and discrete variables; shared with the definition.
-  std::vector<std::shared_ptr<CVantorelVariable>> varList;
+  InlineVector<bool, kInPlace> constFixed;
+  // The definition's variable kinds, held so that varList stays valid while the object lives.
+  std::shared_ptr<const VariablesByType> variableKinds;
+  // The definition's continuous and discrete variables: the list of variableKinds itself.
+  const std::vector<std::shared_ptr<CVantorelVariable>>& varList;
   VantorelDefinition& vantorelDef;
   // First position of each variable, by id; one entry more than the variable list.
-  std::vector<std::int32_t> varIDmap;
-  std::vector<double> gradient;
-  std::vector<double> fixedValue;
+  InlineVector<std::int32_t, kInPlace> varIDmap;
+  InlineVector<double, kInPlace> gradient;
+  InlineVector<double, kInPlace> fixedValue;
 
  private:
   // The first position of the variable; an id outside varIDmap or a block outside the
@@ -101,7 +109,7 @@ class Distance {
     // The variable's id, read once: the walks check it against each solution's value array.
     std::int64_t id;
   };
-  std::vector<MovingBlock> moving;
+  InlineVector<MovingBlock, kInPlace> moving;
   // Every moving variable is an ordinary one (one position) whose position was accepted at
   // construction: the walks then read value, direction and lock at that position directly.
   bool plainBlocksOnly = false;

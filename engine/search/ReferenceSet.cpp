@@ -155,6 +155,10 @@ std::vector<std::int32_t> ReferenceSet::getRefSetIterations() const {
   return refSet->getIterations();
 }
 
+IterationList ReferenceSet::getRefSetIterationList() const {
+  return refSet->getIterationList();
+}
+
 void ReferenceSet::restart() {
   numRestarts = wrapAdd(numRestarts, 1);
   if (vantorelDef.frontierHooks != nullptr) {

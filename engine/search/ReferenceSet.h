@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "solution/SolutionInfo.h"
+
 namespace vantorel {
 
 class CVantorelSearchParameters;
@@ -38,6 +40,8 @@ class ReferenceSet {
   std::vector<std::shared_ptr<Solution>> getRefSetSolutions() const;
   // The iterations of the list's solutions, head first (SolutionManager::getIterations).
   std::vector<std::int32_t> getRefSetIterations() const;
+  // The same as a provenance record's shared list (SolutionManager::getIterationList).
+  IterationList getRefSetIterationList() const;
   void restart();
   void updateRanges(Solution& solution);
   void updateObjectiveRange(Solution& solution);

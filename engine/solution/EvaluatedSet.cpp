@@ -1,6 +1,7 @@
 // The factory's evaluated set: ordered insertion, positional reads and the index by iteration.
 #include "solution/EvaluatedSet.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <ranges>
@@ -11,6 +12,13 @@
 namespace vantorel {
 
 namespace {
+
+// The first entry of an index by iteration whose iteration is not below the given one.
+template <typename Index>
+auto firstEntryFrom(Index& index, std::int32_t iteration) {
+  return std::lower_bound(index.begin(), index.end(), iteration,
+                          [](const auto& entry, std::int32_t value) { return entry.first < value; });
+}
 
 using Lock = std::scoped_lock<std::recursive_mutex>;
 
@@ -63,7 +71,21 @@ void EvaluatedSet::addSolution(const std::shared_ptr<Solution>& solution) {
   appendRow(*solution);
   order.insert(order.begin() + static_cast<std::ptrdiff_t>(place),
                static_cast<std::uint32_t>(stored.size() - 1));
-  solutionsByIteration[solution->iteration] = solution;
+  indexByIteration(solution);
+}
+
+void EvaluatedSet::indexByIteration(const std::shared_ptr<Solution>& solution) {
+  const std::int32_t iteration = solution->iteration;
+  if (solutionsByIteration.empty() || solutionsByIteration.back().first < iteration) {
+    solutionsByIteration.emplace_back(iteration, solution);
+    return;
+  }
+  const auto at = firstEntryFrom(solutionsByIteration, iteration);
+  if (at != solutionsByIteration.end() && at->first == iteration) {
+    at->second = solution;
+  } else {
+    solutionsByIteration.emplace(at, iteration, solution);
+  }
 }
 
 void EvaluatedSet::appendRow(Solution& solution) {
@@ -106,8 +128,8 @@ std::shared_ptr<Solution> EvaluatedSet::getSolutionAt(std::int32_t index) const 
 
 std::shared_ptr<Solution> EvaluatedSet::getSolutionAtIteration(std::int32_t iteration) const {
   Lock lock(mutex);
-  const auto entry = solutionsByIteration.find(iteration);
-  return entry == solutionsByIteration.end() ? nullptr : entry->second;
+  const auto entry = firstEntryFrom(solutionsByIteration, iteration);
+  return entry == solutionsByIteration.end() || entry->first != iteration ? nullptr : entry->second;
 }
 
 std::vector<std::shared_ptr<Solution>> EvaluatedSet::getAllSolutions() const {

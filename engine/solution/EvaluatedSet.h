@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "solution/Solution.h"
@@ -104,6 +105,8 @@ class EvaluatedSet {
     __builtin_prefetch(solution + 64);
     __builtin_prefetch(solution + 128);
   }
+  // Files the solution in the index by iteration, replacing an earlier one of its iteration.
+  void indexByIteration(const std::shared_ptr<Solution>& solution);
   // Appends the row of the solution just stored at the end of the store.
   void appendRow(Solution& solution);
   // Appends the solution's row; a solution with another value count than rowWidth ends the
@@ -121,7 +124,10 @@ class EvaluatedSet {
   // sort), the list in the solution order as positions into it, and the index by iteration.
   std::vector<std::shared_ptr<Solution>> stored;
   std::vector<std::uint32_t> order;
-  std::map<std::int32_t, std::shared_ptr<Solution>> solutionsByIteration;
+  // The index by iteration is a vector sorted by iteration, each iteration once (a later
+  // solution of an iteration replaces the earlier one): iterations mostly arrive in increasing
+  // order, so an insertion is mostly an append into storage the vector keeps.
+  std::vector<std::pair<std::int32_t, std::shared_ptr<Solution>>> solutionsByIteration;
   // Guarded by the set's lock: the variable test of the stored sides of an insertion's
   // comparisons, kept between insertions for its storage.
   Solution::VariableValidityTest validityTest;

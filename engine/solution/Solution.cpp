@@ -70,12 +70,16 @@ void Solution::setVariableValue(std::int32_t index, double value) {
 }
 
 void Solution::saveUnMapped() {
-  unmappedValues = varValues;
+  if (unmappedValues) {
+    unmappedValues->assign(varValues.begin(), varValues.end());
+  } else {
+    unmappedValues.emplace(varValues.begin(), varValues.end());
+  }
 }
 
 double Solution::getUnMappedVariableValue(const CVantorelVariable& variable) const {
-  const std::vector<double>& values = unmappedValues ? *unmappedValues : varValues;
-  return values[checkIndex("Variable", variable.id, values.size())];
+  if (unmappedValues) return (*unmappedValues)[checkIndex("Variable", variable.id, unmappedValues->size())];
+  return varValues[checkIndex("Variable", variable.id, varValues.size())];
 }
 
 void Solution::copyVariables(const Solution& other, bool outputsOnly) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/CpuFeatures.h"
+#include "platform/InlineVector.h"
 #include "solution/OutputValues.h"
 #include "solution/Timer.h"
 
@@ -434,10 +435,14 @@ class Solution {
   bool isEvaluated = false;
   VantorelDefinition* vantorelDef;
   std::vector<double> varValues;
-  std::vector<double> normVarValues;
-  std::optional<std::vector<double>> unmappedValues;
-  std::vector<OutputEntry<CVantorelObjective>> objectiveValues;
-  std::vector<OutputEntry<CVantorelVariable>> userControlledVariableValues;
+  // The normalised values, the saved unmapped values and the output slots keep the common
+  // sizes inside the solution (a solution is made with its control block in one allocation),
+  // so that a new candidate costs few allocations of its own; larger models spill to the heap.
+  static constexpr std::size_t kValuesInPlace = 16;
+  InlineVector<double, kValuesInPlace> normVarValues;
+  std::optional<InlineVector<double, kValuesInPlace>> unmappedValues;
+  InlineVector<OutputEntry<CVantorelObjective>, 1> objectiveValues;
+  InlineVector<OutputEntry<CVantorelVariable>, 2> userControlledVariableValues;
   std::vector<OutputEntry<CVantorelRequirement>> requirementValues;
   bool suggestedEvaluated = false;
   std::set<std::int32_t> replicationsCompleteSet;

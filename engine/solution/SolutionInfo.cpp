@@ -60,6 +60,42 @@ bool ParentIterations::operator==(const std::vector<std::int32_t>& other) const 
   return std::equal(begin(), end(), other.begin(), other.end());
 }
 
+IterationList::IterationList(std::vector<std::int32_t> list)
+    : values(std::make_shared<const std::vector<std::int32_t>>(std::move(list))) {}
+
+IterationList IterationList::none() {
+  static const IterationList empty{std::vector<std::int32_t>{}};
+  return empty;
+}
+
+IterationList IterationList::of(const std::vector<std::shared_ptr<Solution>>& solutions) {
+  std::vector<std::int32_t> iterations;
+  iterations.reserve(solutions.size());
+  for (const auto& solution : solutions) iterations.push_back(solution->iteration);
+  return IterationList(std::move(iterations));
+}
+
+IterationList IterationList::reusedFor(const std::vector<std::shared_ptr<Solution>>& solutions) const {
+  return holdsIterationsOf(solutions) ? *this : of(solutions);
+}
+
+bool IterationList::holdsIterationsOf(const std::vector<std::shared_ptr<Solution>>& solutions) const {
+  if (!values || values->size() != solutions.size()) return false;
+  for (std::size_t i = 0; i < solutions.size(); ++i) {
+    if ((*values)[i] != solutions[i]->iteration) return false;
+  }
+  return true;
+}
+
+bool IterationList::operator==(const IterationList& other) const {
+  if (!values || !other.values) return !values && !other.values;
+  return *values == *other.values;
+}
+
+bool IterationList::operator==(const std::vector<std::int32_t>& other) const {
+  return values && *values == other;
+}
+
 SolutionInfo::SolutionInfo(std::int32_t generatorId) : algorithm(generatorId) {}
 
 SolutionInfo::SolutionInfo(SolutionGeneratorId generatorId) : algorithm(toInt(generatorId)) {}
@@ -70,15 +106,18 @@ SolutionInfo::SolutionInfo(SolutionGeneratorId generatorId, std::int32_t generat
 
 SolutionInfo::SolutionInfo(std::int32_t generatorId, std::int32_t generatorIteration,
                            const std::vector<std::shared_ptr<Solution>>& referenceSolutions)
-    : algorithm(generatorId), iteration(generatorIteration) {
-  std::vector<std::int32_t> iterations;
-  iterations.reserve(referenceSolutions.size());
-  for (const auto& solution : referenceSolutions) iterations.push_back(solution->iteration);
-  referenceSet = std::move(iterations);
-}
+    : algorithm(generatorId),
+      referenceSet(IterationList::of(referenceSolutions)),
+      iteration(generatorIteration) {}
 
 SolutionInfo::SolutionInfo(SolutionGeneratorId generatorId, std::int32_t generatorIteration,
                            std::vector<std::int32_t> referenceIterations)
+    : algorithm(toInt(generatorId)),
+      referenceSet(std::move(referenceIterations)),
+      iteration(generatorIteration) {}
+
+SolutionInfo::SolutionInfo(SolutionGeneratorId generatorId, std::int32_t generatorIteration,
+                           IterationList referenceIterations)
     : algorithm(toInt(generatorId)),
       referenceSet(std::move(referenceIterations)),
       iteration(generatorIteration) {}
@@ -121,7 +160,7 @@ std::string SolutionInfo::description() const {
     appendIterations(text, std::span(referenceSolution.begin(), referenceSolution.end()),
                      static_cast<std::size_t>(referenceIndex) + 1);
   text += ',';
-  if (referenceSet) appendIterations(text, *referenceSet, referenceSet->size());
+  if (referenceSet) appendIterations(text, *referenceSet, referenceSet.size());
   return text;
 }
 

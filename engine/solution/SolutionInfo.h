@@ -61,6 +61,49 @@ class ParentIterations {
   std::size_t count = 0;
 };
 
+// The reference-set iterations of a provenance record, present or absent as an optional is: a
+// shared array that never changes once made, so that the records of the candidates one
+// generator step makes from the same list hold one array between them instead of a copy each.
+class IterationList {
+ public:
+  using value_type = std::int32_t;
+  using iterator = const std::int32_t*;
+  using const_iterator = const std::int32_t*;
+
+  // Absent.
+  IterationList() = default;
+  // Present, holding exactly the values.
+  explicit IterationList(std::vector<std::int32_t> values);
+  // Present and empty: one list that every caller shares.
+  static IterationList none();
+  // Present, holding the iterations of the solutions, in order.
+  static IterationList of(const std::vector<std::shared_ptr<Solution>>& solutions);
+  // This list when it is present and holds exactly the iterations of the solutions, in order;
+  // otherwise a new one that does.
+  IterationList reusedFor(const std::vector<std::shared_ptr<Solution>>& solutions) const;
+
+  bool has_value() const { return values != nullptr; }
+  explicit operator bool() const { return values != nullptr; }
+  // The values of a present list.
+  const std::vector<std::int32_t>& operator*() const { return *values; }
+  const std::vector<std::int32_t>* operator->() const { return values.get(); }
+  // Empty when absent.
+  std::size_t size() const { return values ? values->size() : 0; }
+  const std::int32_t* begin() const { return values ? values->data() : nullptr; }
+  const std::int32_t* end() const { return values ? values->data() + values->size() : nullptr; }
+
+  // Present with the same values, or both absent.
+  bool operator==(const IterationList& other) const;
+  // Present and holding exactly those values (as an optional compares with a value).
+  bool operator==(const std::vector<std::int32_t>& other) const;
+
+ private:
+  // Whether the list holds exactly the iterations of the solutions, in order.
+  bool holdsIterationsOf(const std::vector<std::shared_ptr<Solution>>& solutions) const;
+
+  std::shared_ptr<const std::vector<std::int32_t>> values;
+};
+
 class SolutionInfo {
  public:
   // A record of the generator with no parents, no reference set, iteration 0.
@@ -77,6 +120,8 @@ class SolutionInfo {
   // solutions' form.)
   SolutionInfo(SolutionGeneratorId algorithm, std::int32_t iteration,
                std::vector<std::int32_t> referenceIterations);
+  // As above, sharing the given list of iterations (absent or present as it is).
+  SolutionInfo(SolutionGeneratorId algorithm, std::int32_t iteration, IterationList referenceIterations);
 
   // Records one more parent; the parent array grows by two slots whenever it is full.
   void addReferenceSolution(std::int32_t parentIteration);
@@ -94,7 +139,7 @@ class SolutionInfo {
 
   std::int32_t algorithm;
   std::int32_t permutationAlgorithm = -1;
-  std::optional<std::vector<std::int32_t>> referenceSet;
+  IterationList referenceSet;
   ParentIterations referenceSolution = ParentIterations(2);
   std::int32_t iteration = 0;
   std::int32_t referenceIndex = -1;

@@ -71,7 +71,9 @@ void SolutionManager::removeBatchFromQueue(const Solution& solution) {
   // The queue's lock (its list's) stays held from the count to the removal.
   SolutionManager& queueList = queue->getReadyForEvaluation();
   const Lock queueLock(queueList.getLock());
-  std::vector<std::int32_t> members;
+  // The positions go into this list's own buffer (its lock is held), which keeps its storage.
+  std::vector<std::int32_t>& members = batchPositions;
+  members.clear();
   // The queue's list walked in place, each solution's lock flag cleared as the queue's
   // positional read clears it, without that read's locks and copy per position.
   const std::int32_t n = lengthOf(queueList.solutions);
@@ -180,6 +182,12 @@ std::vector<std::int32_t> SolutionManager::getIterations() const {
   iterations.reserve(solutions.size());
   for (const auto& solution : solutions) iterations.push_back(solution->iteration);
   return iterations;
+}
+
+IterationList SolutionManager::getIterationList() const {
+  Lock lock(mutex);
+  lastIterationList = lastIterationList.reusedFor(solutions);
+  return lastIterationList;
 }
 
 std::shared_ptr<Solution> SolutionManager::getSolutionAt(std::int32_t index) const {

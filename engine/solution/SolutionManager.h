@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "solution/CandidateHash.h"
+#include "solution/SolutionInfo.h"
 
 namespace vantorel {
 
@@ -67,6 +68,9 @@ class SolutionManager {
   // The iterations of the list's solutions, head first, read under the lock: what a provenance
   // record keeps of the list, without copying the list itself.
   std::vector<std::int32_t> getIterations() const;
+  // The same as a provenance record's shared list: the list handed out last while the
+  // iterations are still those, so that the records made from an unchanged list share one.
+  IterationList getIterationList() const;
   // The solution at that position, or none outside the list.
   std::shared_ptr<Solution> getSolutionAt(std::int32_t index) const;
   // None while the duplicate search is off (bDUPLICATESALLOWED false, the candidate's hash
@@ -146,6 +150,12 @@ class SolutionManager {
   // that clearing it between the combination rounds keeps its storage for the next round.
   std::vector<std::int32_t> newSolutions;
   SortType sortType;
+
+ private:
+  // What getIterationList handed out last (absent before its first call).
+  mutable IterationList lastIterationList;
+  // The queue positions of a batch clean-up, kept for their storage.
+  std::vector<std::int32_t> batchPositions;
 };
 
 }  // namespace vantorel

@@ -44,7 +44,13 @@ TEST(CommandText, LinesSplitAtEveryBreakAndDropTrailingEmptyLines) {
       {"\n\r\n", {}},
       {"", {""}},
   };
-  for (const Case& c : cases) EXPECT_EQ(splitCommandLines(c.text), c.lines) << c.text;
+  // The list a caller keeps starts each case holding the previous case's lines.
+  std::vector<std::string_view> kept{"stale"};
+  for (const Case& c : cases) {
+    EXPECT_EQ(splitCommandLines(c.text), c.lines) << c.text;
+    splitCommandLineViews(c.text, kept);
+    EXPECT_EQ(Pieces(kept.begin(), kept.end()), c.lines) << c.text;
+  }
 }
 
 // The line cut one byte at a time, as the reader cut lines before it passed over eight bytes

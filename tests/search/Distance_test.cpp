@@ -79,6 +79,38 @@ TEST(Distance, GradientIsBMinusAAndZeroOutsideTheMovingVariables) {
   EXPECT_EQ(d.constFixed.size(), 1u);
 }
 
+TEST(Distance, ModelLargerThanTheArraysInPlaceKeepsEveryPosition) {
+  // More variables than the arrays keep inside the object: the positions spill to the heap.
+  constexpr std::size_t n = Distance::kInPlace + 5;
+  StepModel model;
+  std::vector<std::shared_ptr<CVantorelContinuousVariable>> variables;
+  for (std::size_t i = 0; i < n; ++i)
+    variables.push_back(model.continuous("x" + std::to_string(i), 0.0, 100.0));
+  model.finish();
+  std::vector<double> a(n), b(n), expected(n);
+  // Each variable's first position is its id; the entry past the list is 0.
+  std::vector<std::int32_t> idMap(n + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    a[i] = static_cast<double>(i);
+    b[i] = static_cast<double>(3 * i) + 0.5;
+    expected[i] = b[i] - a[i];
+    idMap[i] = static_cast<std::int32_t>(i);
+  }
+  Distance d(model.def, *model.solution(a), *model.solution(b));
+  EXPECT_EQ(d.gradient, expected);
+  EXPECT_EQ(d.varIDmap, idMap);
+  EXPECT_EQ(d.varList.size(), n);
+  EXPECT_FALSE(d.areAllFixed());
+  // The last variable reaches its upper bound first: 100 = 60.5 + step * 40.5 at step 39.5 / 40.5.
+  const auto at = model.solution(b);
+  const double step = d.calculateDistanceToBounds(*at);
+  EXPECT_EQ(step, (100.0 - b[n - 1]) / expected[n - 1]);
+  EXPECT_TRUE(d.lockVariablesAtBound(step, *at));
+  EXPECT_TRUE(d.isVarFixed(*variables[n - 1]));
+  EXPECT_EQ(d.getFixedValue(*variables[n - 1]), 100.0);
+  EXPECT_FALSE(d.isVarFixed(*variables[0]));
+}
+
 TEST(Distance, LockedPositionDoesNotLimitTheStep) {
   TwoVariables m;
   const auto s = m.model.solution({4.0, 5.0});

@@ -60,6 +60,18 @@ TEST_F(EvaluatedSetTest, OfTwoWithOneIterationOnlyTheLaterIsIndexed) {
   EXPECT_EQ(set.getSolutionAtIteration(6), later);
 }
 
+TEST_F(EvaluatedSetTest, IndexByIterationTakesTheIterationsInAnyOrder) {
+  auto five = evaluated(1.0, 5), two = evaluated(2.0, 2), nine = evaluated(3.0, 9),
+       twoAgain = evaluated(4.0, 2), seven = evaluated(5.0, 7), zero = evaluated(6.0, 0);
+  for (const auto& s : {five, two, nine, twoAgain, seven, zero}) set.addSolution(s);
+  EXPECT_EQ(set.size(), 6);
+  const std::pair<std::int32_t, std::shared_ptr<Solution>> expected[] = {
+      {0, zero},     {2, twoAgain}, {5, five},    {7, seven},   {9, nine},
+      {-1, nullptr}, {1, nullptr},  {3, nullptr}, {8, nullptr}, {10, nullptr}};
+  for (const auto& [iteration, solution] : expected)
+    EXPECT_EQ(set.getSolutionAtIteration(iteration), solution) << iteration;
+}
+
 TEST_F(EvaluatedSetTest, CopyOfTheListStaysAsTakenAndSortFollowsNewValues) {
   auto a = evaluated(1.0, 1), b = evaluated(2.0, 2);
   set.addSolution(a);

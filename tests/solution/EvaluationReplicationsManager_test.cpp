@@ -187,7 +187,7 @@ TEST_F(EvaluationManagerTest, ReplicationCopyKeepsOnlyTheGeneratorOfItsProvenanc
   parent->iteration = 9;
   parent->replicationId = 1;
   parent->solutionInfo->iteration = 8;
-  parent->solutionInfo->referenceSet = std::vector<std::int32_t>{1, 2};
+  parent->solutionInfo->referenceSet = IterationList(std::vector<std::int32_t>{1, 2});
   parent->solutionInfo->referenceSolution = {4, 5};
   parent->solutionInfo->referenceIndex = 3;
   parent->solutionInfo->referenceSetPosition = 2;

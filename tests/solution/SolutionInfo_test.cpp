@@ -127,6 +127,34 @@ TEST(SolutionInfo, IterationListGivesTheRecordOfTheSolutionsWithThoseIterations)
   EXPECT_TRUE(none.referenceSet->empty());
 }
 
+TEST(SolutionInfo, IterationListIsReusedWhileTheSolutionsHaveItsIterations) {
+  VantorelDefinition definition;
+  std::vector<std::shared_ptr<Solution>> list = solutionsOfIterations(definition, {4, 8, 9});
+  const IterationList first = IterationList().reusedFor(list);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first, (std::vector<std::int32_t>{4, 8, 9}));
+  // The same iterations: the same array. Another iteration, order or length: a new one.
+  EXPECT_EQ(&*first.reusedFor(list), &*first);
+  list[1]->iteration = 5;
+  const IterationList changed = first.reusedFor(list);
+  EXPECT_NE(&*changed, &*first);
+  EXPECT_EQ(changed, (std::vector<std::int32_t>{4, 5, 9}));
+  EXPECT_EQ(first, (std::vector<std::int32_t>{4, 8, 9}));
+  list.pop_back();
+  EXPECT_EQ(changed.reusedFor(list), (std::vector<std::int32_t>{4, 5}));
+  // Absent and present-empty lists differ, as an absent and an empty optional vector do.
+  const IterationList absent;
+  EXPECT_FALSE(absent.has_value());
+  EXPECT_FALSE(absent == std::vector<std::int32_t>{});
+  EXPECT_TRUE(IterationList::none() == std::vector<std::int32_t>{});
+  EXPECT_FALSE(absent == IterationList::none());
+  EXPECT_TRUE(absent == IterationList());
+  EXPECT_TRUE(IterationList::none() == IterationList(std::vector<std::int32_t>{}));
+  const SolutionInfo shared(SolutionGeneratorId::CombinationForward, 3, changed);
+  EXPECT_EQ(&*shared.referenceSet, &*changed);
+  EXPECT_EQ(shared.description(), "Comb 1/2 b=3 d=1,3,-1,,S4/S5/S9");
+}
+
 TEST(SolutionInfo, VotingCodes) {
   struct Case {
     bool a, b;

@@ -74,6 +74,22 @@ TEST_F(SolutionManagerTest, IterationsAreTheListsSolutionsIterationsHeadFirst) {
   EXPECT_EQ(ranked.getIterations(), (std::vector<std::int32_t>{2, 4, 3}));
 }
 
+TEST_F(SolutionManagerTest, IterationListIsSharedUntilTheListChanges) {
+  EXPECT_EQ(tail.getIterationList(), std::vector<std::int32_t>{});
+  auto a = model.solution(1.0, 3), b = model.solution(2.0, 7);
+  tail.add(a);
+  tail.add(b);
+  const IterationList first = tail.getIterationList();
+  EXPECT_EQ(first, (std::vector<std::int32_t>{3, 7}));
+  EXPECT_EQ(&*tail.getIterationList(), &*first);
+  tail.addHead(model.solution(3.0, 9));
+  const IterationList second = tail.getIterationList();
+  EXPECT_EQ(second, (std::vector<std::int32_t>{9, 3, 7}));
+  EXPECT_EQ(first, (std::vector<std::int32_t>{3, 7}));
+  tail.removeSolutionFromHead();
+  EXPECT_EQ(tail.getIterationList(), (std::vector<std::int32_t>{3, 7}));
+}
+
 TEST_F(SolutionManagerTest, CountFollowsEveryChangeOfTheList) {
   // The count is read without the lock: every operation that changes the list must leave it
   // equal to the list's length.
