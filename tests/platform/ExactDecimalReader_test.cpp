@@ -228,37 +228,48 @@ struct Differential {
   void check(const char* text) { check(std::string_view(text)); }
 };
 
-// Random finite doubles, over all bit patterns and over the range of the exchanged values, as
-// the engine writes them (shortest round trip) and as the library writes them (%.17g), and with
-// 1 to 17 significant digits in both the general and the exponent form.
-TEST(ExactDecimalReader, ReadsWhatFromCharsReadsForWrittenDoubles) {
+// Random finite doubles, one family over all bit patterns and one over the range of the
+// exchanged values ([-10, 10) with all 53 bits random), as the engine writes them (shortest
+// round trip) and as the library writes them (%.17g), and with 1 to 17 significant digits in
+// both the general and the exponent form. The two families run as two cases.
+struct DoubleFamily {
+  const char* name;
+  std::uint64_t seed;
+  bool nearRange;
+};
+
+class ExactDecimalWritten : public ::testing::TestWithParam<DoubleFamily> {};
+
+TEST_P(ExactDecimalWritten, ReadsAsFromChars) {
   Differential writers;
   Differential shortened;
-  std::uint64_t state = 29;
+  std::uint64_t state = GetParam().seed;
   char buffer[64];
   for (int k = 0; k < 1'000'000; ++k) {
     const std::uint64_t bits = nextSplitMix64(state);
-    const double spread = std::bit_cast<double>(bits);
-    // A value in [-10, 10) with all 53 bits random.
-    const double near = static_cast<double>(bits >> 11) * 0x1p-53 * 20.0 - 10.0;
-    for (const double value : {spread, near}) {
-      if (!std::isfinite(value)) continue;
-      writers.check(formatDouble(value));
-      std::snprintf(buffer, sizeof buffer, "%.17g", value);
-      writers.check(buffer);
-      const int digits = 1 + static_cast<int>(nextSplitMix64(state) % 17);
-      std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-      shortened.check(buffer);
-      std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, value);
-      shortened.check(buffer);
-      if (HasFatalFailure()) return;
-    }
+    const double value = GetParam().nearRange ? static_cast<double>(bits >> 11) * 0x1p-53 * 20.0 - 10.0
+                                              : std::bit_cast<double>(bits);
+    if (!std::isfinite(value)) continue;
+    writers.check(formatDouble(value));
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    writers.check(buffer);
+    const int digits = 1 + static_cast<int>(nextSplitMix64(state) % 17);
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    shortened.check(buffer);
+    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, value);
+    shortened.check(buffer);
+    if (HasFatalFailure()) return;
   }
   // Nearly every written text is taken (the rest are subnormal, or exact values just below a
   // multiple of the product's last place).
   EXPECT_GT(writers.taken, writers.texts - writers.texts / 100);
   EXPECT_GT(shortened.taken, shortened.texts - shortened.texts / 100);
 }
+
+const DoubleFamily kDoubleFamilies[] = {{"AllBits", 29, false}, {"NearRange", 37, true}};
+
+INSTANTIATE_TEST_SUITE_P(Doubles, ExactDecimalWritten, ::testing::ValuesIn(kDoubleFamilies),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Random digit strings of 1 to 24 digits with a point anywhere or none and an exponent from
 // -350 to 350 or none, and the halves between neighbouring doubles of integers up to 2^64 and
