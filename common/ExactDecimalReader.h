@@ -29,6 +29,8 @@
 //   taken.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -75,6 +77,47 @@ inline const char* readDigitRun(const char* p, const char* last, std::uint64_t& 
     ++p;
   }
   return p;
+}
+
+// 10^k for 0 <= k <= 19.
+inline constexpr std::array<std::uint64_t, 20> kUnsignedPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& entry : powers) {
+    entry = power;
+    power *= 10U;
+  }
+  return powers;
+}();
+
+// Appends the n = last - p digits at [p, last) to w when all of them are digits, with
+// 0 < n <= 16 and at least 16 bytes of text before last: the 16 bytes that end at last are
+// loaded at once, the n digits tested together, the bytes before p cleared (as leading zeros),
+// and the 16 digit values weighted in three multiply-add steps (pairs, groups of four, groups
+// of eight). False, w unchanged, when one of the n bytes is no digit.
+inline bool readDigitsToTheEnd(const char* p, const char* last, std::uint64_t& w) {
+  const auto n = static_cast<int>(last - p);
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last - 16));
+  const __m128i values = _mm_sub_epi8(chunk, _mm_set1_epi8('0'));
+  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
+  const auto digitBits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
+  const unsigned wanted = (0xFFFFU << (16 - n)) & 0xFFFFU;
+  if ((digitBits & wanted) != wanted) return false;
+  // Byte i is kept when i >= 16 - n, that is i > 15 - n.
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i keep = _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(15 - n)));
+  const __m128i digits = _mm_and_si128(values, keep);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i tenAndOne = _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1);
+  const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), tenAndOne),
+                                        _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), tenAndOne));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+  const __m128i eights =
+      _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+  const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
+  w = w * kUnsignedPowersOfTen[static_cast<std::size_t>(n)] + (both & 0xFFFFFFFFU) * 100000000U +
+      (both >> 32);
+  return true;
 }
 
 // 10^k for 0 <= k <= 22, each an exact double (5^22 < 2^53).
@@ -139,12 +182,21 @@ inline bool scaleByPowerOfTen(std::uint64_t w, int q, double& value) {
 inline bool readPlainDecimal(const char* first, const char* last, double& value) {
   const char* p = first;
   std::uint64_t w = 0;
-  p = readDigitRun(p, last, w);
+  // The integer part is mostly one digit, read one at a time; a fraction that ends the text
+  // (the common case) in one step.
+  while (p < last && static_cast<unsigned char>(*p - '0') <= 9) {
+    w = w * 10U + static_cast<unsigned>(*p - '0');
+    ++p;
+  }
   std::int64_t digitCount = p - first;
   int q = 0;
   if (p < last && *p == '.') {
     const char* const fractionStart = ++p;
-    p = readDigitRun(p, last, w);
+    if (last - p > 0 && last - p <= 16 && last - first >= 16 && readDigitsToTheEnd(p, last, w)) {
+      p = last;
+    } else {
+      p = readDigitRun(p, last, w);
+    }
     const std::int64_t fractionDigits = p - fractionStart;
     digitCount += fractionDigits;
     if (fractionDigits > 100000) return false;
