@@ -53,31 +53,24 @@ Decimal splitScientific(const char* text, const char* end) {
 
 constexpr std::uint64_t kTenToThe17 = 100000000000000000ULL;
 
-// base^k for 0 <= k < N, exactly (N is chosen so that the powers fit in 64 bits).
-template <std::size_t N>
-constexpr std::array<std::uint64_t, N> powersOf(std::uint64_t base) {
-  std::array<std::uint64_t, N> powers{};
-  std::uint64_t power = 1;
-  for (std::uint64_t& entry : powers) {
-    entry = power;
-    power *= base;
-  }
-  return powers;
-}
-
-// 10^k for 0 <= k <= 19.
-constexpr std::array<std::uint64_t, 20> kUnsignedPowersOfTen = powersOf<20>(10);
-
 // The number of decimal digits of n >= 1: t = floor(bit_width(n) x log10(2)) (1233 / 4096 is
 // log10(2) closely enough below 2^64) is the digit count less one, or the count itself when n
 // is below 10^t.
 std::size_t decimalLength(std::uint64_t n) {
   const auto t = static_cast<std::size_t>((std::bit_width(n) * 1233) >> 12);
-  return t + 1 - (n < kUnsignedPowersOfTen[t] ? 1U : 0U);
+  return t + 1 - (n < decimal::kUnsignedPowersOfTen[t] ? 1U : 0U);
 }
 
 // 5^k for 0 <= k <= 27, the powers that fit in 64 bits.
-constexpr std::array<std::uint64_t, 28> kPowersOfFive = powersOf<28>(5);
+constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
+  std::array<std::uint64_t, 28> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& entry : powers) {
+    entry = power;
+    power *= 5U;
+  }
+  return powers;
+}();
 
 // The shortest digits of a positive normal double below 2^54 and at least about 2^-36, found
 // with exact integer arithmetic; false for every other value, which the library's shortest
