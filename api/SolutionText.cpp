@@ -115,9 +115,16 @@ bool readStatusInt(TokenCursor& cursor, int& target) {
 }
 
 bool readStatusFlag(TokenCursor& cursor, bool& target) {
-  int value = 0;
-  if (!readStatusInt(cursor, value) || (value != 0 && value != 1)) return false;
-  target = value == 1;
+  const std::optional<std::string_view> token = cursor.next();
+  if (!token) return false;
+  // The engine writes a flag as the one digit; any other token is read as a whole integer.
+  if (token->size() == 1 && ((*token)[0] == '0' || (*token)[0] == '1')) {
+    target = (*token)[0] == '1';
+    return true;
+  }
+  const std::optional<int> value = readInteger(*token);
+  if (!value || (*value != 0 && *value != 1)) return false;
+  target = *value == 1;
   return true;
 }
 
@@ -344,24 +351,37 @@ std::string valueLines(const SolutionValues& values) {
   return lines;
 }
 
-void appendValueLines(std::string& out, const SolutionValues& values) {
-  for (const auto& [name, value] : values) {
-    // The line of a short name is written whole and appended at once.
-    if (name.size() <= kShortName) {
-      char line[kShortName + 1 + kValueTextRoom];
-      copyShortText(line, name);
-      char* w = line + name.size();
-      *w++ = ' ';
-      w = writeValue(w, value);
-      *w++ = '\n';
-      out.append(line, w);
-      continue;
-    }
-    out += name;
-    out += ' ';
-    appendValue(out, value);
-    out += '\n';
+char* writeValueLine(char* w, std::string_view name, double value) {
+  static_assert(kValueLineRoom >= 1 + kValueTextRoom + 1);
+  // A short name is copied without a library call.
+  if (name.size() <= kShortName) {
+    copyShortText(w, name);
+  } else {
+    std::memcpy(w, name.data(), name.size());
   }
+  w += name.size();
+  *w++ = ' ';
+  w = writeValue(w, value);
+  *w++ = '\n';
+  return w;
+}
+
+void appendValueLine(std::string& out, std::string_view name, double value) {
+  const std::size_t at = out.size();
+  out.resize(at + name.size() + kValueLineRoom);
+  out.resize(static_cast<std::size_t>(writeValueLine(out.data() + at, name, value) - out.data()));
+}
+
+bool isOrderFreeValueName(std::string_view name) {
+  if (name.empty()) return false;
+  for (const char c : name) {
+    if (c <= ' ' || c > '~' || c == ';') return false;
+  }
+  return true;
+}
+
+void appendValueLines(std::string& out, const SolutionValues& values) {
+  values.appendValueLines(out);
 }
 
 std::string_view firstLine(std::string_view text) {
@@ -378,10 +398,8 @@ std::string_view firstWord(std::string_view header) {
 }
 
 std::string valuesRequest(std::string_view header, const SolutionValues& values) {
-  std::string request;
-  // Room for the header and about 32 bytes per value line, so the text seldom grows.
-  request.reserve(header.size() + 1 + 32 * values.size());
-  request += header;
+  // The value lines make room for themselves at once: the text is allocated once.
+  std::string request(header);
   request += '\n';
   appendValueLines(request, values);
   return request;
@@ -413,8 +431,9 @@ std::string modelAndWordRequest(std::string_view modelId, std::string_view word)
   return request;
 }
 
-SolutionBody readSolutionBody(std::string_view text, const SolutionStatus& start) {
-  SolutionBody body{start, {}};
+SolutionBody readSolutionBody(std::string_view text, const SolutionStatus& start,
+                              std::shared_ptr<const VantorelValueNames> table) {
+  SolutionBody body{start, SolutionValues(std::move(table))};
   SolutionStatus& status = body.status;
   TokenCursor cursor(text);
   const bool statusRead =
@@ -423,29 +442,34 @@ SolutionBody readSolutionBody(std::string_view text, const SolutionStatus& start
       readStatusFlag(cursor, status.feasible) && readStatusFlag(cursor, status.metConfidence) &&
       readStatusFlag(cursor, status.evaluated);
   if (!statusRead) return body;
+  // The engine writes the values in the table's order: each name is tried at the slot after the
+  // one before it first.
+  std::uint32_t nextSlot = 0;
   while (const std::optional<std::string_view> name = cursor.next()) {
     const std::optional<std::string_view> token = cursor.next();
     if (!token) break;
     const std::optional<double> value = readValueToken(*token);
     if (!value) break;
-    body.values.insert_or_assign(std::string(*name), *value);
+    body.values.insertInOrder(*name, *value, nextSlot);
   }
   return body;
 }
 
 std::optional<SolutionBody> readEchoedSolution(std::string_view reply, std::string_view header,
-                                               const SolutionStatus& start) {
+                                               const SolutionStatus& start,
+                                               std::shared_ptr<const VantorelValueNames> table) {
   if (firstLine(reply) != header) return std::nullopt;
-  return readSolutionBody(afterFirstLine(reply), start);
+  return readSolutionBody(afterFirstLine(reply), start, std::move(table));
 }
 
 RefreshOutcome readRefreshReply(const std::string& reply, std::string_view header,
-                                const SolutionStatus& current) {
+                                const SolutionStatus& current,
+                                std::shared_ptr<const VantorelValueNames> table) {
   RefreshOutcome outcome;
   if (isErrorReply(reply)) {
     outcome.error = reply;
   } else {
-    outcome.body = readEchoedSolution(reply, header, current);
+    outcome.body = readEchoedSolution(reply, header, current, std::move(table));
     if (!outcome.body) outcome.error = "ERROR solution id doesn't match!";
   }
   return outcome;

@@ -5,16 +5,18 @@
 // are checked without an engine.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "vantorel.h"
 
 namespace vantorel::api {
 
 // The values of a solution by exact name.
-using SolutionValues = std::unordered_map<std::string, double>;
+using SolutionValues = VantorelSolutionValues;
 
 // The seven status numbers of a solution text, in the order the engine writes them; the
 // defaults are those of an empty solution.
@@ -44,7 +46,28 @@ bool isAcceptedValueName(const char* name);
 // locale (0.1 -> 0.10000000000000001, 1e20 -> 1e+20, -0.0 -> -0), whatever the process locale,
 // and the non-finite ones in the engine's words "NaN", "Infinity" and "-Infinity".
 std::string formatValue(double value);
-// One line "name value\n" per value, in the map's iteration order.
+// The room writeValueLine needs past the bytes of the name: the blank, the longest value text
+// with the room its fixed-length copies take, and the line feed.
+constexpr std::size_t kValueLineRoom = 42;
+// Writes the line "name value\n" of one value at w, which has name.size() + kValueLineRoom
+// bytes of room, and returns the end of the line.
+char* writeValueLine(char* w, std::string_view name, double value);
+// Appends the line "name value\n" of one value to out.
+void appendValueLine(std::string& out, std::string_view name, double value);
+
+// Whether the engine applies the value line of a name alike wherever the line stands among the
+// value lines of a request: a name of printable ASCII bytes other than ';', not empty. The
+// engine sets each value line's value on the element of that exact name (a variable or an
+// output) or ignores the line, and nothing in such a line can fail, so lines of distinct such
+// names set distinct elements and any order of them leaves the same solution. Any other name
+// can alias another ("x" and "x;1" both set x) or fail (the empty name, a replication that is
+// no number, bytes the engine cuts lines or words at), and then the order of the lines counts.
+bool isOrderFreeValueName(std::string_view name);
+
+// One line "name value\n" per value. When every name is order-free the lines follow the
+// model's order of names, then the other names in the order of their bytes; otherwise the
+// order of a hash map of the names filled in the order they were first set, as the values
+// were always written.
 std::string valueLines(const SolutionValues& values);
 // Appends valueLines(values) to out.
 void appendValueLines(std::string& out, const SolutionValues& values);
@@ -72,13 +95,15 @@ std::string modelAndWordRequest(std::string_view modelId, std::string_view word)
 // optional sign, digits with an optional decimal point and an optional exponent, or "NaN",
 // "nan", "inf", "infinity" in any letter case with an optional sign); a repeated name replaces
 // the earlier value; reading stops at the end of the text or at the first value that is not a
-// number, keeping the pairs read before it.
-SolutionBody readSolutionBody(std::string_view text, const SolutionStatus& start = {});
+// number, keeping the pairs read before it. The values are made with the given table of names.
+SolutionBody readSolutionBody(std::string_view text, const SolutionStatus& start = {},
+                              std::shared_ptr<const VantorelValueNames> table = nullptr);
 
 // A reply whose first line must be the given header (the replies to predict and update): the
 // body read with start as the status to keep, or nothing when the first line differs.
 std::optional<SolutionBody> readEchoedSolution(std::string_view reply, std::string_view header,
-                                               const SolutionStatus& start);
+                                               const SolutionStatus& start,
+                                               std::shared_ptr<const VantorelValueNames> table = nullptr);
 
 // The outcome of a predict or update exchange: the new body, or the solution's new last error
 // (the engine's error reply, or "ERROR solution id doesn't match!" when the reply names
@@ -88,7 +113,8 @@ struct RefreshOutcome {
   std::string error;
 };
 RefreshOutcome readRefreshReply(const std::string& reply, std::string_view header,
-                                const SolutionStatus& current);
+                                const SolutionStatus& current,
+                                std::shared_ptr<const VantorelValueNames> table = nullptr);
 
 // The blocks of a list reply, each a solution text headed "*": a line that contains "---"
 // closes the block before it and is dropped; a block that holds nothing but its "*" line is

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -31,6 +32,13 @@ struct VantorelAccess {
     return {solution.iteration, solution.replication, solution.completedReplications,
             solution.complete,  solution.feasible,    solution.metConfidence,
             solution.evaluated};
+  }
+  static const vantorel::api::SolutionValues& values(const VantorelSolution& solution) {
+    return solution.values;
+  }
+  // The table of names the solution's values were made with (null for none).
+  static const std::shared_ptr<const VantorelValueNames>& valueNames(const VantorelSolution& solution) {
+    return solution.values.names();
   }
   // The flag that Interrupt sets and Continue clears; CreateSolution reads it.
   static std::atomic<bool>& interruptedFlag(VantorelModel& model) { return model.interrupted; }

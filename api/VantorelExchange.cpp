@@ -175,8 +175,9 @@ namespace {
 bool refreshExchange(VantorelSolution& solution, char* (*wrapper)(const char*), const std::string& request,
                      std::string& lastError) {
   const std::string reply = callEngine(wrapper, request);
-  vantorel::api::RefreshOutcome outcome = vantorel::api::readRefreshReply(
-      reply, VantorelAccess::header(solution), VantorelAccess::status(solution));
+  vantorel::api::RefreshOutcome outcome =
+      vantorel::api::readRefreshReply(reply, VantorelAccess::header(solution),
+                                      VantorelAccess::status(solution), VantorelAccess::valueNames(solution));
   if (!outcome.body) {
     lastError = std::move(outcome.error);
     return false;

@@ -4,6 +4,7 @@
 
 #include "EngineCall.h"
 #include "ModelDefinitionText.h"
+#include "SolutionValues.h"
 #include "VantorelAccess.h"
 #include "vantorel.h"
 
@@ -78,10 +79,14 @@ const char* VantorelModel::Describe() {
 
 bool VantorelModel::Initialize() {
   if (initAttempted) return initialized;
+  // The solutions' table of names, made first: a failure to make it leaves the model as it was.
+  auto names = std::make_shared<const VantorelValueNames>(
+      vantorel::api::definedValueNames({&variableLines, &outputLines, &objectiveLines, &constraintLines}));
   initAttempted = true;
   const std::string reply = callEngine(VT_create_model, Describe());
   if (!isErrorReply(reply)) {
     engineModelId = reply;
+    valueNames = std::move(names);
     initialized = true;
     return true;
   }

@@ -14,9 +14,6 @@ namespace {
 
 constexpr const char* kNameWhitespaceError = "ERROR name cannot contain whitespace";
 
-// Up to this many names a value is looked up by walking the map's entries.
-constexpr std::size_t kEntryByEntryNames = 20;
-
 }  // namespace
 
 VantorelSolution::VantorelSolution()
@@ -32,13 +29,15 @@ VantorelSolution::VantorelSolution()
 VantorelSolution::VantorelSolution(const VantorelModel& model) : VantorelSolution() {
   this->model = &model;
   header = model.engineModelId;
+  values = VantorelSolutionValues(model.valueNames);
 }
 
 VantorelSolution::VantorelSolution(const VantorelModel& model, const char* text) : VantorelSolution() {
   this->model = &model;
   const std::string_view whole = text == nullptr ? std::string_view() : std::string_view(text);
   header = vantorel::api::firstLine(whole);
-  VantorelAccess::replaceBody(*this, vantorel::api::readSolutionBody(vantorel::api::afterFirstLine(whole)));
+  VantorelAccess::replaceBody(
+      *this, vantorel::api::readSolutionBody(vantorel::api::afterFirstLine(whole), {}, model.valueNames));
 }
 
 VantorelSolution::VantorelSolution(const VantorelSolution& other)
@@ -88,17 +87,8 @@ const char* VantorelSolution::GetLastError() const {
 
 double VantorelSolution::GetValue(const char* name) const {
   if (name == nullptr) return std::numeric_limits<double>::quiet_NaN();
-  const std::string_view key(name);
-  // A map of up to 20 names is searched by the library's find entry by entry too; walking the
-  // entries here compares them with the name in place, without building a string of it first.
-  if (values.size() <= kEntryByEntryNames) {
-    for (const auto& [entryName, value] : values) {
-      if (entryName == key) return value;
-    }
-    return std::numeric_limits<double>::quiet_NaN();
-  }
-  const auto found = values.find(std::string(key));
-  return found == values.end() ? std::numeric_limits<double>::quiet_NaN() : found->second;
+  const double* value = values.findText(name);
+  return value == nullptr ? std::numeric_limits<double>::quiet_NaN() : *value;
 }
 
 double VantorelSolution::operator[](const char* name) const {
@@ -110,7 +100,7 @@ double& VantorelSolution::operator[](const char* name) {
     lastError = kNameWhitespaceError;
     throw std::invalid_argument(kNameWhitespaceError);
   }
-  return values.try_emplace(name, 0.0).first->second;
+  return values[name];
 }
 
 bool VantorelSolution::SetValue(const char* name, double value) {

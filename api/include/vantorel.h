@@ -221,10 +221,16 @@ VANTOREL_API int VTGetNumberOfCompletedIterations(VTModel* model);
 } /* extern "C" */
 
 #include <atomic>
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class VantorelModel;
@@ -232,7 +238,60 @@ class VantorelSolution;
 class VantorelModelChannel;
 class IVantorelEvaluator;
 class IVantorelMonitor;
-struct VantorelAccess;  // the library's own sources reach private members through it
+struct VantorelAccess;      // the library's own sources reach private members through it
+struct VantorelValueNames;  // the library's table of one model's value names
+
+/* The values of one solution by name: the library's own storage behind VantorelSolution's value
+ * calls. Its members are defined in the library and not exported; clients use VantorelSolution.
+ * A value of a name of the model's table (the names its definition introduced, in the order
+ * the engine writes them) sits in that name's slot, any other name's value under its own text;
+ * references to values stay valid while the object lives, as more names are set and until its
+ * values are replaced. Copies are independent. */
+class VantorelSolutionValues {
+ public:
+  /* Without a table: every value under its own text. */
+  VantorelSolutionValues();
+  explicit VantorelSolutionValues(std::shared_ptr<const VantorelValueNames> table);
+  VantorelSolutionValues(std::initializer_list<std::pair<std::string, double>> values);
+
+  std::size_t size() const;
+  std::size_t count(std::string_view name) const;
+  /* The value of a name, or null when it is not set. */
+  const double* find(std::string_view name) const;
+  /* As find, for a NUL-terminated name. */
+  const double* findText(const char* name) const;
+  /* The value of a name; std::out_of_range when it is not set. */
+  double at(std::string_view name) const;
+  /* The value of a name, set to 0 first when it is not set. */
+  double& operator[](std::string_view name);
+  void insert_or_assign(std::string_view name, double value);
+  /* As insert_or_assign; the slot after the name's is the first tried for the next name, which
+   * finds the names of a text written in the table's order at once. */
+  void insertInOrder(std::string_view name, double value, std::uint32_t& nextSlot);
+  /* The same names with equal values. */
+  bool operator==(const VantorelSolutionValues& other) const;
+  /* One line "name value\n" per value (see SolutionText.h). */
+  void appendValueLines(std::string& out) const;
+  /* The table the values were made with (null for none). */
+  const std::shared_ptr<const VantorelValueNames>& names() const;
+
+ private:
+  // A slot or another name: the value and its rank, the count of names set when it was first
+  // set (0 while a slot is not set).
+  using Entry = std::pair<double, std::uint32_t>;
+  Entry* entryOf(std::string_view name);
+  const Entry* entryOf(std::string_view name) const;
+  Entry& entryToSet(std::string_view name, std::uint32_t slot);
+  // The entry to set of a name looked up by its text; nextSlot becomes the slot after its own.
+  Entry& entryFoundByName(std::string_view name, std::uint32_t& nextSlot);
+  const double* otherValue(std::string_view name) const;
+  bool namesAreOrderFree() const;
+
+  std::shared_ptr<const VantorelValueNames> table;
+  std::vector<Entry> slots;  // empty until a name of the table is set, then one per table name
+  std::map<std::string, Entry, std::less<>> others;
+  std::uint32_t setCount;
+};
 
 /* The cached version text of the engine. Filled once per process, by the first call that
  * receives a non-empty text; later calls return the same pointer without asking the engine. */
@@ -295,7 +354,7 @@ class VANTOREL_API VantorelSolution {
   bool feasible;
   bool metConfidence;
   bool evaluated;
-  std::unordered_map<std::string, double> values;
+  VantorelSolutionValues values;
   std::string lastError;
 };
 
@@ -450,6 +509,9 @@ class VANTOREL_API VantorelModel {
 
   std::string engineModelId;
   std::unordered_set<std::string> names;
+  // The names of the variables and outputs, in the order of their definitions; set by
+  // Initialize and shared by the solutions made afterwards.
+  std::shared_ptr<const VantorelValueNames> valueNames;
   std::vector<std::string> variableLines;
   std::vector<std::string> outputLines;
   std::vector<std::string> constraintLines;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <limits>
 #include <locale>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -203,30 +204,33 @@ void expectBody(const SolutionBody& body, const SolutionStatus& status,
   EXPECT_EQ(body.status.evaluated, status.evaluated) << context;
   EXPECT_EQ(body.values.size(), values.size()) << context;
   for (const auto& [name, value] : values) {
-    const auto found = body.values.find(name);
-    if (found == body.values.end()) {
+    const double* found = body.values.find(name);
+    if (found == nullptr) {
       ADD_FAILURE() << context << ": no value " << name;
     } else if (std::isnan(value)) {
-      EXPECT_TRUE(std::isnan(found->second)) << context << ": " << name;
+      EXPECT_TRUE(std::isnan(*found)) << context << ": " << name;
     } else {
-      EXPECT_EQ(bitsOf(found->second), bitsOf(value)) << context << ": " << name << " " << found->second;
+      EXPECT_EQ(bitsOf(*found), bitsOf(value)) << context << ": " << name << " " << *found;
     }
   }
 }
 
 // Lines of names up to 16 bytes are composed whole, longer ones piece by piece: names of every
 // length from 1 to 40, with finite and non-finite values, give each the line of its name and its
-// value's text, in the map's order.
+// value's text, in the order of the names' bytes (values without a table of names).
 TEST(SolutionTextRequest, ValueLinesOfShortAndLongNamesAreNameAndValue) {
   // Every byte of a name differs from its neighbours, so a byte copied from the wrong place shows.
   constexpr const char* kDistinctBytes = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGH";
   SolutionValues values;
+  std::map<std::string, double> byName;
   const double kinds[] = {0.1, -2.5e-300, 1e20, kNaN, -kInf, 123456789.125, -0.0, 5e-324};
   for (std::size_t length = 1; length <= 40; ++length) {
-    values[std::string(kDistinctBytes).substr(length % 4, length)] = kinds[length % std::size(kinds)];
+    const std::string name = std::string(kDistinctBytes).substr(length % 4, length);
+    values[name] = kinds[length % std::size(kinds)];
+    byName[name] = kinds[length % std::size(kinds)];
   }
   std::string expected;
-  for (const auto& [name, value] : values) expected += name + " " + api::formatValue(value) + "\n";
+  for (const auto& [name, value] : byName) expected += name + " " + api::formatValue(value) + "\n";
   EXPECT_EQ(api::valueLines(values), expected);
 }
 

@@ -15,10 +15,10 @@ namespace {
 
 const char* const kCreatedText = "3 0\n5 1 1 1 1 1 0\nx 1.5\ny -2";
 
-// Up to 20 names a value is found by walking the entries, beyond by the map's find: on both
-// sides of that size every name set is found with its value, and names that are not set
-// (prefixes and extensions of set ones, the empty name, another case) are not.
-TEST(VantorelSolution, ValuesAreFoundByNameOnBothSidesOfTheWalkedSize) {
+// A solution of a model that is not initialised has no table of names and keeps every value
+// under its text: for 0 to 30 names every name set is found with its value, and names that are
+// not set (prefixes and extensions of set ones, the empty name, another case) are not.
+TEST(VantorelSolution, ValuesWithoutATableOfNamesAreFoundByTheirText) {
   const VantorelModel model;
   for (int size = 0; size <= 30; ++size) {
     VantorelSolution solution(model, "3 0\n5 1 1 1 1 1 0");
