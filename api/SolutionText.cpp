@@ -11,7 +11,9 @@
 #include <limits>
 #include <system_error>
 
+#include "DecimalDigits.h"
 #include "EngineCall.h"
+#include "ExactDecimalReader.h"
 
 namespace vantorel::api {
 
@@ -90,9 +92,13 @@ std::optional<double> readValueToken(std::string_view token) {
   }
   // A decimal number starts with a digit or the point; on such a text from_chars takes exactly
   // digits with an optional point and an optional exponent when it must take the whole text, and
-  // the words it would also take (nan, inf) never start so.
+  // the words it would also take (nan, inf) never start so. The exact plain-decimal reader takes
+  // most such texts first, with from_chars's value; from_chars reads the rest.
   if (token.empty() || !(isDigit(token[0]) || token[0] == '.')) return std::nullopt;
   double value = 0.0;
+  if (decimal::readPlainDecimal(token.data(), token.data() + token.size(), value)) {
+    return negative ? -value : value;
+  }
   const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
   if (error != std::errc() || end != token.data() + token.size()) return std::nullopt;
   return negative ? -value : value;
@@ -164,16 +170,6 @@ namespace {
 
 constexpr std::uint64_t kTenToThe16 = 10000000000000000ULL;
 constexpr std::uint64_t kTenToThe17 = 100000000000000000ULL;
-
-// "00", "01", ..., "99": the two digits of each number below 100.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t n = 0; n < 100; ++n) {
-    pairs[2 * n] = static_cast<char>('0' + n / 10);
-    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
-  }
-  return pairs;
-}();
 
 // 10^k for 0 <= k <= 22, exactly.
 constexpr std::array<unsigned __int128, 23> kPowersOfTen = [] {
@@ -265,24 +261,12 @@ char* writePercent17g(char* w, double value) {
     (void)error;  // cannot fail: the room is large enough for every double
     return end;
   }
-  // The 17 digits as a 9-digit and an 8-digit half, each taken apart two digits at a time in
-  // 32-bit arithmetic. A run of them is copied as 17 bytes from wherever it starts (the bytes
-  // past its end are overwritten or left out), so the copies have a fixed length and need no
-  // library call; the padding gives every such copy its 17 bytes.
+  // The 17 digits, eight at a time in the bytes of a word. A run of them is copied as 17 bytes
+  // from wherever it starts (the bytes past its end are overwritten or left out), so the copies
+  // have a fixed length and need no library call; the padding gives every such copy its 17
+  // bytes. The first digit is not a zero (digits >= 10^16), so fewer than 17 zeros end them.
   char digitText[34] = {};
-  auto high = static_cast<std::uint32_t>(digits / 100000000U);
-  auto low = static_cast<std::uint32_t>(digits % 100000000U);
-  for (int i = 15; i >= 9; i -= 2) {
-    std::memcpy(digitText + i, kDigitPairs.data() + 2U * (low % 100U), 2);
-    low /= 100U;
-  }
-  for (int i = 7; i >= 1; i -= 2) {
-    std::memcpy(digitText + i, kDigitPairs.data() + 2U * (high % 100U), 2);
-    high /= 100U;
-  }
-  digitText[0] = static_cast<char>('0' + high);
-  int significant = 17;
-  while (significant > 1 && digitText[significant - 1] == '0') --significant;
+  const int significant = 17 - decimal::writeSeventeenDigits(digitText, digits);
   if (std::signbit(value)) *w++ = '-';
   if (exponent >= -4 && exponent < 17) {
     if (exponent >= 0) {

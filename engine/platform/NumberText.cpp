@@ -10,6 +10,9 @@
 #include <cstring>
 #include <system_error>
 
+#include "DecimalDigits.h"
+#include "ExactDecimalReader.h"
+
 namespace vantorel {
 namespace {
 
@@ -50,15 +53,13 @@ Decimal splitScientific(const char* text, const char* end) {
 
 constexpr std::uint64_t kTenToThe17 = 100000000000000000ULL;
 
-// "00", "01", ..., "99": the two digits of each number below 100.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t n = 0; n < 100; ++n) {
-    pairs[2 * n] = static_cast<char>('0' + n / 10);
-    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
-  }
-  return pairs;
-}();
+// The number of decimal digits of n >= 1: t = floor(bit_width(n) x log10(2)) (1233 / 4096 is
+// log10(2) closely enough below 2^64) is the digit count less one, or the count itself when n
+// is below 10^t.
+std::size_t decimalLength(std::uint64_t n) {
+  const auto t = static_cast<std::size_t>((std::bit_width(n) * 1233) >> 12);
+  return t + 1 - (n < decimal::kUnsignedPowersOfTen[t] ? 1U : 0U);
+}
 
 // 5^k for 0 <= k <= 27, the powers that fit in 64 bits.
 constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
@@ -180,30 +181,17 @@ bool exactShortestDigits(double magnitude, Decimal& d) {
     }
     output = vr + ((vr == vm || roundUp) ? 1U : 0U);
   }
-  // At most 17 digits (output < 10^17): written as 17 digits with leading zeros, in pairs from
-  // a 9-digit and an 8-digit half in 32-bit arithmetic, then the leading zeros skipped and the
-  // trailing zeros dropped as the split of the library's text drops them.
+  // At most 17 digits (output < 10^17): written as 17 digits with leading zeros, then the
+  // leading zeros skipped and the trailing zeros dropped as the split of the library's text
+  // drops them (output >= 1, so fewer zeros end the digits than there are digits).
   if (output >= kTenToThe17) return false;
   // The text is padded so that the 17 bytes from the first digit can be copied at once.
   char text[34] = {};
-  auto high = static_cast<std::uint32_t>(output / 100000000U);
-  auto low = static_cast<std::uint32_t>(output % 100000000U);
-  for (int k = 15; k >= 9; k -= 2) {
-    std::memcpy(text + k, kDigitPairs.data() + 2U * (low % 100U), 2);
-    low /= 100U;
-  }
-  for (int k = 7; k >= 1; k -= 2) {
-    std::memcpy(text + k, kDigitPairs.data() + 2U * (high % 100U), 2);
-    high /= 100U;
-  }
-  text[0] = static_cast<char>('0' + high);
-  std::size_t first = 0;
-  while (text[first] == '0') ++first;  // output >= 1, so a digit other than zero follows
-  const std::size_t count = 17 - first;
-  std::memcpy(d.digits.data(), text + first, 17);
+  const auto trailingZeros = static_cast<std::size_t>(decimal::writeSeventeenDigits(text, output));
+  const std::size_t count = decimalLength(output);
+  std::memcpy(d.digits.data(), text + (17 - count), 17);
   d.exponent = e10 + removed + static_cast<int>(count) - 1;
-  d.count = count;
-  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+  d.count = count - trailingZeros;
   return true;
 }
 
@@ -427,12 +415,14 @@ std::optional<double> parseRealText(std::string_view text) {
     const char last = body.back();
     if (last == 'd' || last == 'D' || last == 'f' || last == 'F') body.remove_suffix(1);
   }
-  // A decimal that starts with a digit or the point is read by from_chars alone when it takes
-  // the whole text: for such a text it accepts what the grammar accepts. Other texts, and one
+  // A decimal that starts with a digit or the point is read by the exact plain-decimal reader,
+  // or else by from_chars alone, when either takes the whole text: for such a text both accept
+  // what the grammar accepts, and give the same correctly rounded value. Other texts, and one
   // out of range, go through the grammar.
   if (!hex && !body.empty() && (isDecimalDigit(body[0]) || body[0] == '.')) {
     double quick = 0.0;
     const char* end = body.data() + body.size();
+    if (decimal::readPlainDecimal(body.data(), end, quick)) return negative ? -quick : quick;
     const auto r = std::from_chars(body.data(), end, quick, std::chars_format::general);
     if (r.ec == std::errc() && r.ptr == end) return negative ? -quick : quick;
   }

@@ -1,0 +1,240 @@
+// An exact reader of plain decimal texts, shared by the engine and the interface library.
+//
+// Both libraries read the numbers of the texts they exchange: mostly the 17-significant-digit
+// and the shortest round-trip texts their own writers produce. readPlainDecimal reads such a
+// text to the correctly rounded double (round to nearest, ties to even), the double that
+// std::from_chars gives, with a few integer operations; for every text it does not take (one
+// it cannot prove the rounding of, or one outside its grammar) it returns false, and the caller
+// reads the text with std::from_chars as before. So a caller's acceptance rules and values stay
+// exactly what from_chars gives them.
+//
+// This header depends on the standard library only (and its generated table), so both
+// libraries may include it; it is a header because each library compiles its own copy.
+//
+// Mathematics. The text is w x 10^q with an integer significand w of at most 19 digits.
+// - When w <= 2^53 and |q| <= 22, w and 10^|q| are exact doubles, and one multiplication or
+//   division of the two is correctly rounded by the hardware.
+// - Otherwise w is shifted left by l bits to wn (2^63 <= wn < 2^64), and 10^q = 5^q x 2^q with
+//   5^q = M x 2^(k - 127), k = floor(log2(5^q)), 2^127 <= M < 2^128. The table holds
+//   P = floor(M), so the 192-bit product Z = wn x P lies below the exact X = wn x M by
+//   delta = wn x (M - P) with 0 <= delta < wn; delta is 0 exactly when P is exact
+//   (0 <= q <= 55, 5^q < 2^128), and above 0 for every other q (M is then no integer).
+//   The value is X x 2^(k - 127 + q - l). Its top 54 bits U (53 bits and the rounding bit)
+//   are taken from Z at bit s (s = 138 or 137 by Z's top bit), R being the bits below.
+//   When R + wn might reach 2^s, X's top bits might differ from Z's: the text is not taken.
+//   Otherwise U is X's: a rounding bit of 0 rounds down; a rounding bit of 1 rounds up unless
+//   the rest R + delta is 0, an exact half, which is possible only when delta is 0 and R is 0
+//   and then rounds to even. (An exact half for any other q would leave Z just below a multiple
+//   of 2^s, which the carry test refuses.) Results that are subnormal or overflow are not
+//   taken.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "PowersOfFiveTable.h"
+
+namespace vantorel::decimal {
+
+// True when the eight bytes of word (in memory order) are all '0' to '9': every byte has the
+// high nibble 3, and so has the byte plus 6. A carry between bytes starts only at a byte from
+// 0xFA up, which fails the test itself.
+inline bool isEightDigits(std::uint64_t word) {
+  constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ULL;
+  return ((word & kHighNibbles) | (((word + 0x0606060606060606ULL) & kHighNibbles) >> 4)) ==
+         0x3333333333333333ULL;
+}
+
+// The number of the eight decimal digits of word, the first (lowest) byte the most significant.
+// The digits d0..d7 become two-digit pairs p0..p3 (10 d0 + d1 in byte 0, and so on; no byte
+// carries, as 99 < 256), and the pairs are weighted 10^6, 10^4, 10^2 and 1 in the upper halves
+// of two 64-bit products (their lower halves stay below 2^32).
+inline std::uint32_t eightDigitsValue(std::uint64_t word) {
+  std::uint64_t v = word & 0x0F0F0F0F0F0F0F0FULL;
+  v = v * 10U + (v >> 8);
+  constexpr std::uint64_t kPairs = 0x000000FF000000FFULL;
+  const std::uint64_t first = (v & kPairs) * (100U + (std::uint64_t{1000000} << 32));
+  const std::uint64_t second = ((v >> 16) & kPairs) * (1U + (std::uint64_t{10000} << 32));
+  return static_cast<std::uint32_t>((first + second) >> 32);
+}
+
+// Appends the decimal digits at [p, last) to w (w x 10 + digit, wrapping beyond 2^64) and
+// returns the end of the run: eight at a time while eight are left, then one at a time.
+inline const char* readDigitRun(const char* p, const char* last, std::uint64_t& w) {
+  while (last - p >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    if (!isEightDigits(word)) break;
+    w = w * 100000000U + eightDigitsValue(word);
+    p += 8;
+  }
+  while (p < last && static_cast<unsigned char>(*p - '0') <= 9) {
+    w = w * 10U + static_cast<unsigned>(*p - '0');
+    ++p;
+  }
+  return p;
+}
+
+// 10^k for 0 <= k <= 19.
+inline constexpr std::array<std::uint64_t, 20> kUnsignedPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& entry : powers) {
+    entry = power;
+    power *= 10U;
+  }
+  return powers;
+}();
+
+// Appends the n = last - p digits at [p, last) to w when all of them are digits, with
+// 0 < n <= 16 and at least 16 bytes of text before last: the 16 bytes that end at last are
+// loaded at once, the n digits tested together, the bytes before p cleared (as leading zeros),
+// and the 16 digit values weighted in three multiply-add steps (pairs, groups of four, groups
+// of eight). False, w unchanged, when one of the n bytes is no digit.
+inline bool readDigitsToTheEnd(const char* p, const char* last, std::uint64_t& w) {
+  const auto n = static_cast<int>(last - p);
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last - 16));
+  const __m128i values = _mm_sub_epi8(chunk, _mm_set1_epi8('0'));
+  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
+  const auto digitBits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
+  const unsigned wanted = (0xFFFFU << (16 - n)) & 0xFFFFU;
+  if ((digitBits & wanted) != wanted) return false;
+  // Byte i is kept when i >= 16 - n, that is i > 15 - n.
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i keep = _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(15 - n)));
+  const __m128i digits = _mm_and_si128(values, keep);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i tenAndOne = _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1);
+  const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), tenAndOne),
+                                        _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), tenAndOne));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+  const __m128i eights =
+      _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+  const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
+  w = w * kUnsignedPowersOfTen[static_cast<std::size_t>(n)] + (both & 0xFFFFFFFFU) * 100000000U +
+      (both >> 32);
+  return true;
+}
+
+// 10^k for 0 <= k <= 22, each an exact double (5^22 < 2^53).
+inline constexpr std::array<double, 23> kExactPowersOfTen = [] {
+  std::array<double, 23> powers{};
+  double power = 1.0;
+  for (double& entry : powers) {
+    entry = power;
+    power *= 10.0;
+  }
+  return powers;
+}();
+
+// The correctly rounded double of w x 10^q for 2^53 < w or 22 < |q| (w > 0), or false when the
+// rounding is not proved here or the result is not a normal double.
+inline bool scaleByPowerOfTen(std::uint64_t w, int q, double& value) {
+  if (q < kMinPowerOfTen || q > kMaxPowerOfTen) return false;
+  const int l = std::countl_zero(w);
+  const std::uint64_t wn = w << l;
+  const PowerOfFive128& power = kPowersOfFive128[static_cast<std::size_t>(q - kMinPowerOfTen)];
+  const unsigned __int128 a = static_cast<unsigned __int128>(wn) * power.high;
+  const unsigned __int128 b = static_cast<unsigned __int128>(wn) * power.low;
+  // Z = a x 2^64 + b in three words z2 z1 z0.
+  const auto z0 = static_cast<std::uint64_t>(b);
+  const unsigned __int128 middle = (a & ~std::uint64_t{0}) + (b >> 64);
+  const auto z1 = static_cast<std::uint64_t>(middle);
+  const auto z2 = static_cast<std::uint64_t>((a >> 64) + (middle >> 64));
+  // U is bits s + 53 .. s of Z, all in z2: the top bit of Z is bit 191 or 190.
+  const int top = static_cast<int>(z2 >> 63);  // 1: bit 191
+  const int restBitsInHigh = 9 + top;          // s - 128
+  const std::uint64_t restMaskInHigh = (std::uint64_t{1} << restBitsInHigh) - 1U;
+  // X = Z + delta with delta < wn < 2^64 may carry into U only when the rest is all ones down
+  // to bit 64.
+  if ((z2 & restMaskInHigh) == restMaskInHigh && z1 == ~std::uint64_t{0}) return false;
+  const std::uint64_t u = z2 >> restBitsInHigh;  // 54 bits
+  std::uint64_t mantissa = u >> 1;
+  if ((u & 1U) != 0) {
+    const bool exactProduct = q >= 0 && q <= 55;
+    const bool restIsZero = (z2 & restMaskInHigh) == 0 && z1 == 0 && z0 == 0;
+    // Above one half rounds up; an exact half rounds to even.
+    if (!(exactProduct && restIsZero) || (mantissa & 1U) != 0) ++mantissa;
+  }
+  // floor(log2(5^q)), exact over the table's range (the generator checks it).
+  const int k = (q * 152170) >> 16;
+  int biased = 128 + restBitsInHigh + k + q - l + 949;
+  if (mantissa == (std::uint64_t{1} << 53)) {
+    mantissa >>= 1;
+    ++biased;
+  }
+  if (biased <= 0 || biased >= 2047) return false;
+  const std::uint64_t bits =
+      (static_cast<std::uint64_t>(biased) << 52) | (mantissa & ((std::uint64_t{1} << 52) - 1U));
+  value = std::bit_cast<double>(bits);
+  return true;
+}
+
+// Reads the whole text [first, last) when it is a plain decimal without a sign: digits with an
+// optional point (at least one digit in all), then optionally 'e' or 'E', an optional sign and
+// at least one digit. Sets value to the correctly rounded double and returns true; returns
+// false, value unchanged, for every other text, for more than 19 significant digits, and
+// wherever the result is not provably the correctly rounded normal double (or zero).
+inline bool readPlainDecimal(const char* first, const char* last, double& value) {
+  const char* p = first;
+  std::uint64_t w = 0;
+  // The integer part is mostly one digit, read one at a time; a fraction that ends the text
+  // (the common case) in one step.
+  while (p < last && static_cast<unsigned char>(*p - '0') <= 9) {
+    w = w * 10U + static_cast<unsigned>(*p - '0');
+    ++p;
+  }
+  std::int64_t digitCount = p - first;
+  int q = 0;
+  if (p < last && *p == '.') {
+    const char* const fractionStart = ++p;
+    if (last - p > 0 && last - p <= 16 && last - first >= 16 && readDigitsToTheEnd(p, last, w)) {
+      p = last;
+    } else {
+      p = readDigitRun(p, last, w);
+    }
+    const std::int64_t fractionDigits = p - fractionStart;
+    digitCount += fractionDigits;
+    if (fractionDigits > 100000) return false;
+    q = -static_cast<int>(fractionDigits);
+  }
+  if (digitCount == 0) return false;
+  if (p < last && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool negative = false;
+    if (p < last && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    const char* const exponentStart = p;
+    int exponent = 0;
+    while (p < last && static_cast<unsigned char>(*p - '0') <= 9) {
+      if (exponent >= 100000) return false;
+      exponent = exponent * 10 + (*p - '0');
+      ++p;
+    }
+    if (p == exponentStart) return false;
+    q += negative ? -exponent : exponent;
+  }
+  if (p != last) return false;
+  if (digitCount > 19) {
+    // Leading zeros (before and after the point) carry no digit of w.
+    std::int64_t leadingZeros = 0;
+    for (const char* c = first; c < last && (*c == '0' || *c == '.'); ++c) leadingZeros += *c == '0' ? 1 : 0;
+    if (digitCount - leadingZeros > 19) return false;
+  }
+  if (w == 0) {
+    value = 0.0;
+    return true;
+  }
+  if (w <= (std::uint64_t{1} << 53) && q >= -22 && q <= 22) {
+    const auto exact = static_cast<double>(w);
+    value = q < 0 ? exact / kExactPowersOfTen[static_cast<std::size_t>(-q)]
+                  : exact * kExactPowersOfTen[static_cast<std::size_t>(q)];
+    return true;
+  }
+  return scaleByPowerOfTen(w, q, value);
+}
+
+}  // namespace vantorel::decimal
