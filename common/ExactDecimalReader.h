@@ -79,16 +79,20 @@ inline const char* readDigitRun(const char* p, const char* last, std::uint64_t& 
   return p;
 }
 
-// 10^k for 0 <= k <= 19.
-inline constexpr std::array<std::uint64_t, 20> kUnsignedPowersOfTen = [] {
-  std::array<std::uint64_t, 20> powers{};
+// base^k for 0 <= k < N, for tables whose last power fits in 64 bits.
+template <std::size_t N>
+constexpr std::array<std::uint64_t, N> unsignedPowersOf(std::uint64_t base) {
+  std::array<std::uint64_t, N> powers{};
   std::uint64_t power = 1;
   for (std::uint64_t& entry : powers) {
     entry = power;
-    power *= 10U;
+    power *= base;
   }
   return powers;
-}();
+}
+
+// 10^k for 0 <= k <= 19.
+inline constexpr std::array<std::uint64_t, 20> kUnsignedPowersOfTen = unsignedPowersOf<20>(10);
 
 // Appends the n = last - p digits at [p, last) to w when all of them are digits, with
 // 0 < n <= 16 and at least 16 bytes of text before last: the 16 bytes that end at last are

@@ -62,15 +62,7 @@ std::size_t decimalLength(std::uint64_t n) {
 }
 
 // 5^k for 0 <= k <= 27, the powers that fit in 64 bits.
-constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
-  std::array<std::uint64_t, 28> powers{};
-  std::uint64_t power = 1;
-  for (std::uint64_t& entry : powers) {
-    entry = power;
-    power *= 5U;
-  }
-  return powers;
-}();
+constexpr std::array<std::uint64_t, 28> kPowersOfFive = decimal::unsignedPowersOf<28>(5);
 
 // The shortest digits of a positive normal double below 2^54 and at least about 2^-36, found
 // with exact integer arithmetic; false for every other value, which the library's shortest
