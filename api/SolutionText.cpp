@@ -14,6 +14,7 @@
 #include "DecimalDigits.h"
 #include "EngineCall.h"
 #include "ExactDecimalReader.h"
+#include "ShortText.h"
 
 namespace vantorel::api {
 
@@ -315,27 +316,8 @@ void appendValue(std::string& out, double value) {
   out.append(text, writeValue(text, value));
 }
 
-// The longest name whose value line is composed on the stack.
-constexpr std::size_t kShortName = 16;
-
-// Copies a text of at most 16 bytes to out as two fixed-length copies that may overlap, which
-// need no library call.
-void copyShortText(char* out, std::string_view text) {
-  const std::size_t n = text.size();
-  const char* in = text.data();
-  if (n >= 8) {
-    std::memcpy(out, in, 8);
-    std::memcpy(out + n - 8, in + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(out, in, 4);
-    std::memcpy(out + n - 4, in + n - 4, 4);
-  } else if (n >= 2) {
-    std::memcpy(out, in, 2);
-    std::memcpy(out + n - 2, in + n - 2, 2);
-  } else if (n == 1) {
-    *out = *in;
-  }
-}
+using vantorel::text::copyShortText;
+using vantorel::text::kShortName;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "ShortText.h"
 #include "command/CommandText.h"
 #include "command/VantorelModel.h"
 #include "command/VantorelSolution.h"
@@ -110,27 +111,8 @@ void applyValueLines(VantorelSolution& handle, const std::vector<std::string_vie
 // The room of a candidate text's first two lines: two ids, three counts and four flags.
 constexpr std::size_t kCandidateHeadRoom = 2 * 12 + 3 * 12 + 8;
 
-// The longest name whose value line is composed on the stack.
-constexpr std::size_t kShortName = 16;
-
-// Copies a text of at most 16 bytes to out as two fixed-length copies that may overlap, which
-// need no library call.
-void copyShortText(char* out, std::string_view text) {
-  const std::size_t n = text.size();
-  const char* in = text.data();
-  if (n >= 8) {
-    std::memcpy(out, in, 8);
-    std::memcpy(out + n - 8, in + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(out, in, 4);
-    std::memcpy(out + n - 4, in + n - 4, 4);
-  } else if (n >= 2) {
-    std::memcpy(out, in, 2);
-    std::memcpy(out + n - 2, in + n - 2, 2);
-  } else if (n == 1) {
-    *out = *in;
-  }
-}
+using vantorel::text::copyShortText;
+using vantorel::text::kShortName;
 
 void appendValueLine(std::string& out, const std::string& name, double value) {
   if (std::isnan(value)) return;
