@@ -85,19 +85,6 @@ double squaredDistanceBelow(const std::vector<DistanceTerm>& terms, const double
   return sum;
 }
 
-// squaredDistanceBelow for a list of plain variables only, given by their positions: the same
-// terms in the same order, and the same early return.
-double squaredPlainDistanceBelow(const std::vector<std::size_t>& positions, const double* a, const double* b,
-                                 double limit) {
-  double sum = 0.0;
-  for (const std::size_t p : positions) {
-    const double d = a[p] - b[p];
-    sum = sum + d * d;
-    if (!(sum < limit)) return sum;
-  }
-  return sum;
-}
-
 }  // namespace
 
 void GradientAnalysis::generateSolutions() {
@@ -158,12 +145,29 @@ std::shared_ptr<Solution> GradientAnalysis::findNeighbour(const Solution& best) 
         chosen = other;
       }
     };
-    if (std::all_of(terms.begin(), terms.end(), [](const DistanceTerm& t) { return t.tuple == nullptr; })) {
-      std::vector<std::size_t> positions;
-      positions.reserve(terms.size());
-      for (const DistanceTerm& term : terms) positions.push_back(term.position);
+    const bool plain =
+        std::all_of(terms.begin(), terms.end(), [](const DistanceTerm& t) { return t.tuple == nullptr; });
+    if (plain && !terms.empty()) {
+      // A plain variable list: most rows are passed over on the first variable's term alone, so
+      // that term is taken before the loop over the others (one row value read and compared).
+      // The operations and their order are squaredDistanceBelow's (0.0 + d * d is its first
+      // partial sum), and a partial sum not below the nearest passes the row over, as the full
+      // sum would not be below it either.
+      const std::size_t firstPosition = terms.front().position;
+      const double aFirst = a[firstPosition];
+      std::vector<std::size_t> others;
+      others.reserve(terms.size() - 1);
+      for (std::size_t k = 1; k < terms.size(); ++k) others.push_back(terms[k].position);
       evaluatedSet->forEachSolutionWithValues([&](const std::shared_ptr<Solution>& other, const double* b) {
-        measureAndConsider(other, squaredPlainDistanceBelow(positions, a, b, nearest));
+        const double d = aFirst - b[firstPosition];
+        double sum = 0.0 + d * d;
+        if (!(sum < nearest)) return;
+        for (const std::size_t p : others) {
+          const double dp = a[p] - b[p];
+          sum = sum + dp * dp;
+          if (!(sum < nearest)) return;
+        }
+        measureAndConsider(other, sum);
       });
     } else {
       evaluatedSet->forEachSolutionWithValues([&](const std::shared_ptr<Solution>& other, const double* b) {
