@@ -71,6 +71,10 @@ bool Regression::VTRegression2(std::int32_t start, std::int32_t end) {
   std::vector<double> y(m, 0.0);
   const auto at = [m](std::size_t row, std::size_t column) { return column * m + row; };
   coefficients.assign(n + 1, 0.0);
+  // The window's feasibility tests share one reading of the variable list: nothing changes the
+  // variables while the window is read, and each answer is the one isFeasible gives without it.
+  Solution::VariableValidityTest variables;
+  variables.readVariables(*vantorelDef);
   std::size_t r = 1;
   for (std::int32_t i = start + 1; i <= end; ++i) {
     const std::shared_ptr<Solution> s = evaluatedSet->getSolutionAtIteration(i);
@@ -82,7 +86,7 @@ bool Regression::VTRegression2(std::int32_t start, std::int32_t end) {
     // A client's evaluated solution is filed unmapped and may break bounds, steps or
     // constraints; it is treated like an infeasible one (isFeasible tests validity first). A
     // value or objective that is not finite cannot be fitted either.
-    if (!s->isFeasible()) return false;
+    if (!s->isFeasible(&variables)) return false;
     if (!std::isfinite(y[r])) return false;
     for (std::size_t j = 0; j < n; ++j) {
       if (!std::isfinite(x[at(r, 2 + j)])) return false;
