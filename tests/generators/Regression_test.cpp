@@ -157,6 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A client's evaluated solution, filed unmapped: x = 11 breaks its bound and
                       // x + y <= 8, with a finite objective value.
                       NoFitCase{"InvalidClientSolutionNotAnError", 11.0, RegressionRun::linear(11.0, 0.0)},
+                      // x = -1 breaks only its lower bound: x + y <= 8 holds.
+                      NoFitCase{"BelowItsLowerBoundOnly", -1.0, RegressionRun::linear(-1.0, 0.0)},
                       NoFitCase{"InfiniteObjective", 1.0, std::numeric_limits<double>::infinity()}),
     [](const ::testing::TestParamInfo<NoFitCase>& info) { return info.param.name; });
 
