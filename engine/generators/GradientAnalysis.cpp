@@ -150,8 +150,9 @@ std::shared_ptr<Solution> GradientAnalysis::findNeighbour(const Solution& best) 
     if (plain && !terms.empty()) {
       // A plain variable list: most rows are passed over on the first variable's term alone, so
       // that term is taken before the loop over the others (one row value read and compared).
-      // The operations and their order are squaredDistanceBelow's (0.0 + d * d is its first
-      // partial sum), and a partial sum not below the nearest passes the row over, as the full
+      // The operations and their order are squaredDistanceBelow's, but for its first addition:
+      // 0.0 + d * d is d * d bit for bit (a square is never -0.0), and a NaN square is passed
+      // over either way. A partial sum not below the nearest passes the row over, as the full
       // sum would not be below it either.
       const std::size_t firstPosition = terms.front().position;
       const double aFirst = a[firstPosition];
@@ -160,7 +161,7 @@ std::shared_ptr<Solution> GradientAnalysis::findNeighbour(const Solution& best) 
       for (std::size_t k = 1; k < terms.size(); ++k) others.push_back(terms[k].position);
       evaluatedSet->forEachSolutionWithValues([&](const std::shared_ptr<Solution>& other, const double* b) {
         const double d = aFirst - b[firstPosition];
-        double sum = 0.0 + d * d;
+        double sum = d * d;
         if (!(sum < nearest)) return;
         for (const std::size_t p : others) {
           const double dp = a[p] - b[p];
