@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "StandardRun.h"
@@ -123,6 +124,47 @@ TEST(GradientAnalysis, DistanceSumsTheSquaresOverTheVariables) {
   EXPECT_EQ(GeneratorRunModel::value(*candidate, *y), 3.5);
   EXPECT_EQ(candidate->solutionInfo->referenceSolution[1], 3);
 }
+
+struct PlaneCase {
+  std::string name;
+  // The solutions after the best one (4, 4), in the set's order; solution k has iteration 2 + k.
+  std::vector<std::pair<double, double>> others;
+  std::int32_t neighbourIteration;
+};
+
+class GradientNeighbourInThePlane : public ::testing::TestWithParam<PlaneCase> {};
+
+// The neighbour of (4, 4) over two continuous variables: the first of the smallest squared
+// distances, whichever variable makes it up, and none whose distance is NaN.
+TEST_P(GradientNeighbourInThePlane, FirstOfTheNearest) {
+  const PlaneCase& c = GetParam();
+  GeneratorRunModel run;
+  run.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
+  run.add(std::make_shared<CVantorelContinuousVariable>("y", 0.0, 10.0));
+  run.prepare();
+  run.fileInEvaluatedSet({4.0, 4.0}, 1, 1.0);
+  for (std::size_t k = 0; k < c.others.size(); ++k) {
+    const auto [x, y] = c.others[k];
+    run.fileInEvaluatedSet({x, y}, 2 + static_cast<std::int32_t>(k), 2.0 + static_cast<double>(k));
+  }
+  GradientAnalysis generator(run.def, 0.01);
+  generator.generateSolutions();
+  ASSERT_EQ(run.queued(), 1);
+  EXPECT_EQ(run.queuedSolutions().front()->solutionInfo->referenceSolution[1], c.neighbourIteration);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pick, GradientNeighbourInThePlane,
+    ::testing::Values(
+        // Squared distances 9.25, 2 and 16.04: the x terms (0.25, 1 and 0.04) alone would
+        // rank them the other way.
+        PlaneCase{"NearInTheFirstVariableOnly", {{4.5, 7.0}, {5.0, 5.0}, {4.2, 8.0}}, 3},
+        // Distance 4 made of the y term, then of the x term, and the other way round.
+        PlaneCase{"EqualDistanceOfTheSecondVariableFirst", {{4.0, 6.0}, {6.0, 4.0}}, 2},
+        PlaneCase{"EqualDistanceOfTheFirstVariableFirst", {{6.0, 4.0}, {4.0, 6.0}}, 2},
+        // A NaN in the second variable makes the whole distance NaN, though its x term is 0.
+        PlaneCase{"NaNInTheSecondVariableIsNoNeighbour", {{4.0, kNaN}, {5.0, 5.0}}, 3}),
+    [](const ::testing::TestParamInfo<PlaneCase>& info) { return info.param.name; });
 
 TEST(GradientAnalysis, TupleMovesItsPointAndValuesNamingNoPointAreNoNeighbour) {
   GeneratorRunModel run;
