@@ -132,11 +132,11 @@ struct PlaneCase {
   std::int32_t neighbourIteration;
 };
 
-class GradientNeighbourInThePlane : public ::testing::TestWithParam<PlaneCase> {};
+class GradientPlane : public ::testing::TestWithParam<PlaneCase> {};
 
 // The neighbour of (4, 4) over two continuous variables: the first of the smallest squared
 // distances, whichever variable makes it up, and none whose distance is NaN.
-TEST_P(GradientNeighbourInThePlane, FirstOfTheNearest) {
+TEST_P(GradientPlane, Nearest) {
   const PlaneCase& c = GetParam();
   GeneratorRunModel run;
   run.add(std::make_shared<CVantorelContinuousVariable>("x", 0.0, 10.0));
@@ -154,16 +154,16 @@ TEST_P(GradientNeighbourInThePlane, FirstOfTheNearest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pick, GradientNeighbourInThePlane,
+    Pick, GradientPlane,
     ::testing::Values(
         // Squared distances 9.25, 2 and 16.04: the x terms (0.25, 1 and 0.04) alone would
         // rank them the other way.
-        PlaneCase{"NearInTheFirstVariableOnly", {{4.5, 7.0}, {5.0, 5.0}, {4.2, 8.0}}, 3},
+        PlaneCase{"NearInXOnly", {{4.5, 7.0}, {5.0, 5.0}, {4.2, 8.0}}, 3},
         // Distance 4 made of the y term, then of the x term, and the other way round.
-        PlaneCase{"EqualDistanceOfTheSecondVariableFirst", {{4.0, 6.0}, {6.0, 4.0}}, 2},
-        PlaneCase{"EqualDistanceOfTheFirstVariableFirst", {{6.0, 4.0}, {4.0, 6.0}}, 2},
+        PlaneCase{"TieOfYFirst", {{4.0, 6.0}, {6.0, 4.0}}, 2},
+        PlaneCase{"TieOfXFirst", {{6.0, 4.0}, {4.0, 6.0}}, 2},
         // A NaN in the second variable makes the whole distance NaN, though its x term is 0.
-        PlaneCase{"NaNInTheSecondVariableIsNoNeighbour", {{4.0, kNaN}, {5.0, 5.0}}, 3}),
+        PlaneCase{"NaNInYIsNone", {{4.0, kNaN}, {5.0, 5.0}}, 3}),
     [](const ::testing::TestParamInfo<PlaneCase>& info) { return info.param.name; });
 
 TEST(GradientAnalysis, TupleMovesItsPointAndValuesNamingNoPointAreNoNeighbour) {
