@@ -242,12 +242,14 @@ class Dorvat {
   void releaseNodeArrays();
 
   // The steps of the LP phase that have a variant of their own for a tableau without
-  // constraint rows (MM = 1) take it: Primal0C's bound steps (primalBoundStepsOnly) and the
-  // dual simplex A's run on the empty row set (no row to choose: optimal at once, or stopped
-  // at the iteration limit). Each variant leaves exactly the state the general steps leave
-  // (results, counters, random engine, printed text, every work-array byte), with less
-  // bookkeeping. Only tests turn it off, to run the general steps on the same problems and
-  // compare the two.
+  // constraint rows (MM = 1) take it: Preset's column pass (boundAndListColumnsWithoutRows),
+  // Primal0C's bound steps (primalBoundStepsOnly), the dual simplex A's run on the empty row
+  // set (no row to choose: optimal at once, or stopped at the iteration limit) and a
+  // re-inversion attempt on an undrifted row 1 (reinvertInPlaceWithoutRows). Each variant
+  // leaves exactly the state the general steps leave (results, counters, random engine,
+  // printed text, every work-array byte but those of the rebuild's scratch columns, which
+  // are written before they are read), with less bookkeeping. Only tests turn it off, to run
+  // the general steps on the same problems and compare the two.
   bool rowFreeRoute = true;
 
   // Storage inside the object for the blocks of a small problem (a bounds-only LP of up to
@@ -986,6 +988,13 @@ class Dorvat {
   // every column complemented back to its snapshot state and the classification, in one
   // pass over row 1.
   ReinvertOutcome complementBackAndClassifyWithoutRows(int gsafe, int& markIPIV, int& markINCPIV);
+  // Its classification of row 1's final costs: whether any lies below -TOLCOST, and how many
+  // lie within TOLCOST of zero.
+  ReinvertOutcome classifyWithoutRows(bool below, int zeros, int gsafe, int& markIPIV, int& markINCPIV);
+  // Steps 2 to 9 of an attempt without rows (NUMV = N, INMAP 0) in place, when row 1 has not
+  // drifted from what the rebuild would give it: true with the outcome, or false with
+  // nothing changed.
+  bool reinvertInPlaceWithoutRows(int gsafe, int& markIPIV, int& markINCPIV, ReinvertOutcome& outcome);
   // The re-pivoting of an attempt back to the snapshot's basis (the JLISTZ, ILISTZ pairs).
   // Marks the crossCount cross columns of a re-pivot iteration in repivotMarks, clearing the
   // rest of their span lowCross..highCross; nullptr (nothing usable marked) when a column
@@ -1013,6 +1022,10 @@ class Dorvat {
   // Objective times SENSE and the columns of the variables with a range; a fixed variable is
   // left out (+100).
   void listLinearColumns();
+  // setWorkingBounds(1), installSlackBasis and listLinearColumns in one pass over the columns
+  // for a build without rows and without integer columns: the same values, the objective
+  // constant shifted in the same column order.
+  void boundAndListColumnsWithoutRows();
   // Rounds the right-hand side of every inequality row whose terms are all integer.
   void roundIntegerRowRightHandSides();
   // Marks implied integer slacks and continuous columns; returns the columns marked.

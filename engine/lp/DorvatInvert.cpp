@@ -29,6 +29,7 @@
 // IDUFEAS the dual feasibility found; PARAMSET the parameter steps made (up to 4); STORELP
 // asks the integer search to store the result; NotInReinvert false while the call runs.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -351,6 +352,8 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
   // 2. and 3. The snapshot and the rebuild; without rows (and with NUMV = N) in one pass,
   // which also tells whether the rest may take its own one pass.
   if (rowFreeRoute && MM == 1 && INMAP == 0 && NUMV == N) {
+    ReinvertOutcome outcome = ReinvertOutcome::ConsistencyError;
+    if (reinvertInPlaceWithoutRows(gsafe, markIPIV, markINCPIV, outcome)) return outcome;
     if (snapshotAndResetWithoutRows())
       return complementBackAndClassifyWithoutRows(gsafe, markIPIV, markINCPIV);
   } else {
@@ -513,6 +516,11 @@ Dorvat::ReinvertOutcome Dorvat::complementBackAndClassifyWithoutRows(int gsafe, 
     }
     row[1] = objective;
   }
+  return classifyWithoutRows(below, zeros, gsafe, markIPIV, markINCPIV);
+}
+
+Dorvat::ReinvertOutcome Dorvat::classifyWithoutRows(bool below, int zeros, int gsafe, int& markIPIV,
+                                                    int& markINCPIV) {
   // 9. Classification: test A (dual feasible with at most gsafe zero costs), test B (primal
   // feasible: no rows) and test C (dual feasible).
   IR = 0;
@@ -528,6 +536,93 @@ Dorvat::ReinvertOutcome Dorvat::complementBackAndClassifyWithoutRows(int gsafe, 
   if (zeros <= gsafe) return ReinvertOutcome::DualFeasible;
   NFEAS = 2;
   return ReinvertOutcome::Optimal;
+}
+
+bool Dorvat::reinvertInPlaceWithoutRows(int gsafe, int& markIPIV, int& markINCPIV, ReinvertOutcome& outcome) {
+  // Steps 2 to 9 of an attempt on a tableau without rows whose row 1 has not drifted from
+  // what the rebuild would give it: no variable basic, no integer column, no working lower
+  // bound moved off its loaded one, each column listed where the rebuild would list it, and
+  // each listed cost the stored perturbed cost, negated exactly for a complemented variable.
+  // The rebuild would then write back the lists and costs that are there, and complementing
+  // back would negate again the costs it restored: every cell, list and sign ends as it
+  // stands. What changes is left: the snapshot, the signs of the unlisted variables (their
+  // magnitudes), the objective constant (the stored one plus each complemented column's
+  // cost times its range, in column order, as complementing back sums it), the counters and
+  // the classification. The snapshot is taken in the same pass; when a variable fails a
+  // condition, the signs taken so far are put back from it and false is returned for the
+  // general steps, which take the snapshot again (it is written before it is read). The
+  // rebuild's end dump prints only under DebugPrint1, which takes the general steps.
+  if (N < 1 || DebugPrint1) return false;
+  const int n = N;
+  const std::int64_t stride = N2;
+  int* ksign = KSIGN.checkedRange(1, n);
+  const int* loci = LOCI.checkedRange(1, n);
+  const double* tlb = TLB.checkedRange(1, n);
+  const double* plb = PLB.checkedRange(1, n);
+  const double* tub = TUB.checkedRange(1, n);
+  const double* perturbed = APERTURB.checkedRange(2, std::int64_t{n} + 1);
+  const int* jlist = JLIST.checkedRange(2, std::int64_t{n} + 1);
+  double* row = T.checkedRange(stride + 1, stride + n + 1) + stride;
+  int* ksignz = KSIGNZ.checkedRange(1, n);
+  int* locz = LOCZ.checkedRange(1, n);
+  const double pzero = PZERO;
+  const double pzero3 = PZERO3;
+  const double tolcost = TOLCOST;
+  double objective = a(1, 1);
+  int nn = 1;
+  bool below = false;
+  int zeros = 0;
+  for (int J = 1; J <= n; ++J) {
+    const int sign = ksign[J];
+    const int at = loci[J];
+    ksignz[J] = sign;
+    locz[J] = at;
+    const int k = std::abs(sign);
+    bool same;
+    if (k >= 101) {
+      same = at == 0;
+      ksign[J] = k;
+    } else {
+      const double D = tlb[J] - plb[J];
+      const bool kept = (k != 2) & !(D > pzero);
+      if (tub[J] > pzero3) {
+        ++nn;
+        const double p = perturbed[J + 1];
+        const double cost = row[nn];
+        const std::uint64_t expected = std::bit_cast<std::uint64_t>(p) ^ (std::uint64_t{sign < 0} << 63);
+        same = kept & (at == -nn) & (jlist[nn] == J) & (std::bit_cast<std::uint64_t>(cost) == expected);
+        // A complemented column's cost is the negated perturbed cost that complementing back
+        // adds times its range.
+        const double moved = objective + cost * tub[J];
+        objective = sign < 0 ? moved : objective;
+        below = below | (cost < -tolcost);
+        zeros += std::fabs(cost) < tolcost ? 1 : 0;
+      } else {
+        same = kept & (at == 0);
+        ksign[J] = k;
+      }
+    }
+    if (!same) {
+      for (int j = 1; j <= J; ++j) ksign[j] = ksignz[j];
+      return false;
+    }
+  }
+  // The rebuild's counters and gap, and the objective constant.
+  IRSAVE = 0;
+  IR = 0;
+  IS = 0;
+  NFEAS = 1;
+  NUMINT = 0;
+  if (nn > 1) X0GAP = nanMax(X0GAP, IPURE == 1 ? PtbMult - PtbMultSubtract : PtbMult / 2.0);
+  NN = nn;
+  row[1] = objective;
+  NNFULL = NN;
+  RISKERR = 0;
+  INCPIV = 0;
+  clearTabuAndBasisCounts();
+  IDUFEAS = 0;
+  outcome = classifyWithoutRows(below, zeros, gsafe, markIPIV, markINCPIV);
+  return true;
 }
 
 void Dorvat::reinvertReportIfPrinting() {

@@ -37,12 +37,17 @@ void Dorvat::Preset() {
   startLinearBuild();
   // 4. and 5. Integer bounds to whole numbers and the integer flag.
   roundLinearIntegerBounds();
-  // 6. Working bounds; shift every right-hand side to the lower bounds.
-  setWorkingBounds(1);
-  // 7. Slack basis; greater-or-equal rows become less-or-equal rows.
-  installSlackBasis(N);
-  // 8. Objective sense and the column list.
-  listLinearColumns();
+  if (rowFreeRoute && M == 0 && MM == 1 && INTEG == 0 && N >= 1) {
+    // 6. to 8. in one pass: no row to shift or to give a slack.
+    boundAndListColumnsWithoutRows();
+  } else {
+    // 6. Working bounds; shift every right-hand side to the lower bounds.
+    setWorkingBounds(1);
+    // 7. Slack basis; greater-or-equal rows become less-or-equal rows.
+    installSlackBasis(N);
+    // 8. Objective sense and the column list.
+    listLinearColumns();
+  }
   // 9. Integer rows.
   if (INTEG == 1) {
     roundIntegerRowRightHandSides();
@@ -187,6 +192,48 @@ void Dorvat::listLinearColumns() {
     NN = nn;
     NUMINT = numint;
   }
+  NNFULL = NN;
+}
+
+void Dorvat::boundAndListColumnsWithoutRows() {
+  // Row 1 is the only row: its constant takes the shifts of setWorkingBounds in column order
+  // from the coefficients before listLinearColumns multiplies them by SENSE, and is then
+  // multiplied itself. M is 0, so installSlackBasis has nothing to do. Without integer
+  // columns no variable is listed as integer.
+  const int n = N;
+  const double* plb = PLB.checkedRange(1, n);
+  const double* pub = PUB.checkedRange(1, n);
+  double* tlb = TLB.checkedRange(1, n);
+  double* tub = TUB.checkedRange(1, n);
+  double* objective = A.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + n + 1) + N2;
+  int* loci = LOCI.checkedRange(1, n);
+  int* ksign = KSIGN.checkedRange(1, n);
+  int* jlist = JLIST.checkedRange(2, n + 1);
+  const double sense = SENSE;
+  const double pzero = PZERO;
+  const double pzero3 = PZERO3;
+  double rhs = objective[1];
+  int nn = 1;
+  for (int j = 1; j <= n; ++j) {
+    const double lower = plb[j];
+    const double range = pub[j] > lptol::INF_MINUS_1 ? lptol::INF : pub[j] - lower;
+    tlb[j] = lower;
+    tub[j] = range;
+    const double coef = objective[j + 1];
+    if (std::fabs(lower) > pzero) rhs = rhs - lower * coef;
+    objective[j + 1] = sense * coef;
+    loci[j] = 0;
+    if (range > pzero3) {
+      ++nn;
+      loci[j] = -nn;
+      jlist[nn] = j;
+    } else if (range < pzero) {
+      ksign[j] += 100;
+    }
+  }
+  objective[1] = SENSE * rhs;
+  NN = nn;
+  NUMINT = 0;
   NNFULL = NN;
 }
 

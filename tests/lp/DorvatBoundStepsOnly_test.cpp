@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -236,6 +237,59 @@ TEST(DorvatBoundStepsOnly, GivesTheGeneralLoopsStateByteForByte) {
   EXPECT_GT(optimal, 500);
   EXPECT_GT(unbounded, 400);
   EXPECT_GT(stopped, 50);
+}
+
+TEST(DorvatBoundStepsOnly, GivesTheGeneralStateOnEdgeValuesAndAcrossProblemKinds) {
+  // Columns of every edge kind mixed at random: costs of both zero signs, tiny and huge
+  // costs (the huge ones overflow when perturbed), bounds beyond the solver's infinity on
+  // either side or both, huge finite bounds and huge equal bounds. Each object solves a
+  // bounds-only problem, then one with rows over the same columns, then the first again, and
+  // then the first with changed bounds: both routes must leave the same state every time.
+  const double costs[] = {0.0, -0.0, 1e-300, -1e-300, 1e-12, -3.5, 2.0, 1e300, -1e300, 1.7e308};
+  struct Range {
+    double lo, hi;
+  };
+  const Range ranges[] = {{0.0, 1.0},   {-0.0, 0.0},        {-1e300, 1e300}, {-1e300, 2.0},     {-4.0, 1e300},
+                          {1e14, 2e14}, {1e300, 1e300},     {-3.0, -3.0},    {-kInf, kInf},     {0.0, 3e-12},
+                          {-0.0, 5.0},  {-1e15, -1e15 + 2}, {2.5, 1e30},     {-1e30, -1e30 + 1}};
+  std::mt19937_64 g(7);
+  auto pick = [&g](int hi) { return std::uniform_int_distribution<int>(0, hi)(g); };
+  for (int instance = 0; instance < 300; ++instance) {
+    const int n = 1 + pick(59);
+    Problem box;
+    box.minimize = pick(1) == 0;
+    for (int j = 0; j < n; ++j) {
+      const Range& r = ranges[pick(static_cast<int>(std::size(ranges)) - 1)];
+      box.lb.push_back(r.lo);
+      box.ub.push_back(r.hi);
+      box.c.push_back(costs[pick(static_cast<int>(std::size(costs)) - 1)]);
+    }
+    Problem dense = box;
+    for (int i = 0; i < 3; ++i) {
+      Row row{std::vector<double>(n, 0.0), i % 3, 4.0 + i};
+      for (int j = 0; j < n; ++j) row.coef[j] = (j + i) % 4 == 0 ? 1.0 : 0.0;
+      dense.rows.push_back(row);
+    }
+    Problem moved = box;
+    for (int j = 0; j < n; ++j)
+      if (moved.ub[j] < 1e20 && moved.lb[j] > -1e20) moved.ub[j] = moved.lb[j] + (j % 3);
+    const std::uint64_t seed = g();
+    std::vector<SolveState> sides[2];
+    for (int side = 0; side < 2; ++side) {
+      NumberEngine engine(seed);
+      Dorvat d(engine);
+      d.rowFreeRoute = side == 0;
+      for (const Problem* p : {&box, &dense, &box, &moved})
+        sides[side].push_back(solveAndRecord(d, engine, *p, 0, instance % 25 == 0));
+    }
+    for (std::size_t k = 0; k < sides[0].size(); ++k) {
+      ASSERT_EQ(sides[0][k].scalars, sides[1][k].scalars) << "instance " << instance << " solve " << k;
+      ASSERT_EQ(sides[0][k].printed, sides[1][k].printed) << "instance " << instance << " solve " << k;
+      ASSERT_TRUE(sides[0][k].arrays == sides[1][k].arrays)
+          << "instance " << instance << " solve " << k << ": first difference at "
+          << firstDifference(sides[0][k].arrays, sides[1][k].arrays);
+    }
+  }
 }
 
 TEST(DorvatBoundStepsOnly, TakesTheColumnsInPricingOrderAcrossRescans) {
