@@ -219,10 +219,10 @@ TEST(DorvatBoundStepsOnly, GivesTheGeneralLoopsStateByteForByte) {
       ASSERT_EQ(a.printed, b.printed) << "instance " << instance << " solve " << k;
       ASSERT_TRUE(a.arrays == b.arrays)
           << "instance " << instance << " solve " << k << ": first difference at "
-          << firstDifference(a.arrays, b.arrays) << " of " << a.arrays.size() << " DBG "
+          << firstDifference(a.arrays, b.arrays) << " of " << a.arrays.size() << "; last three "
           << a.arrays[a.arrays.size() - 3] << " " << a.arrays[a.arrays.size() - 2] << " " << a.arrays.back()
           << " vs " << b.arrays[b.arrays.size() - 3] << " " << b.arrays[b.arrays.size() - 2] << " "
-          << b.arrays.back() << " NN " << a.scalars[11] << " NUMV " << a.scalars[16];
+          << b.arrays.back() << "; NN " << a.scalars[11] << ", NUMV " << a.scalars[16];
     }
     const SolveState& s = sides[0][0];
     boundSteps += static_cast<int>(s.scalars[2]);
