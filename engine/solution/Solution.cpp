@@ -250,13 +250,18 @@ bool Solution::isEqual(const Solution& other, double tolerance) const {
   return true;
 }
 
-Solution::OrderKey Solution::orderKey(const VariableValidityTest* variables) {
+template <bool afresh>
+Solution::OrderKey Solution::keyFor(const VariableValidityTest* variables) {
   OrderKey key;
   key.iteration = iteration;
   const CVantorelObjective* objective = vantorelDef->objective.get();
   key.minimize = objective == nullptr || objective->isMinimize;
   try {
-    key.feasible = isFeasible(variables);
+    if constexpr (afresh) {
+      key.feasible = testFeasibility(variables);
+    } else {
+      key.feasible = isFeasible(variables);
+    }
     key.feasibilityKnown = true;
     key.objective = getObjectiveValue();
     key.objectiveKnown = true;
@@ -266,15 +271,12 @@ Solution::OrderKey Solution::orderKey(const VariableValidityTest* variables) {
   return key;
 }
 
-std::int32_t Solution::compareKeys(const OrderKey& a, const OrderKey& b) {
-  if (!a.feasibilityKnown || !b.feasibilityKnown) return 0;
-  if (a.feasible != b.feasible) return a.feasible ? -1 : 1;
-  if (!a.objectiveKnown || !b.objectiveKnown) return 0;
-  const int c = directedCompareNanLast(a.objective, b.objective, a.minimize);
-  if (c != 0) return c;
-  if (a.iteration < b.iteration) return -1;
-  if (a.iteration > b.iteration) return 1;
-  return 0;
+Solution::OrderKey Solution::orderKey(const VariableValidityTest* variables) {
+  return keyFor<false>(variables);
+}
+
+Solution::OrderKey Solution::orderKeyTestedAfresh(const VariableValidityTest* variables) {
+  return keyFor<true>(variables);
 }
 
 std::int32_t Solution::compareTo(Solution& other) {
