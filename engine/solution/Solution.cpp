@@ -59,12 +59,19 @@ Solution::~Solution() = default;
 void Solution::setVariableValue(std::int32_t index, double value) {
   if (isLocked) throw CVantorelException(-10000, "Solution is locked because it is on a queue.");
   const std::size_t i = checkIndex("Variable", index, varValues.size());
-  const CVantorelVariable& variable = *vantorelDef->getVariable(index);
+  // The definition's getVariable, in place: the generators set every value of every candidate.
+  const auto& variables = vantorelDef->allVariables;
+  const CVantorelVariable& variable = *variables[checkIndex("Variable", index, variables.size())];
   varValues[i] = value;
-  if (valuesCopied.load(std::memory_order_relaxed) && !variable.isUserControlled())
+  const std::uint32_t kinds = variable.kindBits();
+  if (valuesCopied.load(std::memory_order_relaxed) &&
+      (kinds & CVantorelVariable::kUserControlledKindBit) == 0)
     copiedDecisionWrites.fetch_add(1, std::memory_order_release);
-  const double lower = variable.GetLowerBound();
-  double divisor = variable.GetUpperBound() - lower;
+  // The kind bits name the continuous class exactly, whose bound getters return the bounds as
+  // stored: its values skip the two virtual calls.
+  const bool plainKind = kinds == CVantorelContinuousVariable::kKindBit;
+  const double lower = plainKind ? variable.lowerBound : variable.GetLowerBound();
+  double divisor = (plainKind ? variable.upperBound : variable.GetUpperBound()) - lower;
   if (divisor < 1e-5) divisor = 1.0;
   normVarValues[i] = (value - lower) / divisor;
 }
