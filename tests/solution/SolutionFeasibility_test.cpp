@@ -447,7 +447,9 @@ TEST_F(FeasibilityTest, KeyTestedAfreshAnswersAsOrderKeyAndKeepsNothing) {
     EXPECT_EQ(a.feasible, b.feasible);
     EXPECT_EQ(a.objectiveKnown, b.objectiveKnown);
     EXPECT_EQ(std::isnan(a.objective), std::isnan(b.objective));
-    if (!std::isnan(a.objective)) EXPECT_EQ(a.objective, b.objective);
+    if (!std::isnan(a.objective)) {
+      EXPECT_EQ(a.objective, b.objective);
+    }
     EXPECT_EQ(a.iteration, b.iteration);
     EXPECT_EQ(a.minimize, b.minimize);
   };
