@@ -55,7 +55,7 @@ void EvaluatedSet::addSolution(const std::shared_ptr<Solution>& solution) {
     if (mid < hi) prefetchSolution(order[static_cast<std::size_t>((mid + 1 + hi) / 2)]);
     Solution& other = *stored[order[static_cast<std::size_t>(mid)]];
     const std::int32_t c =
-        key ? Solution::compareKeys(other.orderKey(variables), *key) : other.compareTo(*solution);
+        key ? Solution::compareKeys(other.orderKeyTestedAfresh(variables), *key) : other.compareTo(*solution);
     if (c < 0) {
       lo = mid + 1;
     } else if (c > 0) {

@@ -97,13 +97,17 @@ class EvaluatedSet {
  private:
   static constexpr std::size_t kWalkPrefetchDistance = 8;
 
-  // The lines of the solution at that store position that hold the fields the order reads
-  // (its first 136 bytes, up to its objective values, lie in at most three lines).
+  // The lines of the solution at that store position that hold the fields its order key
+  // reads: its first line (iteration, outcome flags, definition, the value array's pointers)
+  // and its objective slots with their count (the in-place slot, far into the solution, spans
+  // up to three lines).
   void prefetchSolution(std::uint32_t at) const {
-    const char* solution = reinterpret_cast<const char*>(stored[at].get());
+    const Solution* solution = stored[at].get();
     __builtin_prefetch(solution);
-    __builtin_prefetch(solution + 64);
-    __builtin_prefetch(solution + 128);
+    const char* slots = reinterpret_cast<const char*>(&solution->objectiveValues);
+    __builtin_prefetch(slots);
+    __builtin_prefetch(slots + 64);
+    __builtin_prefetch(slots + sizeof(solution->objectiveValues) - 1);
   }
   // Files the solution in the index by iteration, replacing an earlier one of its iteration.
   void indexByIteration(const std::shared_ptr<Solution>& solution);

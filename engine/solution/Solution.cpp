@@ -59,12 +59,19 @@ Solution::~Solution() = default;
 void Solution::setVariableValue(std::int32_t index, double value) {
   if (isLocked) throw CVantorelException(-10000, "Solution is locked because it is on a queue.");
   const std::size_t i = checkIndex("Variable", index, varValues.size());
-  const CVantorelVariable& variable = *vantorelDef->getVariable(index);
+  // The definition's getVariable, in place: the generators set every value of every candidate.
+  const auto& variables = vantorelDef->allVariables;
+  const CVantorelVariable& variable = *variables[checkIndex("Variable", index, variables.size())];
   varValues[i] = value;
-  if (valuesCopied.load(std::memory_order_relaxed) && !variable.isUserControlled())
+  const std::uint32_t kinds = variable.kindBits();
+  if (valuesCopied.load(std::memory_order_relaxed) &&
+      (kinds & CVantorelVariable::kUserControlledKindBit) == 0)
     copiedDecisionWrites.fetch_add(1, std::memory_order_release);
-  const double lower = variable.GetLowerBound();
-  double divisor = variable.GetUpperBound() - lower;
+  // The kind bits name the continuous class exactly, whose bound getters return the bounds as
+  // stored: its values skip the two virtual calls.
+  const bool plainKind = kinds == CVantorelContinuousVariable::kKindBit;
+  const double lower = plainKind ? variable.lowerBound : variable.GetLowerBound();
+  double divisor = (plainKind ? variable.upperBound : variable.GetUpperBound()) - lower;
   if (divisor < 1e-5) divisor = 1.0;
   normVarValues[i] = (value - lower) / divisor;
 }
@@ -250,13 +257,18 @@ bool Solution::isEqual(const Solution& other, double tolerance) const {
   return true;
 }
 
-Solution::OrderKey Solution::orderKey(const VariableValidityTest* variables) {
+template <bool afresh>
+Solution::OrderKey Solution::keyFor(const VariableValidityTest* variables) {
   OrderKey key;
   key.iteration = iteration;
   const CVantorelObjective* objective = vantorelDef->objective.get();
   key.minimize = objective == nullptr || objective->isMinimize;
   try {
-    key.feasible = isFeasible(variables);
+    if constexpr (afresh) {
+      key.feasible = testFeasibility(variables);
+    } else {
+      key.feasible = isFeasible(variables);
+    }
     key.feasibilityKnown = true;
     key.objective = getObjectiveValue();
     key.objectiveKnown = true;
@@ -266,15 +278,12 @@ Solution::OrderKey Solution::orderKey(const VariableValidityTest* variables) {
   return key;
 }
 
-std::int32_t Solution::compareKeys(const OrderKey& a, const OrderKey& b) {
-  if (!a.feasibilityKnown || !b.feasibilityKnown) return 0;
-  if (a.feasible != b.feasible) return a.feasible ? -1 : 1;
-  if (!a.objectiveKnown || !b.objectiveKnown) return 0;
-  const int c = directedCompareNanLast(a.objective, b.objective, a.minimize);
-  if (c != 0) return c;
-  if (a.iteration < b.iteration) return -1;
-  if (a.iteration > b.iteration) return 1;
-  return 0;
+Solution::OrderKey Solution::orderKey(const VariableValidityTest* variables) {
+  return keyFor<false>(variables);
+}
+
+Solution::OrderKey Solution::orderKeyTestedAfresh(const VariableValidityTest* variables) {
+  return keyFor<true>(variables);
 }
 
 std::int32_t Solution::compareTo(Solution& other) {

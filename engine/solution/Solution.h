@@ -27,6 +27,7 @@
 
 #include "platform/CpuFeatures.h"
 #include "platform/InlineVector.h"
+#include "platform/Numbers.h"
 #include "solution/OutputValues.h"
 #include "solution/Timer.h"
 
@@ -186,7 +187,23 @@ class Solution {
   // Not const: the feasibility test refreshes the requirement values of the text constraints.
   std::int32_t compareTo(Solution& other);
   OrderKey orderKey(const VariableValidityTest* variables = nullptr);
-  static std::int32_t compareKeys(const OrderKey& a, const OrderKey& b);
+  // orderKey with the feasibility tested afresh, neither read from nor kept for a
+  // FeasibilityHold. It answers as orderKey does: without a hold answering for the definition
+  // isFeasible tests afresh too, and under one (whose test only reads) a kept answer is the
+  // answer a fresh test gives. For the many solutions a single comparison each reads once,
+  // such as the stored sides of an ordered insertion, which need no answer kept.
+  OrderKey orderKeyTestedAfresh(const VariableValidityTest* variables);
+  // Inline: an ordered insertion compares once per step of its search.
+  static std::int32_t compareKeys(const OrderKey& a, const OrderKey& b) {
+    if (!a.feasibilityKnown || !b.feasibilityKnown) return 0;
+    if (a.feasible != b.feasible) return a.feasible ? -1 : 1;
+    if (!a.objectiveKnown || !b.objectiveKnown) return 0;
+    const int c = directedCompareNanLast(a.objective, b.objective, a.minimize);
+    if (c != 0) return c;
+    if (a.iteration < b.iteration) return -1;
+    if (a.iteration > b.iteration) return 1;
+    return 0;
+  }
   // Sorts best first by compareTo, stably, reading each solution's feasibility and objective
   // once. The merge never reads outside the list whatever the comparisons answer.
   static void sortBestFirst(std::vector<std::shared_ptr<Solution>>& solutions);
@@ -467,6 +484,9 @@ class Solution {
  private:
   // isFeasible's test itself, without the answers a FeasibilityHold keeps.
   bool testFeasibility(const VariableValidityTest* variables);
+  // orderKey with the given feasibility test (isFeasible or testFeasibility).
+  template <bool afresh>
+  OrderKey keyFor(const VariableValidityTest* variables);
   // The number of the hold under which heldFeasibility was kept (0: none), and that answer.
   std::uint64_t feasibilityHeldUnder = 0;
   bool heldFeasibility = false;

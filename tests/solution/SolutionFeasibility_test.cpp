@@ -423,6 +423,63 @@ TEST_F(FeasibilityTest, HoldKeepsEachAnswerUntilItCloses) {
   EXPECT_TRUE(fresh.isFeasible());
 }
 
+// The key tested afresh equals orderKey for every outcome (pending, rejected, outside the bounds,
+// a NaN objective, a failed requirement, feasible), with and without a variable test, outside
+// and under a hold. Under a hold it neither reads a kept answer nor keeps one: a change the
+// hold's promise forbids shows in it at once and in the next isFeasible.
+TEST_F(FeasibilityTest, KeyTestedAfreshAnswersAsOrderKeyAndKeepsNothing) {
+  struct Case {
+    const char* name;
+    double x;
+    double objective;
+    double requirement;
+    bool evaluated;
+    bool rejected;
+  };
+  const Case cases[] = {
+      {"feasible", 2.0, 1.0, 4.0, true, false},       {"pending", 2.0, 1.0, 4.0, false, false},
+      {"rejected", 2.0, 1.0, 4.0, true, true},        {"outside", 11.0, 1.0, 4.0, true, false},
+      {"nan objective", 2.0, kNaN, 4.0, true, false}, {"requirement", 2.0, 3.0, 9.0, true, false}};
+  Solution::VariableValidityTest variables;
+  variables.readVariables(def);
+  const auto same = [](const Solution::OrderKey& a, const Solution::OrderKey& b) {
+    EXPECT_EQ(a.feasibilityKnown, b.feasibilityKnown);
+    EXPECT_EQ(a.feasible, b.feasible);
+    EXPECT_EQ(a.objectiveKnown, b.objectiveKnown);
+    EXPECT_EQ(std::isnan(a.objective), std::isnan(b.objective));
+    if (!std::isnan(a.objective)) {
+      EXPECT_EQ(a.objective, b.objective);
+    }
+    EXPECT_EQ(a.iteration, b.iteration);
+    EXPECT_EQ(a.minimize, b.minimize);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = evaluated(c.requirement, c.objective);
+    s->setVariableValue(0, c.x);
+    s->iteration = 7;
+    s->isEvaluated = c.evaluated;
+    s->isUserRejected = c.rejected;
+    for (const Solution::VariableValidityTest* test :
+         {static_cast<const Solution::VariableValidityTest*>(nullptr),
+          static_cast<const Solution::VariableValidityTest*>(&variables)}) {
+      same(s->orderKeyTestedAfresh(test), s->orderKey(test));
+      Solution::FeasibilityHold hold(def);
+      same(s->orderKeyTestedAfresh(test), s->orderKey(test));
+    }
+  }
+
+  auto s = evaluated(4.0);
+  Solution::FeasibilityHold hold(def);
+  EXPECT_TRUE(s->orderKeyTestedAfresh(&variables).feasible);
+  s->setRequirementValue(*bounded, 100.0);
+  EXPECT_FALSE(s->orderKeyTestedAfresh(&variables).feasible);
+  EXPECT_FALSE(s->isFeasible());
+  s->setRequirementValue(*bounded, 4.0);
+  EXPECT_TRUE(s->orderKeyTestedAfresh(&variables).feasible);
+  EXPECT_FALSE(s->orderKey(&variables).feasible);
+}
+
 // A hold answers only on its own thread and for its own definition: an inner hold for another
 // definition tests this one's solutions afresh, and the outer hold's answers come back when it
 // closes; an outer hold released while an inner one is open answers for nothing afterwards.

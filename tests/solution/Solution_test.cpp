@@ -176,6 +176,33 @@ TEST_F(SolutionTest, NormalisesWithTheCurrentBounds) {
   EXPECT_EQ(s.normVarValues[1], -0.5);
 }
 
+// Each kind normalises by its own bound getters: a permutation variable's answer 1 and its group
+// size while its bound fields stay 0, the other classes the bounds they store.
+TEST(SolutionNormalising, EachKindByItsBoundGetters) {
+  VantorelDefinition def;
+  addTo(def, std::make_shared<CVantorelContinuousVariable>("x", 2.0, 6.0));
+  auto p = std::make_shared<CVantorelPermutationVariable>("p");
+  p->numberInGroup = 5;
+  addTo(def, p);
+  addTo(def, std::make_shared<CVantorelIntegerVariable>("n", -4.0, 4.0));
+  auto e = std::make_shared<CVantorelEnumerationVariable>("e", std::vector<double>{1.0, 2.0, 5.0});
+  e->lowerBound = 1.0;
+  e->upperBound = 5.0;
+  addTo(def, e);
+  struct Case {
+    std::int32_t id;
+    double value;
+    double normalised;
+  };
+  const Case cases[] = {{0, 3.0, 0.25}, {1, 4.0, 0.75}, {2, 2.0, 0.75}, {3, 2.0, 0.25}};
+  Solution s(def);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    s.setVariableValue(c.id, c.value);
+    EXPECT_EQ(s.normVarValues[static_cast<std::size_t>(c.id)], c.normalised);
+  }
+}
+
 TEST_F(SolutionTest, ALockedSolutionRefusesValuesAndKeepsThem) {
   Solution s(def);
   s.setVariableValue(0, 1.0);
