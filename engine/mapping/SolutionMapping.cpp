@@ -134,6 +134,20 @@ bool Solution::mapToFeasibleWithoutMIPLocked(bool floorToGrid) {
     const KindGroup group = kindGroupOf(*variable);
     if (group == KindGroup::Untouched) continue;
     const auto at = static_cast<std::size_t>(variable->id);
+    if (group == KindGroup::Continuous && variable->getNumberOfExclusiveRanges() == 0) {
+      // The common case on its own: a clamp and its test, the bounds read once.
+      const double lb = variable->lowerBound;
+      const double ub = variable->upperBound;
+      double x = varValues[at];
+      if (x < lb) {
+        x = lb;
+      } else if (x > ub) {
+        x = ub;
+      }
+      if (x < lb || x > ub) settled = false;
+      varValues[at] = x;
+      continue;
+    }
     double x = varValues[at];
     if (x < variable->lowerBound) {
       x = variable->lowerBound;
