@@ -9,6 +9,7 @@
 #include "model/VariablesByType.h"
 #include "search/NumberEngine.h"
 #include "search/PermutationAlgorithms.h"
+#include "search/ReferenceSet.h"
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
 #include "solution/SolutionInfo.h"
@@ -29,8 +30,14 @@ void CrossOver::uniformCrossover2(const std::shared_ptr<Solution>& a, const std:
     first->setVariableValue(variable->id, firstFromA ? fromA : fromB);
     second->setVariableValue(variable->id, firstFromA ? fromB : fromA);
   }
+  // Both records share one list of the reference set's iterations, read once: nothing between
+  // the two stamps changes the reference set. Without a reference set the list is present and
+  // empty, as stampProvenance makes it.
+  const IterationList reference =
+      refSet != nullptr ? refSet->getRefSetIterationList() : IterationList::none();
   for (Solution* child : {first.get(), second.get()}) {
-    stampProvenance(*this, *child, SolutionGeneratorId::Crossover);
+    child->solutionInfo =
+        std::make_shared<SolutionInfo>(SolutionGeneratorId::Crossover, def.currentIteration, reference);
     child->solutionInfo->addReferenceSolution(a->iteration);
     child->solutionInfo->addReferenceSolution(b->iteration);
     if (modelVariables->hasPermutationVariable) {
