@@ -214,10 +214,6 @@ void Combination::stamp(Solution& candidate, SolutionGeneratorId id, IterationLi
   addParents(*candidate.solutionInfo, parents);
 }
 
-void Combination::tagBatch(Solution& candidate) const {
-  candidate.metadata[SolutionManager::kCombinationBatchKey] = combinationData->batch;
-}
-
 void Combination::simple(double d, const std::shared_ptr<Solution>& x1, const std::shared_ptr<Solution>& x2,
                          std::int32_t b, SolutionGeneratorId id,
                          const std::vector<std::shared_ptr<Solution>>& list) {
@@ -254,8 +250,7 @@ void Combination::simple(double d, const std::shared_ptr<Solution>& x1, const st
     PermutationAlgorithms::GenerateVoting(def, *candidate, *x1, *x2, divisor / (divisor + 1.0),
                                           1.0 / (divisor + 1.0), scanFromLeft, positionRule);
   }
-  tagBatch(*candidate);
-  addUnevaluatedSolution(candidate);
+  addBatchSolution(candidate, combinationData->batch);
   addGeneratorTime(def, id, start);
 }
 
@@ -296,8 +291,7 @@ bool Combination::quadratic(const std::shared_ptr<Solution>& a, const std::share
     candidate->setVariableValue(varList[at]->id, vertexValues[at]);
   stamp(*candidate, SolutionGeneratorId::QuadraticCombination, currentReference(refSet),
         {a.get(), b.get(), c.get()});
-  tagBatch(*candidate);
-  return addUnevaluatedSolution(candidate);
+  return addBatchSolution(candidate, combinationData->batch);
 }
 
 double Combination::getVertex(double x1, double y1, double x2, double y2, double x3, double y3) {
@@ -346,8 +340,7 @@ void Combination::roundedValues() {
     candidate->setVariableValue(variable->id, roundToPrecision(valueOf(*best, *variable), p));
   stamp(*candidate, SolutionGeneratorId::RoundedValues, currentReference(refSet), {best.get()});
   if (modelVariables->hasDesignVariables) setDesignVariablesBest(*candidate);
-  tagBatch(*candidate);
-  addUnevaluatedSolution(candidate);
+  addBatchSolution(candidate, combinationData->batch);
 }
 
 void Combination::permutationInvert() {
@@ -372,8 +365,7 @@ void Combination::permutationCopy(PermutationAlgorithmId id, void (*move)(Vantor
   candidate->solutionInfo->addReferenceSolution(best->iteration);
   move(def, *candidate);
   if (modelVariables->hasDesignVariables) setDesignVariablesBest(*candidate);
-  tagBatch(*candidate);
-  addUnevaluatedSolution(candidate);
+  addBatchSolution(candidate, combinationData->batch);
 }
 
 }  // namespace vantorel

@@ -72,6 +72,13 @@ class SolutionGenerator {
   // is set, else at the tail; counts it as added. No test of any kind.
   void addToUneval(const std::shared_ptr<Solution>& solution);
 
+  // The same road for a member of a combination batch: the batch number goes into the
+  // candidate's metadata under SolutionManager::kCombinationBatchKey (an int32) just before the
+  // candidate itself is queued. Nothing on the road reads the entry, and the caller drops a
+  // candidate that is refused or replaced by its greedy copy (which carries no metadata), so
+  // only a queued candidate needs it.
+  bool addBatchSolution(const std::shared_ptr<Solution>& candidate, std::int32_t batch);
+
   // ---- duplicate test
 
   // Whether an equal solution waits in the unevaluated or the suggested queue, is evaluated,
@@ -145,8 +152,14 @@ class SolutionGenerator {
   // duplicate counted against `counted`, the candidate as its generator handed it in.
   bool queueUnlessDuplicate(const std::shared_ptr<Solution>& solution, const Solution& counted,
                             bool duplicate);
+  // The road of addUnevaluatedSolution, and of addBatchSolution when batch is given.
+  bool mapTestAndQueue(const std::shared_ptr<Solution>& candidate, const std::int32_t* batch);
   // mapSolution, mapAndReMap and getAnyDuplicateSolution for a caller that holds mappingLock.
-  std::shared_ptr<Solution> mapSolutionLocked(const std::shared_ptr<Solution>& solution);
+  // mapSolutionLocked names its result without copying a handle: &solution, &copy when the
+  // greedy copy (made into `copy`) is the result, or null when the solution cannot be made
+  // feasible.
+  const std::shared_ptr<Solution>* mapSolutionLocked(const std::shared_ptr<Solution>& solution,
+                                                     std::shared_ptr<Solution>& copy);
   bool mapAndReMapLocked(Solution& s, bool* settled);
   std::shared_ptr<Solution> getAnyDuplicateSolutionLocked(Solution& solution);
   // The unclamped move of raiseValue (up) and lowerValue.
