@@ -69,6 +69,23 @@ const std::vector<double>& tupleOf(const Solution& s, const CVantorelTupleVariab
   return components;
 }
 
+// The values a combination reads from a parent: the saved unmapped ones when it has them,
+// else its values, as Solution::getUnMappedVariableValue reads them; the choice is made once
+// per candidate instead of once per variable.
+class UnmappedValues {
+ public:
+  explicit UnmappedValues(const Solution& s)
+      : values(s.unmappedValues ? s.unmappedValues->data() : s.varValues.data()),
+        size(s.unmappedValues ? s.unmappedValues->size() : s.varValues.size()) {}
+  double operator()(const CVantorelVariable& variable) const {
+    return values[checkIndex("Variable", variable.id, size)];
+  }
+
+ private:
+  const double* values;
+  std::size_t size;
+};
+
 bool isFinite(double x) {
   return std::isfinite(x);
 }
@@ -221,6 +238,8 @@ void Combination::simple(double d, const std::shared_ptr<Solution>& x1, const st
   VantorelDefinition& def = *vantorelDef;
   const double divisor = static_cast<double>(b);
   auto candidate = std::make_shared<Solution>(def);
+  const UnmappedValues unmapped1(*x1);
+  const UnmappedValues unmapped2(*x2);
   for (const auto& variable : varList) {
     const CVantorelVariable& v = *variable;
     double value;
@@ -233,8 +252,8 @@ void Combination::simple(double d, const std::shared_ptr<Solution>& x1, const st
       for (std::size_t k = 0; k < point.size(); ++k) point[k] = t1[k] + d * (t2[k] - t1[k]) / divisor;
       value = static_cast<double>(tuple->getTupleIndex(point));
     } else {
-      const double from = x1->getUnMappedVariableValue(v);
-      double delta = x2->getUnMappedVariableValue(v) - from;
+      const double from = unmapped1(v);
+      double delta = unmapped2(v) - from;
       // With equality constraints every variable moves by the same fraction of its
       // difference, so that the combination of two points on a linear equality stays on it.
       if (!def.hasEqualConstraints) delta = delta * def.numberEngine.getNextDouble();
@@ -264,6 +283,9 @@ bool Combination::quadratic(const std::shared_ptr<Solution>& a, const std::share
   // computations are those of a candidate filled as it goes, and a solution's identity (its
   // uuid) is only ever compared for equality, so skipping the discarded ones changes nothing.
   vertexValues.resize(varList.size());
+  const UnmappedValues unmappedA(*a);
+  const UnmappedValues unmappedB(*b);
+  const UnmappedValues unmappedC(*c);
   for (std::size_t at = 0; at < varList.size(); ++at) {
     const CVantorelVariable& v = *varList[at];
     double value;
@@ -280,8 +302,7 @@ bool Combination::quadratic(const std::shared_ptr<Solution>& a, const std::share
       }
       value = static_cast<double>(tuple->getTupleIndex(point));
     } else {
-      value = getVertex(a->getUnMappedVariableValue(v), fa, b->getUnMappedVariableValue(v), fb,
-                        c->getUnMappedVariableValue(v), fc);
+      value = getVertex(unmappedA(v), fa, unmappedB(v), fb, unmappedC(v), fc);
       if (!isFinite(value)) return false;
     }
     vertexValues[at] = value;
