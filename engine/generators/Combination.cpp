@@ -107,6 +107,11 @@ void Combination::generateSolutions() {
   combinationData->batch = wrapAdd(combinationData->batch, 1);
   if (refSet == nullptr) return;
   std::vector<std::shared_ptr<Solution>> reference = refSet->getRefSetSolutions();
+  // The reference set's iteration list as its list keeps it, read once: nothing in the step
+  // changes the reference set. The crossover children take it, and the stamps start from it,
+  // so that they share it instead of building their own copy while their list is the set.
+  const IterationList referenceIterations = refSet->getRefSetIterationList();
+  stampedList = referenceIterations;
   const std::size_t h = reference.size() / 2;
   if (vantorelDef->frontierHooks != nullptr) spliceFrontierSolutions(reference);
   const std::size_t n = reference.size();
@@ -128,7 +133,7 @@ void Combination::generateSolutions() {
         simple(-1.0, a, b, kBlock, SolutionGeneratorId::CombinationBackward, reference);
         simple(-2.0, a, b, kBlock, SolutionGeneratorId::CombinationBackwardTwice, reference);
         simple(+1.0, b, a, kBlock, SolutionGeneratorId::CombinationSwapped, reference);
-        CrossOver(*vantorelDef, varPrecision).uniformCrossover2(a, b);
+        CrossOver(*vantorelDef, varPrecision).uniformCrossover2(a, b, referenceIterations);
         continue;
       }
       if (constrained && !def.useSelectionMapping) generateBoundarySolutions(a, b, reference);

@@ -128,7 +128,8 @@ class Combination : public SolutionGenerator {
   // buffer serves every call of a step.
   std::vector<double> vertexValues;
   // The reference list's iterations as the last stamp by a list recorded them; the records of
-  // a step's candidates, all made from one list, share it.
+  // a step's candidates, all made from one list, share it. generateSolutions starts it from
+  // the reference set's own list, which the set's list keeps between steps.
   mutable IterationList stampedList;
 };
 

@@ -9,7 +9,6 @@
 #include "model/VariablesByType.h"
 #include "search/NumberEngine.h"
 #include "search/PermutationAlgorithms.h"
-#include "search/ReferenceSet.h"
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
 #include "solution/SolutionInfo.h"
@@ -17,7 +16,8 @@
 
 namespace vantorel {
 
-void CrossOver::uniformCrossover2(const std::shared_ptr<Solution>& a, const std::shared_ptr<Solution>& b) {
+void CrossOver::uniformCrossover2(const std::shared_ptr<Solution>& a, const std::shared_ptr<Solution>& b,
+                                  const IterationList& reference) {
   const std::int64_t start = Timer::currentTimeMillis();
   VantorelDefinition& def = *vantorelDef;
   auto first = std::make_shared<Solution>(def);
@@ -30,11 +30,6 @@ void CrossOver::uniformCrossover2(const std::shared_ptr<Solution>& a, const std:
     first->setVariableValue(variable->id, firstFromA ? fromA : fromB);
     second->setVariableValue(variable->id, firstFromA ? fromB : fromA);
   }
-  // Both records share one list of the reference set's iterations, read once: nothing between
-  // the two stamps changes the reference set. Without a reference set the list is present and
-  // empty, as stampProvenance makes it.
-  const IterationList reference =
-      refSet != nullptr ? refSet->getRefSetIterationList() : IterationList::none();
   for (Solution* child : {first.get(), second.get()}) {
     child->solutionInfo =
         std::make_shared<SolutionInfo>(SolutionGeneratorId::Crossover, def.currentIteration, reference);
