@@ -54,13 +54,15 @@ bool Solution::mapToFeasible(double precision) {
 
 bool Solution::mapToFeasibleLocked(double precision, bool* settled) {
   const bool linearOK = mapLinearLocked(precision, settled);
-  // Without nonlinear input requirements and constraint texts the steps below change no value.
-  if (settled != nullptr &&
-      (vantorelDef->hasNonlinearInputRequirements() || !vantorelDef->constraintStrings.empty()))
+  // Read once: the mapping changes values, never the requirement list. Without nonlinear
+  // input requirements none is invalid, and with no constraint texts either the steps below
+  // change no value.
+  const bool nonlinearRequirements = vantorelDef->hasNonlinearInputRequirements();
+  if (settled != nullptr && (nonlinearRequirements || !vantorelDef->constraintStrings.empty()))
     *settled = false;
   bool nonlinearOK = true;
   // The bisection toward the best evaluated solution first, the nested search when it fails.
-  if (hasInvalidNonlinearInputRequirements()) {
+  if (nonlinearRequirements && hasInvalidNonlinearInputRequirements()) {
     nonlinearOK = mapNonlinearFast(precision);
     if (!nonlinearOK) nonlinearOK = mapNonlinear(precision);
   }

@@ -14,9 +14,10 @@
 //
 // Threads: a generator object belongs to the thread that made it; the pipeline runs on that
 // thread, the client's inside a factory step or a background surrogate search's. The locks it
-// takes, one step at a time (the road of addUnevaluatedSolution and of
+// takes, one step at a time (the road of addUnevaluatedSolution, addBatchSolution and
 // addUnevaluatedSolutionWithoutMap takes mappingLock once for steps 1 and 2 together, the
-// steps' own acquisitions of it left out, and lets it go before step 3):
+// steps' own acquisitions of it left out, and lets it go before step 3; addBatchSolution's
+// metadata entry is made between steps 2 and 3, on a candidate no other thread holds yet):
 //   1. the definition's mappingLock for the whole mapping (mapSolution, mapAndReMap,
 //      setExclusiveOrVariables, changeSolutionForMapping, and the selection-group mapping and
 //      constraint test of addUnevaluatedSolutionWithoutMap), since the mapping reads the
