@@ -69,6 +69,23 @@ const std::vector<double>& tupleOf(const Solution& s, const CVantorelTupleVariab
   return components;
 }
 
+// The values a combination reads from a parent: the saved unmapped ones when it has them,
+// else its values, as Solution::getUnMappedVariableValue reads them; the choice is made once
+// per candidate instead of once per variable.
+class UnmappedValues {
+ public:
+  explicit UnmappedValues(const Solution& s)
+      : values(s.unmappedValues ? s.unmappedValues->data() : s.varValues.data()),
+        size(s.unmappedValues ? s.unmappedValues->size() : s.varValues.size()) {}
+  double operator()(const CVantorelVariable& variable) const {
+    return values[checkIndex("Variable", variable.id, size)];
+  }
+
+ private:
+  const double* values;
+  std::size_t size;
+};
+
 bool isFinite(double x) {
   return std::isfinite(x);
 }
@@ -90,6 +107,11 @@ void Combination::generateSolutions() {
   combinationData->batch = wrapAdd(combinationData->batch, 1);
   if (refSet == nullptr) return;
   std::vector<std::shared_ptr<Solution>> reference = refSet->getRefSetSolutions();
+  // The reference set's iteration list as its list keeps it, read once: nothing in the step
+  // changes the reference set. The crossover children take it, and the stamps start from it,
+  // so that they share it instead of building their own copy while their list is the set.
+  const IterationList referenceIterations = refSet->getRefSetIterationList();
+  stampedList = referenceIterations;
   const std::size_t h = reference.size() / 2;
   if (vantorelDef->frontierHooks != nullptr) spliceFrontierSolutions(reference);
   const std::size_t n = reference.size();
@@ -111,7 +133,7 @@ void Combination::generateSolutions() {
         simple(-1.0, a, b, kBlock, SolutionGeneratorId::CombinationBackward, reference);
         simple(-2.0, a, b, kBlock, SolutionGeneratorId::CombinationBackwardTwice, reference);
         simple(+1.0, b, a, kBlock, SolutionGeneratorId::CombinationSwapped, reference);
-        CrossOver(*vantorelDef, varPrecision).uniformCrossover2(a, b);
+        CrossOver(*vantorelDef, varPrecision).uniformCrossover2(a, b, referenceIterations);
         continue;
       }
       if (constrained && !def.useSelectionMapping) generateBoundarySolutions(a, b, reference);
@@ -214,10 +236,6 @@ void Combination::stamp(Solution& candidate, SolutionGeneratorId id, IterationLi
   addParents(*candidate.solutionInfo, parents);
 }
 
-void Combination::tagBatch(Solution& candidate) const {
-  candidate.metadata[SolutionManager::kCombinationBatchKey] = combinationData->batch;
-}
-
 void Combination::simple(double d, const std::shared_ptr<Solution>& x1, const std::shared_ptr<Solution>& x2,
                          std::int32_t b, SolutionGeneratorId id,
                          const std::vector<std::shared_ptr<Solution>>& list) {
@@ -225,6 +243,8 @@ void Combination::simple(double d, const std::shared_ptr<Solution>& x1, const st
   VantorelDefinition& def = *vantorelDef;
   const double divisor = static_cast<double>(b);
   auto candidate = std::make_shared<Solution>(def);
+  const UnmappedValues unmapped1(*x1);
+  const UnmappedValues unmapped2(*x2);
   for (const auto& variable : varList) {
     const CVantorelVariable& v = *variable;
     double value;
@@ -237,8 +257,8 @@ void Combination::simple(double d, const std::shared_ptr<Solution>& x1, const st
       for (std::size_t k = 0; k < point.size(); ++k) point[k] = t1[k] + d * (t2[k] - t1[k]) / divisor;
       value = static_cast<double>(tuple->getTupleIndex(point));
     } else {
-      const double from = x1->getUnMappedVariableValue(v);
-      double delta = x2->getUnMappedVariableValue(v) - from;
+      const double from = unmapped1(v);
+      double delta = unmapped2(v) - from;
       // With equality constraints every variable moves by the same fraction of its
       // difference, so that the combination of two points on a linear equality stays on it.
       if (!def.hasEqualConstraints) delta = delta * def.numberEngine.getNextDouble();
@@ -254,8 +274,7 @@ void Combination::simple(double d, const std::shared_ptr<Solution>& x1, const st
     PermutationAlgorithms::GenerateVoting(def, *candidate, *x1, *x2, divisor / (divisor + 1.0),
                                           1.0 / (divisor + 1.0), scanFromLeft, positionRule);
   }
-  tagBatch(*candidate);
-  addUnevaluatedSolution(candidate);
+  addBatchSolution(candidate, combinationData->batch);
   addGeneratorTime(def, id, start);
 }
 
@@ -269,6 +288,9 @@ bool Combination::quadratic(const std::shared_ptr<Solution>& a, const std::share
   // computations are those of a candidate filled as it goes, and a solution's identity (its
   // uuid) is only ever compared for equality, so skipping the discarded ones changes nothing.
   vertexValues.resize(varList.size());
+  const UnmappedValues unmappedA(*a);
+  const UnmappedValues unmappedB(*b);
+  const UnmappedValues unmappedC(*c);
   for (std::size_t at = 0; at < varList.size(); ++at) {
     const CVantorelVariable& v = *varList[at];
     double value;
@@ -285,8 +307,7 @@ bool Combination::quadratic(const std::shared_ptr<Solution>& a, const std::share
       }
       value = static_cast<double>(tuple->getTupleIndex(point));
     } else {
-      value = getVertex(a->getUnMappedVariableValue(v), fa, b->getUnMappedVariableValue(v), fb,
-                        c->getUnMappedVariableValue(v), fc);
+      value = getVertex(unmappedA(v), fa, unmappedB(v), fb, unmappedC(v), fc);
       if (!isFinite(value)) return false;
     }
     vertexValues[at] = value;
@@ -296,8 +317,7 @@ bool Combination::quadratic(const std::shared_ptr<Solution>& a, const std::share
     candidate->setVariableValue(varList[at]->id, vertexValues[at]);
   stamp(*candidate, SolutionGeneratorId::QuadraticCombination, currentReference(refSet),
         {a.get(), b.get(), c.get()});
-  tagBatch(*candidate);
-  return addUnevaluatedSolution(candidate);
+  return addBatchSolution(candidate, combinationData->batch);
 }
 
 double Combination::getVertex(double x1, double y1, double x2, double y2, double x3, double y3) {
@@ -346,8 +366,7 @@ void Combination::roundedValues() {
     candidate->setVariableValue(variable->id, roundToPrecision(valueOf(*best, *variable), p));
   stamp(*candidate, SolutionGeneratorId::RoundedValues, currentReference(refSet), {best.get()});
   if (modelVariables->hasDesignVariables) setDesignVariablesBest(*candidate);
-  tagBatch(*candidate);
-  addUnevaluatedSolution(candidate);
+  addBatchSolution(candidate, combinationData->batch);
 }
 
 void Combination::permutationInvert() {
@@ -372,8 +391,7 @@ void Combination::permutationCopy(PermutationAlgorithmId id, void (*move)(Vantor
   candidate->solutionInfo->addReferenceSolution(best->iteration);
   move(def, *candidate);
   if (modelVariables->hasDesignVariables) setDesignVariablesBest(*candidate);
-  tagBatch(*candidate);
-  addUnevaluatedSolution(candidate);
+  addBatchSolution(candidate, combinationData->batch);
 }
 
 }  // namespace vantorel

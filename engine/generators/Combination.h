@@ -6,9 +6,10 @@
 // best solution at fixed stages of the run and, for permutation models, an inverted and a
 // scrambled copy of the best. At the end no reference solution counts as new any more.
 //
-// Every candidate except the crossover children carries the call's number (the state record's
-// batch) under the metadata key SolutionManager::kCombinationBatchKey as an int32, so that the
-// reference-set list can withdraw the rest of a batch from the queue.
+// Every queued candidate except the crossover children carries the call's number (the state
+// record's batch) under the metadata key SolutionManager::kCombinationBatchKey as an int32, so
+// that the reference-set list can withdraw the rest of a batch from the queue; the entry is
+// made on the way into the queue (SolutionGenerator::addBatchSolution).
 //
 // Random draws come one at a time from the definition's engine, in the order the operations
 // below take them; the same seed and inputs give the same candidates.
@@ -112,8 +113,6 @@ class Combination : public SolutionGenerator {
   // The same with the reference list given by its solutions' iterations.
   void stamp(Solution& candidate, SolutionGeneratorId id, IterationList listIterations,
              std::initializer_list<const Solution*> parents) const;
-  // Puts the call's batch number into the candidate's metadata.
-  void tagBatch(Solution& candidate) const;
   // A copy of a moved by the step, stamped, tagged and queued as a boundary solution.
   void queueBoundarySolution(const std::shared_ptr<Solution>& a, const std::shared_ptr<Solution>& b,
                              const std::vector<std::shared_ptr<Solution>>& list, const Distance& dist,
@@ -129,7 +128,8 @@ class Combination : public SolutionGenerator {
   // buffer serves every call of a step.
   std::vector<double> vertexValues;
   // The reference list's iterations as the last stamp by a list recorded them; the records of
-  // a step's candidates, all made from one list, share it.
+  // a step's candidates, all made from one list, share it. generateSolutions starts it from
+  // the reference set's own list, which the set's list keeps between steps.
   mutable IterationList stampedList;
 };
 

@@ -18,6 +18,7 @@
 #include "model/CVantorelVariable.h"
 #include "model/VariablesByType.h"
 #include "platform/Numbers.h"
+#include "search/CombinationGeneratorData.h"
 #include "search/Distance.h"
 #include "search/NumberEngine.h"
 #include "search/PermutationAlgorithms.h"
@@ -106,8 +107,9 @@ bool Combination::lockNearerBoundary(const Solution& a, Distance& dist) const {
 }
 
 double Combination::calculateDistanceToConstraints(const Solution& a, const Distance& dist) const {
-  if (dist.gradientZero()) return 0.0;
   const VantorelDefinition& def = *vantorelDef;
+  // Without constraints no step is found either way; the gradient test is then not needed.
+  if (def.currentConstraints.empty() || dist.gradientZero()) return 0.0;
   double best = -1.0;
   const auto count = static_cast<std::int32_t>(def.currentConstraints.size());
   for (std::int32_t i = 0; i < count; ++i) {
@@ -149,8 +151,7 @@ void Combination::queueBoundarySolution(const std::shared_ptr<Solution>& a,
   stamp(*candidate, id, list, {a.get(), b.get()});
   updateForPermutationVariables(*candidate, *a, *b);
   if (modelVariables->hasDesignVariables) setDesignVariablesBest(*candidate);
-  tagBatch(*candidate);
-  addUnevaluatedSolution(candidate);
+  addBatchSolution(candidate, combinationData->batch);
 }
 
 void Combination::updateForPermutationVariables(Solution& candidate, const Solution& a, const Solution& b) {

@@ -16,7 +16,8 @@
 
 namespace vantorel {
 
-void CrossOver::uniformCrossover2(const std::shared_ptr<Solution>& a, const std::shared_ptr<Solution>& b) {
+void CrossOver::uniformCrossover2(const std::shared_ptr<Solution>& a, const std::shared_ptr<Solution>& b,
+                                  const IterationList& reference) {
   const std::int64_t start = Timer::currentTimeMillis();
   VantorelDefinition& def = *vantorelDef;
   auto first = std::make_shared<Solution>(def);
@@ -30,7 +31,8 @@ void CrossOver::uniformCrossover2(const std::shared_ptr<Solution>& a, const std:
     second->setVariableValue(variable->id, firstFromA ? fromB : fromA);
   }
   for (Solution* child : {first.get(), second.get()}) {
-    stampProvenance(*this, *child, SolutionGeneratorId::Crossover);
+    child->solutionInfo =
+        std::make_shared<SolutionInfo>(SolutionGeneratorId::Crossover, def.currentIteration, reference);
     child->solutionInfo->addReferenceSolution(a->iteration);
     child->solutionInfo->addReferenceSolution(b->iteration);
     if (modelVariables->hasPermutationVariable) {

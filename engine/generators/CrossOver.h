@@ -12,6 +12,7 @@
 
 namespace vantorel {
 
+class IterationList;
 class Solution;
 
 class CrossOver : public SolutionGenerator {
@@ -21,7 +22,10 @@ class CrossOver : public SolutionGenerator {
   // Two children (id 14), queued first then second: per variable a draw of at least 0.5 gives
   // the first child a's value and the second b's, a smaller one the other way round. With
   // permutation variables each child's permutation is voted from a and b with equal weights.
-  void uniformCrossover2(const std::shared_ptr<Solution>& a, const std::shared_ptr<Solution>& b);
+  // Both children's records share `reference`, the reference set's iteration list as it is
+  // (the combination step reads it once for all its candidates).
+  void uniformCrossover2(const std::shared_ptr<Solution>& a, const std::shared_ptr<Solution>& b,
+                         const IterationList& reference);
 };
 
 }  // namespace vantorel

@@ -54,13 +54,15 @@ bool Solution::mapToFeasible(double precision) {
 
 bool Solution::mapToFeasibleLocked(double precision, bool* settled) {
   const bool linearOK = mapLinearLocked(precision, settled);
-  // Without nonlinear input requirements and constraint texts the steps below change no value.
-  if (settled != nullptr &&
-      (vantorelDef->hasNonlinearInputRequirements() || !vantorelDef->constraintStrings.empty()))
+  // Read once: the mapping changes values, never the requirement list. Without nonlinear
+  // input requirements none is invalid, and with no constraint texts either the steps below
+  // change no value.
+  const bool nonlinearRequirements = vantorelDef->hasNonlinearInputRequirements();
+  if (settled != nullptr && (nonlinearRequirements || !vantorelDef->constraintStrings.empty()))
     *settled = false;
   bool nonlinearOK = true;
   // The bisection toward the best evaluated solution first, the nested search when it fails.
-  if (hasInvalidNonlinearInputRequirements()) {
+  if (nonlinearRequirements && hasInvalidNonlinearInputRequirements()) {
     nonlinearOK = mapNonlinearFast(precision);
     if (!nonlinearOK) nonlinearOK = mapNonlinear(precision);
   }
@@ -134,6 +136,20 @@ bool Solution::mapToFeasibleWithoutMIPLocked(bool floorToGrid) {
     const KindGroup group = kindGroupOf(*variable);
     if (group == KindGroup::Untouched) continue;
     const auto at = static_cast<std::size_t>(variable->id);
+    if (group == KindGroup::Continuous && variable->getNumberOfExclusiveRanges() == 0) {
+      // The common case on its own: a clamp and its test, the bounds read once.
+      const double lb = variable->lowerBound;
+      const double ub = variable->upperBound;
+      double x = varValues[at];
+      if (x < lb) {
+        x = lb;
+      } else if (x > ub) {
+        x = ub;
+      }
+      if (x < lb || x > ub) settled = false;
+      varValues[at] = x;
+      continue;
+    }
     double x = varValues[at];
     if (x < variable->lowerBound) {
       x = variable->lowerBound;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <typeinfo>
 
 #include "lp/Dorvat.h"
@@ -33,6 +35,7 @@
 #include "solution/GeneratorIds.h"
 #include "solution/Solution.h"
 #include "solution/SolutionInfo.h"
+#include "solution/SolutionManager.h"
 #include "solution/UnevaluatedSolutionManager.h"
 
 namespace vantorel {
@@ -54,6 +57,20 @@ std::int32_t sizeOf(std::size_t n) {
 // geolocation variables.
 bool isDiscreteKind(const CVantorelVariable& v) {
   return variableCast<CVantorelDiscreteVariable>(&v) != nullptr;
+}
+
+// The combination batch entry of the solution's metadata, made in place (key and value) when
+// the solution has none yet.
+void putBatch(Solution& solution, std::int32_t batch) {
+  auto& metadata = solution.metadata;
+  const std::string_view key(SolutionManager::kCombinationBatchKey);
+  const auto at = metadata.lower_bound(key);
+  if (at != metadata.end() && at->first == key) {
+    at->second = batch;
+    return;
+  }
+  metadata.emplace_hint(at, std::piecewise_construct, std::forward_as_tuple(key),
+                        std::forward_as_tuple(batch));
 }
 
 [[noreturn]] void refuseExclusiveRange() {
@@ -80,19 +97,37 @@ SolutionGenerator::~SolutionGenerator() = default;
 // ---- queueing
 
 bool SolutionGenerator::addUnevaluatedSolution(const std::shared_ptr<Solution>& candidate) {
+  return mapTestAndQueue(candidate, nullptr);
+}
+
+bool SolutionGenerator::addBatchSolution(const std::shared_ptr<Solution>& candidate, std::int32_t batch) {
+  return mapTestAndQueue(candidate, &batch);
+}
+
+bool SolutionGenerator::mapTestAndQueue(const std::shared_ptr<Solution>& candidate,
+                                        const std::int32_t* batch) {
   if (!candidate) return false;
-  std::shared_ptr<Solution> mapped;
+  // The mapped solution is named by a pointer to the candidate's own handle or to the greedy
+  // copy's, so that no handle is copied (and no reference count touched) on the way.
+  std::shared_ptr<Solution> copy;
+  const std::shared_ptr<Solution>* mapped = nullptr;
   bool duplicate = false;
   {
     // The mapping and the duplicate test in one acquisition of mappingLock, the steps' own
     // acquisitions left out (see the header comment).
     const MappingLock lock(vantorelDef->mappingLock);
-    mapped = mapSolutionLocked(candidate);
-    if (!mapped) return false;
-    duplicate = getAnyDuplicateSolutionLocked(*mapped) != nullptr;
+    mapped = mapSolutionLocked(candidate, copy);
+    if (mapped == nullptr) return false;
+    duplicate = getAnyDuplicateSolutionLocked(**mapped) != nullptr;
   }
-  // The candidate as handed in carries the provenance; a greedy copy has none.
-  return queueUnlessDuplicate(mapped, *candidate, duplicate);
+  // The candidate as handed in carries the provenance; a greedy copy has none, nor a batch.
+  if (duplicate) {
+    updateInternalStatsWithDuplicate(*candidate);
+    return false;
+  }
+  if (batch != nullptr && mapped->get() == candidate.get()) putBatch(*candidate, *batch);
+  addToUneval(*mapped);
+  return true;
 }
 
 bool SolutionGenerator::addUnevaluatedSolutionWithoutMap(const std::shared_ptr<Solution>& candidate) {
@@ -179,19 +214,22 @@ void SolutionGenerator::updateInternalStatsWithDuplicate(const Solution& solutio
 
 std::shared_ptr<Solution> SolutionGenerator::mapSolution(const std::shared_ptr<Solution>& solution) {
   const MappingLock lock(vantorelDef->mappingLock);
-  return mapSolutionLocked(solution);
+  std::shared_ptr<Solution> copy;
+  const std::shared_ptr<Solution>* mapped = mapSolutionLocked(solution, copy);
+  return mapped != nullptr ? *mapped : nullptr;
 }
 
-std::shared_ptr<Solution> SolutionGenerator::mapSolutionLocked(const std::shared_ptr<Solution>& solution) {
+const std::shared_ptr<Solution>* SolutionGenerator::mapSolutionLocked(
+    const std::shared_ptr<Solution>& solution, std::shared_ptr<Solution>& copy) {
   solution->mapSelectionGroupLocked();
   if (searchParams->bCOMBINEPREMAPPED) solution->saveUnMapped();
   bool settled = false;
   if (!mapAndReMapLocked(*solution, &settled)) return nullptr;
   // The final rounding is the pass the mapping ended with when that one was settled.
   if (!settled) solution->mapToFeasibleWithoutMIPLocked(false);
-  if (!vantorelDef->isGreedy) return solution;
-  std::shared_ptr<Solution> greedy = greedyCopy(*solution);
-  return greedy->isValidSolution() ? greedy : solution;
+  if (!vantorelDef->isGreedy) return &solution;
+  copy = greedyCopy(*solution);
+  return copy->isValidSolution() ? &copy : &solution;
 }
 
 std::shared_ptr<Solution> SolutionGenerator::greedyCopy(const Solution& s) {

@@ -14,9 +14,10 @@
 //
 // Threads: a generator object belongs to the thread that made it; the pipeline runs on that
 // thread, the client's inside a factory step or a background surrogate search's. The locks it
-// takes, one step at a time (the road of addUnevaluatedSolution and of
+// takes, one step at a time (the road of addUnevaluatedSolution, addBatchSolution and
 // addUnevaluatedSolutionWithoutMap takes mappingLock once for steps 1 and 2 together, the
-// steps' own acquisitions of it left out, and lets it go before step 3):
+// steps' own acquisitions of it left out, and lets it go before step 3; addBatchSolution's
+// metadata entry is made between steps 2 and 3, on a candidate no other thread holds yet):
 //   1. the definition's mappingLock for the whole mapping (mapSolution, mapAndReMap,
 //      setExclusiveOrVariables, changeSolutionForMapping, and the selection-group mapping and
 //      constraint test of addUnevaluatedSolutionWithoutMap), since the mapping reads the
@@ -71,6 +72,13 @@ class SolutionGenerator {
   // Computes the expression variables on the solution and queues it, at the head while isHead
   // is set, else at the tail; counts it as added. No test of any kind.
   void addToUneval(const std::shared_ptr<Solution>& solution);
+
+  // The same road for a member of a combination batch: the batch number goes into the
+  // candidate's metadata under SolutionManager::kCombinationBatchKey (an int32) just before the
+  // candidate itself is queued. Nothing on the road reads the entry, and the caller drops a
+  // candidate that is refused or replaced by its greedy copy (which carries no metadata), so
+  // only a queued candidate needs it.
+  bool addBatchSolution(const std::shared_ptr<Solution>& candidate, std::int32_t batch);
 
   // ---- duplicate test
 
@@ -145,8 +153,14 @@ class SolutionGenerator {
   // duplicate counted against `counted`, the candidate as its generator handed it in.
   bool queueUnlessDuplicate(const std::shared_ptr<Solution>& solution, const Solution& counted,
                             bool duplicate);
+  // The road of addUnevaluatedSolution, and of addBatchSolution when batch is given.
+  bool mapTestAndQueue(const std::shared_ptr<Solution>& candidate, const std::int32_t* batch);
   // mapSolution, mapAndReMap and getAnyDuplicateSolution for a caller that holds mappingLock.
-  std::shared_ptr<Solution> mapSolutionLocked(const std::shared_ptr<Solution>& solution);
+  // mapSolutionLocked names its result without copying a handle: &solution, &copy when the
+  // greedy copy (made into `copy`) is the result, or null when the solution cannot be made
+  // feasible.
+  const std::shared_ptr<Solution>* mapSolutionLocked(const std::shared_ptr<Solution>& solution,
+                                                     std::shared_ptr<Solution>& copy);
   bool mapAndReMapLocked(Solution& s, bool* settled);
   std::shared_ptr<Solution> getAnyDuplicateSolutionLocked(Solution& solution);
   // The unclamped move of raiseValue (up) and lowerValue.

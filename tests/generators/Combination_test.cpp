@@ -157,6 +157,42 @@ TEST(Combination, BatchTagsAreEqualWithinACallAndAbsentOnCrossovers) {
   EXPECT_EQ(run.data.batch, 2);
 }
 
+TEST(Combination, LinearCombinationReadsAParentsSavedUnmappedValues) {
+  // A parent that saved its values before mapping is combined from those; one that did not,
+  // from its values.
+  struct Case {
+    const char* name;
+    bool firstSaved;
+    bool secondSaved;
+  };
+  const Case cases[] = {
+      {"neither saved", false, false}, {"first saved", true, false}, {"second saved", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CombinationRun run;
+    run.prepare();
+    auto a = run.member({4.0, 5.0}, 1, 1.0);
+    auto b = run.member({6.0, 8.0}, 2, 2.0);
+    const std::vector<double> unmappedA{3.5, 5.5};
+    const std::vector<double> unmappedB{7.0, 9.0};
+    if (c.firstSaved) a->unmappedValues.emplace(unmappedA.begin(), unmappedA.end());
+    if (c.secondSaved) b->unmappedValues.emplace(unmappedB.begin(), unmappedB.end());
+    NumberEngine draws(run.def.numberEngine);
+    run.generator()->simple(1.0, a, b, 3, SolutionGeneratorId::CombinationForward, {a, b});
+
+    const auto queued = run.queuedSolutions();
+    ASSERT_EQ(queued.size(), 1u);
+    std::vector<double> expected;
+    for (std::size_t v = 0; v < 2; ++v) {
+      const double from = c.firstSaved ? unmappedA[v] : a->varValues[v];
+      const double to = c.secondSaved ? unmappedB[v] : b->varValues[v];
+      expected.push_back(from + 1.0 * ((to - from) * draws.getNextDouble()) / 3.0);
+    }
+    EXPECT_EQ(run.point(*queued[0]), expected);
+    EXPECT_EQ(batchOf(*queued[0]), run.data.batch);
+  }
+}
+
 TEST(Combination, NoReferenceSolutionIsNewAfterTheCall) {
   CombinationRun run;
   run.prepare();

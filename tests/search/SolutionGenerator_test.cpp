@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -41,6 +42,7 @@
 #include "solution/GeneratorIds.h"
 #include "solution/Solution.h"
 #include "solution/SolutionInfo.h"
+#include "solution/SolutionManager.h"
 #include "solution/UnevaluatedSolutionManager.h"
 #include "support/EngineError_support.h"
 #include "support/Mapping_support.h"
@@ -190,6 +192,51 @@ TEST_P(Road, RefusesEqualCandidates) {
 
 INSTANTIATE_TEST_SUITE_P(Places, Road, ::testing::ValuesIn(kRoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the road of a combination batch member: the batch entry is the queued solution's
+
+TEST(SolutionGeneratorTest, BatchMemberCarriesItsBatchIntoTheQueue) {
+  struct Case {
+    const char* name;
+    bool greedy;
+    bool equalQueued;   // an equal solution already waits in the queue
+    bool earlierEntry;  // the candidate already holds a batch entry of another type
+    bool queued;
+    bool queuedCarriesBatch;
+  };
+  const Case cases[] = {
+      {"fresh candidate", false, false, false, true, true},
+      {"entry of another type replaced", false, false, true, true, true},
+      {"duplicate refused", false, true, false, false, false},
+      {"greedy copy queued without metadata", true, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PipelineModel model;
+    model.def.isGreedy = c.greedy;
+    model.prepare();
+    if (c.equalQueued) model.def.queueUnevaluated->add(model.candidate({6.0, 6.0}));
+    const std::int32_t before = model.queued();
+    SolutionGenerator generator(model.def, 0.01);
+    auto candidate = model.candidate({6.0, 6.0}, SolutionGeneratorId::CombinationForward);
+    if (c.earlierEntry) candidate->metadata[SolutionManager::kCombinationBatchKey] = 7.0;
+    EXPECT_EQ(generator.addBatchSolution(candidate, 41), c.queued);
+    EXPECT_EQ(model.queued(), before + (c.queued ? 1 : 0));
+    EXPECT_EQ(model.duplicatesOf(SolutionGeneratorId::CombinationForward), c.queued ? 0 : 1);
+    if (!c.queued) continue;
+    const std::shared_ptr<Solution> queued = model.def.queueUnevaluated->getSolutionAt(before);
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(queued == candidate, !c.greedy);
+    const auto entry = queued->metadata.find(SolutionManager::kCombinationBatchKey);
+    ASSERT_EQ(entry != queued->metadata.end(), c.queuedCarriesBatch);
+    if (c.queuedCarriesBatch) {
+      const auto* batch = std::any_cast<std::int32_t>(&entry->second);
+      ASSERT_NE(batch, nullptr);
+      EXPECT_EQ(*batch, 41);
+      EXPECT_EQ(queued->metadata.size(), 1u);
+    }
+  }
+}
 
 TEST(SolutionGeneratorTest, DuplicateWithoutProvenanceCountsUnderZero) {
   PipelineModel model;
