@@ -14,6 +14,7 @@
 #include "DecimalDigits.h"
 #include "EngineCall.h"
 #include "ExactDecimalReader.h"
+#include "PlainRun.h"
 #include "ShortText.h"
 
 namespace vantorel::api {
@@ -57,6 +58,25 @@ class TokenCursor {
     }
     while (at < text.size() && !isNameWhitespace(text[at])) ++at;
     return text.substr(begin, at - begin);
+  }
+
+  // The next two tokens, as two calls of next() give them, when they have the shape of the
+  // engine's value lines: a line feed, a run of plain bytes (PlainRun.h), one blank and a run
+  // of plain bytes that white space or the end of the text ends. False, nothing moved, for
+  // any other text, which next() reads.
+  bool nextPlainPair(std::string_view& name, std::string_view& value) {
+    using vantorel::text::plainRunEnd;
+    if (at >= text.size() || text[at] != '\n') return false;
+    const std::size_t nameStart = at + 1;
+    const std::size_t nameEnd = plainRunEnd(text, nameStart);
+    if (nameEnd == nameStart || nameEnd >= text.size() || text[nameEnd] != ' ') return false;
+    const std::size_t valueStart = nameEnd + 1;
+    const std::size_t valueEnd = plainRunEnd(text, valueStart);
+    if (valueEnd == valueStart || (valueEnd < text.size() && !isNameWhitespace(text[valueEnd]))) return false;
+    name = text.substr(nameStart, nameEnd - nameStart);
+    value = text.substr(valueStart, valueEnd - valueStart);
+    at = valueEnd;
+    return true;
   }
 
  private:
@@ -426,13 +446,29 @@ SolutionBody readSolutionBody(std::string_view text, const SolutionStatus& start
   if (!statusRead) return body;
   // The engine writes the values in the table's order: each name is tried at the slot after the
   // one before it first.
+  // A line of the engine's shape whose number is a plain decimal is read at once: for such a
+  // text readValueToken gives the exact reader's value too.
   std::uint32_t nextSlot = 0;
-  while (const std::optional<std::string_view> name = cursor.next()) {
-    const std::optional<std::string_view> token = cursor.next();
-    if (!token) break;
-    const std::optional<double> value = readValueToken(*token);
-    if (!value) break;
-    body.values.insertInOrder(*name, *value, nextSlot);
+  while (true) {
+    std::string_view name;
+    std::string_view token;
+    double value = 0.0;
+    if (cursor.nextPlainPair(name, token) &&
+        decimal::readSignedPlainDecimal(token.data(), token.data() + token.size(), value)) {
+      body.values.insertInOrder(name, value, nextSlot);
+      continue;
+    }
+    if (token.empty()) {
+      const std::optional<std::string_view> nextName = cursor.next();
+      if (!nextName) break;
+      const std::optional<std::string_view> nextToken = cursor.next();
+      if (!nextToken) break;
+      name = *nextName;
+      token = *nextToken;
+    }
+    const std::optional<double> read = readValueToken(token);
+    if (!read) break;
+    body.values.insertInOrder(name, *read, nextSlot);
   }
   return body;
 }

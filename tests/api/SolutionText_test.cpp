@@ -370,7 +370,13 @@ TEST(SolutionTextReader, TokensAreCutAtTheSixWhiteSpaceBytesOnly) {
     SolutionValues expected;
     const int pairs = static_cast<int>(nextSplitMix64(state) % 6);
     for (int pair = 0; pair < pairs; ++pair) {
-      const auto separator = [&] {
+      // Half of the separators are those of the engine's lines, a line feed before the name and a
+      // blank after it, which the reader takes in one step when both tokens are plain bytes.
+      const auto separator = [&](char usual) {
+        if (nextSplitMix64(state) % 2 == 0) {
+          text += usual;
+          return;
+        }
         const int run = 1 + static_cast<int>(nextSplitMix64(state) % 3);
         for (int i = 0; i < run; ++i) text += whitespace[nextSplitMix64(state) % 6];
       };
@@ -378,9 +384,9 @@ TEST(SolutionTextReader, TokensAreCutAtTheSixWhiteSpaceBytesOnly) {
       const std::size_t length = 1 + nextSplitMix64(state) % 20;
       while (name.size() < length) name += inName[nextSplitMix64(state) % std::size(inName)];
       const double value = static_cast<double>(nextSplitMix64(state) % 100000) / 64.0;
-      separator();
+      separator('\n');
       text += name;
-      separator();
+      separator(' ');
       text += cFormat17(value);
       expected.insert_or_assign(name, value);
     }
