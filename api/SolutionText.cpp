@@ -73,8 +73,9 @@ class TokenCursor {
     const std::size_t valueStart = nameEnd + 1;
     const std::size_t valueEnd = plainRunEnd(text, valueStart);
     if (valueEnd == valueStart || (valueEnd < text.size() && !isNameWhitespace(text[valueEnd]))) return false;
-    name = text.substr(nameStart, nameEnd - nameStart);
-    value = text.substr(valueStart, valueEnd - valueStart);
+    // Views made directly: the positions are checked, and substr's check is compiled as a call.
+    name = std::string_view(text.data() + nameStart, nameEnd - nameStart);
+    value = std::string_view(text.data() + valueStart, valueEnd - valueStart);
     at = valueEnd;
     return true;
   }
@@ -237,9 +238,18 @@ bool seventeenDigits(double value, std::uint64_t& digits, int& exponent) {
         const int shift = -e;
         if (shift >= 127) return false;
         quotient = scaled >> shift;
-        const unsigned __int128 dropped = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1U);
-        const unsigned __int128 halfPlace = static_cast<unsigned __int128>(1) << (shift - 1);
-        half = dropped < halfPlace ? (dropped == 0 ? -2 : -1) : (dropped == halfPlace ? 0 : 1);
+        if (shift < 64) {
+          // The dropped bits lie in the low word (the values from about 2^-11 up): compared in
+          // 64 bits.
+          const std::uint64_t dropped =
+              static_cast<std::uint64_t>(scaled) & ((std::uint64_t{1} << shift) - 1U);
+          const std::uint64_t halfPlace = std::uint64_t{1} << (shift - 1);
+          half = dropped < halfPlace ? (dropped == 0 ? -2 : -1) : (dropped == halfPlace ? 0 : 1);
+        } else {
+          const unsigned __int128 dropped = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1U);
+          const unsigned __int128 halfPlace = static_cast<unsigned __int128>(1) << (shift - 1);
+          half = dropped < halfPlace ? (dropped == 0 ? -2 : -1) : (dropped == halfPlace ? 0 : 1);
+        }
       }
     } else {
       if (p < -20 || e > 72) return false;

@@ -175,8 +175,9 @@ bool readPlainValueLine(std::string_view s, std::size_t& pos, std::string_view& 
   const std::size_t valueStart = nameEnd + 1;
   const std::size_t valueEnd = plainRunEnd(s, valueStart);
   if (valueEnd == valueStart || (valueEnd < s.size() && s[valueEnd] != '\n')) return false;
-  name = s.substr(pos, nameEnd - pos);
-  value = s.substr(valueStart, valueEnd - valueStart);
+  // Views made directly: the positions are checked, and substr's check is compiled as a call.
+  name = std::string_view(s.data() + pos, nameEnd - pos);
+  value = std::string_view(s.data() + valueStart, valueEnd - valueStart);
   pos = valueEnd < s.size() ? valueEnd + 1 : valueEnd;
   return true;
 }
