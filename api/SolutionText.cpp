@@ -80,6 +80,46 @@ class TokenCursor {
     return true;
   }
 
+  // The seven status items, as readStatusInt and readStatusFlag read them from next(), when
+  // the text at the cursor has the shape of the engine's status line: three integers (an
+  // optional '-' and digits that readInteger takes) and four flags 0 or 1, one blank between
+  // two items, and white space or the end of the text after the last. False, nothing changed,
+  // for any other text.
+  bool nextPlainStatus(SolutionStatus& status) {
+    std::size_t i = at;
+    int numbers[3] = {};
+    for (int& number : numbers) {
+      const std::size_t start = i;
+      if (i < text.size() && text[i] == '-') ++i;
+      while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+      if (i >= text.size() || text[i] != ' ') return false;
+      const std::optional<int> value = readInteger(std::string_view(text.data() + start, i - start));
+      if (!value) return false;
+      number = *value;
+      ++i;
+    }
+    bool flags[4] = {};
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (k > 0) {
+        if (i >= text.size() || text[i] != ' ') return false;
+        ++i;
+      }
+      if (i >= text.size() || (text[i] != '0' && text[i] != '1')) return false;
+      flags[k] = text[i] == '1';
+      ++i;
+    }
+    if (i < text.size() && !isNameWhitespace(text[i])) return false;
+    status.iteration = numbers[0];
+    status.replication = numbers[1];
+    status.completedReplications = numbers[2];
+    status.complete = flags[0];
+    status.feasible = flags[1];
+    status.metConfidence = flags[2];
+    status.evaluated = flags[3];
+    at = i;
+    return true;
+  }
+
  private:
   std::string_view text;
   std::size_t at = 0;
@@ -448,16 +488,17 @@ SolutionBody readSolutionBody(std::string_view text, const SolutionStatus& start
   SolutionBody body{start, SolutionValues(std::move(table))};
   SolutionStatus& status = body.status;
   TokenCursor cursor(text);
+  // The engine's status line is read in one step; any other text item by item.
   const bool statusRead =
-      readStatusInt(cursor, status.iteration) && readStatusInt(cursor, status.replication) &&
-      readStatusInt(cursor, status.completedReplications) && readStatusFlag(cursor, status.complete) &&
-      readStatusFlag(cursor, status.feasible) && readStatusFlag(cursor, status.metConfidence) &&
-      readStatusFlag(cursor, status.evaluated);
+      cursor.nextPlainStatus(status) ||
+      (readStatusInt(cursor, status.iteration) && readStatusInt(cursor, status.replication) &&
+       readStatusInt(cursor, status.completedReplications) && readStatusFlag(cursor, status.complete) &&
+       readStatusFlag(cursor, status.feasible) && readStatusFlag(cursor, status.metConfidence) &&
+       readStatusFlag(cursor, status.evaluated));
   if (!statusRead) return body;
   // The engine writes the values in the table's order: each name is tried at the slot after the
-  // one before it first.
-  // A line of the engine's shape whose number is a plain decimal is read at once: for such a
-  // text readValueToken gives the exact reader's value too.
+  // one before it first. A line of the engine's shape whose number is a plain decimal is read at
+  // once: for such a text readValueToken gives the exact reader's value too.
   std::uint32_t nextSlot = 0;
   while (true) {
     std::string_view name;
