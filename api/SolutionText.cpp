@@ -14,6 +14,7 @@
 #include "DecimalDigits.h"
 #include "EngineCall.h"
 #include "ExactDecimalReader.h"
+#include "PlainRun.h"
 #include "ShortText.h"
 
 namespace vantorel::api {
@@ -57,6 +58,66 @@ class TokenCursor {
     }
     while (at < text.size() && !isNameWhitespace(text[at])) ++at;
     return text.substr(begin, at - begin);
+  }
+
+  // The next two tokens, as two calls of next() give them, when they have the shape of the
+  // engine's value lines: a line feed, a run of plain bytes (PlainRun.h), one blank and a run
+  // of plain bytes that white space or the end of the text ends. False, nothing moved, for
+  // any other text, which next() reads.
+  bool nextPlainPair(std::string_view& name, std::string_view& value) {
+    using vantorel::text::plainRunEnd;
+    if (at >= text.size() || text[at] != '\n') return false;
+    const std::size_t nameStart = at + 1;
+    const std::size_t nameEnd = plainRunEnd(text, nameStart);
+    if (nameEnd == nameStart || nameEnd >= text.size() || text[nameEnd] != ' ') return false;
+    const std::size_t valueStart = nameEnd + 1;
+    const std::size_t valueEnd = plainRunEnd(text, valueStart);
+    if (valueEnd == valueStart || (valueEnd < text.size() && !isNameWhitespace(text[valueEnd]))) return false;
+    // Views made directly: the positions are checked, and substr's check is compiled as a call.
+    name = std::string_view(text.data() + nameStart, nameEnd - nameStart);
+    value = std::string_view(text.data() + valueStart, valueEnd - valueStart);
+    at = valueEnd;
+    return true;
+  }
+
+  // The seven status items, as readStatusInt and readStatusFlag read them from next(), when
+  // the text at the cursor has the shape of the engine's status line: three integers (an
+  // optional '-' and digits that readInteger takes) and four flags 0 or 1, one blank between
+  // two items, and white space or the end of the text after the last. False, nothing changed,
+  // for any other text.
+  bool nextPlainStatus(SolutionStatus& status) {
+    std::size_t i = at;
+    int numbers[3] = {};
+    for (int& number : numbers) {
+      const std::size_t start = i;
+      if (i < text.size() && text[i] == '-') ++i;
+      while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+      if (i >= text.size() || text[i] != ' ') return false;
+      const std::optional<int> value = readInteger(std::string_view(text.data() + start, i - start));
+      if (!value) return false;
+      number = *value;
+      ++i;
+    }
+    bool flags[4] = {};
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (k > 0) {
+        if (i >= text.size() || text[i] != ' ') return false;
+        ++i;
+      }
+      if (i >= text.size() || (text[i] != '0' && text[i] != '1')) return false;
+      flags[k] = text[i] == '1';
+      ++i;
+    }
+    if (i < text.size() && !isNameWhitespace(text[i])) return false;
+    status.iteration = numbers[0];
+    status.replication = numbers[1];
+    status.completedReplications = numbers[2];
+    status.complete = flags[0];
+    status.feasible = flags[1];
+    status.metConfidence = flags[2];
+    status.evaluated = flags[3];
+    at = i;
+    return true;
   }
 
  private:
@@ -217,9 +278,18 @@ bool seventeenDigits(double value, std::uint64_t& digits, int& exponent) {
         const int shift = -e;
         if (shift >= 127) return false;
         quotient = scaled >> shift;
-        const unsigned __int128 dropped = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1U);
-        const unsigned __int128 halfPlace = static_cast<unsigned __int128>(1) << (shift - 1);
-        half = dropped < halfPlace ? (dropped == 0 ? -2 : -1) : (dropped == halfPlace ? 0 : 1);
+        if (shift < 64) {
+          // The dropped bits lie in the low word (the values from about 2^-11 up): compared in
+          // 64 bits.
+          const std::uint64_t dropped =
+              static_cast<std::uint64_t>(scaled) & ((std::uint64_t{1} << shift) - 1U);
+          const std::uint64_t halfPlace = std::uint64_t{1} << (shift - 1);
+          half = dropped < halfPlace ? (dropped == 0 ? -2 : -1) : (dropped == halfPlace ? 0 : 1);
+        } else {
+          const unsigned __int128 dropped = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1U);
+          const unsigned __int128 halfPlace = static_cast<unsigned __int128>(1) << (shift - 1);
+          half = dropped < halfPlace ? (dropped == 0 ? -2 : -1) : (dropped == halfPlace ? 0 : 1);
+        }
       }
     } else {
       if (p < -20 || e > 72) return false;
@@ -418,21 +488,38 @@ SolutionBody readSolutionBody(std::string_view text, const SolutionStatus& start
   SolutionBody body{start, SolutionValues(std::move(table))};
   SolutionStatus& status = body.status;
   TokenCursor cursor(text);
+  // The engine's status line is read in one step; any other text item by item.
   const bool statusRead =
-      readStatusInt(cursor, status.iteration) && readStatusInt(cursor, status.replication) &&
-      readStatusInt(cursor, status.completedReplications) && readStatusFlag(cursor, status.complete) &&
-      readStatusFlag(cursor, status.feasible) && readStatusFlag(cursor, status.metConfidence) &&
-      readStatusFlag(cursor, status.evaluated);
+      cursor.nextPlainStatus(status) ||
+      (readStatusInt(cursor, status.iteration) && readStatusInt(cursor, status.replication) &&
+       readStatusInt(cursor, status.completedReplications) && readStatusFlag(cursor, status.complete) &&
+       readStatusFlag(cursor, status.feasible) && readStatusFlag(cursor, status.metConfidence) &&
+       readStatusFlag(cursor, status.evaluated));
   if (!statusRead) return body;
   // The engine writes the values in the table's order: each name is tried at the slot after the
-  // one before it first.
+  // one before it first. A line of the engine's shape whose number is a plain decimal is read at
+  // once: for such a text readValueToken gives the exact reader's value too.
   std::uint32_t nextSlot = 0;
-  while (const std::optional<std::string_view> name = cursor.next()) {
-    const std::optional<std::string_view> token = cursor.next();
-    if (!token) break;
-    const std::optional<double> value = readValueToken(*token);
-    if (!value) break;
-    body.values.insertInOrder(*name, *value, nextSlot);
+  while (true) {
+    std::string_view name;
+    std::string_view token;
+    double value = 0.0;
+    if (cursor.nextPlainPair(name, token) &&
+        decimal::readSignedPlainDecimal(token.data(), token.data() + token.size(), value)) {
+      body.values.insertInOrder(name, value, nextSlot);
+      continue;
+    }
+    if (token.empty()) {
+      const std::optional<std::string_view> nextName = cursor.next();
+      if (!nextName) break;
+      const std::optional<std::string_view> nextToken = cursor.next();
+      if (!nextToken) break;
+      name = *nextName;
+      token = *nextToken;
+    }
+    const std::optional<double> read = readValueToken(token);
+    if (!read) break;
+    body.values.insertInOrder(name, *read, nextSlot);
   }
   return body;
 }

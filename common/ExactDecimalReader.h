@@ -241,4 +241,16 @@ inline bool readPlainDecimal(const char* first, const char* last, double& value)
   return scaleByPowerOfTen(w, q, value);
 }
 
+// Reads the whole text [first, last) when it is an optional sign ('+' or '-') and a plain
+// decimal that readPlainDecimal takes, the value negated after a '-'; false, value unchanged,
+// for every other text.
+inline bool readSignedPlainDecimal(const char* first, const char* last, double& value) {
+  const bool negative = first < last && *first == '-';
+  if (first < last && (*first == '-' || *first == '+')) ++first;
+  double magnitude = 0.0;
+  if (!readPlainDecimal(first, last, magnitude)) return false;
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 }  // namespace vantorel::decimal

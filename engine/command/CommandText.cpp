@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ExactDecimalReader.h"
+#include "PlainRun.h"
 #include "model/CVantorelException.h"
 #include "platform/AsciiText.h"
 #include "platform/NumberText.h"
@@ -36,10 +38,10 @@ std::vector<std::string_view> splitCommandLineViews(std::string_view s) {
   return lines;
 }
 
-void splitCommandLineViews(std::string_view s, std::vector<std::string_view>& lines) {
-  lines.clear();
-  std::size_t start = 0;
-  std::size_t i = 0;
+namespace {
+// The position of the first line break at or after i, its length stored in breakLength; the
+// size of s (and a length of 0) when no break follows.
+std::size_t findLineBreak(std::string_view s, std::size_t i, std::size_t& breakLength) {
   while (i < s.size()) {
     // Eight bytes at a time up to the first byte that can start a break.
     if (i + 8 <= s.size()) {
@@ -57,18 +59,37 @@ void splitCommandLineViews(std::string_view s, std::vector<std::string_view>& li
     // Every break starts with LF, VT, FF, CR or the lead byte 0xC2 or 0xE2; other bytes are
     // passed over without the full test.
     const auto c = static_cast<unsigned char>(s[i]);
-    const std::size_t breakLength = (c > '\r' && c != 0xC2 && c != 0xE2) ? 0 : lineBreakLength(s, i, true);
-    if (breakLength) {
-      lines.push_back(s.substr(start, i - start));
-      i += breakLength;
-      start = i;
-    } else {
-      ++i;
-    }
+    breakLength = (c > '\r' && c != 0xC2 && c != 0xE2) ? 0 : lineBreakLength(s, i, true);
+    if (breakLength) return i;
+    ++i;
+  }
+  breakLength = 0;
+  return s.size();
+}
+}  // namespace
+
+void splitCommandLineViews(std::string_view s, std::vector<std::string_view>& lines) {
+  lines.clear();
+  std::size_t start = 0;
+  std::size_t breakLength = 0;
+  for (std::size_t at = findLineBreak(s, 0, breakLength); breakLength != 0;
+       at = findLineBreak(s, start, breakLength)) {
+    lines.push_back(s.substr(start, at - start));
+    start = at + breakLength;
   }
   lines.push_back(s.substr(start));
   if (s.empty()) return;
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
+}
+
+RequestHead splitRequestHead(std::string_view s) {
+  std::size_t breakLength = 0;
+  const std::size_t at = findLineBreak(s, 0, breakLength);
+  RequestHead head{s.substr(0, at), s.substr(at + breakLength)};
+  // A text of line breaks alone has no line at all; its header is refused as the first element
+  // of its empty list of lines is.
+  if (head.header.empty()) static_cast<void>(splitCommandLineViews(s).at(0));
+  return head;
 }
 
 std::vector<std::string> splitCommandLines(std::string_view s) {
@@ -146,6 +167,21 @@ std::vector<std::string> splitCommandTokens(std::string_view s) {
   return std::vector<std::string>(views.begin(), views.end());
 }
 
+bool readPlainValueLine(std::string_view s, std::size_t& pos, std::string_view& name,
+                        std::string_view& value) {
+  using text::plainRunEnd;
+  const std::size_t nameEnd = plainRunEnd(s, pos);
+  if (nameEnd == pos || nameEnd >= s.size() || s[nameEnd] != ' ') return false;
+  const std::size_t valueStart = nameEnd + 1;
+  const std::size_t valueEnd = plainRunEnd(s, valueStart);
+  if (valueEnd == valueStart || (valueEnd < s.size() && s[valueEnd] != '\n')) return false;
+  // Views made directly: the positions are checked, and substr's check is compiled as a call.
+  name = std::string_view(s.data() + pos, nameEnd - pos);
+  value = std::string_view(s.data() + valueStart, valueEnd - valueStart);
+  pos = valueEnd < s.size() ? valueEnd + 1 : valueEnd;
+  return true;
+}
+
 LeadingTokens leadingCommandTokens(std::string_view s) {
   LeadingTokens tokens;
   // The empty text is one empty token.
@@ -173,6 +209,11 @@ std::int32_t readCommandInt(std::string_view token) {
 }
 
 double readCommandReal(std::string_view token) {
+  // A sign and a plain decimal, which the values of the interface library always are, are read
+  // at once by the exact reader; parseRealText takes such a text by the same reader, as it has
+  // no type letter, is no word and no hexadecimal number. Every other text goes through it.
+  double plain = 0.0;
+  if (decimal::readSignedPlainDecimal(token.data(), token.data() + token.size(), plain)) return plain;
   const auto v = parseRealText(token);
   if (!v) throw CVantorelException(-10000, "\"" + std::string(token) + "\" is not a number");
   return *v;

@@ -20,6 +20,26 @@ std::vector<std::string_view> splitCommandLineViews(std::string_view text);
 // The same lines written into a list the caller keeps, whose storage serves again.
 void splitCommandLineViews(std::string_view text, std::vector<std::string_view>& lines);
 
+// The first line of a request and the text after its line break (empty when no break
+// follows): the header line splitCommandLineViews(text) begins with and the text of the lines
+// after it. A text of line breaks alone, which has no line, is refused as reading the first
+// element of an empty list is (std::out_of_range).
+struct RequestHead {
+  std::string_view header;
+  std::string_view body;
+};
+RequestHead splitRequestHead(std::string_view text);
+
+// Reads the value line at text[pos] when it has the plain shape the interface library writes:
+// a name, one blank and a value, each a run of bytes from '!' to 0x7F, then a line feed or the
+// end of the text. Such a line is the next line of splitCommandLineViews, and its first two
+// tokens (leadingCommandTokens) are the name and the value. On that shape the two are set as
+// views into text, pos moves past the line and its line feed, and the result is true; for any
+// other line nothing changes and the result is false, and the caller reads the line by the
+// general rules.
+bool readPlainValueLine(std::string_view text, std::size_t& pos, std::string_view& name,
+                        std::string_view& value);
+
 // Tokens: split at runs of blank, tab, LF, VT, FF and CR. A leading run gives an empty first
 // token, trailing empty tokens are dropped (white space alone gives none) and the empty text is
 // one empty token.

@@ -33,6 +33,14 @@ class NamedElements {
     const auto it = index_.find(name);
     return it == index_.end() ? nullptr : entries_[it->second].second.get();
   }
+  // The element at position i of the order of insertion when it has exactly that name, or null
+  // (for readers that expect the names in that order and look a name up only when it is
+  // another).
+  T* elementAt(std::size_t i, std::string_view name) const {
+    if (i >= entries_.size()) return nullptr;
+    const Entry& entry = entries_[i];
+    return entry.first == name ? entry.second.get() : nullptr;
+  }
   // Adds the element under a name that is not yet taken.
   void insert(std::string name, std::shared_ptr<T> element) {
     index_.emplace(name, entries_.size());

@@ -95,16 +95,29 @@ class BorrowedLines {
   }
 };
 
-// Applies the value lines after the header line; every name the handle refuses is ignored.
-// The model lock is taken once for all lines rather than once per value.
-void applyValueLines(VantorelSolution& handle, const std::vector<std::string_view>& lines) {
+// Applies the value lines of a request's body (the text after its header line); every name the
+// handle refuses is ignored. The model lock is taken once for all lines rather than once per
+// value. The lines of the plain shape the interface library writes are read where they stand;
+// from the first other line on, the rest of the body is split into lines and each read by the
+// general rules, as the whole request's split would give them.
+void applyValueLines(VantorelSolution& handle, std::string_view body) {
   std::unique_lock<std::recursive_mutex> guard;
   if (handle.hasRecord()) guard = std::unique_lock(handle.opt->modelLock());
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const LeadingTokens tokens = leadingCommandTokens(lines[i]);
-    const std::string_view name = commandToken(tokens, 0);
+  ValueOrder order;
+  std::size_t at = 0;
+  std::string_view name;
+  std::string_view token;
+  while (at < body.size() && readPlainValueLine(body, at, name, token)) {
+    handle.SetValueLocked(name, readCommandReal(token), order);
+  }
+  if (at == body.size()) return;
+  BorrowedLines rest;
+  splitCommandLineViews(body.substr(at), rest.lines);
+  for (const std::string_view line : rest.lines) {
+    const LeadingTokens tokens = leadingCommandTokens(line);
+    const std::string_view lineName = commandToken(tokens, 0);
     const double value = readCommandReal(commandToken(tokens, 1));
-    handle.SetValueLocked(name, value);
+    handle.SetValueLocked(lineName, value, order);
   }
 }
 
@@ -288,31 +301,33 @@ std::string Vantorel::BuildCandidateOutput(std::int32_t modelId, const VantorelS
   // at the variable's position, as GetValue finds it; the empty name, which GetValue refuses,
   // still goes there.
   std::scoped_lock guard(handle.opt->modelLock());
-  // Room for the two ids and the status line (at most 11 bytes a number), and for a name and a
-  // number of about 24 bytes per input, taken at once, so the text seldom grows.
-  out.reserve(kCandidateHeadRoom + 32 * handle.opt->inputs.size());
+  // Each input's line is a line feed, the name, a blank and the number, written in place in
+  // room made for all of them at once (with the room writeDouble needs for every number).
+  std::size_t linesRoom = 0;
+  for (const auto& [name, variable] : handle.opt->inputs) linesRoom += name.size() + 2 + kDoubleTextRoom;
+  out.reserve(kCandidateHeadRoom + linesRoom);
   appendHeader();
   AppendStatusLine(out, handle);
   const Solution* record = handle.hasRecord() ? handle.csol->solution.get() : nullptr;
+  const std::size_t linesStart = out.size();
+  out.resize(linesStart + linesRoom);
+  char* w = out.data() + linesStart;
   for (const auto& [name, variable] : handle.opt->inputs) {
     const bool direct = record != nullptr && !name.empty();
     const double value =
         direct ? record->varValues.at(static_cast<std::size_t>(variable->id)) : handle.GetValue(name);
-    // The line of a short name is written whole and appended at once.
+    *w++ = '\n';
+    // A short name is copied without a library call.
     if (name.size() <= kShortName) {
-      char line[1 + kShortName + 1 + kDoubleTextRoom];
-      line[0] = '\n';
-      copyShortText(line + 1, name);
-      char* w = line + 1 + name.size();
-      *w++ = ' ';
-      out.append(line, writeDouble(w, value));
-      continue;
+      copyShortText(w, name);
+    } else {
+      std::memcpy(w, name.data(), name.size());
     }
-    out += '\n';
-    out += name;
-    out += ' ';
-    appendDouble(out, value);
+    w += name.size();
+    *w++ = ' ';
+    w = writeDouble(w, value);
   }
+  out.resize(static_cast<std::size_t>(w - out.data()));
   return out;
 }
 
@@ -372,11 +387,9 @@ std::string Vantorel::CreateSolution(RequestText text) {
 
 std::string Vantorel::SubmitSolution(RequestText text) {
   return withCatchAll("SubmitSolution", [&]() -> std::string {
-    BorrowedLines borrowed;
-    splitCommandLineViews(requireText(text), borrowed.lines);
-    const std::vector<std::string_view>& lines = borrowed.lines;
+    const RequestHead request = splitRequestHead(requireText(text));
     // The first two tokens of the header line, as the full split gives them, without a list.
-    const auto [id, index] = readIdPair(leadingCommandTokens(lines.at(0)));
+    const auto [id, index] = readIdPair(leadingCommandTokens(request.header));
     const std::shared_ptr<VantorelModel> model = lookUp(id);
     if (!model) return "ERROR BAD OPTIMIZATION ID";
     // The model lock once for the whole command (the handle found stays in place meanwhile);
@@ -384,7 +397,7 @@ std::string Vantorel::SubmitSolution(RequestText text) {
     const std::scoped_lock guard(model->modelLock());
     VantorelSolution* handle = solutionAt(*model, index);
     if (!handle) return "ERROR BAD SOLUTION ID";
-    applyValueLines(*handle, lines);
+    applyValueLines(*handle, request.body);
     const std::int32_t count = handle->Submit();
     return count >= 0 ? formatInt(count) : "ERROR SUBMITTING";
   });
@@ -404,15 +417,15 @@ std::string Vantorel::RejectSolution(RequestText text) {
 
 std::string Vantorel::AddSolution(RequestText text) {
   return withCatchAll("AddSolution", [&]() -> std::string {
-    const std::vector<std::string_view> lines = splitCommandLineViews(requireText(text));
-    const std::vector<std::string_view> header = splitCommandTokenViews(lines.at(0));
+    const RequestHead request = splitRequestHead(requireText(text));
+    const std::vector<std::string_view> header = splitCommandTokenViews(request.header);
     const std::int32_t id = readCommandInt(commandToken(header, 0));
     const bool required = header.size() >= 3 && equalsIgnoreCaseAscii(header[2], "true");
     const bool evaluated = header.size() >= 2 && equalsIgnoreCaseAscii(header[1], "true");
     const std::shared_ptr<VantorelModel> model = lookUp(id);
     if (!model) return "ERROR BAD OPTIMIZATION ID";
     VantorelSolution handle = model->GetEmptySolution();
-    applyValueLines(handle, lines);
+    applyValueLines(handle, request.body);
     if (!handle.hasRecord()) return "ERROR ADDING";
     bool added = false;
     if (evaluated) {
@@ -439,13 +452,13 @@ std::string Vantorel::AddAllSolutions(RequestText text) {
 
 std::string Vantorel::PredictSolution(RequestText text) {
   return withCatchAll("PredictSolution", [&]() -> std::string {
-    const std::vector<std::string_view> lines = splitCommandLineViews(requireText(text));
-    const std::vector<std::string_view> header = splitCommandTokenViews(lines.at(0));
+    const RequestHead request = splitRequestHead(requireText(text));
+    const std::vector<std::string_view> header = splitCommandTokenViews(request.header);
     const std::int32_t id = readCommandInt(commandToken(header, 0));
     const std::shared_ptr<VantorelModel> model = lookUp(id);
     if (!model) return "ERROR BAD OPTIMIZATION ID";
     VantorelSolution handle = model->GetEmptySolution();
-    applyValueLines(handle, lines);
+    applyValueLines(handle, request.body);
     if (handle.hasRecord() && handle.opt->PredictSolution(*handle.csol)) {
       return formatInt(id) + BuildSolutionOutput(*handle.opt, handle);
     }

@@ -136,6 +136,26 @@ bool VantorelSolution::SetValueLocked(std::string_view name, double value) {
   return false;
 }
 
+bool VantorelSolution::SetValueLocked(std::string_view name, double value, ValueOrder& order) {
+  if (!hasRecord()) return false;
+  // Element names hold no ';' and each is registered in one group only, so a name that is not
+  // empty and is the expected element's own names that element for SetValueLocked too.
+  if (!name.empty()) {
+    Solution& record = *csol->solution;
+    if (const auto variable = opt->inputs.elementAt(order.input, name)) {
+      ++order.input;
+      record.setVariableValue(variable->id, value);
+      return true;
+    }
+    if (const auto output = opt->outputs.elementAt(order.output, name)) {
+      ++order.output;
+      record.setVariableValue(output->id, value);
+      return true;
+    }
+  }
+  return SetValueLocked(name, value);
+}
+
 std::int32_t VantorelSolution::Submit() {
   if (!hasRecord()) return -1;
   std::optional<CVantorelSolution> returned = opt->SubmitSolution(*csol);

@@ -8,6 +8,7 @@
 // SetValueLocked expects its caller to hold it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,6 +20,15 @@ namespace vantorel {
 
 class Solution;
 class VantorelModel;
+
+// Where the next value line's name is expected among a model's inputs and outputs: the
+// interface library writes a solution's lines in the model's order, so each name is compared
+// first with the element after the one its group set last, and looked up by name only when it
+// is another.
+struct ValueOrder {
+  std::size_t input = 0;
+  std::size_t output = 0;
+};
 
 class VantorelSolution {
  public:
@@ -36,6 +46,9 @@ class VantorelSolution {
   bool SetValue(std::string_view name, double value);
   // SetValue for a caller that already holds the model's lock (a record's model).
   bool SetValueLocked(std::string_view name, double value);
+  // SetValueLocked for a run of value lines, trying the names at the places order expects them
+  // first and moving order past each one found so; the outcome is SetValueLocked's.
+  bool SetValueLocked(std::string_view name, double value, ValueOrder& order);
   // The model's completed-iteration count after the hand-back; -1 on failure.
   std::int32_t Submit();
   std::int32_t Reject();

@@ -247,6 +247,19 @@ TEST(SolutionTextReader, ReadsHeaderStatusAndValuePairsAsTheTableSays) {
       {"a flag of 2", "3 0\n5 1 1 2 1 1 0\nx 1.5", "3 0", {5, 1, 1, false, false, false, false}, {}},
       {"a status word", "3 0\n5 one 1 1 1 1 0\nx 1.5", "3 0", {5, 0, 0, false, false, false, false}, {}},
       {"status cut short", "3 0\n5 1 1 1", "3 0", {5, 1, 1, true, false, false, false}, {}},
+      {"status items after other white space", "3 0\n 5\t1  1 1\r1 1 0\nx 1.5", "3 0", read, {{"x", 1.5}}},
+      {"a signed status item",
+       "3 0\n+5 -1 1 1 1 1 0\nx 1.5",
+       "3 0",
+       {5, -1, 1, true, true, true, false},
+       {{"x", 1.5}}},
+      {"a flag with a letter after it",
+       "3 0\n5 1 1 1 1 1 1x\nx 1.5",
+       "3 0",
+       {5, 1, 1, true, true, true, false},
+       {}},
+      {"a status item with a letter after it", "3 0\n5a 1 1 1 1 1 0\nx 1.5", "3 0", {}, {}},
+      {"a status line ended by the text", "3 0\n5 1 1 1 1 1 1", "3 0", {5, 1, 1, true, true, true, true}, {}},
       {"an iteration beyond 32 bits", "3 0\n2147483648 1 1 1 1 1 0\nx 1", "3 0", {}, {}},
       {"the smallest iteration",
        "3 0\n-2147483648 1 1 0 0 0 1",
@@ -370,7 +383,13 @@ TEST(SolutionTextReader, TokensAreCutAtTheSixWhiteSpaceBytesOnly) {
     SolutionValues expected;
     const int pairs = static_cast<int>(nextSplitMix64(state) % 6);
     for (int pair = 0; pair < pairs; ++pair) {
-      const auto separator = [&] {
+      // Half of the separators are those of the engine's lines, a line feed before the name and a
+      // blank after it, which the reader takes in one step when both tokens are plain bytes.
+      const auto separator = [&](char usual) {
+        if (nextSplitMix64(state) % 2 == 0) {
+          text += usual;
+          return;
+        }
         const int run = 1 + static_cast<int>(nextSplitMix64(state) % 3);
         for (int i = 0; i < run; ++i) text += whitespace[nextSplitMix64(state) % 6];
       };
@@ -378,9 +397,9 @@ TEST(SolutionTextReader, TokensAreCutAtTheSixWhiteSpaceBytesOnly) {
       const std::size_t length = 1 + nextSplitMix64(state) % 20;
       while (name.size() < length) name += inName[nextSplitMix64(state) % std::size(inName)];
       const double value = static_cast<double>(nextSplitMix64(state) % 100000) / 64.0;
-      separator();
+      separator('\n');
       text += name;
-      separator();
+      separator(' ');
       text += cFormat17(value);
       expected.insert_or_assign(name, value);
     }

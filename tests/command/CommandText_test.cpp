@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "command/Vantorel.h"
 #include "model/CVantorelException.h"
 #include "platform/AsciiText.h"
+#include "platform/NumberText.h"
 #include "support/EngineError_support.h"
 #include "support/FloatBits_support.h"
 
@@ -160,6 +165,95 @@ TEST(CommandText, LeadingTokensAreThoseOfTheFullSplit) {
   }
 }
 
+// A request's header and body, and the plain value lines read off the body one at a time, must
+// be the lines of the whole text's split: the header its first line, each plain line the next
+// line with the two leading tokens, and the rest of the body, split on its own, the remaining
+// lines. Random requests of mostly plain lines, with other separators, breaks and bytes mixed in
+// at every place of a line.
+TEST(CommandText, RequestHeadAndPlainValueLinesFollowTheFullSplit) {
+  const std::vector<std::string> names = {"x", "ab", "name_of_17_bytes_", "f;1", "a!~\x7F", "y"};
+  const std::vector<std::string> values = {"0.5", "-1.25E-7", "0.12345678901234567", "1", "NaN", "2.5d", "."};
+  const std::vector<std::string> odd = {"",   " ",  "\t",       "\r\n", "\r",           "\v",
+                                        "\n", "  ", "\xC2\x85", "\x01", "\xE2\x80\xA8", "\xC3\xA9"};
+  std::uint64_t state = 5;
+  const auto draw = [&state](const std::vector<std::string>& plain, const std::vector<std::string>& other) {
+    const std::uint64_t d = test::nextSplitMix64(state);
+    return d % 6 != 0 ? plain[(d >> 8) % plain.size()] : other[(d >> 8) % other.size()];
+  };
+  const std::vector<std::string> blank = {" "};
+  const std::vector<std::string> lineFeed = {"\n"};
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = draw({"1 0", "12 3"}, odd);
+    const std::size_t count = static_cast<std::size_t>(test::nextSplitMix64(state) % 5);
+    for (std::size_t k = 0; k < count; ++k) {
+      text += draw(lineFeed, odd);
+      text += draw(names, odd) + draw(blank, odd) + draw(values, odd);
+    }
+    if (test::nextSplitMix64(state) % 2 == 0) text += draw(lineFeed, odd);
+    const std::vector<std::string_view> full = splitCommandLineViews(text);
+    if (full.empty()) {
+      EXPECT_THROW(splitRequestHead(text), std::out_of_range) << text;
+      continue;
+    }
+    const RequestHead head = splitRequestHead(text);
+    ASSERT_EQ(head.header, full[0]) << text;
+    std::size_t line = 1;
+    std::size_t at = 0;
+    std::string_view name;
+    std::string_view value;
+    while (at < head.body.size() && readPlainValueLine(head.body, at, name, value)) {
+      ASSERT_LT(line, full.size()) << text;
+      const LeadingTokens tokens = leadingCommandTokens(full[line]);
+      ASSERT_EQ(tokens.count, 2u) << text;
+      ASSERT_EQ(tokens.token[0], name) << text;
+      ASSERT_EQ(tokens.token[1], value) << text;
+      ++line;
+    }
+    const std::vector<std::string_view> rest = at == head.body.size()
+                                                   ? std::vector<std::string_view>()
+                                                   : splitCommandLineViews(head.body.substr(at));
+    ASSERT_EQ(rest,
+              std::vector<std::string_view>(full.begin() + static_cast<std::ptrdiff_t>(line), full.end()))
+        << text;
+  }
+}
+
+TEST(CommandText, APlainValueLineIsNameBlankValueAndLineFeed) {
+  struct Case {
+    std::string text;
+    bool plain;
+    std::string name;
+    std::string value;
+    std::size_t next;
+  };
+  const Case cases[] = {
+      {"x 1\ny 2", true, "x", "1", 4},
+      {"x 1", true, "x", "1", 3},
+      {"f;1 -0.5e3\n", true, "f;1", "-0.5e3", 11},
+      {"x\t1\n", false, "", "", 0},
+      {"x 1 2\n", false, "", "", 0},
+      {"x 1\r\n", false, "", "", 0},
+      {" x 1\n", false, "", "", 0},
+      {"x  1\n", false, "", "", 0},
+      {"x \n", false, "", "", 0},
+      {"x", false, "", "", 0},
+      {"x ", false, "", "", 0},
+      {"\xC3\xA9 1", false, "", "", 0},
+      {"x 1\xC2\x85", false, "", "", 0},
+      {"x\x01 1", false, "", "", 0},
+      {"", false, "", "", 0},
+  };
+  for (const Case& c : cases) {
+    std::size_t at = 0;
+    std::string_view name;
+    std::string_view value;
+    EXPECT_EQ(readPlainValueLine(c.text, at, name, value), c.plain) << c.text;
+    EXPECT_EQ(name, c.name) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_EQ(at, c.next) << c.text;
+  }
+}
+
 TEST(CommandText, WholeTextIdsAreExactIntegers) {
   EXPECT_EQ(readCommandInt("0"), 0);
   EXPECT_EQ(readCommandInt("+7"), 7);
@@ -196,6 +290,39 @@ TEST(CommandText, RealsFollowTheRealGrammar) {
   for (const char* bad : {"nan", "inf", "infinity", "1,5", "0x10", "", "NaNd", "Infinityf", "1e", "e5", "+",
                           "1.5 ", " 1.5", "0x", "1ff", "--1"}) {
     EXPECT_THROW(readCommandReal(bad), CVantorelException) << bad;
+  }
+}
+
+// The reals of value lines are read by the exact plain-decimal reader first: on every token,
+// among them the texts both number writers produce, the value (or the refusal) must be the
+// real grammar's.
+TEST(CommandText, RealsReadAtOnceAreThoseOfTheRealGrammar) {
+  std::vector<std::string> tokens;
+  std::uint64_t state = 3;
+  const char alphabet[] = "0123456789.eE+-dDfFxXpN";
+  for (int i = 0; i < 40000; ++i) {
+    std::string token;
+    const std::size_t length = static_cast<std::size_t>(test::nextSplitMix64(state) % 26);
+    for (std::size_t k = 0; k < length; ++k) {
+      const std::uint64_t d = test::nextSplitMix64(state);
+      token.push_back(alphabet[d % 4 != 0 ? (d >> 8) % 10 : (d >> 8) % (sizeof alphabet - 1)]);
+    }
+    tokens.push_back(token);
+    const double value = std::bit_cast<double>(test::nextSplitMix64(state));
+    tokens.push_back(formatDouble(value));
+    char text[32];
+    tokens.emplace_back(text,
+                        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr);
+  }
+  for (const std::string& token : tokens) {
+    const std::optional<double> expected = parseRealText(token);
+    if (!expected) {
+      EXPECT_THROW(readCommandReal(token), CVantorelException) << token;
+      continue;
+    }
+    const double read = readCommandReal(token);
+    ASSERT_TRUE(test::bitsOf(read) == test::bitsOf(*expected) || (std::isnan(read) && std::isnan(*expected)))
+        << token;
   }
 }
 

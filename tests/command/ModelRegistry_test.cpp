@@ -91,6 +91,28 @@ TEST(ModelRegistry, SubmitLeavesTheValuesSetBeforeABadLine) {
   Vantorel::DeleteModel(std::string_view(id));
 }
 
+// The lines of a submission are read alike whether they have the plain shape or not: other
+// breaks, tabs, a type letter, a third token, a line of breaks at the end, another order.
+TEST(ModelRegistry, SubmitReadsPlainAndOtherValueLinesAlike) {
+  ScriptedModel run;
+  const std::string id = formatInt(Vantorel::registry().registerModel(run.model));
+  for (const std::string body : {"x 1\ny 2\nf 3", "x 1\r\ny 2\nf 3\n", "x 1\ny\t2.0d\nf 3 extra",
+                                 "x 1\ny 2\xC2\x85"
+                                 "f 3\n\n",
+                                 "f 3\nx 1.0\ny 2", "x 1\ny 2\nf\t0x1.8p1"}) {
+    const std::string candidate = Vantorel::CreateSolution(std::string_view(id));
+    const std::string header = candidate.substr(0, candidate.find('\n'));
+    ASSERT_EQ(Vantorel::SubmitSolution(std::string_view(header + "\n" + body)).rfind("ERROR", 0),
+              std::string::npos)
+        << body;
+    const VantorelSolution& handle = run.model->solutions.at(std::stoul(header.substr(id.size() + 1)));
+    EXPECT_EQ(handle.GetValue("x"), 1.0) << body;
+    EXPECT_EQ(handle.GetValue("y"), 2.0) << body;
+    EXPECT_EQ(handle.GetValue("f"), 3.0) << body;
+  }
+  Vantorel::DeleteModel(std::string_view(id));
+}
+
 TEST(ModelRegistry, TheFailureReportNamesKindMessageAndCommand) {
   EXPECT_EQ(Vantorel::FailureReport(std::make_exception_ptr(CVantorelException(-15003)), "CreateSolution"),
             "CVantorelException: Bad value for minimum replications.\n\tat Vantorel::CreateSolution\n");

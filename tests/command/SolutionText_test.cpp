@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CommandModel.h"
@@ -98,6 +100,49 @@ TEST(SolutionText, ValueNamesAndTheirSuffixes) {
   EXPECT_FALSE(handle.SetValue("cost", 1.0));
   EXPECT_FALSE(handle.SetValue("c1", 1.0));
   EXPECT_FALSE(handle.SetValue("nothing", 1.0));
+}
+
+// Value lines tried at the places the model's order expects them set what the lines set one by
+// one by name, in that order or any other, with repeated, unknown, suffixed and empty names.
+TEST(SolutionText, ValuesSetInTheExpectedOrderAreThoseSetByName) {
+  auto model = makeFacadeModel();
+  ASSERT_TRUE(model->AddOutputVariable("g"));
+  ASSERT_TRUE(model->SetReplications(2, 3));
+  ASSERT_TRUE(model->SetObjectiveConfidence("cost", 1, 3, 0.05));
+  ScriptedModel run(model);
+  ASSERT_TRUE(run.started);
+  using Lines = std::vector<std::pair<std::string, double>>;
+  struct Case {
+    Lines lines;
+    ValueOrder after;
+  };
+  const Case cases[] = {
+      {{{"x", 1.0}, {"y", 2.0}, {"f", 3.0}, {"g", 4.0}}, {2, 2}},
+      {{{"g", 4.0}, {"f", 3.0}, {"y", 2.0}, {"x", 1.0}}, {1, 1}},
+      {{{"x", 1.0}, {"x", 5.0}, {"y", 2.0}, {"f", 3.0}}, {2, 1}},
+      {{{"nothing", 1.0}, {"x", 1.0}, {"cost", 9.0}, {"f;2", 6.0}, {"y", 2.0}, {"f", 3.0}}, {2, 1}},
+      {{{"f;1", 7.0}, {"f", 3.0}, {"g", 4.0}, {"x", 1.0}}, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    VantorelSolution byName = run.model->GetEmptySolution();
+    VantorelSolution inOrder = run.model->GetEmptySolution();
+    ASSERT_TRUE(byName.hasRecord() && inOrder.hasRecord());
+    ValueOrder order;
+    for (const auto& [name, value] : c.lines) {
+      const bool set = byName.SetValue(name, value);
+      std::scoped_lock guard(run.model->modelLock());
+      EXPECT_EQ(inOrder.SetValueLocked(name, value, order), set) << name;
+    }
+    EXPECT_EQ(Vantorel::BuildSolutionOutput(*run.model, inOrder),
+              Vantorel::BuildSolutionOutput(*run.model, byName));
+    EXPECT_EQ(order.input, c.after.input);
+    EXPECT_EQ(order.output, c.after.output);
+  }
+  // The empty name fails by name and in order alike.
+  VantorelSolution handle = run.model->GetEmptySolution();
+  ValueOrder order;
+  std::scoped_lock guard(run.model->modelLock());
+  EXPECT_THROW(handle.SetValueLocked("", 1.0, order), CVantorelException);
 }
 
 TEST(SolutionText, ReplicationLinesStopAtTheHighestReplicationHeld) {
