@@ -85,6 +85,10 @@ double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCos
     update.exchangeColumn = leavingTakesPivotColumn(ILIST[r]);
     update.divisor = p;
   }
+  // Every other update runs backward over the rows, so that it starts on the rows the one
+  // before left in the cache (see RowUpdate::backward); no cell depends on the order.
+  update.backward = backwardRowUpdate;
+  backwardRowUpdate = !backwardRowUpdate;
   pivotColumnExchanged = update.exchangeColumn;
   lprowupdate::updateRows(update);
   // Row r takes the quotients, each run as a block copy.

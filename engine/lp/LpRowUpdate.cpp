@@ -255,16 +255,18 @@ __attribute__((always_inline)) inline void groupCells(double* const* rows, const
 }
 
 // The listed rows taken four at a time, then two, then one (the rows of a list are
-// distinct), so that each quotient is loaded once per group; each group is handed with its
-// rows' factors to step.group<count>.
+// distinct), so that each quotient is loaded once per group, in list order or backward; each
+// group is handed with its rows' factors to step.group<count>.
 template <class Step>
 __attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, Step& step) {
   double* rows[4];
   double f[4];
-  // Without a list, entry k is row k + 1, or k + 2 from the skipped row on.
+  // Without a list, entry k is row k + 1, or k + 2 from the skipped row on. Backward, the
+  // k-th row taken is entry rowCount - 1 - k.
+  const int last = u.rowCount - 1;
   auto take = [&](int k, int count) {
     for (int r = 0; r < count; ++r) {
-      const int listed = k + r;
+      const int listed = u.backward ? last - (k + r) : k + r;
       const int i = u.rows != nullptr ? u.rows[listed] : listed + 1 + (listed + 1 >= u.skipRow ? 1 : 0);
       rows[r] = u.tableau + i * u.stride;
       f[r] = rows[r][u.s];
