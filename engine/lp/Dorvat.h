@@ -835,6 +835,9 @@ class Dorvat {
   // exchange (a dense update of a leaving variable that takes the column); cleared by
   // placeLeavingColumn, which then skips that pass.
   bool pivotColumnExchanged = false;
+  // The direction of pivotRowOperations' next row update over the rows of a large tableau,
+  // which alternates (the order changes no cell's bits; see lprowupdate::RowUpdate::backward).
+  bool backwardRowUpdate = false;
   // IPIV and INCPIV grow by one, never overflowing; countPivotOnly grows IPIV alone.
   // Neither count can overflow: IPIV restarts at 0 under "no limit", and both saturate at
   // the largest int otherwise (every routine stops at the limit long before). Inline: the

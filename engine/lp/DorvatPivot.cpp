@@ -85,6 +85,15 @@ double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCos
     update.exchangeColumn = leavingTakesPivotColumn(ILIST[r]);
     update.divisor = p;
   }
+  // When the rows to update hold more cells than a core's cache keeps well (256 KB of them;
+  // a smaller tableau stays in the cache whatever the order), every other update runs
+  // backward over the rows, so that it starts on the rows the one before left in the cache
+  // (see RowUpdate::backward). No cell depends on the order.
+  constexpr std::int64_t kCachedCells = 32768;
+  if (std::int64_t{update.rowCount} * lastCol > kCachedCells) {
+    update.backward = backwardRowUpdate;
+    backwardRowUpdate = !backwardRowUpdate;
+  }
   pivotColumnExchanged = update.exchangeColumn;
   lprowupdate::updateRows(update);
   // Row r takes the quotients, each run as a block copy.

@@ -255,16 +255,18 @@ __attribute__((always_inline)) inline void groupCells(double* const* rows, const
 }
 
 // The listed rows taken four at a time, then two, then one (the rows of a list are
-// distinct), so that each quotient is loaded once per group; each group is handed with its
-// rows' factors to step.group<count>.
-template <class Step>
+// distinct), so that each quotient is loaded once per group, in list order or backward (a
+// compile-time choice, so that the forward traversal costs nothing extra per row); each group
+// is handed with its rows' factors to step.group<count>.
+template <bool backward, class Step>
 __attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, Step& step) {
   double* rows[4];
   double f[4];
-  // Without a list, entry k is row k + 1, or k + 2 from the skipped row on.
+  // Without a list, entry k is row k + 1, or k + 2 from the skipped row on. Backward, the
+  // k-th row taken is entry rowCount - 1 - k.
   auto take = [&](int k, int count) {
     for (int r = 0; r < count; ++r) {
-      const int listed = k + r;
+      const int listed = backward ? u.rowCount - 1 - (k + r) : k + r;
       const int i = u.rows != nullptr ? u.rows[listed] : listed + 1 + (listed + 1 >= u.skipRow ? 1 : 0);
       rows[r] = u.tableau + i * u.stride;
       f[r] = rows[r][u.s];
@@ -331,10 +333,16 @@ __attribute__((always_inline)) inline void updateWith(const RowUpdate& u) {
   Gaps g;
   if (sweepGaps(u, g)) {
     SweepStep<cells, pairCells, quadCells, exchange> step(u, g);
-    forEachRowGroup(u, step);
+    if (u.backward)
+      forEachRowGroup<true>(u, step);
+    else
+      forEachRowGroup<false>(u, step);
   } else {
     RunStep<cells, pairCells, quadCells, exchange> step{u};
-    forEachRowGroup(u, step);
+    if (u.backward)
+      forEachRowGroup<true>(u, step);
+    else
+      forEachRowGroup<false>(u, step);
   }
 }
 

@@ -48,6 +48,12 @@ struct RowUpdate {
   double divisor = 1.0;
   // Without a row list: the row of rows 1..rowCount + 1 that is left out.
   int skipRow = 0;
+  // The rows are taken from the last listed one back to the first. Every row's cells depend
+  // on that row alone, so the order changes no bit; alternating it from one update to the
+  // next starts each sweep on the rows the last one left in the cache, which matters once
+  // the tableau outgrows the core's cache (a sweep in one direction over a tableau somewhat
+  // larger than the cache finds none of its rows still there).
+  bool backward = false;
 };
 
 // The update with the variant that the processor supports best.

@@ -104,43 +104,47 @@ TEST(LpRowUpdate, EveryVariantGivesTheBitsOfTheScalarLoop) {
                                 {true, -1e300},
                                 {true, std::numeric_limits<double>::infinity()},
                                 {true, 0.0}};
+  // Each variant in list order and backward over the rows (the reference takes list order).
   for (const Case& c : cases)
-    for (const Exchange& x : exchanges) {
-      const std::vector<double> start = drawnCells(static_cast<std::size_t>(12 * c.stride), 7);
-      const std::vector<double> q = drawnCells(static_cast<std::size_t>(c.stride), 11);
-      auto run = [&](void (*variant)(const RowUpdate&)) {
-        std::vector<double> cells = start;
-        RowUpdate u{cells.data(),
-                    c.stride,
-                    c.s,
-                    c.rows.data(),
-                    static_cast<int>(c.rows.size()),
-                    q.data(),
-                    c.runs.data(),
-                    static_cast<int>(c.runs.size() / 2)};
-        u.exchangeColumn = x.on;
-        u.divisor = x.divisor;
-        variant(u);
-        return cells;
-      };
-      const std::vector<double> expected = run(scalarReference);
-      std::vector<void (*)(const RowUpdate&)> variants = {lprowupdate::updateRowsBaseline,
-                                                          lprowupdate::updateRows};
-      if (lprowupdate::avx2Supported()) variants.push_back(lprowupdate::updateRowsAvx2);
-      for (auto* variant : variants) {
-        const std::vector<double> got = run(variant);
-        int differing = 0;
-        for (std::size_t i = 0; i < got.size(); ++i)
-          if (bitsOf(got[i]) != bitsOf(expected[i])) ++differing;
-        EXPECT_EQ(differing, 0) << c.name << (x.on ? ", column exchange by " : "")
-                                << (x.on ? x.divisor : 0.0);
+    for (const Exchange& x : exchanges)
+      for (const bool backward : {false, true}) {
+        const std::vector<double> start = drawnCells(static_cast<std::size_t>(12 * c.stride), 7);
+        const std::vector<double> q = drawnCells(static_cast<std::size_t>(c.stride), 11);
+        auto run = [&](void (*variant)(const RowUpdate&)) {
+          std::vector<double> cells = start;
+          RowUpdate u{cells.data(),
+                      c.stride,
+                      c.s,
+                      c.rows.data(),
+                      static_cast<int>(c.rows.size()),
+                      q.data(),
+                      c.runs.data(),
+                      static_cast<int>(c.runs.size() / 2)};
+          u.exchangeColumn = x.on;
+          u.divisor = x.divisor;
+          u.backward = backward;
+          variant(u);
+          return cells;
+        };
+        const std::vector<double> expected = run(scalarReference);
+        std::vector<void (*)(const RowUpdate&)> variants = {lprowupdate::updateRowsBaseline,
+                                                            lprowupdate::updateRows};
+        if (lprowupdate::avx2Supported()) variants.push_back(lprowupdate::updateRowsAvx2);
+        for (auto* variant : variants) {
+          const std::vector<double> got = run(variant);
+          int differing = 0;
+          for (std::size_t i = 0; i < got.size(); ++i)
+            if (bitsOf(got[i]) != bitsOf(expected[i])) ++differing;
+          EXPECT_EQ(differing, 0) << c.name << (x.on ? ", column exchange by " : "")
+                                  << (x.on ? x.divisor : 0.0) << (backward ? ", backward" : "");
+        }
       }
-    }
 }
 
 // Without a row list the kernel updates rows 1..rowCount + 1 other than skipRow: the same
 // bits as the explicit list of those rows, for every variant, row count (groups of four, two
-// and one) and skipped row (first, inside, last), with and without the column exchange.
+// and one) and skipped row (first, inside, last), with and without the column exchange, and
+// backward over the range as over the list.
 TEST(LpRowUpdate, RowRangeWithoutListGivesTheBitsOfTheListedRows) {
   const int stride = 24;
   const int s = 5;
@@ -157,27 +161,31 @@ TEST(LpRowUpdate, RowRangeWithoutListGivesTheBitsOfTheListedRows) {
       std::vector<int> listed;
       for (int i = 1; i <= lastRow; ++i)
         if (i != skip) listed.push_back(i);
-      for (const bool exchange : {false, true}) {
-        for (auto* variant : variants) {
-          auto run = [&](const int* rows) {
-            std::vector<double> cells = start;
-            RowUpdate u{cells.data(), stride, s, rows, lastRow - 1, q.data(), runs.data(), 2};
-            u.exchangeColumn = exchange;
-            u.divisor = -0.7;
-            u.skipRow = rows == nullptr ? skip : 0;
-            variant(u);
-            return cells;
-          };
-          const std::vector<double> expected = run(listed.data());
-          const std::vector<double> got = run(nullptr);
-          int differing = 0;
-          for (std::size_t i = 0; i < got.size(); ++i)
-            if (bitsOf(got[i]) != bitsOf(expected[i])) ++differing;
-          EXPECT_EQ(differing, 0) << "rows 1.." << lastRow << " without " << skip
-                                  << (exchange ? ", column exchange" : "");
-          ++cases;
+      for (const bool exchange : {false, true})
+        for (const bool backward : {false, true}) {
+          for (auto* variant : variants) {
+            auto run = [&](const int* rows) {
+              std::vector<double> cells = start;
+              RowUpdate u{cells.data(), stride, s, rows, lastRow - 1, q.data(), runs.data(), 2};
+              u.exchangeColumn = exchange;
+              u.divisor = -0.7;
+              u.skipRow = rows == nullptr ? skip : 0;
+              // The listed rows in list order, the range possibly backward.
+              u.backward = backward && rows == nullptr;
+              variant(u);
+              return cells;
+            };
+            const std::vector<double> expected = run(listed.data());
+            const std::vector<double> got = run(nullptr);
+            int differing = 0;
+            for (std::size_t i = 0; i < got.size(); ++i)
+              if (bitsOf(got[i]) != bitsOf(expected[i])) ++differing;
+            EXPECT_EQ(differing, 0) << "rows 1.." << lastRow << " without " << skip
+                                    << (exchange ? ", column exchange" : "")
+                                    << (backward ? ", backward" : "");
+            ++cases;
+          }
         }
-      }
     }
   }
   EXPECT_GT(cases, 200);
