@@ -37,9 +37,8 @@ class SolutionManager {
   enum class SortType : std::int32_t { SORT_TAIL = 0, SORT_PENALIZEDOBJ = 1 };
 
   // The metadata key under which the combination generators number the solutions they make
-  // together (an int32). It is short enough for a string's in-place storage, so the key of a
-  // tag, and of every copy of the entry, takes no allocation of its own.
-  static constexpr const char* kCombinationBatchKey = "__VT__BATCH__";
+  // together (an int32).
+  static constexpr const char* kCombinationBatchKey = "__VT__COMBINATION_BATCH__";
 
   SolutionManager(VantorelDefinition& definition, std::string name, SortType sortType = SortType::SORT_TAIL);
 
