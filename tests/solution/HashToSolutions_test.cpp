@@ -104,7 +104,11 @@ TEST_F(HashToSolutionsTest, FilterColumnsLetThroughEveryValueThatPassesAtTheFloa
   // The queries test y and z as floats before the row: values at and one step beyond the
   // allowed difference, values that round to the same float as their neighbours or to the
   // largest float, to infinity, to a subnormal float or to zero, signed zeros, NaN and the
-  // infinities, in both filter columns, against candidates among the same values.
+  // infinities, in both filter columns, against candidates among the same values. At an
+  // allowance of 2 (tolerance 0.2), 1 + 2^-24 + 2^-52 passes against -1 + 2^-24 + 2^-53 (the
+  // difference rounds to 2) while the sum of the candidate and the allowance rounds to
+  // 1 + 2^-24, whose float is 1 where the value's is 1 + 2^-23: bounds without room beyond the
+  // allowance would stop it (and the mirror case at the lower bound).
   const double largestFloat = static_cast<double>(std::numeric_limits<float>::max());
   const double allowed = 10.0 * 0.01;
   const std::vector<double> values = {2.0,
@@ -115,6 +119,10 @@ TEST_F(HashToSolutionsTest, FilterColumnsLetThroughEveryValueThatPassesAtTheFloa
                                       std::nextafter(2.0, kInf),
                                       2.0 + 0x1p-23,
                                       2.0 + 0x1p-22,
+                                      1.0 + 0x1p-24 + 0x1p-52,
+                                      -1.0 + 0x1p-24 + 0x1p-53,
+                                      -1.0 - 0x1p-24 - 0x1p-52,
+                                      1.0 - 0x1p-24 - 0x1p-53,
                                       largestFloat,
                                       std::nextafter(largestFloat, kInf),
                                       largestFloat * (1.0 + 0x1p-24),
@@ -138,7 +146,7 @@ TEST_F(HashToSolutionsTest, FilterColumnsLetThroughEveryValueThatPassesAtTheFloa
     candidates.push_back(solution(1.0, 2.0, value));
     candidates.push_back(solution(1.0, value, value));
   }
-  expectSameAnswers(candidates, {0.0, 1e-300, 1e-9, 0x1p-26, 0.01, 0.1, 1e37, 1e308, kInf, kNaN, -0.01});
+  expectSameAnswers(candidates, {0.0, 1e-300, 1e-9, 0x1p-26, 0.01, 0.1, 0.2, 1e37, 1e308, kInf, kNaN, -0.01});
 }
 
 TEST_F(HashToSolutionsTest, FirstEqualSolutionInInsertionOrderWins) {
