@@ -100,7 +100,7 @@ TEST_F(HashToSolutionsTest, IndexAnswersAsTheScanAtTheEdgesOfTheTolerance) {
   expectSameAnswers(candidates, {0.01, 0.0, 1e-300, -0.01, 0.5, 1e308, kInf, kNaN});
 }
 
-TEST_F(HashToSolutionsTest, FilterColumnsLetThroughEveryValueThatPassesAtTheFloatEdges) {
+TEST_F(HashToSolutionsTest, FloatFiltersLetThroughEveryPassingValueAtTheEdges) {
   // The queries test y and z as floats before the row: values at and one step beyond the
   // allowed difference, values that round to the same float as their neighbours or to the
   // largest float, to infinity, to a subnormal float or to zero, signed zeros, NaN and the
