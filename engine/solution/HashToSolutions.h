@@ -27,9 +27,9 @@
 //
 // Before its row, a query reads an entry's filter columns: six of its values other than the
 // key (the second variable's first), rounded to float so that a column of them takes half the
-// memory. A filter only lets through: it compares the floats with bounds that every value
-// passing isEqual's term lies within (rounding to float is monotone), so it may pass entries
-// whose row then fails, never stop one that passes. The row decides, with the doubles and
+// memory. The filter compares the floats with bounds that the float of every value passing
+// isEqual's term lies within (rounding to float is monotone), so it may let entries through
+// whose row then fails but never stops one that passes. The row decides, with the doubles and
 // isEqual's own comparison of each value.
 //
 // Where the processor has AVX2, a query tests the entries of the key's window eight at a time:
