@@ -28,78 +28,81 @@ constexpr std::size_t kFewestToMerge = 8;
 constexpr std::uint32_t kNoPosition = std::numeric_limits<std::int32_t>::max();
 // Rows of up to this many values are compared without a heap buffer for the candidate's row.
 constexpr std::size_t kInlineRow = 64;
+constexpr float kFloatInf = std::numeric_limits<float>::infinity();
 
-// Solution::isEqual's test with the variables' positions and allowed differences taken out of
-// the variable list once per query: two value arrays are equal when no decision variable's
-// values differ by more than it allows (a NaN difference does not make them unequal).
-class EqualityTest {
- public:
-  struct Term {
-    std::size_t at;
-    double allowed;
-  };
-
-  // Room for capacity terms; size of them are tested (all of them unless size is lowered).
-  explicit EqualityTest(std::size_t capacity) : size(capacity) {
-    if (capacity > kInline) spilled_.resize(capacity);
-    terms = capacity > kInline ? spilled_.data() : inline_;
-  }
-  EqualityTest(const EqualityTest&) = delete;
-  EqualityTest& operator=(const EqualityTest&) = delete;
-
-  bool holds(const double* mine, const double* theirs) const {
-    for (std::size_t k = 0; k < size; ++k) {
-      if (std::fabs(theirs[terms[k].at] - mine[terms[k].at]) > terms[k].allowed) return false;
-    }
-    return true;
-  }
-
-  Term* terms;
-  std::size_t size;
-
- private:
-  static constexpr std::size_t kInline = 32;
-  Term inline_[kInline];
-  std::vector<Term> spilled_;
-};
+// How far from mine a finite stored value t can lie and still pass fabs(t - mine) <= allowed
+// after rounding, with room for the rounding of mine - reach and mine + reach themselves, for
+// finite mine and allowed. Rounding is monotone with a relative error of at most 2^-53, so such
+// a t lies within allowed * (1 + 2^-52) + 2^-1074 of mine. The reach exceeds that by more than
+// the rounding of its own terms and of the bounds (2^-50 of allowed, 8 * 2^-52 of mine, the
+// smallest normal number for the subnormal range).
+double reachOf(double mine, double allowed) {
+  return std::fabs(allowed) * (1.0 + 4.0 * kEpsilon) + 8.0 * std::fabs(mine) * kEpsilon + kSmallestNormal;
+}
 
 }  // namespace
 
 struct HashToSolutions::Query {
-  double mineKey;
-  double allowedKey;
-  double mineSecond;
-  double allowedSecond;
-  // Four at a time, the values of the third and fourth columns and what they allow (from the
-  // row below).
-  double mineThird;
-  double allowedThird;
-  double mineFourth;
-  double allowedFourth;
-  // One at a time: the candidate's values and the terms other than the key and the second.
-  const double* mine;
-  const EqualityTest* rest;
-  // Four at a time: the candidate's values and each value's allowed difference by position in
-  // a row (rowStride of each). A position that no decision variable reads allows +inf, which
-  // no difference exceeds; a position that several read allows the least of theirs (NaN
-  // allowances left out, as they never reject). So the row passes exactly when every term of
-  // the full test passes.
+  // Bounds of the key a passing entry holds (the recent entries test them; the sorted window
+  // lies within them).
+  double lowestKey;
+  double highestKey;
+  // Per filter column, bounds of the float a passing entry holds there: a value that passes
+  // lies in [mine - reach, mine + reach], and rounding to float is monotone, so its float lies
+  // between the floats of those bounds. A NaN column value lies outside no bounds, as a NaN
+  // difference does not make two values unequal. Where the candidate's value or the allowance
+  // is not finite the bounds are the infinities, which nothing lies outside of.
+  float lowest[kFilterColumns];
+  float highest[kFilterColumns];
+  // The candidate's values and each value's allowed difference by position in a row (rowStride
+  // of each). A position that no decision variable reads allows +inf, which no difference
+  // exceeds; a position that several read allows the least of theirs (NaN allowances left out,
+  // as they never reject). So a row passes exactly when every term of isEqual passes.
   const double* mineRow;
   const double* allowedRow;
 };
 
 namespace {
 
-// An index group's columns as the vector test reads them.
+// An index group's columns as the queries read them.
 struct VectorGroup {
   const double* keys;
-  const double* seconds;
-  const double* thirds;
-  const double* fourths;
+  const float* filters[HashToSolutions::kFilterColumns];
   const std::uint32_t* positions;
   const double* rows;
   std::size_t rowStride;
 };
+
+// Whether no value of the row differs from the candidate's by more than its position allows.
+bool rowPasses(const double* row, const HashToSolutions::Query& query, std::size_t rowStride) {
+  for (std::size_t j = 0; j < rowStride; ++j) {
+    if (std::fabs(row[j] - query.mineRow[j]) > query.allowedRow[j]) return false;
+  }
+  return true;
+}
+
+// Whether the entry's filter values (and its key, when Keyed) lie within the query's bounds.
+template <bool Keyed>
+bool filtersPass(const VectorGroup& group, std::size_t at, const HashToSolutions::Query& query) {
+  for (std::size_t c = 0; c < HashToSolutions::kFilterColumns; ++c) {
+    const float value = group.filters[c][at];
+    if (value < query.lowest[c] || value > query.highest[c]) return false;
+  }
+  return !Keyed || !(group.keys[at] < query.lowestKey || group.keys[at] > query.highestKey);
+}
+
+// The smallest position below first among the entries [at, end) that pass the test, else first;
+// one at a time.
+template <bool Keyed>
+std::uint32_t lowestPassingScalar(const VectorGroup& group, std::size_t at, std::size_t end,
+                                  const HashToSolutions::Query& query, std::uint32_t first) {
+  for (; at < end; ++at) {
+    if (group.positions[at] < first && filtersPass<Keyed>(group, at, query) &&
+        rowPasses(group.rows + at * group.rowStride, query, group.rowStride))
+      first = group.positions[at];
+  }
+  return first;
+}
 
 #if defined(__x86_64__)
 
@@ -108,15 +111,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256d absoluteDifference
   return _mm256_and_pd(_mm256_sub_pd(a, b), magnitude);
 }
 
-// Per lane, whether the column's value differs from mine by more than allowed.
-__attribute__((target("avx2"), always_inline)) inline __m256d fails(const double* column, __m256d mine,
-                                                                    __m256d allowed) {
-  return _mm256_cmp_pd(absoluteDifference(_mm256_loadu_pd(column), mine), allowed, _CMP_GT_OQ);
-}
-
-// Whether no value of the row differs from the candidate's by more than its position allows:
-// fabs(theirs - mine) > allowed per lane, an unordered comparison (NaN) counting as not more.
-// Chunks is the row's number of four values, or 0 for rowStride / 4 of them in a loop.
+// The row test of rowPasses, four values at a time: fabs(theirs - mine) > allowed per lane, an
+// unordered comparison (NaN) counting as not more. Chunks is the row's number of four values,
+// or 0 for rowStride / 4 of them in a loop.
 template <std::size_t Chunks>
 __attribute__((target("avx2"), always_inline)) inline bool rowPassesAvx2(const double* row,
                                                                          const HashToSolutions::Query& query,
@@ -131,49 +128,63 @@ __attribute__((target("avx2"), always_inline)) inline bool rowPassesAvx2(const d
   return _mm256_movemask_pd(fails) == 0;
 }
 
-// The smallest position below first among the entries [at, end) that pass the test (see
-// Query), else first; four entries at a time, the last few one at a time.
-template <std::size_t Chunks>
+// Per lane of four keys, whether the key lies outside the query's key bounds.
+__attribute__((target("avx2"), always_inline)) inline unsigned keysOutside(const double* keys, __m256d lowest,
+                                                                           __m256d highest) {
+  const __m256d key = _mm256_loadu_pd(keys);
+  return static_cast<unsigned>(_mm256_movemask_pd(
+      _mm256_or_pd(_mm256_cmp_pd(key, lowest, _CMP_LT_OQ), _mm256_cmp_pd(key, highest, _CMP_GT_OQ))));
+}
+
+// lowestPassingScalar eight entries at a time, the last few one at a time: first their
+// positions against first (an entry at or above it cannot lower it, and a block of eight such
+// entries is not read further), then their filter columns, then the row of each entry left.
+// The answer is the lowest position that passes every test, whatever order the entries and
+// tests are taken in, so it is the one-at-a-time answer.
+template <std::size_t Chunks, bool Keyed>
 __attribute__((target("avx2"))) std::uint32_t lowestPassingAvx2(const VectorGroup& group, std::size_t at,
                                                                 std::size_t end,
                                                                 const HashToSolutions::Query& query,
                                                                 std::uint32_t first) {
-  const double* keys = group.keys;
-  const double* seconds = group.seconds;
   const std::uint32_t* positions = group.positions;
-  const __m256d mineKey = _mm256_set1_pd(query.mineKey);
-  const __m256d allowedKey = _mm256_set1_pd(query.allowedKey);
-  const __m256d mineSecond = _mm256_set1_pd(query.mineSecond);
-  const __m256d allowedSecond = _mm256_set1_pd(query.allowedSecond);
-  const __m256d mineThird = _mm256_set1_pd(query.mineThird);
-  const __m256d allowedThird = _mm256_set1_pd(query.allowedThird);
-  const __m256d mineFourth = _mm256_set1_pd(query.mineFourth);
-  const __m256d allowedFourth = _mm256_set1_pd(query.allowedFourth);
-  for (; at + 4 <= end; at += 4) {
-    const __m256d anyFails = _mm256_or_pd(
-        _mm256_or_pd(fails(seconds + at, mineSecond, allowedSecond), fails(keys + at, mineKey, allowedKey)),
-        _mm256_or_pd(fails(group.thirds + at, mineThird, allowedThird),
-                     fails(group.fourths + at, mineFourth, allowedFourth)));
-    auto passing = static_cast<unsigned>(~_mm256_movemask_pd(anyFails)) & 0xFu;
-    if (passing == 0) continue;
+  __m256 lowest[HashToSolutions::kFilterColumns];
+  __m256 highest[HashToSolutions::kFilterColumns];
+  for (std::size_t c = 0; c < HashToSolutions::kFilterColumns; ++c) {
+    lowest[c] = _mm256_set1_ps(query.lowest[c]);
+    highest[c] = _mm256_set1_ps(query.highest[c]);
+  }
+  const __m256d lowestKey = _mm256_set1_pd(query.lowestKey);
+  const __m256d highestKey = _mm256_set1_pd(query.highestKey);
+  for (; at + 8 <= end; at += 8) {
     // Positions and first are below 2^31: the signed comparison is the unsigned one.
-    const __m128i below = _mm_cmplt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(positions + at)),
-                                          _mm_set1_epi32(static_cast<std::int32_t>(first)));
-    passing &= static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(below)));
+    const __m256i below =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(first)),
+                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(positions + at)));
+    auto passing = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(below)));
+    if (passing == 0) continue;
+    __m256 outside = _mm256_setzero_ps();
+    for (std::size_t c = 0; c < HashToSolutions::kFilterColumns; ++c) {
+      const __m256 column = _mm256_loadu_ps(group.filters[c] + at);
+      outside = _mm256_or_ps(outside, _mm256_or_ps(_mm256_cmp_ps(column, lowest[c], _CMP_LT_OQ),
+                                                   _mm256_cmp_ps(column, highest[c], _CMP_GT_OQ)));
+    }
+    passing &= ~static_cast<unsigned>(_mm256_movemask_ps(outside));
+    if (Keyed && passing != 0) {
+      passing &= ~(keysOutside(group.keys + at, lowestKey, highestKey) |
+                   keysOutside(group.keys + at + 4, lowestKey, highestKey) << 4);
+    }
     while (passing != 0) {
       const std::size_t entry = at + static_cast<std::size_t>(__builtin_ctz(passing));
       passing &= passing - 1;
-      // first may have been lowered by an entry of the same four.
+      // first may have been lowered by an entry of the same eight.
       if (positions[entry] < first &&
           rowPassesAvx2<Chunks>(group.rows + entry * group.rowStride, query, group.rowStride))
         first = positions[entry];
     }
   }
   for (; at < end; ++at) {
-    if (std::fabs(seconds[at] - query.mineSecond) > query.allowedSecond || positions[at] >= first ||
-        std::fabs(keys[at] - query.mineKey) > query.allowedKey)
-      continue;
-    if (rowPassesAvx2<Chunks>(group.rows + at * group.rowStride, query, group.rowStride))
+    if (positions[at] < first && filtersPass<Keyed>(group, at, query) &&
+        rowPassesAvx2<Chunks>(group.rows + at * group.rowStride, query, group.rowStride))
       first = positions[at];
   }
   return first;
@@ -193,19 +204,20 @@ __attribute__((target("avx2"))) std::uint32_t firstRowPassingAvx2(const VectorGr
 }
 
 // The variants by the rows' number of four values: up to 16 values unrolled.
+template <bool Keyed>
 std::uint32_t lowestPassingVector(const VectorGroup& group, std::size_t at, std::size_t end,
                                   const HashToSolutions::Query& query, std::uint32_t first) {
   switch (group.rowStride) {
     case 4:
-      return lowestPassingAvx2<1>(group, at, end, query, first);
+      return lowestPassingAvx2<1, Keyed>(group, at, end, query, first);
     case 8:
-      return lowestPassingAvx2<2>(group, at, end, query, first);
+      return lowestPassingAvx2<2, Keyed>(group, at, end, query, first);
     case 12:
-      return lowestPassingAvx2<3>(group, at, end, query, first);
+      return lowestPassingAvx2<3, Keyed>(group, at, end, query, first);
     case 16:
-      return lowestPassingAvx2<4>(group, at, end, query, first);
+      return lowestPassingAvx2<4, Keyed>(group, at, end, query, first);
     default:
-      return lowestPassingAvx2<0>(group, at, end, query, first);
+      return lowestPassingAvx2<0, Keyed>(group, at, end, query, first);
   }
 }
 
@@ -227,13 +239,17 @@ std::uint32_t firstRowPassingVector(const VectorGroup& group, std::size_t end,
 
 #else
 
-std::uint32_t lowestPassingVector(const VectorGroup&, std::size_t, std::size_t, const HashToSolutions::Query&,
-                                  std::uint32_t first) {
-  return first;
+template <bool Keyed>
+std::uint32_t lowestPassingVector(const VectorGroup& group, std::size_t at, std::size_t end,
+                                  const HashToSolutions::Query& query, std::uint32_t first) {
+  return lowestPassingScalar<Keyed>(group, at, end, query, first);
 }
 
-std::uint32_t firstRowPassingVector(const VectorGroup&, std::size_t, const HashToSolutions::Query&,
-                                    std::uint32_t first) {
+std::uint32_t firstRowPassingVector(const VectorGroup& group, std::size_t end,
+                                    const HashToSolutions::Query& query, std::uint32_t first) {
+  for (std::size_t at = 0; at < end && group.positions[at] < first; ++at) {
+    if (rowPasses(group.rows + at * group.rowStride, query, group.rowStride)) return group.positions[at];
+  }
   return first;
 }
 
@@ -264,9 +280,7 @@ void HashToSolutions::add(const std::shared_ptr<Solution>& solution, IndexVariab
 
 void HashToSolutions::Entries::clear() {
   keys.clear();
-  seconds.clear();
-  thirds.clear();
-  fourths.clear();
+  for (std::vector<float>& column : filters) column.clear();
   positions.clear();
   rows.clear();
 }
@@ -282,31 +296,33 @@ void HashToSolutions::addToIndex(std::size_t position, IndexVariables index) {
   if (position == 0) {
     rowLength = values.size();
     rowStride = (rowLength + 3) / 4 * 4;
-    std::size_t next = 0;
-    for (std::size_t& at : filterAt) {
-      while (next < rowLength && (next == static_cast<std::size_t>(index.key) ||
-                                  static_cast<std::int64_t>(next) == std::int64_t{index.second}))
-        ++next;
-      at = next < rowLength ? next++ : rowStride;
+    // The second variable's position, then the lowest others but the key's.
+    const auto isKey = [&](std::size_t at) { return at == static_cast<std::size_t>(index.key); };
+    const bool secondInRow = index.second >= 0 && static_cast<std::size_t>(index.second) < rowLength &&
+                             !isKey(static_cast<std::size_t>(index.second));
+    std::size_t column = 0;
+    if (secondInRow) filterAt[column++] = static_cast<std::size_t>(index.second);
+    for (std::size_t at = 0; at < rowLength && column < kFilterColumns; ++at) {
+      if (!isKey(at) && !(secondInRow && at == static_cast<std::size_t>(index.second)))
+        filterAt[column++] = at;
     }
+    for (; column < kFilterColumns; ++column) filterAt[column] = rowStride;
   }
   const auto at = static_cast<std::uint32_t>(position);
   const double key = values[static_cast<std::size_t>(index.key)];
-  const bool hasSecond = index.second >= 0 && static_cast<std::size_t>(index.second) < values.size();
   // Positions only grow: the NaN-keyed entries stay in ascending order.
   Groups& g = *groups;
   Entries& to = std::isnan(key) ? g.nanKeyed : g.recentByKey;
   to.keys.push_back(key);
-  to.seconds.push_back(hasSecond ? values[static_cast<std::size_t>(index.second)] : kNaN);
   to.positions.push_back(at);
-  for (const std::size_t column : {0, 1}) {
-    const std::size_t from = filterAt[column];
-    (column == 0 ? to.thirds : to.fourths)
-        .push_back(from < values.size() && from < rowLength ? values[from] : kNaN);
-  }
   const std::size_t copied = std::min(values.size(), rowLength);
   to.rows.insert(to.rows.end(), values.begin(), values.begin() + static_cast<std::ptrdiff_t>(copied));
   to.rows.resize(to.rows.size() + (rowStride - copied), kNaN);
+  const double* row = to.rows.data() + (to.rows.size() - rowStride);
+  for (std::size_t column = 0; column < kFilterColumns; ++column) {
+    const std::size_t from = filterAt[column];
+    to.filters[column].push_back(from < rowStride ? static_cast<float>(row[from]) : std::nanf(""));
+  }
   // A merge moves every entry above the smallest recent key once; waiting for about the
   // square root of the index's size balances that against the queries' tests of the recent
   // entries, which are not narrowed by their key.
@@ -333,9 +349,7 @@ void HashToSolutions::mergeRecent() {
   std::size_t from = sorted.size();
   const std::size_t grown = from + order.size();
   sorted.keys.resize(grown);
-  sorted.seconds.resize(grown);
-  sorted.thirds.resize(grown);
-  sorted.fourths.resize(grown);
+  for (std::vector<float>& column : sorted.filters) column.resize(grown);
   sorted.positions.resize(grown);
   sorted.rows.resize(grown * rowStride);
   const auto moveUp = [](auto& column, std::size_t begin, std::size_t end, std::size_t to,
@@ -360,18 +374,15 @@ void HashToSolutions::mergeRecent() {
       }
     }
     moveUp(sorted.keys, start, from, to, 1);
-    moveUp(sorted.seconds, start, from, to, 1);
-    moveUp(sorted.thirds, start, from, to, 1);
-    moveUp(sorted.fourths, start, from, to, 1);
+    for (std::vector<float>& column : sorted.filters) moveUp(column, start, from, to, 1);
     moveUp(sorted.positions, start, from, to, 1);
     moveUp(sorted.rows, start, from, to, rowStride);
     to -= from - start;
     from = start;
     --to;
     sorted.keys[to] = key;
-    sorted.seconds[to] = recent.seconds[next];
-    sorted.thirds[to] = recent.thirds[next];
-    sorted.fourths[to] = recent.fourths[next];
+    for (std::size_t column = 0; column < kFilterColumns; ++column)
+      sorted.filters[column][to] = recent.filters[column][next];
     sorted.positions[to] = position;
     std::copy_n(recent.rowOf(next, rowStride), rowStride,
                 sorted.rows.begin() + static_cast<std::ptrdiff_t>(to * rowStride));
@@ -386,9 +397,7 @@ void HashToSolutions::Entries::remove(std::uint32_t position, std::size_t rowStr
     const auto row = rows.begin() + at * static_cast<std::ptrdiff_t>(rowStride);
     rows.erase(row, row + static_cast<std::ptrdiff_t>(rowStride));
     keys.erase(keys.begin() + at);
-    seconds.erase(seconds.begin() + at);
-    thirds.erase(thirds.begin() + at);
-    fourths.erase(fourths.begin() + at);
+    for (std::vector<float>& column : filters) column.erase(column.begin() + at);
     positions.erase(it);
   }
   for (std::uint32_t& other : positions) {
@@ -415,26 +424,16 @@ std::shared_ptr<Solution> HashToSolutions::scanForEqual(const Solution& candidat
   return nullptr;
 }
 
-void HashToSolutions::testEntries(const Entries& group, std::size_t at, std::size_t end, const Query& query,
-                                  std::uint32_t& first) const {
+void HashToSolutions::testEntries(const Entries& group, std::size_t at, std::size_t end, bool keyed,
+                                  const Query& query, std::uint32_t& first) const {
+  VectorGroup columns{group.keys.data(), {}, group.positions.data(), group.rows.data(), rowStride};
+  for (std::size_t c = 0; c < kFilterColumns; ++c) columns.filters[c] = group.filters[c].data();
   if (vectorQueries) {
-    const VectorGroup columns{group.keys.data(),
-                              group.seconds.data(),
-                              group.thirds.data(),
-                              group.fourths.data(),
-                              group.positions.data(),
-                              group.rows.data(),
-                              rowStride};
-    first = lowestPassingVector(columns, at, end, query, first);
-    return;
-  }
-  for (; at < end; ++at) {
-    // The second variable's term first: within the window it rejects most entries, and the
-    // key's term rejects only near the window's ends.
-    if (std::fabs(group.seconds[at] - query.mineSecond) > query.allowedSecond ||
-        group.positions[at] >= first || std::fabs(group.keys[at] - query.mineKey) > query.allowedKey)
-      continue;
-    if (query.rest->holds(query.mine, group.rowOf(at, rowStride))) first = group.positions[at];
+    first = keyed ? lowestPassingVector<true>(columns, at, end, query, first)
+                  : lowestPassingVector<false>(columns, at, end, query, first);
+  } else {
+    first = keyed ? lowestPassingScalar<true>(columns, at, end, query, first)
+                  : lowestPassingScalar<false>(columns, at, end, query, first);
   }
 }
 
@@ -442,112 +441,85 @@ std::shared_ptr<Solution> HashToSolutions::findEqual(
     const Solution& candidate, double tolerance, IndexVariables index,
     const std::vector<std::shared_ptr<CVantorelVariable>>& decisionVariables) const {
   if (m_solutions.empty()) return nullptr;
+  if (!indexed || !indexBuilt) return scanForEqual(candidate, tolerance);
   // The index answers only when isEqual would read the key variable and could read every value
   // it reads without an out-of-range error, so that skipping a solution changes nothing else.
   // Meanwhile the test is prepared from each decision variable's position and the largest
-  // difference it allows, the same product isEqual computes: one at a time as a list of terms,
-  // four at a time as the allowances by row position (see Query).
-  const bool vector = vectorQueries && indexed && indexBuilt;
-  EqualityTest test(vector ? 0 : decisionVariables.size());
+  // difference it allows, the same product isEqual computes, as the allowances by row position
+  // (see Query).
   double inlineRows[2 * kInlineRow];
   std::vector<double> spilledRows;
   double* mineRow = inlineRows;
-  if (vector && rowStride > kInlineRow) {
+  if (rowStride > kInlineRow) {
     spilledRows.resize(2 * rowStride);
     mineRow = spilledRows.data();
   }
-  double* allowedRow = vector ? mineRow + rowStride : nullptr;
-  if (vector) std::fill(allowedRow, allowedRow + rowStride, std::numeric_limits<double>::infinity());
+  double* allowedRow = mineRow + rowStride;
+  std::fill(allowedRow, allowedRow + rowStride, std::numeric_limits<double>::infinity());
   const CVantorelVariable* key = nullptr;
-  const CVantorelVariable* second = nullptr;
   std::size_t valuesRead = 0;
-  for (std::size_t k = 0; k < decisionVariables.size(); ++k) {
-    const CVantorelVariable& variable = *decisionVariables[k];
+  for (const auto& listed : decisionVariables) {
+    const CVantorelVariable& variable = *listed;
     if (variable.id < 0) return scanForEqual(candidate, tolerance);
     const auto at = static_cast<std::size_t>(variable.id);
     valuesRead = std::max(valuesRead, at + 1);
     if (variable.id == index.key) key = &variable;
-    if (variable.id == index.second) second = &variable;
     const double allowed = variable.varRange * tolerance;
-    if (!vector) {
-      test.terms[k] = {at, allowed};
-    } else if (at < rowStride && allowed < allowedRow[at]) {
-      // The least allowance of the position; a NaN one never rejects and is left out. (A
-      // position past the row reads past the values of some solution: the bucket is scanned.)
-      allowedRow[at] = allowed;
-    }
+    // The least allowance of the position; a NaN one never rejects and is left out. (A
+    // position past the row reads past the values of some solution: the bucket is scanned.)
+    if (at < rowStride && allowed < allowedRow[at]) allowedRow[at] = allowed;
   }
-  if (!indexed || !indexBuilt || key == nullptr || valuesRead > fewestValues ||
-      valuesRead > candidate.varValues.size())
+  if (key == nullptr || valuesRead > fewestValues || valuesRead > candidate.varValues.size())
     return scanForEqual(candidate, tolerance);
   const double* mine = candidate.varValues.data();
+  const double mineKey = mine[static_cast<std::size_t>(index.key)];
+  const double allowedKey = key->varRange * tolerance;
+  if (!std::isfinite(mineKey) || !std::isfinite(allowedKey)) return scanForEqual(candidate, tolerance);
+  std::copy_n(mine, valuesRead, mineRow);
+  std::fill(mineRow + valuesRead, mineRow + rowStride, 0.0);
   Query query{};
-  query.mine = mine;
-  query.mineKey = mine[static_cast<std::size_t>(index.key)];
-  query.allowedKey = key->varRange * tolerance;
-  // The second variable's test reads the entry: a NaN there or in the candidate passes it, as
-  // in isEqual. Without the second variable among the decision variables it is left out.
-  query.mineSecond = second != nullptr ? mine[static_cast<std::size_t>(index.second)] : kNaN;
-  query.allowedSecond = second != nullptr ? second->varRange * tolerance : kNaN;
-  if (!std::isfinite(query.mineKey) || !std::isfinite(query.allowedKey))
-    return scanForEqual(candidate, tolerance);
-  // One at a time, the entries of the key's window have passed the terms of the key and the
-  // second variable already (the same difference against the same allowed product, on the
-  // value the entry holds, which is the solution's): the test of the rest leaves those two
-  // terms out. Four at a time, each row is tested in full.
-  EqualityTest rest(vector ? 0 : decisionVariables.size());
-  if (vector) {
-    std::copy_n(mine, valuesRead, mineRow);
-    std::fill(mineRow + valuesRead, mineRow + rowStride, 0.0);
-    query.mineRow = mineRow;
-    query.allowedRow = allowedRow;
-    // A column the row lacks holds NaN, which passes whatever the candidate's value.
-    const auto columnAt = [&](std::size_t at, const double* row) { return at < rowStride ? row[at] : 0.0; };
-    query.mineThird = columnAt(filterAt[0], mineRow);
-    query.allowedThird = columnAt(filterAt[0], allowedRow);
-    query.mineFourth = columnAt(filterAt[1], mineRow);
-    query.allowedFourth = columnAt(filterAt[1], allowedRow);
-  } else {
-    rest.size = 0;
-    for (std::size_t k = 0; k < decisionVariables.size(); ++k) {
-      const CVantorelVariable* variable = decisionVariables[k].get();
-      if (variable != key && variable != second) rest.terms[rest.size++] = test.terms[k];
+  query.mineRow = mineRow;
+  query.allowedRow = allowedRow;
+  for (std::size_t c = 0; c < kFilterColumns; ++c) {
+    const std::size_t at = filterAt[c];
+    // A column the row lacks holds NaN, which any bounds let through.
+    const double mineValue = at < rowStride ? mineRow[at] : 0.0;
+    const double allowed = at < rowStride ? allowedRow[at] : std::numeric_limits<double>::infinity();
+    query.lowest[c] = -kFloatInf;
+    query.highest[c] = kFloatInf;
+    if (std::isfinite(mineValue) && std::isfinite(allowed)) {
+      const double reach = reachOf(mineValue, allowed);
+      query.lowest[c] = static_cast<float>(mineValue - reach);
+      query.highest[c] = static_cast<float>(mineValue + reach);
     }
-    query.rest = &rest;
   }
 
-  // isEqual keeps a stored value t of the key variable when fabs(t - mine) <= allowed after
-  // rounding (or the difference is NaN, only for a NaN t here, mine and allowed being finite).
-  // Rounding is monotone with a relative error of at most 2^-53, so such a finite t lies within
-  // allowed * (1 + 2^-52) + 2^-1074 of mine. The reach below exceeds that by more than the
-  // rounding of its own terms and of the window's ends (2^-50 of allowed, 8 * 2^-52 of mine,
-  // the smallest normal number for the subnormal range). Each entry of the window is then
-  // tested exactly: first its key and second value, then the other decision variables.
-  const double reach = std::fabs(query.allowedKey) * (1.0 + 4.0 * kEpsilon) +
-                       8.0 * std::fabs(query.mineKey) * kEpsilon + kSmallestNormal;
+  // A finite stored key that passes isEqual's term (or its NaN difference, only for a NaN key
+  // here, mine and allowed being finite) lies in the window [mine - reach, mine + reach] (see
+  // reachOf). Each entry of the window is then tested: its filter columns, which may let
+  // through entries that fail but never stop one that passes, then its row exactly.
+  const double reach = reachOf(mineKey, allowedKey);
+  query.lowestKey = mineKey - reach;
+  query.highestKey = mineKey + reach;
   const Groups& g = *groups;
   const std::vector<double>& keys = g.byKey.keys;
-  const auto windowBegin = std::lower_bound(keys.begin(), keys.end(), query.mineKey - reach);
-  const auto windowEnd = std::upper_bound(windowBegin, keys.end(), query.mineKey + reach);
+  const auto windowBegin = std::lower_bound(keys.begin(), keys.end(), query.lowestKey);
+  const auto windowEnd = std::upper_bound(windowBegin, keys.end(), query.highestKey);
   std::uint32_t first = kNoPosition;
   testEntries(g.byKey, static_cast<std::size_t>(windowBegin - keys.begin()),
-              static_cast<std::size_t>(windowEnd - keys.begin()), query, first);
-  // The recent entries are tested exactly whatever their key: outside the window they fail.
-  testEntries(g.recentByKey, 0, g.recentByKey.size(), query, first);
+              static_cast<std::size_t>(windowEnd - keys.begin()), false, query, first);
+  // The recent entries, not sorted, test their keys against the window's bounds.
+  testEntries(g.recentByKey, 0, g.recentByKey.size(), true, query, first);
   // The NaN-keyed entries by ascending position: the first whose row passes is the lowest.
-  if (vector) {
-    const VectorGroup columns{g.nanKeyed.keys.data(),
-                              g.nanKeyed.seconds.data(),
-                              g.nanKeyed.thirds.data(),
-                              g.nanKeyed.fourths.data(),
-                              g.nanKeyed.positions.data(),
-                              g.nanKeyed.rows.data(),
-                              rowStride};
-    first = firstRowPassingVector(columns, g.nanKeyed.size(), query, first);
+  const Entries& nanKeyed = g.nanKeyed;
+  if (vectorQueries) {
+    const VectorGroup columns{
+        nanKeyed.keys.data(), {}, nanKeyed.positions.data(), nanKeyed.rows.data(), rowStride};
+    first = firstRowPassingVector(columns, nanKeyed.size(), query, first);
   } else {
-    for (std::size_t at = 0; at < g.nanKeyed.size() && g.nanKeyed.positions[at] < first; ++at) {
-      if (test.holds(mine, g.nanKeyed.rowOf(at, rowStride))) {
-        first = g.nanKeyed.positions[at];
+    for (std::size_t at = 0; at < nanKeyed.size() && nanKeyed.positions[at] < first; ++at) {
+      if (rowPasses(nanKeyed.rowOf(at, rowStride), query, rowStride)) {
+        first = nanKeyed.positions[at];
         break;
       }
     }

@@ -1,9 +1,7 @@
 // One duplicate-detection bucket of a solution array: the solutions that were added with the
 // same duplicate hash, in insertion order, and beside them an index of the bucket by one
 // decision variable's value (the key variable, the same for every bucket of the array), so
-// that a duplicate query tests only the solutions whose key value lies near the candidate's;
-// each entry also holds a second variable's value, which settles most of those tests without
-// reading the solution.
+// that a duplicate query tests only the solutions whose key value lies near the candidate's.
 // Many candidates share a hash code (the code of continuous variables is coarse), so a
 // bucket can hold hundreds of solutions.
 //
@@ -27,11 +25,18 @@
 // value lines on the stored solution. The bucket, chosen by the hash code at insertion, and
 // the copies then both keep the values the solution was evaluated with.
 //
-// Where the processor has AVX2, a query tests the entries of the key's window four at a time:
-// their key, second value and two more values of their rows (held in columns beside the key)
-// at once, then the whole row of each entry that passed those, against the allowed
-// difference of each row position. The answer is the lowest position that passes every term,
-// whatever order the entries and terms are tested in, so it is the one-at-a-time answer.
+// Before its row, a query reads an entry's filter columns: six of its values other than the
+// key (the second variable's first), rounded to float so that a column of them takes half the
+// memory. The filter compares the floats with bounds that the float of every value passing
+// isEqual's term lies within (rounding to float is monotone), so it may let entries through
+// whose row then fails but never stops one that passes. The row decides, with the doubles and
+// isEqual's own comparison of each value.
+//
+// Where the processor has AVX2, a query tests the entries of the key's window eight at a time:
+// their positions against the lowest passing one found so far, then their filter columns, then
+// the row of each entry left, four values at a time. The answer is the lowest position that
+// passes every test, whatever order the entries and tests are taken in, so it is the
+// one-at-a-time answer.
 //
 // Threads: no lock; guarded by the lock of the store that owns the array (m_solutions, the
 // index, the copies and vectorQueries).
@@ -78,18 +83,16 @@ class HashToSolutions {
   static bool vectorQueriesSupported();
   // What a query compares an entry with (defined with the query).
   struct Query;
+  // The number of an entry's values a query tests before its row.
+  static constexpr std::size_t kFilterColumns = 6;
 
  private:
-  // Index entries by columns (key, second value, position in m_solutions; the second is NaN
-  // when the second variable has no value there) with the copies of their solutions' values
-  // beside them, one row of rowStride values per entry, in the entries' order. The columns
-  // thirds and fourths copy the row's values at filterAt, which the vector test reads before
-  // the row.
+  // Index entries by columns (key, filter values as float, position in m_solutions; a filter
+  // value is NaN where the row has no value there) with the copies of their solutions' values
+  // beside them, one row of rowStride values per entry, in the entries' order.
   struct Entries {
     std::vector<double> keys;
-    std::vector<double> seconds;
-    std::vector<double> thirds;
-    std::vector<double> fourths;
+    std::vector<float> filters[kFilterColumns];
     std::vector<std::uint32_t> positions;
     std::vector<double> rows;
     std::size_t size() const { return positions.size(); }
@@ -105,8 +108,8 @@ class HashToSolutions {
   // Sorts the recent entries into byKey.
   void mergeRecent();
   // Lowers first to the smallest position among the group's entries [at, end) that pass the
-  // query's test and lie below it.
-  void testEntries(const Entries& group, std::size_t at, std::size_t end, const Query& query,
+  // query's test and lie below it; keyed when their keys may lie outside the key's window.
+  void testEntries(const Entries& group, std::size_t at, std::size_t end, bool keyed, const Query& query,
                    std::uint32_t& first) const;
 
   // The index's entries, made when the index is built (most buckets stay below the size at
@@ -131,9 +134,10 @@ class HashToSolutions {
   // The rows lie in the order a query reads them.
   std::size_t rowLength = 0;
   std::size_t rowStride = 0;
-  // The first two row positions that are neither the key's nor the second's (rowStride where
-  // the row has no more values: the column then holds NaN, which passes).
-  std::size_t filterAt[2] = {0, 0};
+  // The row positions of the filter columns: the second variable's, then the lowest others but
+  // the key's (rowStride where the row has no more values: the column then holds NaN, which
+  // passes).
+  std::size_t filterAt[kFilterColumns] = {};
   // Whether every solution of the bucket has an index entry and a copy of its values once
   // the index is built, and whether it is.
   bool indexed = true;

@@ -1,7 +1,7 @@
 // A duplicate bucket's index must answer exactly what a scan of the bucket in insertion order
 // answers with Solution::isEqual, for every tolerance and value, NaN and infinities included,
 // after removals and when the indexed variables leave the decision variables; its queries test
-// one entry at a time or four at a time (where the processor can), and both must answer so.
+// one entry at a time or eight at a time (where the processor can), and both must answer so.
 #include "solution/HashToSolutions.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +98,55 @@ TEST_F(HashToSolutionsTest, IndexAnswersAsTheScanAtTheEdgesOfTheTolerance) {
     for (const double second : {2.0, 2.06, 2.2, kNaN}) candidates.push_back(solution(key, second, 3.0));
   }
   expectSameAnswers(candidates, {0.01, 0.0, 1e-300, -0.01, 0.5, 1e308, kInf, kNaN});
+}
+
+TEST_F(HashToSolutionsTest, FloatFiltersLetThroughEveryPassingValueAtTheEdges) {
+  // The queries test y and z as floats before the row: values at and one step beyond the
+  // allowed difference, values that round to the same float as their neighbours or to the
+  // largest float, to infinity, to a subnormal float or to zero, signed zeros, NaN and the
+  // infinities, in both filter columns, against candidates among the same values. At an
+  // allowance of 2 (tolerance 0.2), 1 + 2^-24 + 2^-52 passes against -1 + 2^-24 + 2^-53 (the
+  // difference rounds to 2) while the sum of the candidate and the allowance rounds to
+  // 1 + 2^-24, whose float is 1 where the value's is 1 + 2^-23: bounds without room beyond the
+  // allowance would stop it (and the mirror case at the lower bound).
+  const double largestFloat = static_cast<double>(std::numeric_limits<float>::max());
+  const double allowed = 10.0 * 0.01;
+  const std::vector<double> values = {2.0,
+                                      2.0 + allowed,
+                                      std::nextafter(2.0 + allowed, kInf),
+                                      2.0 - allowed,
+                                      std::nextafter(2.0 - allowed, -kInf),
+                                      std::nextafter(2.0, kInf),
+                                      2.0 + 0x1p-23,
+                                      2.0 + 0x1p-22,
+                                      1.0 + 0x1p-24 + 0x1p-52,
+                                      -1.0 + 0x1p-24 + 0x1p-53,
+                                      -1.0 - 0x1p-24 - 0x1p-52,
+                                      1.0 - 0x1p-24 - 0x1p-53,
+                                      largestFloat,
+                                      std::nextafter(largestFloat, kInf),
+                                      largestFloat * (1.0 + 0x1p-24),
+                                      -largestFloat * (1.0 + 0x1p-24),
+                                      1e39,
+                                      1e-45,
+                                      -1e-46,
+                                      5e-324,
+                                      -0.0,
+                                      0.0,
+                                      kNaN,
+                                      kInf,
+                                      -kInf};
+  for (const double value : values) {
+    bucket.add(solution(1.0, value, 3.0), index);
+    bucket.add(solution(1.0, 2.0, value), index);
+  }
+  std::vector<std::shared_ptr<Solution>> candidates;
+  for (const double value : values) {
+    candidates.push_back(solution(1.0, value, 3.0));
+    candidates.push_back(solution(1.0, 2.0, value));
+    candidates.push_back(solution(1.0, value, value));
+  }
+  expectSameAnswers(candidates, {0.0, 1e-300, 1e-9, 0x1p-26, 0.01, 0.1, 0.2, 1e37, 1e308, kInf, kNaN, -0.01});
 }
 
 TEST_F(HashToSolutionsTest, FirstEqualSolutionInInsertionOrderWins) {
@@ -232,16 +281,23 @@ TEST_F(HashToSolutionsTest, OtherValueCountsThanTheFirstsAnswerAsTheScan) {
 }
 
 TEST_F(HashToSolutionsTest, RowsOfEveryWidthAnswerAsTheScanOnBothPaths) {
-  // Rows of 1 to 18 values (the four-at-a-time test unrolls rows of up to 16 and loops over
-  // longer ones), values on a coarse grid with NaN and infinities, variables whose allowed
-  // difference is infinite or NaN, a decision variable listed twice and values no decision
-  // variable reads; windows of every length, so that the tests of the last few entries run.
+  // Rows of 1 to 18 values (the row test unrolls rows of up to 16 and loops over longer ones;
+  // the filter columns cover every value of the short rows and some of the long ones), values on
+  // a coarse grid with NaN, infinities, -0.0 and steps of the float filters' rounding, variables
+  // whose allowed difference is infinite or NaN, a decision variable listed twice and values no
+  // decision variable reads; windows of every length, so that the tests of the last few entries
+  // run.
   std::uint64_t state = 8128;
   const auto draw = [&](std::uint64_t count) { return test::nextSplitMix64(state) % count; };
   const auto gridValue = [&] {
-    const std::uint64_t at = draw(24);
-    if (at == 23) return kNaN;
-    if (at == 22) return draw(2) == 0 ? kInf : -kInf;
+    const std::uint64_t at = draw(28);
+    if (at == 27) return kNaN;
+    if (at == 26) return draw(2) == 0 ? kInf : -kInf;
+    if (at == 25) return -0.0;
+    // Steps of the float filters' rounding near 0.006, and exactly an allowed difference of
+    // 0.0035 (at an allowance of 1) away from 0.003.
+    if (at >= 22) return 0.006 + 0x1p-32 * static_cast<double>(draw(5)) - 0x1p-33;
+    if (at == 21) return 0.003 + 0.0035;
     return 0.003 * static_cast<double>(at % 6);
   };
   for (std::size_t width = 1; width <= 18; ++width) {
@@ -272,7 +328,7 @@ TEST_F(HashToSolutionsTest, RowsOfEveryWidthAnswerAsTheScanOnBothPaths) {
       for (std::uint64_t k = 0, count = 10 + draw(40); k < count; ++k)
         wideBucket.add(drawSolution(), wideIndex);
       for (const auto& candidate : candidates) {
-        for (const double tolerance : {0.0, 0.001, 0.0035, 0.01}) {
+        for (const double tolerance : {0.0, 1e-9, 0.001, 0.0035, 0.01}) {
           std::shared_ptr<Solution> expected;
           for (const auto& stored : wideBucket.m_solutions) {
             if (candidate->isEqual(*stored, tolerance)) {
