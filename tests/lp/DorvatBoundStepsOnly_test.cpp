@@ -10,6 +10,7 @@
 // re-inversion writes (the others are written before they are read).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cctype>
 #include <cmath>
@@ -99,6 +100,21 @@ struct SolveState {
   std::vector<std::uint64_t> arrays;
   std::string printed;
 };
+
+// Runs the same solves, from one seed, on an object that takes the route without rows (side 0)
+// and on one that takes the general steps (side 1); solves(d, engine, out) loads and solves the
+// problems on d and records their states in out.
+template <class Solves>
+std::array<std::vector<SolveState>, 2> solveOnBothRoutes(std::uint64_t seed, const Solves& solves) {
+  std::array<std::vector<SolveState>, 2> sides;
+  for (int side = 0; side < 2; ++side) {
+    NumberEngine engine(seed);
+    Dorvat d(engine);
+    d.rowFreeRoute = side == 0;
+    solves(d, engine, sides[static_cast<std::size_t>(side)]);
+  }
+  return sides;
+}
 
 std::uint64_t bits(double x) {
   return std::bit_cast<std::uint64_t>(x);
@@ -201,17 +217,14 @@ TEST(DorvatBoundStepsOnly, GivesTheGeneralLoopsStateByteForByte) {
     const int maxPivots = std::uniform_int_distribution<int>(0, 7)(g) == 0 ? 3 : 0;
     const bool traced = instance % 10 == 0;
     const std::uint64_t seed = g();
-    std::vector<SolveState> sides[2];
-    for (int side = 0; side < 2; ++side) {
-      NumberEngine engine(seed);
-      Dorvat d(engine);
-      d.rowFreeRoute = side == 0;
-      sides[side].push_back(solveAndRecord(d, engine, first, maxPivots, traced));
-      sides[side].push_back(solveAndRecord(d, engine, first, maxPivots, traced));
-      sides[side].push_back(solveAndRecord(d, engine, relaxed, maxPivots, traced, 1));
-      sides[side].push_back(solveAndRecord(d, engine, targeted, maxPivots, traced));
-      sides[side].push_back(solveAndRecord(d, engine, third, 0, traced));
-    }
+    const auto sides =
+        solveOnBothRoutes(seed, [&](Dorvat& d, NumberEngine& engine, std::vector<SolveState>& out) {
+          out.push_back(solveAndRecord(d, engine, first, maxPivots, traced));
+          out.push_back(solveAndRecord(d, engine, first, maxPivots, traced));
+          out.push_back(solveAndRecord(d, engine, relaxed, maxPivots, traced, 1));
+          out.push_back(solveAndRecord(d, engine, targeted, maxPivots, traced));
+          out.push_back(solveAndRecord(d, engine, third, 0, traced));
+        });
     for (std::size_t k = 0; k < sides[0].size(); ++k) {
       const SolveState& a = sides[0][k];
       const SolveState& b = sides[1][k];
@@ -274,14 +287,11 @@ TEST(DorvatBoundStepsOnly, GivesTheGeneralStateOnEdgeValuesAndAcrossProblemKinds
     for (int j = 0; j < n; ++j)
       if (moved.ub[j] < 1e20 && moved.lb[j] > -1e20) moved.ub[j] = moved.lb[j] + (j % 3);
     const std::uint64_t seed = g();
-    std::vector<SolveState> sides[2];
-    for (int side = 0; side < 2; ++side) {
-      NumberEngine engine(seed);
-      Dorvat d(engine);
-      d.rowFreeRoute = side == 0;
-      for (const Problem* p : {&box, &dense, &box, &moved})
-        sides[side].push_back(solveAndRecord(d, engine, *p, 0, instance % 25 == 0));
-    }
+    const auto sides =
+        solveOnBothRoutes(seed, [&](Dorvat& d, NumberEngine& engine, std::vector<SolveState>& out) {
+          for (const Problem* p : {&box, &dense, &box, &moved})
+            out.push_back(solveAndRecord(d, engine, *p, 0, instance % 25 == 0));
+        });
     for (std::size_t k = 0; k < sides[0].size(); ++k) {
       ASSERT_EQ(sides[0][k].scalars, sides[1][k].scalars) << "instance " << instance << " solve " << k;
       ASSERT_EQ(sides[0][k].printed, sides[1][k].printed) << "instance " << instance << " solve " << k;
@@ -306,16 +316,13 @@ TEST(DorvatBoundStepsOnly, TakesTheColumnsInPricingOrderAcrossRescans) {
     p.c.push_back(-(1.0 + (j / 2) % 7));
   }
   for (int maxPivots : {100, 0}) {
-    std::vector<SolveState> sides[2];
-    for (int side = 0; side < 2; ++side) {
-      NumberEngine engine(5);
-      Dorvat d(engine);
-      d.rowFreeRoute = side == 0;
-      sides[side].push_back(solveAndRecord(d, engine, p, maxPivots, false));
-      EXPECT_EQ(d.m_Result, 0);
-      EXPECT_EQ(d.IPIV, 100);
-      for (int j = 1; j <= 100; ++j) EXPECT_EQ(d.GetVariableValue(j), 1.0 + (j - 1) % 3) << j;
-    }
+    const auto sides =
+        solveOnBothRoutes(5, [&](Dorvat& d, NumberEngine& engine, std::vector<SolveState>& out) {
+          out.push_back(solveAndRecord(d, engine, p, maxPivots, false));
+          EXPECT_EQ(d.m_Result, 0);
+          EXPECT_EQ(d.IPIV, 100);
+          for (int j = 1; j <= 100; ++j) EXPECT_EQ(d.GetVariableValue(j), 1.0 + (j - 1) % 3) << j;
+        });
     EXPECT_EQ(sides[0][0].scalars, sides[1][0].scalars) << maxPivots;
     EXPECT_TRUE(sides[0][0].arrays == sides[1][0].arrays) << maxPivots;
   }
