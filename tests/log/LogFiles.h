@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -31,10 +32,13 @@ inline std::size_t openDescriptorCount() {
 class LogFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("vantorel-log-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
+    // A parameterised test's names hold '/': the folder is one level under the temporary
+    // directory, so that removing it leaves nothing behind.
+    std::string leaf =
+        "vantorel-log-" + std::to_string(::getpid()) + "-" + test.test_suite_name() + "-" + test.name();
+    std::replace(leaf.begin(), leaf.end(), '/', '_');
+    dir = std::filesystem::temp_directory_path() / leaf;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }
