@@ -121,13 +121,8 @@ bool SolutionGenerator::mapTestAndQueue(const std::shared_ptr<Solution>& candida
     duplicate = getAnyDuplicateSolutionLocked(**mapped) != nullptr;
   }
   // The candidate as handed in carries the provenance; a greedy copy has none, nor a batch.
-  if (duplicate) {
-    updateInternalStatsWithDuplicate(*candidate);
-    return false;
-  }
-  if (batch != nullptr && mapped->get() == candidate.get()) putBatch(*candidate, *batch);
-  addToUneval(*mapped);
-  return true;
+  if (!duplicate && batch != nullptr && mapped->get() == candidate.get()) putBatch(*candidate, *batch);
+  return queueUnlessDuplicate(*mapped, *candidate, duplicate);
 }
 
 bool SolutionGenerator::addUnevaluatedSolutionWithoutMap(const std::shared_ptr<Solution>& candidate) {
