@@ -53,33 +53,57 @@ Decimal splitScientific(const char* text, const char* end) {
 
 constexpr std::uint64_t kTenToThe17 = 100000000000000000ULL;
 
-// The number of decimal digits of n >= 1: t = floor(bit_width(n) x log10(2)) (1233 / 4096 is
-// log10(2) closely enough below 2^64) is the digit count less one, or the count itself when n
-// is below 10^t.
-std::size_t decimalLength(std::uint64_t n) {
-  const auto t = static_cast<std::size_t>((std::bit_width(n) * 1233) >> 12);
-  return t + 1 - (n < decimal::kUnsignedPowersOfTen[t] ? 1U : 0U);
-}
-
 // 5^k for 0 <= k <= 27, the powers that fit in 64 bits.
 constexpr std::array<std::uint64_t, 28> kPowersOfFive = decimal::unsignedPowersOf<28>(5);
 
-// The shortest digits of a positive normal double below 2^54 and at least about 2^-36, found
-// with exact integer arithmetic; false for every other value, which the library's shortest
-// conversion handles.
+// floor(log10(2^x)) and floor(log10(3 x 2^x)), the decimal exponents of the widths of the
+// rounding intervals below (2^x, or 3 x 2^x at a power of two), for -100 <= x <= 1.
+constexpr int floorLog10OfPowerOfTwo(int x) {
+  return (x * 78913) >> 18;
+}
+constexpr int floorLog10OfThreeTimesPowerOfTwo(int x) {
+  return (x * 78913 + 125075) >> 18;
+}
+
+// The two exponents checked with exact integers: 10^k <= c x 2^-n < 10^(k + 1), that is
+// 2^n <= c x 10^-k < 10 x 2^n, for 0 <= n <= 100 and c = 1, 3.
+constexpr bool floorLog10sAreExact() {
+  for (int n = 0; n <= 100; ++n) {
+    for (const unsigned c : {1U, 3U}) {
+      const int k = c == 1 ? floorLog10OfPowerOfTwo(-n) : floorLog10OfThreeTimesPowerOfTwo(-n);
+      if (k > 0) return false;
+      unsigned __int128 scaled = c;
+      for (int i = 0; i < -k; ++i) scaled *= 10U;
+      const unsigned __int128 two = static_cast<unsigned __int128>(1) << n;
+      if (scaled < two || scaled >= 10U * two) return false;
+    }
+  }
+  return floorLog10OfPowerOfTwo(1) == 0;  // 10^0 <= 2 < 10^1
+}
+static_assert(floorLog10sAreExact());
+
+// The shortest digits of a positive normal double below 2^54 and at least about 2^-37, found
+// with exact integer arithmetic in one step; false for every other value, which the library's
+// shortest conversion handles.
 //
 // Mathematics. With the value v = m x 2^e (2^52 <= m < 2^53), the decimals that read back to
 // v are those strictly inside, or for an even m also on, the bounds of the rounding interval
 // (v - u/2, v + u/2) (the lower half-gap is u/4 at a power of two). In units of 2^e2,
-// e2 = e - 2, the value and the bounds are mv = 4m, mp = 4m + 2 and mm = 4m - 1 - mmShift.
-// They are scaled by 10^-e10, e10 = q + e2 < 0, which is multiplying by 5^i and dividing by
-// 2^q with i = -e2 - q; q is chosen as floor(log10(5^-e2)) less one, so that the scaled
-// value vr keeps at least 17 digits. Here mv x 5^i < 2^55 x 5^27 < 2^118 is exact in 128 bits
-// and the floors vr, vp, vm are exact; vrIsTrailingZeros / vmIsTrailingZeros say that the
-// floor lost nothing. The digits are then removed from the right while a shorter decimal still
-// lies within [vm, vp], tracking the last digit removed for the rounding of vr, and whether the
-// removed digits were all zeros (an exact bound is allowed for an even m; an exact half rounds
-// to even). Among the shortest decimals this picks the one nearest to v, as the library does.
+// e2 = e - 2, the value and the bounds are mv = 4m, mp = 4m + 2 and mm = 4m - 1 - mmShift, and
+// the interval's width is 4 units, or 3 at a power of two. They are measured in units of
+// 10^e10, e10 the decimal exponent of the width, so that the width lies in [1, 10) of these
+// units; as e10 <= 0 and e10 > e2, that is multiplying by 5^-e10 (at most 5^27, below 2^63) and
+// dividing by 2^(e10 - e2): the products x 5^-e10 are exact in 128 bits, and the bits below the
+// shift are the exact fractions. The allowed integers of the interval are then [lower, upper],
+// not empty (the width is above 1 but for u = 1, where v itself is an integer).
+// - A multiple of 10 among them is the only one (the width is below 10) and has the fewest
+//   digits: it is the result, its zeros dropped later with the other trailing zeros.
+// - Otherwise every allowed integer has the same number of digits, and the nearest to v is v
+//   rounded to an integer (an exact half to even), moved into [lower, upper] (only the lower
+//   bound can be missed, at a power of two, whose lower half-gap is a third of the width).
+// Among the shortest decimals this is the one nearest to v, as the library picks. The result
+// lies between 4.5 x 10^15 and 9.1 x 10^16 (v / u is at least 2^52, below 2^53, and u is 1 to
+// 10, or 4/3 to 40/3, units), so it has 16 or 17 digits.
 bool exactShortestDigits(double magnitude, Decimal& d) {
   const auto bits = std::bit_cast<std::uint64_t>(magnitude);
   const auto ieeeExponent = static_cast<int>(bits >> 52);
@@ -89,100 +113,38 @@ bool exactShortestDigits(double magnitude, Decimal& d) {
   const int e2 = ieeeExponent - 1077;
   const std::uint64_t m2 = ieeeMantissa | (std::uint64_t{1} << 52);
   const bool acceptBounds = (m2 & 1U) == 0;
-  const std::uint64_t mv = 4U * m2;
   const std::uint64_t mmShift = (ieeeMantissa != 0 || ieeeExponent <= 1) ? 1U : 0U;
-  // q = max(0, floor(log10(5^-e2)) - 1), floor(log10(5^k)) being (k x 732923) >> 20.
-  const int q = ((-e2 * 732923) >> 20) - (-e2 > 1 ? 1 : 0);
-  const int i = -e2 - q;
-  if (i > 27 || q > 62) return false;
-  const unsigned __int128 power = kPowersOfFive[static_cast<std::size_t>(i)];
-  const unsigned __int128 scaledValue = static_cast<unsigned __int128>(mv) * power;
-  std::uint64_t vr = static_cast<std::uint64_t>(scaledValue >> q);
-  std::uint64_t vp = static_cast<std::uint64_t>((static_cast<unsigned __int128>(mv + 2U) * power) >> q);
-  std::uint64_t vm =
-      static_cast<std::uint64_t>((static_cast<unsigned __int128>(mv - 1U - mmShift) * power) >> q);
-  const int e10 = q + e2;
-  bool vmIsTrailingZeros = false;
-  bool vrIsTrailingZeros = false;
-  if (q <= 1) {
-    // mv has two trailing zero bits, mp one, and mm one exactly when mmShift is 1.
-    vrIsTrailingZeros = true;
-    if (acceptBounds) {
-      vmIsTrailingZeros = mmShift == 1;
-    } else {
-      --vp;  // the upper bound itself is not allowed
-    }
-  } else {
-    // mm and mp have at most one trailing zero bit, so only vr can be exact.
-    vrIsTrailingZeros = (scaledValue & ((static_cast<unsigned __int128>(1) << q) - 1U)) == 0;
+  const int e10 = mmShift == 1 ? floorLog10OfPowerOfTwo(e2 + 2) : floorLog10OfThreeTimesPowerOfTwo(e2);
+  if (e10 < -27) return false;
+  const std::uint64_t power = kPowersOfFive[static_cast<std::size_t>(-e10)];
+  const int shift = e10 - e2;  // 1 to about 65
+  const unsigned __int128 fractionMask = (static_cast<unsigned __int128>(1) << shift) - 1U;
+  const unsigned __int128 scaledValue = static_cast<unsigned __int128>(4U * m2) * power;
+  const unsigned __int128 scaledUpper = scaledValue + 2U * static_cast<unsigned __int128>(power);
+  const unsigned __int128 scaledLower = scaledValue - (1U + mmShift) * static_cast<unsigned __int128>(power);
+  // The largest allowed integer at most the upper bound, the least at least the lower bound.
+  std::uint64_t upper = static_cast<std::uint64_t>(scaledUpper >> shift);
+  if (!acceptBounds && (scaledUpper & fractionMask) == 0) --upper;
+  std::uint64_t lower = static_cast<std::uint64_t>(scaledLower >> shift);
+  if (!acceptBounds || (scaledLower & fractionMask) != 0) ++lower;
+  std::uint64_t output = upper - upper % 10U;
+  if (output < lower) {
+    const auto whole = static_cast<std::uint64_t>(scaledValue >> shift);
+    const unsigned __int128 fraction = scaledValue & fractionMask;
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    output = whole + ((fraction > half || (fraction == half && (whole & 1U) != 0)) ? 1U : 0U);
+    output = std::clamp(output, lower, upper);
   }
-  int removed = 0;
-  std::uint64_t output = 0;
-  if (vmIsTrailingZeros || vrIsTrailingZeros) {
-    // The exact cases, where an allowed bound or an exact half may decide the last digit.
-    std::uint64_t lastRemovedDigit = 0;
-    // Drops the last digit of the three, noting whether vr's dropped digits are all zeros.
-    const auto removeDigit = [&] {
-      vrIsTrailingZeros &= lastRemovedDigit == 0;
-      lastRemovedDigit = vr % 10U;
-      vr /= 10U;
-      vp /= 10U;
-      vm /= 10U;
-      ++removed;
-    };
-    if (!vmIsTrailingZeros) {
-      // Without an exact lower bound only vr's dropped digits matter, so four go at a time
-      // while four can go (then each shorter cut could too): the last removed digit becomes
-      // the highest of the four, and vr's dropped digits stay all zeros when the three below
-      // it and the digit removed before are zeros.
-      while (vp / 10000U > vm / 10000U) {
-        const std::uint64_t four = vr % 10000U;
-        vrIsTrailingZeros &= lastRemovedDigit == 0 && four % 1000U == 0;
-        lastRemovedDigit = four / 1000U;
-        vr /= 10000U;
-        vp /= 10000U;
-        vm /= 10000U;
-        removed += 4;
-      }
-    }
-    while (vp / 10U > vm / 10U) {
-      vmIsTrailingZeros &= vm % 10U == 0;
-      removeDigit();
-    }
-    if (vmIsTrailingZeros) {
-      while (vm % 10U == 0) removeDigit();
-    }
-    if (vrIsTrailingZeros && lastRemovedDigit == 5 && vr % 2U == 0) lastRemovedDigit = 4;  // half to even
-    output = vr + (((vr == vm && (!acceptBounds || !vmIsTrailingZeros)) || lastRemovedDigit >= 5) ? 1U : 0U);
-  } else {
-    // The common case: no bound is allowed exactly and no half is exact.
-    bool roundUp = false;
-    if (vp / 100U > vm / 100U) {
-      roundUp = vr % 100U >= 50U;
-      vr /= 100U;
-      vp /= 100U;
-      vm /= 100U;
-      removed += 2;
-    }
-    while (vp / 10U > vm / 10U) {
-      roundUp = vr % 10U >= 5U;
-      vr /= 10U;
-      vp /= 10U;
-      vm /= 10U;
-      ++removed;
-    }
-    output = vr + ((vr == vm || roundUp) ? 1U : 0U);
-  }
-  // At most 17 digits (output < 10^17): written as 17 digits with leading zeros, then the
-  // leading zeros skipped and the trailing zeros dropped as the split of the library's text
-  // drops them (output >= 1, so fewer zeros end the digits than there are digits).
+  // The 17 digits with a leading zero when there are 16; the leading zero skipped and the
+  // trailing zeros dropped as the split of the library's text drops them (output >= 10^15, so
+  // fewer zeros end the digits than there are digits).
   if (output >= kTenToThe17) return false;
   // The text is padded so that the 17 bytes from the first digit can be copied at once.
   char text[34] = {};
   const auto trailingZeros = static_cast<std::size_t>(decimal::writeSeventeenDigits(text, output));
-  const std::size_t count = decimalLength(output);
+  const std::size_t count = output >= kTenToThe17 / 10U ? 17 : 16;
   std::memcpy(d.digits.data(), text + (17 - count), 17);
-  d.exponent = e10 + removed + static_cast<int>(count) - 1;
+  d.exponent = e10 + static_cast<int>(count) - 1;
   d.count = count - trailingZeros;
   return true;
 }
