@@ -61,5 +61,31 @@ TEST(DecimalDigits, MatchesTheZeroPaddedLibraryText) {
   }
 }
 
+// The reciprocals the lanes divide by, over the whole range of their lanes: x / 10^4 for
+// x < 10^8, y / 100 for y < 10^4, z / 10 for z < 100.
+TEST(DecimalDigits, LaneReciprocalsDivideExactlyOverTheirRanges) {
+  for (std::uint64_t x = 0; x < 100000000U; ++x) {
+    if (((x * 3518437209U) >> 45) != x / 10000U) FAIL() << x;
+  }
+  for (std::uint32_t y = 0; y < 10000U; ++y) ASSERT_EQ(((y * 5243U) >> 16) >> 3, y / 100U) << y;
+  for (std::uint32_t z = 0; z < 100U; ++z) ASSERT_EQ((z * 6554U) >> 16, z / 10U) << z;
+}
+
+// Numbers below 10^8 (all below 10^6, then ever sparser up to 10^8) in either half of the
+// sixteen digits after the first, the other half random, against the library's text.
+TEST(DecimalDigits, WritesEightDigitHalvesAcrossTheirRange) {
+  std::uint64_t state = 5;
+  for (std::uint64_t k = 0; k < 100000000U; k += 1 + k / 1000000U) {
+    const std::uint64_t other = test::nextSplitMix64(state) % 100000000U;
+    for (const std::uint64_t n : {k * 100000000U + other, other * 100000000U + k}) {
+      char expected[32];
+      std::snprintf(expected, sizeof expected, "%017llu", static_cast<unsigned long long>(n));
+      char text[17];
+      decimal::writeSeventeenDigits(text, n);
+      ASSERT_EQ(std::string(text, 17), expected) << n;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vantorel
