@@ -82,7 +82,7 @@ constexpr bool floorLog10sAreExact() {
 }
 static_assert(floorLog10sAreExact());
 
-// The shortest digits of a positive normal double below 2^54 and at least about 2^-37, found
+// The shortest digits of a positive normal double below 2^54 and at least about 2^-35, found
 // with exact integer arithmetic in one step; false for every other value, which the library's
 // shortest conversion handles.
 //
@@ -115,23 +115,29 @@ bool exactShortestDigits(double magnitude, Decimal& d) {
   const bool acceptBounds = (m2 & 1U) == 0;
   const std::uint64_t mmShift = (ieeeMantissa != 0 || ieeeExponent <= 1) ? 1U : 0U;
   const int e10 = mmShift == 1 ? floorLog10OfPowerOfTwo(e2 + 2) : floorLog10OfThreeTimesPowerOfTwo(e2);
-  if (e10 < -27) return false;
+  const int shift = e10 - e2;  // from 1 up
+  // The integer parts below 10^17 and the fractions in the low word: shift < 64 (values from
+  // about 2^-35 up); 5^-e10 from the table.
+  if (shift > 63 || e10 < -27) return false;
   const std::uint64_t power = kPowersOfFive[static_cast<std::size_t>(-e10)];
-  const int shift = e10 - e2;  // 1 to about 65
-  const unsigned __int128 fractionMask = (static_cast<unsigned __int128>(1) << shift) - 1U;
+  const std::uint64_t fractionMask = (std::uint64_t{1} << shift) - 1U;
+  // The integer part of x / 2^shift (below 2^64) and the fraction's bits.
+  const auto wholePart = [shift](unsigned __int128 x) {
+    return (static_cast<std::uint64_t>(x) >> shift) | (static_cast<std::uint64_t>(x >> 64) << (64 - shift));
+  };
   const unsigned __int128 scaledValue = static_cast<unsigned __int128>(4U * m2) * power;
   const unsigned __int128 scaledUpper = scaledValue + 2U * static_cast<unsigned __int128>(power);
   const unsigned __int128 scaledLower = scaledValue - (1U + mmShift) * static_cast<unsigned __int128>(power);
   // The largest allowed integer at most the upper bound, the least at least the lower bound.
-  std::uint64_t upper = static_cast<std::uint64_t>(scaledUpper >> shift);
-  if (!acceptBounds && (scaledUpper & fractionMask) == 0) --upper;
-  std::uint64_t lower = static_cast<std::uint64_t>(scaledLower >> shift);
-  if (!acceptBounds || (scaledLower & fractionMask) != 0) ++lower;
+  std::uint64_t upper = wholePart(scaledUpper);
+  if (!acceptBounds && (static_cast<std::uint64_t>(scaledUpper) & fractionMask) == 0) --upper;
+  std::uint64_t lower = wholePart(scaledLower);
+  if (!acceptBounds || (static_cast<std::uint64_t>(scaledLower) & fractionMask) != 0) ++lower;
   std::uint64_t output = upper - upper % 10U;
   if (output < lower) {
-    const auto whole = static_cast<std::uint64_t>(scaledValue >> shift);
-    const unsigned __int128 fraction = scaledValue & fractionMask;
-    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    const std::uint64_t whole = wholePart(scaledValue);
+    const std::uint64_t fraction = static_cast<std::uint64_t>(scaledValue) & fractionMask;
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
     output = whole + ((fraction > half || (fraction == half && (whole & 1U) != 0)) ? 1U : 0U);
     output = std::clamp(output, lower, upper);
   }
