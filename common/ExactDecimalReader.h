@@ -196,8 +196,22 @@ inline bool readPlainDecimal(const char* first, const char* last, double& value)
   int q = 0;
   if (p < last && *p == '.') {
     const char* const fractionStart = ++p;
-    if (last - p > 0 && last - p <= 16 && last - first >= 16 && readDigitsToTheEnd(p, last, w)) {
+    const std::ptrdiff_t rest = last - p;
+    if (rest > 0 && rest <= 16 && last - first >= 16 && readDigitsToTheEnd(p, last, w)) {
       p = last;
+    } else if (rest > 16 && rest <= 19) {
+      // A longer fraction that ends the text (a value below 1 at 17 significant digits): its
+      // first digits one at a time, the last 16 in one step.
+      const char* const lastSixteen = last - 16;
+      while (p < lastSixteen && static_cast<unsigned char>(*p - '0') <= 9) {
+        w = w * 10U + static_cast<unsigned>(*p - '0');
+        ++p;
+      }
+      if (p == lastSixteen && readDigitsToTheEnd(p, last, w)) {
+        p = last;
+      } else {
+        p = readDigitRun(p, last, w);
+      }
     } else {
       p = readDigitRun(p, last, w);
     }
