@@ -269,23 +269,31 @@ bool seventeenDigits(double value, std::uint64_t& digits, int& exponent) {
     int half = 0;
     if (p >= 0) {
       if (p > 22) return false;
+      // 10^p fits in 64 bits up to p = 19 (the values from about 10^-3 up), where the product
+      // is one 64 x 64-bit multiplication.
       const unsigned __int128 scaled =
-          static_cast<unsigned __int128>(m) * kPowersOfTen[static_cast<std::size_t>(p)];
+          p <= 19
+              ? static_cast<unsigned __int128>(m) * decimal::kUnsignedPowersOfTen[static_cast<std::size_t>(p)]
+              : static_cast<unsigned __int128>(m) * kPowersOfTen[static_cast<std::size_t>(p)];
       if (e >= 0) {
         if (e > 10) return false;
         quotient = scaled << e;
       } else {
         const int shift = -e;
         if (shift >= 127) return false;
-        quotient = scaled >> shift;
         if (shift < 64) {
-          // The dropped bits lie in the low word (the values from about 2^-11 up): compared in
-          // 64 bits.
+          // The quotient (below 2^64 when it has 17 digits, else only compared with 10^17) from
+          // both words, and the dropped bits in the low word (the values from about 2^-11 up):
+          // compared in 64 bits.
+          const auto highWord = static_cast<std::uint64_t>(scaled >> 64);
+          quotient = (static_cast<unsigned __int128>(highWord >> shift) << 64) |
+                     ((static_cast<std::uint64_t>(scaled) >> shift) | (highWord << (64 - shift)));
           const std::uint64_t dropped =
               static_cast<std::uint64_t>(scaled) & ((std::uint64_t{1} << shift) - 1U);
           const std::uint64_t halfPlace = std::uint64_t{1} << (shift - 1);
           half = dropped < halfPlace ? (dropped == 0 ? -2 : -1) : (dropped == halfPlace ? 0 : 1);
         } else {
+          quotient = scaled >> shift;
           const unsigned __int128 dropped = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1U);
           const unsigned __int128 halfPlace = static_cast<unsigned __int128>(1) << (shift - 1);
           half = dropped < halfPlace ? (dropped == 0 ? -2 : -1) : (dropped == halfPlace ? 0 : 1);
