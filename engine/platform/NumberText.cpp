@@ -82,7 +82,7 @@ constexpr bool floorLog10sAreExact() {
 }
 static_assert(floorLog10sAreExact());
 
-// The shortest digits of a positive normal double below 2^54 and at least about 2^-35, found
+// The shortest digits of a positive normal double below 2^54 and at least about 2^-31, found
 // with exact integer arithmetic in one step; false for every other value, which the library's
 // shortest conversion handles.
 //
@@ -116,27 +116,29 @@ bool exactShortestDigits(double magnitude, Decimal& d) {
   const std::uint64_t mmShift = (ieeeMantissa != 0 || ieeeExponent <= 1) ? 1U : 0U;
   const int e10 = mmShift == 1 ? floorLog10OfPowerOfTwo(e2 + 2) : floorLog10OfThreeTimesPowerOfTwo(e2);
   const int shift = e10 - e2;  // from 1 up
-  // The integer parts below 10^17 and the fractions in the low word: shift < 64 (values from
-  // about 2^-35 up); 5^-e10 from the table.
-  if (shift > 63 || e10 < -27) return false;
+  // The value's integer part (below 10^17) and fraction, and the bounds' offsets from it, in
+  // 64-bit words: shift <= 60 (values from about 2^-31 up) keeps the offsets, below the
+  // fraction plus 7 units (the upper half-gap is at most 2/3 of a width below 10 units), under
+  // 2^63. 5^-e10 from the table.
+  if (shift > 60 || e10 < -27) return false;
   const std::uint64_t power = kPowersOfFive[static_cast<std::size_t>(-e10)];
   const std::uint64_t fractionMask = (std::uint64_t{1} << shift) - 1U;
-  // The integer part of x / 2^shift (below 2^64) and the fraction's bits.
-  const auto wholePart = [shift](unsigned __int128 x) {
-    return (static_cast<std::uint64_t>(x) >> shift) | (static_cast<std::uint64_t>(x >> 64) << (64 - shift));
-  };
   const unsigned __int128 scaledValue = static_cast<unsigned __int128>(4U * m2) * power;
-  const unsigned __int128 scaledUpper = scaledValue + 2U * static_cast<unsigned __int128>(power);
-  const unsigned __int128 scaledLower = scaledValue - (1U + mmShift) * static_cast<unsigned __int128>(power);
+  const std::uint64_t whole = (static_cast<std::uint64_t>(scaledValue) >> shift) |
+                              (static_cast<std::uint64_t>(scaledValue >> 64) << (64 - shift));
+  const std::uint64_t fraction = static_cast<std::uint64_t>(scaledValue) & fractionMask;
+  // The bounds relative to the value's integer part, in units of 2^-shift: the upper one is
+  // positive, the lower one possibly negative (an arithmetic shift takes its floor).
+  const std::uint64_t upperOffset = fraction + 2U * power;
+  const auto lowerOffset =
+      static_cast<std::int64_t>(fraction) - static_cast<std::int64_t>((1U + mmShift) * power);
   // The largest allowed integer at most the upper bound, the least at least the lower bound.
-  std::uint64_t upper = wholePart(scaledUpper);
-  if (!acceptBounds && (static_cast<std::uint64_t>(scaledUpper) & fractionMask) == 0) --upper;
-  std::uint64_t lower = wholePart(scaledLower);
-  if (!acceptBounds || (static_cast<std::uint64_t>(scaledLower) & fractionMask) != 0) ++lower;
+  std::uint64_t upper = whole + (upperOffset >> shift);
+  if (!acceptBounds && (upperOffset & fractionMask) == 0) --upper;
+  std::uint64_t lower = whole + static_cast<std::uint64_t>(lowerOffset >> shift);
+  if (!acceptBounds || (static_cast<std::uint64_t>(lowerOffset) & fractionMask) != 0) ++lower;
   std::uint64_t output = upper - upper % 10U;
   if (output < lower) {
-    const std::uint64_t whole = wholePart(scaledValue);
-    const std::uint64_t fraction = static_cast<std::uint64_t>(scaledValue) & fractionMask;
     const std::uint64_t half = std::uint64_t{1} << (shift - 1);
     output = whole + ((fraction > half || (fraction == half && (whole & 1U) != 0)) ? 1U : 0U);
     output = std::clamp(output, lower, upper);
