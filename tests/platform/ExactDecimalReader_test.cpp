@@ -75,6 +75,15 @@ TEST(ExactDecimalReader, EdgeCasesGiveTheCorrectlyRoundedDouble) {
       {"1234567890123456789", 0x1.12210f47de981p+60},
       {"9999999999999999999", 0x1.158e460913dp+63},
       {"0.00012345678901234567", 0x1.02e85be180b74p-13},
+      // Fractions of 17 to 19 digits that end the text (its first digits one at a time, the
+      // last 16 at once), and such lengths with an exponent after the digits.
+      {"0.12345678901234567", 0x1.f9add3746f65ep-4},
+      {"0.012345678901234567", 0x1.948b0f90591e5p-7},
+      {"0.0012345678901234567", 0x1.43a272d9e0e51p-10},
+      {"1.23456789012345678", 0x1.3c0ca428c59fbp+0},
+      {"0.99999999999999999", 0x1p+0},
+      {"0.12345678901234567e2", 0x1.8b0fcd32f707ap+3},
+      {"0.123456789012345e-5", 0x1.4b66dc01ec6dbp-20},
       {"00000000000000000001", 1.0},
       {"1e-0000000000000000005", 0x1.4f8b588e368f1p-17},
       // The largest finite double, the text just below the half to the next power of two, and
