@@ -115,6 +115,8 @@ TEST(ExactDecimalReader, LeavesEveryOtherTextToTheGeneralReader) {
   const char* const texts[] = {
       "", ".", "e5", ".e5", "1e", "1e+", "1e-", "+1", "-1", " 1", "1 ", "1,5", "1.5.", "1..5", "0x10", "inf",
       "nan", "1d", "1f", "1e5.", "1e++5", "1ee5",
+      // a stray byte among the first or the last 16 of a fraction of 17 to 19 digits
+      "0.1x345678901234567", "0.12345678901234x67", "0.123456789012345678x", "0.12345678901234567.",
       // more than 19 significant digits
       "12345678901234567890", "123456789012345678901", "1.2345678901234567890", "18446744073709551616",
       "0.5000000000000000000000",
