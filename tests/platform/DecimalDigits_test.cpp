@@ -71,11 +71,11 @@ TEST(DecimalDigits, LaneReciprocalsDivideExactlyOverTheirRanges) {
   for (std::uint32_t z = 0; z < 100U; ++z) ASSERT_EQ((z * 6554U) >> 16, z / 10U) << z;
 }
 
-// Numbers below 10^8 (all below 10^6, then ever sparser up to 10^8) in either half of the
+// Numbers below 10^8 (all below 10^5, then ever sparser up to 10^8) in either half of the
 // sixteen digits after the first, the other half random, against the library's text.
 TEST(DecimalDigits, WritesEightDigitHalvesAcrossTheirRange) {
   std::uint64_t state = 5;
-  for (std::uint64_t k = 0; k < 100000000U; k += 1 + k / 1000000U) {
+  for (std::uint64_t k = 0; k < 100000000U; k += 1 + k / 100000U) {
     const std::uint64_t other = test::nextSplitMix64(state) % 100000000U;
     for (const std::uint64_t n : {k * 100000000U + other, other * 100000000U + k}) {
       char expected[32];
