@@ -102,6 +102,7 @@ void Solution::copyVariables(const Solution& other, bool outputsOnly) {
 
 void Solution::copyValuesFrom(const Solution& other) {
   copyVariables(other, false);
+  countObjectiveWrite();
   // The slot made for an absent objective is copied too: it matches the same slot here.
   for (const auto& entry : other.objectiveValues) {
     OutputValues* slot = objectiveSlot(entry.element.get());
@@ -120,6 +121,7 @@ void Solution::copySolutionMetaData(const Solution& source, Solution& destinatio
 // ---- outputs
 
 void Solution::allocateOutputs() {
+  countObjectiveWrite();
   completionOrderMap.clear();
   objectiveValues.clear();
   requirementValues.clear();
@@ -174,7 +176,9 @@ double Solution::getObjectiveValue(const CVantorelObjective& objective) const {
 
 void Solution::setObjectiveValue(const CVantorelObjective& objective, double value) {
   OutputValues* slot = objectiveSlot(&objective);
-  if (slot != nullptr) slot->solutionValue = value;
+  if (slot == nullptr) return;
+  slot->solutionValue = value;
+  countObjectiveWrite();
 }
 
 double Solution::getRequirementValue(const CVantorelRequirement& requirement) const {

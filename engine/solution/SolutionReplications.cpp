@@ -70,6 +70,8 @@ void Solution::aggregrateReplicationSolutions(const Solution& replication) {
     numReps = 1;
     return;
   }
+  // Every objective slot may be written below.
+  countObjectiveWrite();
   const std::int32_t r = replication.replicationId;
   completionOrderMap[r] = replication.completionOrder;
   // Record the replication's values; every slot of this solution is read from the other
