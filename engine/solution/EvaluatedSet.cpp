@@ -2,6 +2,7 @@
 #include "solution/EvaluatedSet.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <ranges>
@@ -100,8 +101,7 @@ void EvaluatedSet::addSolution(const std::shared_ptr<Solution>& solution) {
   // answer a fresh test gives).
   if (kept) keys.push_back(pack(*solution, *key));
   appendRow(*solution);
-  order.insert(order.begin() + static_cast<std::ptrdiff_t>(place),
-               static_cast<std::uint32_t>(stored.size() - 1));
+  order.insert(static_cast<std::size_t>(place), static_cast<std::uint32_t>(stored.size() - 1));
   indexByIteration(solution);
 }
 
@@ -159,6 +159,32 @@ bool EvaluatedSet::keysAnswer(const VantorelDefinition& definition,
   }
   keysKept = true;
   return true;
+}
+
+void EvaluatedSet::Positions::insert(std::size_t place, std::uint32_t value) {
+  const std::size_t n = size();
+  const bool frontShorter = place < n - place;
+  const bool roomBefore = first > 0;
+  const bool roomAfter = last < buffer.size();
+  if (!roomBefore && !roomAfter) {
+    // A new buffer with the run in its middle: as much room before it as after it.
+    std::vector<std::uint32_t> larger(std::max<std::size_t>(16, 2 * n + 2));
+    const std::size_t start = (larger.size() - n) / 2;
+    std::copy(begin(), end(), larger.begin() + static_cast<std::ptrdiff_t>(start));
+    buffer.swap(larger);
+    first = start;
+    last = start + n;
+  }
+  std::uint32_t* const data = buffer.data();
+  if (first > 0 && (frontShorter || last == buffer.size())) {
+    // The positions in front of the place move one towards the front.
+    std::memmove(data + first - 1, data + first, place * sizeof(std::uint32_t));
+    --first;
+  } else {
+    std::memmove(data + first + place + 1, data + first + place, (n - place) * sizeof(std::uint32_t));
+    ++last;
+  }
+  data[first + place] = value;
 }
 
 void EvaluatedSet::indexByIteration(const std::shared_ptr<Solution>& solution) {

@@ -49,6 +49,25 @@
 namespace vantorel {
 
 class EvaluatedSet {
+  // The list in the solution order as positions into the store: a run of integers inside a
+  // buffer with room before and after it, so that an insertion moves the shorter side of the
+  // run (the places spread over the whole list) rather than always its tail.
+  class Positions {
+   public:
+    std::size_t size() const { return last - first; }
+    std::uint32_t operator[](std::size_t i) const { return buffer[first + i]; }
+    std::uint32_t& operator[](std::size_t i) { return buffer[first + i]; }
+    const std::uint32_t* begin() const { return buffer.data() + first; }
+    const std::uint32_t* end() const { return buffer.data() + last; }
+    // Puts value at index place (at most size()), after the ones before it.
+    void insert(std::size_t place, std::uint32_t value);
+
+   private:
+    std::vector<std::uint32_t> buffer;
+    std::size_t first = 0;
+    std::size_t last = 0;
+  };
+
  public:
   EvaluatedSet() = default;
   EvaluatedSet(const EvaluatedSet&) = delete;
@@ -214,7 +233,7 @@ class EvaluatedSet {
   // Guarded by the set's lock: the solutions in the order they were added (or of the last
   // sort), the list in the solution order as positions into it, and the index by iteration.
   std::vector<std::shared_ptr<Solution>> stored;
-  std::vector<std::uint32_t> order;
+  Positions order;
   // The index by iteration is a vector sorted by iteration, each iteration once (a later
   // solution of an iteration replaces the earlier one): iterations mostly arrive in increasing
   // order, so an insertion is mostly an append into storage the vector keeps.

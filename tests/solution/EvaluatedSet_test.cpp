@@ -259,14 +259,22 @@ TEST_F(EvaluatedSetTest, OnlyWritesIntoCopiedSolutionsCount) {
   // Candidates, solutions not yet stored and copies of stored ones write without counting.
   auto a = evaluated(1.0, 1);
   const auto writesBefore = Solution::copiedDecisionWrites.load();
+  const auto objectiveWritesBefore = Solution::copiedObjectiveWrites.load();
   a->setVariableValue(0, 2.0);
+  a->setObjectiveValue(*model.cost, 2.0);
   set.addSolution(a);
   Solution copy(model.def, *a);
   copy.setVariableValue(0, 3.0);
+  copy.setObjectiveValue(*model.cost, 3.0);
   model.solution(4.0)->setVariableValue(0, 5.0);
   EXPECT_EQ(Solution::copiedDecisionWrites.load(), writesBefore);
+  EXPECT_EQ(Solution::copiedObjectiveWrites.load(), objectiveWritesBefore);
   EXPECT_TRUE(a->valuesCopied.load());
   EXPECT_FALSE(copy.valuesCopied.load());
+  // A stored solution's objective writes count, one each.
+  a->setObjectiveValue(*model.cost, 4.0);
+  a->allocateOutputs();
+  EXPECT_EQ(Solution::copiedObjectiveWrites.load(), objectiveWritesBefore + 2);
 }
 
 TEST_F(EvaluatedSetTest, WalkWithValuesOfUnequalValueCountsReadsTheSolutions) {
