@@ -102,12 +102,12 @@ void Solution::copyVariables(const Solution& other, bool outputsOnly) {
 
 void Solution::copyValuesFrom(const Solution& other) {
   copyVariables(other, false);
-  countObjectiveWrite();
   // The slot made for an absent objective is copied too: it matches the same slot here.
   for (const auto& entry : other.objectiveValues) {
     OutputValues* slot = objectiveSlot(entry.element.get());
     if (slot != nullptr) slot->solutionValue = entry.values.solutionValue;
   }
+  countObjectiveWrite();
 }
 
 void Solution::copyUserControlledFrom(const Solution& other) {
@@ -121,7 +121,6 @@ void Solution::copySolutionMetaData(const Solution& source, Solution& destinatio
 // ---- outputs
 
 void Solution::allocateOutputs() {
-  countObjectiveWrite();
   completionOrderMap.clear();
   objectiveValues.clear();
   requirementValues.clear();
@@ -147,6 +146,7 @@ void Solution::allocateOutputs() {
     if (isOutputVariable(*variable)) userControlledVariableValues.push_back({variable, OutputValues()});
   }
   replicationsCompleteSet.clear();
+  countObjectiveWrite();
 }
 
 OutputValues* Solution::objectiveSlot(const CVantorelObjective* objective) {

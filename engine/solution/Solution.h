@@ -513,7 +513,8 @@ class Solution {
   void switchOnWithDependencies(Solution& trial, std::int32_t key, std::vector<std::int32_t>& switchedOn);
 
   // Counts a write to the objective slots in copiedObjectiveWrites when the solution is marked
-  // valuesCopied; every writer of objectiveValues calls it.
+  // valuesCopied; every writer of objectiveValues calls it after its writes, so that a reader
+  // who sees the count sees the values.
   void countObjectiveWrite() {
     if (valuesCopied.load(std::memory_order_relaxed))
       copiedObjectiveWrites.fetch_add(1, std::memory_order_release);

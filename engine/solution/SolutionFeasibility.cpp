@@ -78,9 +78,9 @@ void Solution::setBeingEvaluated(bool starting) {
 
 void Solution::rejectSolution() {
   if (isEvaluated) return;
-  countObjectiveWrite();
   for (auto& entry : objectiveValues) entry.values.solutionValue = std::numeric_limits<double>::quiet_NaN();
   isUserRejected = true;
+  countObjectiveWrite();
 }
 
 namespace {

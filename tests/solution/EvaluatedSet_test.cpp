@@ -141,6 +141,8 @@ TEST_F(EvaluatedSetTest, InsertionAfterAWriteIntoWhatTheOrderReadsLandsWhereAFre
     double probeObjective;
     std::int32_t probeIteration;
     std::function<void(test::SolutionListModel&, Solution&)> apply;
+    // The model folds replications, its objective being a single objective (set before filing).
+    bool replications = false;
   };
   auto other = std::make_shared<CVantorelUserControlledObjective>("other", true);
   const Case cases[] = {
@@ -167,10 +169,22 @@ TEST_F(EvaluatedSetTest, InsertionAfterAWriteIntoWhatTheOrderReadsLandsWhereAFre
          source.setObjectiveValue(*m.cost, 0.5);
          s.copyValuesFrom(source);
        }},
+      {"replication folded in", 2.5, 9,
+       [](auto& m, Solution& s) {
+         Solution replication(m.def);
+         replication.setObjectiveValue(*m.cost, 9.0);
+         replication.replicationId = 2;
+         s.aggregrateReplicationSolutions(replication);
+       },
+       true},
   };
   for (const Case& write : cases) {
     SCOPED_TRACE(write.write);
     test::SolutionListModel m;
+    if (write.replications) {
+      m.def.useReplications = true;
+      m.def.singleObjs.push_back(m.cost);
+    }
     EvaluatedSet filed;
     const auto make = [&m](double objective, std::int32_t iteration) {
       auto s = m.solution(1.0, iteration);
