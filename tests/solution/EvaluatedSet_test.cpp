@@ -132,7 +132,7 @@ std::size_t freshPlace(const Solutions& list, Solution& probe) {
   return static_cast<std::size_t>(lo);
 }
 
-TEST_F(EvaluatedSetTest, InsertionAfterAWriteIntoWhatTheOrderReadsLandsWhereAFreshTestPutsIt) {
+TEST_F(EvaluatedSetTest, InsertionAfterAWriteLandsWhereAFreshTestPutsIt) {
   // Each write changes the middle solution's answer after it was filed (and its order key
   // read); the probe's place differs between the answer before the write and the one after, so
   // a key kept across a write that goes uncounted puts the probe elsewhere.
