@@ -14,8 +14,25 @@
 // values in every variable that is not an output or expression variable. The rows of output
 // and expression variables are not read.
 //
-// Threads: one recursive mutex guards the three containers, the rows and the insertions'
-// variable test; every operation holds it for its whole duration, and getAllSolutions returns a
+// Beside the store it also keeps each stored solution's order key, so that the steps of an
+// insertion's search compare kept keys instead of testing the stored solutions afresh. The keys
+// are kept only for a definition whose feasibility test reads no more than the solution's
+// outcome flags, decision values and objective slots, the variables' bounds and the objectives
+// (no constraints, requirements or text constraints, every variable tested by its bounds
+// alone), and a kept key is used only while it equals the key a fresh test gives:
+// - the definition's part is compared at each insertion with what the keys were tested with:
+//   the variable test (variables, ids, bounds), the single objectives and the objective with
+//   its direction;
+// - the decision values are written only through setVariableValue, which counts the writes into
+//   stored solutions (Solution::copiedDecisionWrites), and the objective slots only by the
+//   solution's own operations, which count theirs (Solution::copiedObjectiveWrites); when either
+//   count has moved, every key is tested afresh;
+// - the outcome flags and the iteration, which the managers write in place, are compared at each
+//   step with those the key was tested with (they lie in the solution's first line), and a key
+//   whose solution has others is tested afresh.
+//
+// Threads: one recursive mutex guards the three containers, the rows, the kept keys and the
+// insertions' variable test; every operation holds it for its whole duration, and getAllSolutions returns a
 // copy taken under it (the background search walks it while the driver adds to it).
 #pragma once
 
@@ -32,6 +49,25 @@
 namespace vantorel {
 
 class EvaluatedSet {
+  // The list in the solution order as positions into the store: a run of integers inside a
+  // buffer with room before and after it, so that an insertion moves the shorter side of the
+  // run (the places spread over the whole list) rather than always its tail.
+  class Positions {
+   public:
+    std::size_t size() const { return last - first; }
+    std::uint32_t operator[](std::size_t i) const { return buffer[first + i]; }
+    std::uint32_t& operator[](std::size_t i) { return buffer[first + i]; }
+    const std::uint32_t* begin() const { return buffer.data() + first; }
+    const std::uint32_t* end() const { return buffer.data() + last; }
+    // Puts value at index place (at most size()), after the ones before it.
+    void insert(std::size_t place, std::uint32_t value);
+
+   private:
+    std::vector<std::uint32_t> buffer;
+    std::size_t first = 0;
+    std::size_t last = 0;
+  };
+
  public:
   EvaluatedSet() = default;
   EvaluatedSet(const EvaluatedSet&) = delete;
@@ -109,6 +145,76 @@ class EvaluatedSet {
     __builtin_prefetch(slots + 64);
     __builtin_prefetch(slots + sizeof(solution->objectiveValues) - 1);
   }
+  // A stored solution's order key as a fresh test gave it, packed, with the outcome flags it
+  // was tested with and the solution itself (held by the store), so that a step of the search
+  // reads one entry and the solution's first line.
+  struct KeptKey {
+    static constexpr std::uint8_t kFeasibilityKnown = 1, kFeasible = 2, kObjectiveKnown = 4, kMinimize = 8,
+                                  kEvaluated = 16, kRejected = 32;
+    const Solution* solution = nullptr;
+    double objective = 0.0;
+    std::int32_t iteration = -1;
+    std::uint8_t flags = 0;
+  };
+  // What a definition's part of the order keys was read from when the keys were tested.
+  struct KeyInputs {
+    Solution::VariableValidityTest variables;
+    std::vector<std::pair<const CVantorelSingleObjective*, std::int32_t>> singleObjectives;
+    const CVantorelObjective* objective = nullptr;
+    std::int32_t objectiveUuid = 0;
+    bool minimize = true;
+    std::uint64_t decisionWrites = 0;
+    std::uint64_t objectiveWrites = 0;
+  };
+
+  static std::uint8_t outcomeFlags(const Solution& solution) {
+    return static_cast<std::uint8_t>((solution.isEvaluated ? KeptKey::kEvaluated : 0) |
+                                     (solution.isUserRejected ? KeptKey::kRejected : 0));
+  }
+  static KeptKey pack(const Solution& solution, const Solution::OrderKey& key) {
+    const auto flags = static_cast<std::uint8_t>(
+        (key.feasibilityKnown ? KeptKey::kFeasibilityKnown : 0) | (key.feasible ? KeptKey::kFeasible : 0) |
+        (key.objectiveKnown ? KeptKey::kObjectiveKnown : 0) | (key.minimize ? KeptKey::kMinimize : 0) |
+        outcomeFlags(solution));
+    return {&solution, key.objective, key.iteration, flags};
+  }
+  static Solution::OrderKey unpack(const KeptKey& kept) {
+    Solution::OrderKey key;
+    key.feasibilityKnown = (kept.flags & KeptKey::kFeasibilityKnown) != 0;
+    key.feasible = (kept.flags & KeptKey::kFeasible) != 0;
+    key.objectiveKnown = (kept.flags & KeptKey::kObjectiveKnown) != 0;
+    key.objective = kept.objective;
+    key.iteration = kept.iteration;
+    key.minimize = (kept.flags & KeptKey::kMinimize) != 0;
+    return key;
+  }
+  // The solution's key tested afresh, with its flags.
+  static KeptKey keep(Solution& solution, const Solution::VariableValidityTest* variables) {
+    return pack(solution, solution.orderKeyTestedAfresh(variables));
+  }
+  // Whether the kept key was tested with its solution's present flags and iteration.
+  static bool keptForNow(const KeptKey& kept) {
+    const Solution& solution = *kept.solution;
+    return solution.iteration == kept.iteration &&
+           outcomeFlags(solution) == (kept.flags & (KeptKey::kEvaluated | KeptKey::kRejected));
+  }
+  // Whether the kept keys answer for the search of a solution of that definition, tested with
+  // that variable test: true when they are kept, or could be tested afresh now, for the
+  // definition as it is. Otherwise the set keeps no keys until a later insertion tests them.
+  bool keysAnswer(const VantorelDefinition& definition, const Solution::VariableValidityTest& variables);
+  // Whether the definition's feasibility test reads only what the kept keys are checked for.
+  static bool keyInputsCovered(const VantorelDefinition& definition);
+  // Whether the definition's part of the keys is still what inputs were read from.
+  static bool sameKeyInputs(const VantorelDefinition& definition,
+                            const Solution::VariableValidityTest& variables, const KeyInputs& inputs);
+
+  // The kept key at that store position and the first line of its solution, which holds the
+  // fields the key is checked by (iteration and outcome flags).
+  void prefetchKept(std::uint32_t at) const {
+    const KeptKey* kept = keys.data() + at;
+    __builtin_prefetch(kept);
+    __builtin_prefetch(kept->solution);
+  }
   // Files the solution in the index by iteration, replacing an earlier one of its iteration.
   void indexByIteration(const std::shared_ptr<Solution>& solution);
   // Appends the row of the solution just stored at the end of the store.
@@ -127,7 +233,7 @@ class EvaluatedSet {
   // Guarded by the set's lock: the solutions in the order they were added (or of the last
   // sort), the list in the solution order as positions into it, and the index by iteration.
   std::vector<std::shared_ptr<Solution>> stored;
-  std::vector<std::uint32_t> order;
+  Positions order;
   // The index by iteration is a vector sorted by iteration, each iteration once (a later
   // solution of an iteration replaces the earlier one): iterations mostly arrive in increasing
   // order, so an insertion is mostly an append into storage the vector keeps.
@@ -135,6 +241,11 @@ class EvaluatedSet {
   // Guarded by the set's lock: the variable test of the stored sides of an insertion's
   // comparisons, kept between insertions for its storage.
   Solution::VariableValidityTest validityTest;
+  // Guarded by the set's lock: the kept order keys, one per position of the store while
+  // keysKept, and what they were tested with.
+  std::vector<KeptKey> keys;
+  bool keysKept = false;
+  KeyInputs keyInputs;
   // Guarded by the set's lock: the rows of the stored solutions' values, rowWidth values each
   // (the value count of every stored solution while rowsKept), and the value of
   // Solution::copiedDecisionWrites when they were last read (each insertion reads them first

@@ -107,6 +107,7 @@ void Solution::copyValuesFrom(const Solution& other) {
     OutputValues* slot = objectiveSlot(entry.element.get());
     if (slot != nullptr) slot->solutionValue = entry.values.solutionValue;
   }
+  countObjectiveWrite();
 }
 
 void Solution::copyUserControlledFrom(const Solution& other) {
@@ -145,6 +146,7 @@ void Solution::allocateOutputs() {
     if (isOutputVariable(*variable)) userControlledVariableValues.push_back({variable, OutputValues()});
   }
   replicationsCompleteSet.clear();
+  countObjectiveWrite();
 }
 
 OutputValues* Solution::objectiveSlot(const CVantorelObjective* objective) {
@@ -174,7 +176,9 @@ double Solution::getObjectiveValue(const CVantorelObjective& objective) const {
 
 void Solution::setObjectiveValue(const CVantorelObjective& objective, double value) {
   OutputValues* slot = objectiveSlot(&objective);
-  if (slot != nullptr) slot->solutionValue = value;
+  if (slot == nullptr) return;
+  slot->solutionValue = value;
+  countObjectiveWrite();
 }
 
 double Solution::getRequirementValue(const CVantorelRequirement& requirement) const {

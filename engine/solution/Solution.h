@@ -81,6 +81,10 @@ class Solution {
     void readVariables(const VantorelDefinition& definition);
     // A solution of another definition is tested by its own areVariablesValid.
     bool holds(const Solution& solution, double tolerance) const;
+    // Whether every variable is tested by its bounds alone and the other test tests the same
+    // variables (the same objects and ids, the same bounds bit for bit, in the same order) of
+    // the same definition, so that both answer the same for every solution.
+    bool sameBoundsOnlyTest(const VariableValidityTest& other) const;
     // Whether a run of bounds-only variables is tested four values at a time with AVX2
     // instructions (where the processor has them) or one at a time; both answer the same.
     // Tests switch it off to check the one-at-a-time path on any machine.
@@ -216,6 +220,12 @@ class Solution {
   // taken at insertion; it reads them again from the solutions whenever this count has moved
   // since it last did.
   static inline std::atomic<std::uint64_t> copiedDecisionWrites{0};
+  // The number of writes to the objective slots (their values or the slots themselves) of
+  // solutions marked valuesCopied, in every solution of the process: setObjectiveValue,
+  // copyValuesFrom, allocateOutputs, rejectSolution and aggregrateReplicationSolutions count,
+  // and nothing else writes objectiveValues. The evaluated set keeps its solutions' order keys,
+  // read by a fresh test; it tests them afresh whenever this count has moved since it last did.
+  static inline std::atomic<std::uint64_t> copiedObjectiveWrites{0};
 
   // Stores the value of the variable with that id and its normalised copy
   // (value - lower) / (upper - lower) with the current bounds, the divisor taken as 1 below
@@ -502,6 +512,13 @@ class Solution {
   // mapReset and listed in switchedOn.
   void switchOnWithDependencies(Solution& trial, std::int32_t key, std::vector<std::int32_t>& switchedOn);
 
+  // Counts a write to the objective slots in copiedObjectiveWrites when the solution is marked
+  // valuesCopied; every writer of objectiveValues calls it after its writes, so that a reader
+  // who sees the count sees the values.
+  void countObjectiveWrite() {
+    if (valuesCopied.load(std::memory_order_relaxed))
+      copiedObjectiveWrites.fetch_add(1, std::memory_order_release);
+  }
   // The slot of the objective (the absent objective matches the slot made for it), or none.
   OutputValues* objectiveSlot(const CVantorelObjective* objective);
   const OutputValues* objectiveSlot(const CVantorelObjective* objective) const;

@@ -4,6 +4,7 @@
 // objective values.
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -79,6 +80,7 @@ void Solution::rejectSolution() {
   if (isEvaluated) return;
   for (auto& entry : objectiveValues) entry.values.solutionValue = std::numeric_limits<double>::quiet_NaN();
   isUserRejected = true;
+  countObjectiveWrite();
 }
 
 namespace {
@@ -231,6 +233,23 @@ bool Solution::VariableValidityTest::holds(const Solution& solution, double tole
       // isWithinBoundsAndRanges without exclusive ranges, on the bounds read with the list.
       if (x < entry.lowerBound - tolerance || x > entry.upperBound + tolerance || std::isnan(x)) return false;
     } else if (!isValidVariableValue(*entry.variable, entry.kind == Kind::withRanges, x, tolerance)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Solution::VariableValidityTest::sameBoundsOnlyTest(const VariableValidityTest& other) const {
+  if (definition != other.definition || entries.size() != other.entries.size()) return false;
+  const auto sameBits = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& mine = entries[i];
+    const Entry& theirs = other.entries[i];
+    if (mine.kind != Kind::boundsOnly || theirs.kind != Kind::boundsOnly ||
+        mine.variable != theirs.variable || mine.id != theirs.id ||
+        !sameBits(mine.lowerBound, theirs.lowerBound) || !sameBits(mine.upperBound, theirs.upperBound)) {
       return false;
     }
   }

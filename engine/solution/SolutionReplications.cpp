@@ -70,6 +70,12 @@ void Solution::aggregrateReplicationSolutions(const Solution& replication) {
     numReps = 1;
     return;
   }
+  // Every objective slot may be written below: counted once the writes are done, also when
+  // one raises on the way.
+  struct CountAtEnd {
+    Solution& solution;
+    ~CountAtEnd() { solution.countObjectiveWrite(); }
+  } countAtEnd{*this};
   const std::int32_t r = replication.replicationId;
   completionOrderMap[r] = replication.completionOrder;
   // Record the replication's values; every slot of this solution is read from the other

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -113,6 +114,99 @@ TEST_F(EvaluatedSetTest, InsertionReadsTheStoredSolutionsBoundsAsTheyAreNow) {
   EXPECT_EQ(set.getAllSolutions(), (Solutions{d, a, b, c}));
 }
 
+// The place the search of addSolution finds for the probe when every stored side is tested
+// afresh (by compareTo): what the insertion must answer whatever it keeps between insertions.
+std::size_t freshPlace(const Solutions& list, Solution& probe) {
+  std::int64_t lo = 0;
+  std::int64_t hi = static_cast<std::int64_t>(list.size()) - 1;
+  while (lo <= hi) {
+    const std::int64_t mid = (lo + hi) / 2;
+    const std::int32_t c = list[static_cast<std::size_t>(mid)]->compareTo(probe);
+    if (c == 0) return static_cast<std::size_t>(mid);
+    if (c < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return static_cast<std::size_t>(lo);
+}
+
+TEST_F(EvaluatedSetTest, InsertionAfterAWriteLandsWhereAFreshTestPutsIt) {
+  // Each write changes the middle solution's answer after it was filed (and its order key
+  // read); the probe's place differs between the answer before the write and the one after, so
+  // a key kept across a write that goes uncounted puts the probe elsewhere.
+  struct Case {
+    const char* write;
+    double probeObjective;
+    std::int32_t probeIteration;
+    std::function<void(test::SolutionListModel&, Solution&)> apply;
+    // The model folds replications, its objective being a single objective (set before filing).
+    bool replications = false;
+  };
+  auto other = std::make_shared<CVantorelUserControlledObjective>("other", true);
+  const Case cases[] = {
+      {"objective value", 2.5, 9, [](auto& m, Solution& s) { s.setObjectiveValue(*m.cost, 9.0); }},
+      {"upper bound", 2.5, 9, [](auto& m, Solution&) { m.x->upperBound = 1.5; }},
+      {"decision value", 2.5, 9, [](auto&, Solution& s) { s.setVariableValue(0, 11.0); }},
+      {"not evaluated", 2.5, 9, [](auto&, Solution& s) { s.isEvaluated = false; }},
+      {"rejected", 2.5, 9, [](auto&, Solution& s) { s.isUserRejected = true; }},
+      {"rejected before evaluation", 2.5, 9,
+       [](auto&, Solution& s) {
+         s.isEvaluated = false;
+         s.rejectSolution();
+         s.isUserRejected = false;
+         s.isEvaluated = true;
+       }},
+      {"iteration", 2.0, 5, [](auto&, Solution& s) { s.iteration = 8; }},
+      {"direction", 2.5, 9, [](auto& m, Solution&) { m.cost->isMinimize = false; }},
+      {"objective replaced", 2.5, 9, [&](auto& m, Solution&) { m.def.objective = other; }},
+      {"outputs made again", 0.5, 9, [](auto&, Solution& s) { s.allocateOutputs(); }},
+      {"values copied in", 1.5, 9,
+       [](auto& m, Solution& s) {
+         Solution source(m.def);
+         source.setVariableValue(0, 1.0);
+         source.setObjectiveValue(*m.cost, 0.5);
+         s.copyValuesFrom(source);
+       }},
+      {"replication folded in", 2.5, 9,
+       [](auto& m, Solution& s) {
+         Solution replication(m.def);
+         replication.setObjectiveValue(*m.cost, 9.0);
+         replication.replicationId = 2;
+         s.aggregrateReplicationSolutions(replication);
+       },
+       true},
+  };
+  for (const Case& write : cases) {
+    SCOPED_TRACE(write.write);
+    test::SolutionListModel m;
+    if (write.replications) {
+      m.def.useReplications = true;
+      m.def.singleObjs.push_back(m.cost);
+    }
+    EvaluatedSet filed;
+    const auto make = [&m](double objective, std::int32_t iteration) {
+      auto s = m.solution(1.0, iteration);
+      s->setObjectiveValue(*m.cost, objective);
+      s->isEvaluated = true;
+      return s;
+    };
+    auto a = make(1.0, 1), b = make(2.0, 2), c = make(3.0, 3);
+    b->setVariableValue(0, 2.0);
+    for (const auto& s : {a, b, c}) filed.addSolution(s);
+    // One insertion after the filing, so that whatever the set keeps was read before the write.
+    filed.addSolution(make(8.0, 4));
+    write.apply(m, *b);
+    auto probe = make(write.probeObjective, write.probeIteration);
+    Solutions expected = filed.getAllSolutions();
+    const std::size_t place = freshPlace(expected, *probe);
+    expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(place), probe);
+    filed.addSolution(probe);
+    EXPECT_EQ(filed.getAllSolutions(), expected) << "fresh place " << place;
+  }
+}
+
 TEST_F(EvaluatedSetTest, WalkBetweenPositionsStopsAtTheEndOfTheList) {
   auto a = evaluated(1.0, 1), b = evaluated(2.0, 2), c = evaluated(3.0, 3);
   for (const auto& s : {c, a, b}) set.addSolution(s);
@@ -179,14 +273,22 @@ TEST_F(EvaluatedSetTest, OnlyWritesIntoCopiedSolutionsCount) {
   // Candidates, solutions not yet stored and copies of stored ones write without counting.
   auto a = evaluated(1.0, 1);
   const auto writesBefore = Solution::copiedDecisionWrites.load();
+  const auto objectiveWritesBefore = Solution::copiedObjectiveWrites.load();
   a->setVariableValue(0, 2.0);
+  a->setObjectiveValue(*model.cost, 2.0);
   set.addSolution(a);
   Solution copy(model.def, *a);
   copy.setVariableValue(0, 3.0);
+  copy.setObjectiveValue(*model.cost, 3.0);
   model.solution(4.0)->setVariableValue(0, 5.0);
   EXPECT_EQ(Solution::copiedDecisionWrites.load(), writesBefore);
+  EXPECT_EQ(Solution::copiedObjectiveWrites.load(), objectiveWritesBefore);
   EXPECT_TRUE(a->valuesCopied.load());
   EXPECT_FALSE(copy.valuesCopied.load());
+  // A stored solution's objective writes count, one each.
+  a->setObjectiveValue(*model.cost, 4.0);
+  a->allocateOutputs();
+  EXPECT_EQ(Solution::copiedObjectiveWrites.load(), objectiveWritesBefore + 2);
 }
 
 TEST_F(EvaluatedSetTest, WalkWithValuesOfUnequalValueCountsReadsTheSolutions) {
