@@ -798,10 +798,13 @@ bool Dorvat::clampAndCopyWithoutRows() {
     plb[j] = workingLower;
     pub[j] = workingUpper;
     cells[j] = sign[j] * source[j];
-    // The solve driver's test of an empty range.
-    empty |= whole ? !(lpbounds::wholeLowerBound(workingLower, tolround) <=
-                       lpbounds::wholeUpperBound(workingUpper, tolround))
-                   : !(workingLower <= workingUpper);
+    // The solve driver's test of an empty range (an integer variable's by its bounds
+    // rounded inward).
+    if (whole)
+      empty |= !(lpbounds::wholeLowerBound(workingLower, tolround) <=
+                 lpbounds::wholeUpperBound(workingUpper, tolround));
+    else
+      empty |= !(workingLower <= workingUpper);
   }
   emptyRangeLoaded = empty;
   return anyInteger;
