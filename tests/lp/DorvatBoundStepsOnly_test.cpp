@@ -267,17 +267,19 @@ TEST(DorvatBoundStepsOnly, GivesTheGeneralLoopsStateByteForByte) {
 TEST(DorvatBoundStepsOnly, GivesTheGeneralStateOnEdgeValuesAndAcrossProblemKinds) {
   // Columns of every edge kind mixed at random: costs of both zero signs, tiny and huge
   // costs (the huge ones overflow when perturbed), bounds beyond the solver's infinity on
-  // either side or both, huge finite bounds and huge equal bounds. Each object solves a
-  // bounds-only problem, then one with rows over the same columns, then the first again, and
-  // then the first with changed bounds, and last the first as the LP relaxation of integer
-  // columns: both routes must leave the same state every time.
+  // either side or both, huge finite bounds (one pair as far apart as the clamp moves both
+  // inward by a shift with a half, which an integer column rounds) and huge equal bounds.
+  // Each object solves a bounds-only problem, then one with rows over the same columns, then
+  // the first again, then the first with changed bounds, and last the first as the LP
+  // relaxation of integer columns: both routes must leave the same state every time.
   const double costs[] = {0.0, -0.0, 1e-300, -1e-300, 1e-12, -3.5, 2.0, 1e300, -1e300, 1.7e308};
   struct Range {
     double lo, hi;
   };
-  const Range ranges[] = {{0.0, 1.0},   {-0.0, 0.0},        {-1e300, 1e300}, {-1e300, 2.0},     {-4.0, 1e300},
-                          {1e14, 2e14}, {1e300, 1e300},     {-3.0, -3.0},    {-kInf, kInf},     {0.0, 3e-12},
-                          {-0.0, 5.0},  {-1e15, -1e15 + 2}, {2.5, 1e30},     {-1e30, -1e30 + 1}};
+  const Range ranges[] = {{0.0, 1.0},    {-0.0, 0.0},        {-1e300, 1e300},  {-1e300, 2.0},
+                          {-4.0, 1e300}, {1e14, 2e14},       {1e300, 1e300},   {-3.0, -3.0},
+                          {-kInf, kInf}, {0.0, 3e-12},       {-0.0, 5.0},      {-1e15, -1e15 + 2},
+                          {2.5, 1e30},   {-1e30, -1e30 + 1}, {-1e15, 1e15 + 1}};
   std::mt19937_64 g(7);
   auto pick = [&g](int hi) { return std::uniform_int_distribution<int>(0, hi)(g); };
   for (int instance = 0; instance < 300; ++instance) {
