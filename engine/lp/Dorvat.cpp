@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "log/Format.h"
+#include "lp/LpIntegerBounds.h"
 #include "lp/LpResultCode.h"
 #include "model/CVantorelException.h"
 #include "platform/Numbers.h"
@@ -741,6 +742,74 @@ bool Dorvat::copyUserProblem() {
   return anyInteger;
 }
 
+bool Dorvat::clampAndCopyWithoutRows() {
+  // CheckVariables' clamp and copyUserProblem's bounds, kinds and objective, variable by
+  // variable: each variable's copy reads only its own clamped bounds, so the values are those
+  // of the two passes. No variable is free (N is n) and no target is set, so no target is
+  // clamped or copied and no partner is made; the partner map stays all zero.
+  const int n = m_NumberOfVariables;
+  const double inf = lptol::INF;
+  userVariables = n;
+  double* lower = m_LowerBounds.checkedRange(1, n);
+  double* upper = m_UpperBounds.checkedRange(1, n);
+  const bool* integer = m_Integer.checkedRange(1, n);
+  const double* source = m_ConstraintCoefficient[0].checkedRange(1, n);
+  int* ksign = KSIGN.checkedRange(1, n);
+  double* plb = PLB.checkedRange(1, n);
+  double* pub = PUB.checkedRange(1, n);
+  int* sign = userSign.checkedRange(1, n);
+  double* cells = A.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + n) + N2;  // a(1, c) is cells[c]
+  const double tolround = TOLROUND;
+  bool anyInteger = false;
+  bool empty = false;
+  for (int j = 1; j <= n; ++j) {
+    // CheckVariables.
+    if (lower[j] < -inf) lower[j] = -inf;
+    if (upper[j] > inf) upper[j] = inf;
+    double lb = lower[j];
+    double ub = upper[j];
+    if (!(lb < -lptol::INF_MINUS_1 || ub > lptol::INF_MINUS_1) && !(ub - lb < inf)) {
+      if (std::fabs(lb) <= 1000.0) {
+        upper[j] = lb + inf;
+      } else if (std::fabs(ub) < 1000.0) {
+        lower[j] = ub - inf;
+      } else {
+        double shift = ((ub - lb) - inf) / 2.0 + 1.0;
+        if (integer[j]) shift = roundHalfUp(shift);
+        lower[j] = lb + shift;
+        upper[j] = ub - shift;
+      }
+      lb = lower[j];
+      ub = upper[j];
+    }
+    // copyUserProblem.
+    const bool whole = integer[j];
+    anyInteger |= whole;
+    const int kind = whole ? 2 : 1;
+    ksign[j] = kind;
+    sign[j] = 1;
+    double workingLower = lb;
+    double workingUpper = ub;
+    if (lowerIsInfinite(lb) && !(ub < lb)) {
+      sign[j] = -1;
+      workingLower = -ub;
+      workingUpper = lptol::INF;
+    }
+    plb[j] = workingLower;
+    pub[j] = workingUpper;
+    cells[j] = sign[j] * source[j];
+    // The solve driver's test of an empty range (an integer variable's by its bounds
+    // rounded inward).
+    if (whole)
+      empty |= !(lpbounds::wholeLowerBound(workingLower, tolround) <=
+                 lpbounds::wholeUpperBound(workingUpper, tolround));
+    else
+      empty |= !(workingLower <= workingUpper);
+  }
+  emptyRangeLoaded = empty;
+  return anyInteger;
+}
+
 void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   const int n = m_NumberOfVariables;
   const int m = m_NumberOfConstraints;
@@ -802,15 +871,22 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   N = columns;
   // The problem is checked before anything of it changes.
   validateUserProblem(boundsMayBeNaN);
-  // 7. Clamp the user bounds and targets in place.
-  CheckVariables();
-  // 8. Sense.
-  SENSE = m_Minimize ? 1.0 : -1.0;
-  // 9. Copy the user problem; a working column is integer exactly when its user variable is.
-  // Only a plain LP solve leaves the arrays of the quiet block as they are: target values
-  // (XMAP, MATE) and free variables (the partner maps) write them from the copy on.
-  if (IMAP >= 1 || N != n) markQuietArraysWritten();
-  const bool anyInteger = copyUserProblem();
+  // 7. to 9. Clamp the user bounds and targets in place, the sense, and the copy of the user
+  // problem; a working column is integer exactly when its user variable is. Only a plain LP
+  // solve leaves the arrays of the quiet block as they are: target values (XMAP, MATE) and
+  // free variables (the partner maps) write them from the copy on.
+  copiedWithoutRows = rowFreeRoute && m == 0 && IMAP == 0 && N == n && n >= 1 && m_Integer.size() > n &&
+                      m_ConstraintCoefficient[0].size() > n;
+  bool anyInteger;
+  if (copiedWithoutRows) {
+    SENSE = m_Minimize ? 1.0 : -1.0;
+    anyInteger = clampAndCopyWithoutRows();
+  } else {
+    CheckVariables();
+    SENSE = m_Minimize ? 1.0 : -1.0;
+    if (IMAP >= 1 || N != n) markQuietArraysWritten();
+    anyInteger = copyUserProblem();
+  }
   // 10. Derived state.
   MM = M + 1;
   NN = N + 1;
@@ -825,6 +901,7 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   TRACKPIV = IPIV;
   if (anyInteger) INTEG = 1;
   if (anyInteger) markQuietArraysWritten();  // the integer search writes A2 and BSTSOL
+  plainRowFreeLoad = m == 0 && !anyInteger && IMAP == 0 && N == n && n >= 1;
   runCount.fetch_add(1, std::memory_order_relaxed);
   MAXERROR = lptol::INF;
   SolutionTrial = 0;
@@ -839,7 +916,10 @@ void Dorvat::buildStartTableau() {
   } else {
     // Preset ends by clearing the risk count and the tabu and basis counts (its end dump only
     // reads): they are cleared already.
-    Preset();
+    if (rowFreeRoute && plainRowFreeLoad && M == 0 && MM == 1)
+      presetWithoutRows();
+    else
+      Preset();
   }
   NUMINVERT = 0;
   RISKFLAG = 0;

@@ -242,7 +242,10 @@ class Dorvat {
   void releaseNodeArrays();
 
   // The steps of the LP phase that have a variant of their own for a tableau without
-  // constraint rows (MM = 1) take it: Preset's column pass (boundAndListColumnsWithoutRows),
+  // constraint rows (MM = 1) take it: the clamp and copy of the problem in one pass
+  // (clampAndCopyWithoutRows), the start tableau of a problem without integer columns,
+  // targets and free variables in two (presetWithoutRows), Preset's column pass
+  // (boundAndListColumnsWithoutRows),
   // Primal0C's bound steps (primalBoundStepsOnly), the dual simplex A's run on the empty row
   // set (no row to choose: optimal at once, or stopped at the iteration limit) and a
   // re-inversion attempt on an undrifted row 1 (reinvertInPlaceWithoutRows). Each variant
@@ -372,7 +375,14 @@ class Dorvat {
   // full precision. A variable whose upper bound alone is finite enters negated (x = -y with
   // y >= -u); a free variable is split into two non-negative columns, x = y - z, the column
   // of z appended after the user variables. ORIG_N counts the working columns.
-  int userVariables = 0;                    // n of the user problem
+  int userVariables = 0;  // n of the user problem
+  // The loaded problem has no constraint row, no integer column, no target values and no
+  // free variable (set by prepareWorkingProblem): its start tableau is built by
+  // presetWithoutRows.
+  bool plainRowFreeLoad = false;
+  // clampAndCopyWithoutRows copied the problem (and found emptyRangeLoaded) in this solve.
+  bool copiedWithoutRows = false;
+  bool emptyRangeLoaded = false;
   LpArray<int> userSign{"userSign"};        // per user variable: 1, or -1 when negated
   LpArray<int> userPartner{"userPartner"};  // per user variable: working column of z, 0 none
   // Per working column: the user variable whose negative part z it is, 0 for the others.
@@ -813,6 +823,12 @@ class Dorvat {
   // with infinite bounds (the userSign and userPartner maps). Returns whether any variable
   // is integer.
   bool copyUserProblem();
+  // CheckVariables and copyUserProblem in one pass over the variables for a problem without
+  // rows, target values and free variables whose arrays hold every variable: each variable
+  // clamped and copied as the two steps clamp and copy it. Returns whether any variable is
+  // integer; sets emptyRangeLoaded to whether a variable's working range is empty as the
+  // solve driver tests it.
+  bool clampAndCopyWithoutRows();
   // Maps the working values BestSolution[1..ORIG_N] back to the user variables 1..n.
   void mapBackToUserVariables();
   void setWorkingSizes(int n, int m);
@@ -1029,6 +1045,12 @@ class Dorvat {
   // for a build without rows and without integer columns: the same values, the objective
   // constant shifted in the same column order.
   void boundAndListColumnsWithoutRows();
+  // Preset for a loaded problem without rows, integer columns, targets and free variables
+  // (plainRowFreeLoad): the shift of the objective into columns 2..N + 1, the working bounds,
+  // the objective constant, the column list and the cleared tabu and basis counts in one pass
+  // over the columns, then the perturbed costs and row 1 of T in one pass over the listed
+  // columns. The same values, operations and draws as Preset's steps.
+  void presetWithoutRows();
   // Rounds the right-hand side of every inequality row whose terms are all integer.
   void roundIntegerRowRightHandSides();
   // Marks implied integer slacks and continuous columns; returns the columns marked.

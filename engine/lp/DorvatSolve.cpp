@@ -247,7 +247,10 @@ int Dorvat::Solve(int lpOnly, bool firstIntegerFeasible) {
     return !(lower <= upper);
   };
   const int n = ORIG_N;
-  if (KSIGN.size() > n && PLB.size() > n && PUB.size() > n) {
+  if (copiedWithoutRows) {
+    // The copy has tested the ranges as it wrote them.
+    emptyRange = emptyRangeLoaded;
+  } else if (KSIGN.size() > n && PLB.size() > n && PUB.size() > n) {
     // The arrays hold columns 1..ORIG_N (they are sized for it): read after one range check.
     const int* ksign = KSIGN.checkedRange(0, n);
     const double* plb = PLB.checkedRange(0, n);

@@ -1,13 +1,15 @@
-// The LP phase on problems without constraint rows: its row-free steps (the bound-step-only
-// primal loop and its one-pass form before the re-inversion, the re-inversion's snapshot and
-// rebuild in one pass and its complementing and classification on row 1, the dual simplex A's
-// start on an empty row set, ...) against the general steps (Dorvat::rowFreeRoute off) on
+// The solve of problems without constraint rows: its row-free steps (the clamp and copy of
+// the problem in one pass, the start tableau's build in two, the bound-step-only primal loop
+// and its one-pass form before the re-inversion, the re-inversion's snapshot and rebuild in
+// one pass and its complementing and classification on row 1, the dual simplex A's start on
+// an empty row set, ...) against the general steps (Dorvat::rowFreeRoute off) on
 // random bounds-only problems, each followed by a second solve, the same problem as an LP
 // relaxation of integer columns and with a target-value objective, and an integer or
 // constrained solve on the same object. Both sides must leave the same state after every
 // solve: the result and the point, the counters, the tolerances, the random engine, the
-// printed text, every zero-filled work array whole and the written-first arrays a
-// re-inversion writes (the others are written before they are read).
+// printed text, the user bounds, every zero-filled work array whole, the loaded upper bounds
+// and sign map, and the written-first arrays a re-inversion writes (the others are written
+// before they are read).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -171,8 +173,18 @@ SolveState solveAndRecord(Dorvat& d, NumberEngine& engine, const Problem& p, int
        {d.X0GAP, d.X0_LP, d.TOLRHS, d.TOLCOST, d.PZERO3, d.MAXERROR, d.MAXERRORB, d.TOLBOD, d.PtbMult})
     s.scalars.push_back(bits(v));
   for (int j = 0; j <= d.m_NumberOfVariables; ++j) s.scalars.push_back(bits(d.BestSolution[j]));
+  // The user bounds as the solve's clamp left them.
+  for (int j = 1; j <= d.m_NumberOfVariables; ++j) {
+    s.scalars.push_back(bits(d.m_LowerBounds[j]));
+    s.scalars.push_back(bits(d.m_UpperBounds[j]));
+  }
   s.scalars.push_back(engine.getState());
   test::appendZeroFilledWorkArrays(s.arrays, d);
+  // The loaded upper bounds (every variable's set at the start of a solve, element 0 left as
+  // the block holds it) and the sign map of the user variables.
+  for (std::int64_t v = 1; v < d.PUB.size(); ++v) s.arrays.push_back(bits(d.PUB[v]));
+  for (std::int64_t j = 0; j < d.userSign.size(); ++j)
+    s.arrays.push_back(static_cast<std::uint64_t>(d.userSign[j]));
   // The written-first arrays that every re-inversion attempt writes, when one ran in this
   // solve (their bytes are otherwise whatever the block held, which differs between two
   // objects): the snapshot of the variables' states and the basis counts and tabu marks it
@@ -255,16 +267,19 @@ TEST(DorvatBoundStepsOnly, GivesTheGeneralLoopsStateByteForByte) {
 TEST(DorvatBoundStepsOnly, GivesTheGeneralStateOnEdgeValuesAndAcrossProblemKinds) {
   // Columns of every edge kind mixed at random: costs of both zero signs, tiny and huge
   // costs (the huge ones overflow when perturbed), bounds beyond the solver's infinity on
-  // either side or both, huge finite bounds and huge equal bounds. Each object solves a
-  // bounds-only problem, then one with rows over the same columns, then the first again, and
-  // then the first with changed bounds: both routes must leave the same state every time.
+  // either side or both, huge finite bounds (one pair as far apart as the clamp moves both
+  // inward by a shift with a half, which an integer column rounds) and huge equal bounds.
+  // Each object solves a bounds-only problem, then one with rows over the same columns, then
+  // the first again, then the first with changed bounds, and last the first as the LP
+  // relaxation of integer columns: both routes must leave the same state every time.
   const double costs[] = {0.0, -0.0, 1e-300, -1e-300, 1e-12, -3.5, 2.0, 1e300, -1e300, 1.7e308};
   struct Range {
     double lo, hi;
   };
-  const Range ranges[] = {{0.0, 1.0},   {-0.0, 0.0},        {-1e300, 1e300}, {-1e300, 2.0},     {-4.0, 1e300},
-                          {1e14, 2e14}, {1e300, 1e300},     {-3.0, -3.0},    {-kInf, kInf},     {0.0, 3e-12},
-                          {-0.0, 5.0},  {-1e15, -1e15 + 2}, {2.5, 1e30},     {-1e30, -1e30 + 1}};
+  const Range ranges[] = {{0.0, 1.0},    {-0.0, 0.0},        {-1e300, 1e300},  {-1e300, 2.0},
+                          {-4.0, 1e300}, {1e14, 2e14},       {1e300, 1e300},   {-3.0, -3.0},
+                          {-kInf, kInf}, {0.0, 3e-12},       {-0.0, 5.0},      {-1e15, -1e15 + 2},
+                          {2.5, 1e30},   {-1e30, -1e30 + 1}, {-1e15, 1e15 + 1}};
   std::mt19937_64 g(7);
   auto pick = [&g](int hi) { return std::uniform_int_distribution<int>(0, hi)(g); };
   for (int instance = 0; instance < 300; ++instance) {
@@ -286,11 +301,14 @@ TEST(DorvatBoundStepsOnly, GivesTheGeneralStateOnEdgeValuesAndAcrossProblemKinds
     Problem moved = box;
     for (int j = 0; j < n; ++j)
       if (moved.ub[j] < 1e20 && moved.lb[j] > -1e20) moved.ub[j] = moved.lb[j] + (j % 3);
+    Problem relaxed = box;  // the same columns integer (the clamp rounds its shifts), solved as an LP
+    relaxed.integer.assign(static_cast<std::size_t>(n), true);
     const std::uint64_t seed = g();
     const auto sides =
         solveOnBothRoutes(seed, [&](Dorvat& d, NumberEngine& engine, std::vector<SolveState>& out) {
           for (const Problem* p : {&box, &dense, &box, &moved})
             out.push_back(solveAndRecord(d, engine, *p, 0, instance % 25 == 0));
+          out.push_back(solveAndRecord(d, engine, relaxed, 0, instance % 25 == 0, 1));
         });
     for (std::size_t k = 0; k < sides[0].size(); ++k) {
       ASSERT_EQ(sides[0][k].scalars, sides[1][k].scalars) << "instance " << instance << " solve " << k;
