@@ -113,6 +113,12 @@ class VantorelModel {
   VantorelSolution GetEmptySolution();
   bool PredictSolution(const CVantorelSolution& record);
   std::int32_t GetNumberOfCompletedIterations();
+  // CreateSolution, SubmitSolution and GetNumberOfCompletedIterations for a caller that holds
+  // modelLock() already (the create and submit commands hold it for their whole run): the
+  // same steps without taking the recursive lock once more.
+  VantorelSolution createSolutionLocked();
+  std::optional<CVantorelSolution> submitSolutionLocked(const CVantorelSolution& record);
+  std::int32_t completedIterationsLocked() const;
   std::vector<VantorelSolution> GetAllSolutions();
   std::vector<VantorelSolution> GetBestSolutions(std::int32_t n);
   VantorelSolution CopySolution(const VantorelSolution& source);

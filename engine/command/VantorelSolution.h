@@ -51,6 +51,8 @@ class VantorelSolution {
   bool SetValueLocked(std::string_view name, double value, ValueOrder& order);
   // The model's completed-iteration count after the hand-back; -1 on failure.
   std::int32_t Submit();
+  // Submit for a caller that holds the model's lock (the submit command does).
+  std::int32_t SubmitLocked();
   std::int32_t Reject();
 
   // The owning model (not owned: the model keeps its listed handles, and a handle never
