@@ -4,8 +4,9 @@
 // name with ";" and a replication number, an objective's name with ";cw" or ";" and a
 // replication number, a text constraint's name with ";LHS;" or ";RHS;" and a clause number.
 //
-// Threads: GetValue and SetValue hold the model's lock for the whole lookup and access;
-// SetValueLocked expects its caller to hold it.
+// Threads: GetValue and SetValue hold the model's lock for the whole lookup and access, and
+// Submit for the submission and the count it answers; SetValueLocked and SubmitLocked expect
+// their caller to hold it.
 #pragma once
 
 #include <cstddef>
