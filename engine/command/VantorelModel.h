@@ -14,9 +14,8 @@
 // Threads: one std::recursive_mutex (lock) guards the model and its run for each operation,
 // re-entrant because operations call one another; the ...Locked forms are for a caller that
 // holds it already (the create and submit commands hold it for their whole run). Lock order:
-// command lock, model lock (the
-// destination's before the source's when solutions are copied), the definition's mapping
-// lock, then the store and list locks.
+// command lock, model lock (the destination's before the source's when solutions are copied),
+// the definition's mapping lock, then the store and list locks.
 #pragma once
 
 #include <cstdint>
