@@ -96,13 +96,11 @@ class BorrowedLines {
 };
 
 // Applies the value lines of a request's body (the text after its header line); every name the
-// handle refuses is ignored. The model lock is taken once for all lines rather than once per
-// value. The lines of the plain shape the interface library writes are read where they stand;
-// from the first other line on, the rest of the body is split into lines and each read by the
-// general rules, as the whole request's split would give them.
-void applyValueLines(VantorelSolution& handle, std::string_view body) {
-  std::unique_lock<std::recursive_mutex> guard;
-  if (handle.hasRecord()) guard = std::unique_lock(handle.opt->modelLock());
+// handle refuses is ignored. The caller holds the model lock when the handle has a record (once
+// for all lines rather than once per value). The lines of the plain shape the interface library
+// writes are read where they stand; from the first other line on, the rest of the body is split
+// into lines and each read by the general rules, as the whole request's split would give them.
+void applyValueLinesLocked(VantorelSolution& handle, std::string_view body) {
   ValueOrder order;
   std::size_t at = 0;
   std::string_view name;
@@ -120,6 +118,18 @@ void applyValueLines(VantorelSolution& handle, std::string_view body) {
     handle.SetValueLocked(lineName, value, order);
   }
 }
+
+// applyValueLinesLocked under the model lock, taken here.
+void applyValueLines(VantorelSolution& handle, std::string_view body) {
+  std::unique_lock<std::recursive_mutex> guard;
+  if (handle.hasRecord()) guard = std::unique_lock(handle.opt->modelLock());
+  applyValueLinesLocked(handle, body);
+}
+
+// Vantorel::AppendStatusLine and Vantorel::BuildCandidateOutput for a caller that holds the
+// model lock when the handle has a model (defined beside their public forms below).
+void appendStatusLineLocked(std::string& out, const VantorelSolution& handle);
+std::string candidateOutputLocked(std::int32_t modelId, const VantorelSolution& handle);
 
 // The room of a candidate text's first two lines: two ids, three counts and four flags.
 constexpr std::size_t kCandidateHeadRoom = 2 * 12 + 3 * 12 + 8;
@@ -196,6 +206,14 @@ std::string Vantorel::BuildStatusLine(const VantorelSolution& handle) {
 }
 
 void Vantorel::AppendStatusLine(std::string& out, const VantorelSolution& handle) {
+  std::unique_lock<std::recursive_mutex> guard;
+  if (handle.hasRecord()) guard = std::unique_lock(handle.opt->modelLock());
+  appendStatusLineLocked(out, handle);
+}
+
+namespace {
+
+void appendStatusLineLocked(std::string& out, const VantorelSolution& handle) {
   if (!handle.hasRecord()) {
     out += "-1 -1 -1 0 0 0 0";
     return;
@@ -210,7 +228,6 @@ void Vantorel::AppendStatusLine(std::string& out, const VantorelSolution& handle
   bool complete = false;
   bool suggested = false;
   {
-    std::scoped_lock guard(handle.opt->modelLock());
     iteration = solution.iteration;
     if (handle.opt->definition().useReplications) replication = solution.replicationId;
     // A record refuses the replication count without replications and the feasibility before
@@ -239,6 +256,8 @@ void Vantorel::AppendStatusLine(std::string& out, const VantorelSolution& handle
                         ' ', metConfidence ? '1' : '0', ' ', suggested ? '1' : '0'};
   out.append(flags, sizeof flags);
 }
+
+}  // namespace
 
 std::string Vantorel::BuildSolutionOutput(VantorelModel& model, const VantorelSolution& handle) {
   std::string out = "\n";
@@ -284,6 +303,14 @@ std::string Vantorel::BuildSolutionOutput(VantorelModel& model, const VantorelSo
 }
 
 std::string Vantorel::BuildCandidateOutput(std::int32_t modelId, const VantorelSolution& handle) {
+  std::unique_lock<std::recursive_mutex> guard;
+  if (handle.opt) guard = std::unique_lock(handle.opt->modelLock());
+  return candidateOutputLocked(modelId, handle);
+}
+
+namespace {
+
+std::string candidateOutputLocked(std::int32_t modelId, const VantorelSolution& handle) {
   std::string out;
   const auto appendHeader = [&]() {
     appendInt(out, modelId);
@@ -293,21 +320,19 @@ std::string Vantorel::BuildCandidateOutput(std::int32_t modelId, const VantorelS
   };
   if (!handle.opt) {
     appendHeader();
-    AppendStatusLine(out, handle);
+    appendStatusLineLocked(out, handle);
     return out;
   }
-  // One lock for the status line and the whole list (the status line takes the recursive lock
-  // again, which its owner does without contention). An input's value is the record's value
-  // at the variable's position, as GetValue finds it; the empty name, which GetValue refuses,
-  // still goes there.
-  std::scoped_lock guard(handle.opt->modelLock());
+  // One hold of the lock (the caller's) for the status line and the whole list. An input's
+  // value is the record's value at the variable's position, as GetValue finds it; the empty
+  // name, which GetValue refuses, still goes there.
   // Each input's line is a line feed, the name, a blank and the number, written in place in
   // room made for all of them at once (with the room writeDouble needs for every number).
   std::size_t linesRoom = 0;
   for (const auto& [name, variable] : handle.opt->inputs) linesRoom += name.size() + 2 + kDoubleTextRoom;
   out.reserve(kCandidateHeadRoom + linesRoom);
   appendHeader();
-  AppendStatusLine(out, handle);
+  appendStatusLineLocked(out, handle);
   const Solution* record = handle.hasRecord() ? handle.csol->solution.get() : nullptr;
   const std::size_t linesStart = out.size();
   out.resize(linesStart + linesRoom);
@@ -330,6 +355,8 @@ std::string Vantorel::BuildCandidateOutput(std::int32_t modelId, const VantorelS
   out.resize(static_cast<std::size_t>(w - out.data()));
   return out;
 }
+
+}  // namespace
 
 std::string Vantorel::BuildListOutput(VantorelModel& model, const std::vector<VantorelSolution>& handles) {
   std::string out;
@@ -376,12 +403,12 @@ std::string Vantorel::CreateSolution(RequestText text) {
     const std::int32_t id = readCommandInt(requireText(text));
     const std::shared_ptr<VantorelModel> model = lookUp(id);
     if (!model) return "ERROR BAD OPTIMIZATION ID";
-    // The model lock once for the whole command: the operations below take it again, which
-    // its owner does without contention.
+    // The model lock once for the whole command; the steps below are the forms that run under
+    // it without taking it again.
     const std::scoped_lock guard(model->modelLock());
-    const VantorelSolution handle = model->CreateSolution();
+    const VantorelSolution handle = model->createSolutionLocked();
     if (!handle.hasRecord()) return "ERROR CANNOT CREATE; REASON = " + formatInt(model->terminationReason());
-    return BuildCandidateOutput(id, handle);
+    return candidateOutputLocked(id, handle);
   });
 }
 
@@ -393,12 +420,12 @@ std::string Vantorel::SubmitSolution(RequestText text) {
     const std::shared_ptr<VantorelModel> model = lookUp(id);
     if (!model) return "ERROR BAD OPTIMIZATION ID";
     // The model lock once for the whole command (the handle found stays in place meanwhile);
-    // the operations below take it again, which its owner does without contention.
+    // the steps below are the forms that run under it without taking it again.
     const std::scoped_lock guard(model->modelLock());
     VantorelSolution* handle = solutionAt(*model, index);
     if (!handle) return "ERROR BAD SOLUTION ID";
-    applyValueLines(*handle, request.body);
-    const std::int32_t count = handle->Submit();
+    applyValueLinesLocked(*handle, request.body);
+    const std::int32_t count = handle->SubmitLocked();
     return count >= 0 ? formatInt(count) : "ERROR SUBMITTING";
   });
 }

@@ -12,9 +12,10 @@
 // VantorelModelSettings.cpp (settings), VantorelModelLifeCycle.cpp (Initialize and after).
 //
 // Threads: one std::recursive_mutex (lock) guards the model and its run for each operation,
-// re-entrant because operations call one another. Lock order: command lock, model lock (the
-// destination's before the source's when solutions are copied), the definition's mapping
-// lock, then the store and list locks.
+// re-entrant because operations call one another; the ...Locked forms are for a caller that
+// holds it already (the create and submit commands hold it for their whole run). Lock order:
+// command lock, model lock (the destination's before the source's when solutions are copied),
+// the definition's mapping lock, then the store and list locks.
 #pragma once
 
 #include <cstdint>
@@ -113,6 +114,12 @@ class VantorelModel {
   VantorelSolution GetEmptySolution();
   bool PredictSolution(const CVantorelSolution& record);
   std::int32_t GetNumberOfCompletedIterations();
+  // CreateSolution, SubmitSolution and GetNumberOfCompletedIterations for a caller that holds
+  // modelLock() already (the create and submit commands hold it for their whole run): the
+  // same steps without taking the recursive lock once more.
+  VantorelSolution createSolutionLocked();
+  std::optional<CVantorelSolution> submitSolutionLocked(const CVantorelSolution& record);
+  std::int32_t completedIterationsLocked() const;
   std::vector<VantorelSolution> GetAllSolutions();
   std::vector<VantorelSolution> GetBestSolutions(std::int32_t n);
   VantorelSolution CopySolution(const VantorelSolution& source);

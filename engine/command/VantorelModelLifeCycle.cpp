@@ -97,6 +97,10 @@ void VantorelModel::applySettings() {
 
 VantorelSolution VantorelModel::CreateSolution() {
   std::scoped_lock guard(lock);
+  return createSolutionLocked();
+}
+
+VantorelSolution VantorelModel::createSolutionLocked() {
   if (!initializeLocked()) return VantorelSolution();
   std::optional<CVantorelSolution> next = run->getNextSolution();
   if (!next) return VantorelSolution();
@@ -107,6 +111,10 @@ VantorelSolution VantorelModel::CreateSolution() {
 
 std::optional<CVantorelSolution> VantorelModel::SubmitSolution(const CVantorelSolution& record) {
   std::scoped_lock guard(lock);
+  return submitSolutionLocked(record);
+}
+
+std::optional<CVantorelSolution> VantorelModel::submitSolutionLocked(const CVantorelSolution& record) {
   if (!initializeLocked()) return std::nullopt;
   return run->evaluateComplete(record);
 }
@@ -135,6 +143,10 @@ bool VantorelModel::PredictSolution(const CVantorelSolution& record) {
 
 std::int32_t VantorelModel::GetNumberOfCompletedIterations() {
   std::scoped_lock guard(lock);
+  return completedIterationsLocked();
+}
+
+std::int32_t VantorelModel::completedIterationsLocked() const {
   return initSuccess ? run->getEvaluatedSolutionCount() : 0;
 }
 

@@ -158,10 +158,17 @@ bool VantorelSolution::SetValueLocked(std::string_view name, double value, Value
 
 std::int32_t VantorelSolution::Submit() {
   if (!hasRecord()) return -1;
-  std::optional<CVantorelSolution> returned = opt->SubmitSolution(*csol);
+  // One hold of the model lock for the submission and the count after it.
+  std::scoped_lock guard(opt->modelLock());
+  return SubmitLocked();
+}
+
+std::int32_t VantorelSolution::SubmitLocked() {
+  if (!hasRecord()) return -1;
+  std::optional<CVantorelSolution> returned = opt->submitSolutionLocked(*csol);
   if (!returned) return -1;
   csol = std::move(returned);
-  return opt->GetNumberOfCompletedIterations();
+  return opt->completedIterationsLocked();
 }
 
 std::int32_t VantorelSolution::Reject() {

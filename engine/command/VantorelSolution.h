@@ -4,8 +4,9 @@
 // name with ";" and a replication number, an objective's name with ";cw" or ";" and a
 // replication number, a text constraint's name with ";LHS;" or ";RHS;" and a clause number.
 //
-// Threads: GetValue and SetValue hold the model's lock for the whole lookup and access;
-// SetValueLocked expects its caller to hold it.
+// Threads: GetValue and SetValue hold the model's lock for the whole lookup and access, and
+// Submit for the submission and the count it answers; SetValueLocked and SubmitLocked expect
+// their caller to hold it.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +52,8 @@ class VantorelSolution {
   bool SetValueLocked(std::string_view name, double value, ValueOrder& order);
   // The model's completed-iteration count after the hand-back; -1 on failure.
   std::int32_t Submit();
+  // Submit for a caller that holds the model's lock (the submit command does).
+  std::int32_t SubmitLocked();
   std::int32_t Reject();
 
   // The owning model (not owned: the model keeps its listed handles, and a handle never

@@ -87,7 +87,8 @@ std::int32_t EvaluationReplicationsManager::numberOfSlots() const {
 // ---- hand-out
 
 std::optional<std::int32_t> EvaluationReplicationsManager::findAvailableEvaluator() {
-  Guard guard(lock);
+  // Only the driver changes the slots, and this is the driver: the read needs no lock (the
+  // background search's reads of the slots take it against the driver's changes).
   if (outForEvaluation.size() == 0) return std::nullopt;
   // The first free slot from lastPindex on, wrapping round.
   const std::optional<std::size_t> slot =
@@ -237,13 +238,12 @@ CVantorelSolution EvaluationReplicationsManager::completeEvaluation(const CVanto
   bool minimumComplete = false;
   const std::shared_ptr<Solution> p = gatherIntoParent(s, true, &minimumComplete);
   // Below the minimum the copies queued at hand-out are still to come back.
-  if (minimumComplete) {
-    if (p->replicationsComplete()) {
-      fileCompletedParent(p);
-    } else {
-      queueNextReplication(*s, p);
-    }
+  if (minimumComplete && p->replicationsComplete()) {
+    // The slot is emptied in the hand-over's last critical section.
+    fileCompletedParent(p, true, s.get());
+    return reportParent(*s, p, driver);
   }
+  if (minimumComplete) queueNextReplication(*s, p);
   freeSlot(*s);
   return reportParent(*s, p, driver);
 }
@@ -338,23 +338,31 @@ void EvaluationReplicationsManager::eraseReplicatingLocked(std::int32_t iteratio
 }
 
 void EvaluationReplicationsManager::fileCompletedParent(const std::shared_ptr<Solution>& p,
-                                                        bool frontierObjective) {
+                                                        bool frontierObjective, const Solution* returned) {
   p->isEvaluated = true;
   p->replicationId = p->numReps;
-  addToCompletedList(p);
-  addToEvaluatedSolutions(p);
   if (frontierObjective && vantorelDef.frontierHooks) {
+    addToCompletedList(p);
+    addToEvaluatedSolutions(p);
     {
       Guard guard(lock);
       eraseReplicatingLocked(p->iteration);
     }
     vantorelDef.frontierHooks->calculateObjective(vantorelDef, *p);
-    processEvaluatedSolutions();
+    processEvaluatedSolutions(HandOver{nullptr, std::nullopt, returned});
     return;
   }
-  // Nothing runs between the parent's removal and the hand-over: the removal is made in the
-  // hand-over's first critical section.
-  processEvaluatedSolutions(p->iteration);
+  // The store and the log read nothing of the completed list, so the parent is filed there
+  // after them, and taken out of replicatingSolutions, in the hand-over's first critical
+  // section (until then the background search finds it among the parents in progress). A
+  // store or log that fails leaves the parent in the completed list, as filing it first did.
+  try {
+    addToEvaluatedSolutions(p);
+  } catch (...) {
+    addToCompletedList(p);
+    throw;
+  }
+  processEvaluatedSolutions(HandOver{&p, p->iteration, returned});
 }
 
 void EvaluationReplicationsManager::queueNextReplication(const Solution& s,
@@ -368,6 +376,10 @@ void EvaluationReplicationsManager::queueNextReplication(const Solution& s,
 
 void EvaluationReplicationsManager::freeSlot(const Solution& s) {
   Guard guard(lock);
+  freeSlotLocked(s);
+}
+
+void EvaluationReplicationsManager::freeSlotLocked(const Solution& s) {
   if (s.parallelIndex >= 0 && static_cast<std::size_t>(s.parallelIndex) < outForEvaluation.size())
     outForEvaluation.set(static_cast<std::size_t>(s.parallelIndex), nullptr);
 }
@@ -412,12 +424,13 @@ void EvaluationReplicationsManager::addToEvaluatedSolutions(const std::shared_pt
   if (const auto& store = vantorelDef.queueEvaluated) store->addSolution(solution);
 }
 
-void EvaluationReplicationsManager::processEvaluatedSolutions(std::optional<std::int32_t> finishedIteration) {
+void EvaluationReplicationsManager::processEvaluatedSolutions(const HandOver& handOver) {
   // The slots in order; an empty one holds nothing to pass on, so the next occupied one is
   // taken directly. The lock is let go only around the factory's call: the clearing of a
   // slot and the search for the next occupied one are one critical section.
   std::unique_lock guard(lock);
-  if (finishedIteration) eraseReplicatingLocked(*finishedIteration);
+  if (handOver.completed != nullptr) addToCompletedListLocked(*handOver.completed);
+  if (handOver.finishedIteration) eraseReplicatingLocked(*handOver.finishedIteration);
   for (std::size_t slot = returnedFromEvaluation.nextOccupied(0); slot < returnedFromEvaluation.size();
        slot = returnedFromEvaluation.nextOccupied(slot + 1)) {
     const std::shared_ptr<Solution> completed = returnedFromEvaluation.at(slot);
@@ -426,6 +439,7 @@ void EvaluationReplicationsManager::processEvaluatedSolutions(std::optional<std:
     guard.lock();
     if (returnedFromEvaluation.at(slot) == completed) returnedFromEvaluation.set(slot, nullptr);
   }
+  if (handOver.returned != nullptr) freeSlotLocked(*handOver.returned);
 }
 
 void EvaluationReplicationsManager::clearCompletedSolutions() {

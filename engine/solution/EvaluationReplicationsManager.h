@@ -6,15 +6,18 @@
 // answers to the driver and to the generators' duplicate test. The serial-replication and
 // heat-map managers derive from it.
 //
-// Threads: the driver calls every operation under the global command lock, one at a time. The
-// background surrogate search reads the per-slot lists and the parents in progress from its
-// own thread (getDuplicateParallelSolution, countReplicatingSolutions), so one mutex (lock)
-// guards outForEvaluation, returnedFromEvaluation, replicatingSolutions (with its spare node)
-// and lastPindex; every
-// operation takes it around each read or change of them. It is never held while a store, the
-// factory, the solution log, monitorStatus or a solution's completion is called, and nothing
-// takes it while holding a queue, list or store lock. Lock order: manager, then a queue's lock
-// (which is its list's).
+// Threads: the driver calls every operation under the global command lock, one at a time (a
+// nested run's driver is the one thread that runs it). The background surrogate search reads
+// the per-slot lists and the parents in progress from its own thread
+// (getDuplicateParallelSolution, countReplicatingSolutions), so one mutex (lock) guards
+// outForEvaluation, returnedFromEvaluation and replicatingSolutions (with its spare node):
+// every change of them is made under it, and every read from another thread takes it. The
+// driver is their only writer, so its own search for a free slot reads outForEvaluation
+// without the lock: nothing changes the list meanwhile, and the command lock orders one driver
+// operation after the next. lastPindex is the driver's alone and needs no lock. The lock is
+// never held while a store, the factory, the solution log, monitorStatus or a solution's
+// completion is called, and nothing takes it while holding a queue, list or store lock. Lock
+// order: manager, then a queue's lock (which is its list's).
 // The background search also reads numReps of the parents in replicatingSolutions, so the
 // gathering of a replication into a parent already in that map runs under the lock (gathering
 // takes only the expression solvers' own leaf locks, which never lead back here).
@@ -97,6 +100,8 @@ class EvaluationReplicationsManager {
   virtual std::shared_ptr<Solution> getSolutionForEvaluation();
   virtual bool replicationsAreComplete(Solution& solution);
 
+  // The first free slot from lastPindex on, wrapping round, which becomes lastPindex; none when
+  // every slot is taken. The driver's own read, without the lock (see the header comment).
   std::optional<std::int32_t> findAvailableEvaluator();
   bool stopNewSolutionEvaluation();
   std::shared_ptr<Solution> createReplicationSolution(const Solution& parent, std::int32_t k);
@@ -104,9 +109,19 @@ class EvaluationReplicationsManager {
   bool minimumReplicationsComplete(const Solution& solution);
   void addToCompletedList(const std::shared_ptr<Solution>& solution);
   void addToEvaluatedSolutions(const std::shared_ptr<Solution>& solution);
-  // Hands the completed list to the factory, slot by slot; a finished iteration given is first
-  // taken out of replicatingSolutions, in the same critical section as the first slot's read.
-  void processEvaluatedSolutions(std::optional<std::int32_t> finishedIteration = std::nullopt);
+  // What the hand-over of the completed list does besides, in its own critical sections.
+  struct HandOver {
+    // Filed in the completed list first (addToCompletedList), in the first critical section.
+    const std::shared_ptr<Solution>* completed = nullptr;
+    // Taken out of replicatingSolutions in the first critical section.
+    std::optional<std::int32_t> finishedIteration;
+    // The returned solution whose slot is emptied (freeSlot) in the last critical section.
+    const Solution* returned = nullptr;
+  };
+  // Hands the completed list to the factory, slot by slot, with what handOver adds before and
+  // after: the same steps one by one would take a lock each.
+  void processEvaluatedSolutions(const HandOver& handOver);
+  void processEvaluatedSolutions() { processEvaluatedSolutions(HandOver{}); }
   void clearCompletedSolutions();
   bool isBeingEvaluated(std::int32_t iteration, std::int32_t replicationId);
   bool isSolutionInSuggestedQueue(std::int32_t iteration, std::int32_t replicationId);
@@ -163,12 +178,15 @@ class EvaluationReplicationsManager {
                                              bool copyMetaData = true, bool* minimumComplete = nullptr);
   // Marks the parent evaluated, files it, takes it out of replicatingSolutions, computes its
   // frontier objective in a frontier run when frontierObjective is set, and hands the
-  // completed list to the factory.
-  void fileCompletedParent(const std::shared_ptr<Solution>& parent, bool frontierObjective = true);
+  // completed list to the factory; a returned solution given then leaves its slot (freeSlot).
+  void fileCompletedParent(const std::shared_ptr<Solution>& parent, bool frontierObjective = true,
+                           const Solution* returned = nullptr);
   // Queues the parent's next replication unless it is already queued or out.
   void queueNextReplication(const Solution& returned, const std::shared_ptr<Solution>& parent);
   // Empties the returned solution's slot.
   void freeSlot(const Solution& solution);
+  // freeSlot for a caller that holds lock.
+  void freeSlotLocked(const Solution& solution);
   // The iteration numbers of the solutions out for evaluation, in slot order.
   std::vector<std::int32_t> iterationsOut();
   // addToCompletedList with the manager's lock already held.
@@ -183,7 +201,7 @@ class EvaluationReplicationsManager {
 
   using ReplicatingMap = std::map<std::int32_t, std::shared_ptr<Solution>>;
 
-  // Guards the five fields below (see the header comment).
+  // Guards the four fields below (see the header comment); lastPindex is the driver's own.
   mutable std::mutex lock;
   // The solution each evaluator slot is evaluating; an empty entry is a free evaluator. The
   // list keeps its occupied slots in order, so the operations visit only those.

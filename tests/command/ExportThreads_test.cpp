@@ -1,9 +1,12 @@
 // Many client threads calling the exports at once on several models: every reply is whole,
-// and the command lock keeps the models consistent (run under TSan and ASan in CI).
+// and the command lock keeps the models consistent; and threads submitting through the engine's
+// handles each get the count of their own submission (run under TSan and ASan in CI).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,6 +91,35 @@ TEST(ExportThreads, EightThreadsOfMixedCallsGetWholeReplies) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(broken.load(), 0) << firstBroken;
   for (const std::string& id : ids) takeReply(delete_model(nullptr, id.c_str()));
+}
+
+// A handle's submission and the count it answers are one step under the model lock: threads
+// that submit at once each get the count of the store with their own solution the last one in,
+// so the counts are 1 to N, each once.
+TEST(ExportThreads, EachSubmissionAnswersItsOwnCount) {
+  constexpr int kThreads = 4;
+  constexpr int kSubmissions = 200;
+  ScriptedModel run;
+  ASSERT_TRUE(run.started);
+  std::vector<std::vector<std::int32_t>> counts(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kSubmissions; ++i) {
+        VantorelSolution handle = run.model->CreateSolution();
+        if (!handle.hasRecord()) break;
+        handle.SetValue("f", static_cast<double>(i));
+        counts[static_cast<std::size_t>(t)].push_back(handle.Submit());
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::vector<std::int32_t> all;
+  for (const auto& own : counts) all.insert(all.end(), own.begin(), own.end());
+  std::sort(all.begin(), all.end());
+  std::vector<std::int32_t> expected(kThreads * kSubmissions);
+  std::iota(expected.begin(), expected.end(), 1);
+  EXPECT_EQ(all, expected);
 }
 
 }  // namespace

@@ -462,6 +462,60 @@ TEST_F(EvaluationManagerTest, FrontierObjectiveIsComputedOnlyInFrontierRun) {
   }
 }
 
+// What the factory finds while the hand-over passes it a completed parent: the parent filed
+// in the store and out of the parents in progress, the returned solution still in its slot
+// (the slot is emptied after the hand-over), with and without replications and frontier.
+TEST_F(EvaluationManagerTest, FactorySeesParentFiledAndSlotHeldUntilHandOverEnds) {
+  struct Seen {
+    bool stored = false;
+    bool gathering = true;
+    bool slotHeld = false;
+    bool completedListed = false;
+  };
+  class SnapshotFactory : public test::RecordingFactory {
+   public:
+    using RecordingFactory::RecordingFactory;
+    void processEvaluatedSolution(const std::shared_ptr<Solution>& solution) override {
+      RecordingFactory::processEvaluatedSolution(solution);
+      Seen& now = seen.emplace_back();
+      now.stored = vantorelDef->queueEvaluated->getSolutionAtIteration(solution->iteration) == solution;
+      now.gathering = manager->replicatingSolutions.count(solution->iteration) != 0;
+      for (const auto& held : static_cast<const SlotList&>(manager->outForEvaluation))
+        now.slotHeld = now.slotHeld || (held != nullptr && held->iteration == solution->iteration);
+      for (const auto& listed : static_cast<const SlotList&>(manager->returnedFromEvaluation))
+        now.completedListed = now.completedListed || listed == solution;
+    }
+    test::OpenManager* manager = nullptr;
+    std::vector<Seen> seen;
+  };
+  struct Case {
+    std::int32_t minimum;
+    bool frontier;
+  };
+  for (const Case c : {Case{1, false}, Case{1, true}, Case{2, false}, Case{2, true}}) {
+    SCOPED_TRACE(::testing::Message() << "minimum " << c.minimum << " frontier " << c.frontier);
+    test::EvaluationManagerModel m;
+    m.start(2, c.minimum);
+    auto factory = std::make_shared<SnapshotFactory>(m.def);
+    factory->manager = m.manager;
+    m.def.solutionFactory = factory;
+    if (c.frontier) m.def.frontierHooks = std::make_shared<test::RecordingFrontier>(m.cost);
+    m.queue(4.0);
+    std::vector<CVantorelSolution> handed;
+    for (std::int32_t k = 0; k < c.minimum; ++k) handed.push_back(m.handOut());
+    for (const CVantorelSolution& h : handed) m.complete(h, 5.0);
+    ASSERT_EQ(factory->seen.size(), 1u);
+    const Seen& seen = factory->seen.front();
+    EXPECT_TRUE(seen.stored);
+    EXPECT_FALSE(seen.gathering);
+    EXPECT_TRUE(seen.slotHeld);
+    EXPECT_TRUE(seen.completedListed);
+    EXPECT_EQ(m.manager->outForEvaluation, Solutions(2));
+    EXPECT_EQ(m.manager->returnedFromEvaluation, Solutions(2));
+    EXPECT_TRUE(m.manager->replicatingSolutions.empty());
+  }
+}
+
 TEST_F(EvaluationManagerTest, CompletionWithoutFactoryStillEmptiesCompletedList) {
   model.start(1);
   model.def.solutionFactory = nullptr;
