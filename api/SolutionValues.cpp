@@ -192,21 +192,31 @@ bool VantorelSolutionValues::namesAreOrderFree() const {
   return true;
 }
 
+std::size_t VantorelSolutionValues::orderFreeLinesRoom() const {
+  if (!namesAreOrderFree()) return kNotOrderFree;
+  std::size_t room = table ? table->lineRoom() : 0;
+  for (const auto& [name, entry] : others) room += name.size() + vantorel::api::kValueLineRoom;
+  return room;
+}
+
+char* VantorelSolutionValues::writeOrderFreeLines(char* w) const {
+  for (std::uint32_t slot = 0; slot < slots.size(); ++slot) {
+    if (slots[slot].second != 0) w = vantorel::api::writeValueLine(w, table->name(slot), slots[slot].first);
+  }
+  for (const auto& [name, entry] : others) w = vantorel::api::writeValueLine(w, name, entry.first);
+  return w;
+}
+
 void VantorelSolutionValues::appendValueLines(std::string& out) const {
   using vantorel::api::appendValueLine;
   // The engine applies the lines of order-free names alike in any order: they are written in
-  // the table's order, then the other names in the order of their bytes.
-  if (namesAreOrderFree()) {
-    // Room for every line at once, then the lines written in place.
-    std::size_t room = table ? table->lineRoom() : 0;
-    for (const auto& [name, entry] : others) room += name.size() + vantorel::api::kValueLineRoom;
+  // the table's order, then the other names in the order of their bytes, in place in room
+  // made for every line at once.
+  const std::size_t room = orderFreeLinesRoom();
+  if (room != kNotOrderFree) {
     const std::size_t at = out.size();
     out.resize(at + room);
-    char* w = out.data() + at;
-    for (std::uint32_t slot = 0; slot < slots.size(); ++slot) {
-      if (slots[slot].second != 0) w = vantorel::api::writeValueLine(w, table->name(slot), slots[slot].first);
-    }
-    for (const auto& [name, entry] : others) w = vantorel::api::writeValueLine(w, name, entry.first);
+    char* w = writeOrderFreeLines(out.data() + at);
     out.resize(static_cast<std::size_t>(w - out.data()));
     return;
   }

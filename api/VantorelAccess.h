@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -39,6 +40,16 @@ struct VantorelAccess {
   // The table of names the solution's values were made with (null for none).
   static const std::shared_ptr<const VantorelValueNames>& valueNames(const VantorelSolution& solution) {
     return solution.values.names();
+  }
+  // The room of the value lines when every name set is order-free (SolutionText.h), and the
+  // writing of those lines at w, which has that room; nothing for other names.
+  static std::optional<std::size_t> orderFreeLinesRoom(const vantorel::api::SolutionValues& values) {
+    const std::size_t room = values.orderFreeLinesRoom();
+    if (room == vantorel::api::SolutionValues::kNotOrderFree) return std::nullopt;
+    return room;
+  }
+  static char* writeOrderFreeLines(const vantorel::api::SolutionValues& values, char* w) {
+    return values.writeOrderFreeLines(w);
   }
   // The flag that Interrupt sets and Continue clears; CreateSolution reads it.
   static std::atomic<bool>& interruptedFlag(VantorelModel& model) { return model.interrupted; }
