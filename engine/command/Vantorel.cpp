@@ -375,10 +375,14 @@ std::string Vantorel::BuildCandidateOutput(std::int32_t modelId, const VantorelS
 namespace {
 // The candidate text of a handle with a model in a new malloc block, as
 // makeUnmanagedCString(BuildCandidateOutput(modelId, handle)) gives it; null when memory ran out.
+struct FreeBlock {
+  void operator()(char* block) const noexcept { std::free(block); }
+};
+
 char* candidateReply(std::int32_t modelId, const VantorelSolution& handle) {
   std::scoped_lock guard(handle.opt->modelLock());
   const std::size_t room = candidateRoom(*handle.opt);
-  std::unique_ptr<char, decltype(&std::free)> block(static_cast<char*>(std::malloc(room + 1)), &std::free);
+  std::unique_ptr<char, FreeBlock> block(static_cast<char*>(std::malloc(room + 1)));
   if (!block) return nullptr;
   char* end = writeCandidate(block.get(), modelId, handle);
   *end = '\0';
