@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "SolutionText.h"
+#include "VantorelAccess.h"
 #include "vantorel.h"
 
 // ---- The table -------------------------------------------------------------------------------
@@ -113,14 +114,7 @@ const double* VantorelSolutionValues::find(std::string_view name) const {
 }
 
 const double* VantorelSolutionValues::findText(const char* name) const {
-  if (table) {
-    std::size_t length = 0;
-    const std::uint32_t slot = table->findText(name, length);
-    if (slot != VantorelValueNames::kNoSlot) return slots[slot].second == 0 ? nullptr : &slots[slot].first;
-    if (others.empty()) return nullptr;
-    return otherValue(std::string_view(name, length));
-  }
-  return otherValue(name);
+  return VantorelAccess::findText(*this, name);
 }
 
 [[gnu::noinline]] const double* VantorelSolutionValues::otherValue(std::string_view name) const {
