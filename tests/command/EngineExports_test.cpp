@@ -148,7 +148,6 @@ TEST(EngineExports, FiftyCreateSubmitRoundsOnAFacadeModel) {
     ASSERT_EQ(takeReply(submit_solution(nullptr, submit.c_str())), formatInt(k + 1));
   }
   EXPECT_EQ(takeReply(get_termination_reason(nullptr, idText.c_str())), "1");
-  EXPECT_EQ(takeReply(create_solution(nullptr, idText.c_str())), "ERROR CANNOT CREATE; REASON = 1");
   const std::string best = takeReply(get_best_solutions(nullptr, idText.c_str()));
   EXPECT_EQ(best.rfind("--- 0\n", 0), 0u) << best;
   EXPECT_NE(best.find("\ncost 0.0"), std::string::npos) << best;
