@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vantorel::api {
 
@@ -23,14 +24,18 @@ std::string takeReply(char* reply);
 // with VT_free once read has returned (or thrown): for a reply that is read at once, which
 // needs no copy. A null reply is handed over as "ERROR no reply from engine".
 template <typename Read>
-decltype(auto) readEngineReply(char* (*wrapper)(const char*), const std::string& request, Read read) {
-  char* reply = wrapper(request.c_str());
+decltype(auto) readEngineReply(char* (*wrapper)(const char*), const char* request, Read read) {
+  char* reply = wrapper(request);
   if (!reply) return read(std::string_view("ERROR no reply from engine"));
   struct Release {
     char* reply;
     ~Release() { releaseReply(reply); }
   } release{reply};
   return read(std::string_view(reply));
+}
+template <typename Read>
+decltype(auto) readEngineReply(char* (*wrapper)(const char*), const std::string& request, Read read) {
+  return readEngineReply(wrapper, request.c_str(), std::move(read));
 }
 
 // An engine reply is a failure when it contains "ERROR" anywhere (case-sensitive).

@@ -16,6 +16,7 @@
 #include "ExactDecimalReader.h"
 #include "PlainRun.h"
 #include "ShortText.h"
+#include "VantorelAccess.h"
 
 namespace vantorel::api {
 
@@ -463,6 +464,19 @@ std::string valuesRequest(std::string_view header, const SolutionValues& values)
   request += '\n';
   appendValueLines(request, values);
   return request;
+}
+
+const char* writeValuesRequest(char* text, std::size_t room, std::string_view header,
+                               const SolutionValues& values) {
+  const std::optional<std::size_t> linesRoom = VantorelAccess::orderFreeLinesRoom(values);
+  // The header, its line feed, the lines and the NUL.
+  if (!linesRoom || header.size() + 2 > room || *linesRoom > room - header.size() - 2) return nullptr;
+  std::memcpy(text, header.data(), header.size());
+  char* w = text + header.size();
+  *w++ = '\n';
+  w = VantorelAccess::writeOrderFreeLines(values, w);
+  *w = '\0';
+  return text;
 }
 
 std::string rejectRequest(std::string_view header) {

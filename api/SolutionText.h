@@ -83,6 +83,14 @@ std::string_view firstWord(std::string_view header);
 // the header line alone; update sends the bare header; add sends the header's first word and
 // the two flags; the list and copy requests send the model id and one more word.
 std::string valuesRequest(std::string_view header, const SolutionValues& values);
+// Writes valuesRequest(header, values) at text, which has room bytes, with a NUL after it, and
+// returns text; null (with nothing meaningful at text) when the request and its NUL would not
+// fit or the values' names are not all order-free, for which valuesRequest writes it.
+const char* writeValuesRequest(char* text, std::size_t room, std::string_view header,
+                               const SolutionValues& values);
+// The room of a request written on the stack by writeValuesRequest: the header and value lines
+// of a model of a few dozen short names.
+constexpr std::size_t kStackRequestRoom = 2048;
 std::string rejectRequest(std::string_view header);
 std::string updateRequest(std::string_view header);
 std::string addRequest(std::string_view header, bool evaluated, bool required, const SolutionValues& values);

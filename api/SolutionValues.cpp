@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "SolutionText.h"
+#include "VantorelAccess.h"
 #include "vantorel.h"
 
 // ---- The table -------------------------------------------------------------------------------
@@ -113,14 +114,7 @@ const double* VantorelSolutionValues::find(std::string_view name) const {
 }
 
 const double* VantorelSolutionValues::findText(const char* name) const {
-  if (table) {
-    std::size_t length = 0;
-    const std::uint32_t slot = table->findText(name, length);
-    if (slot != VantorelValueNames::kNoSlot) return slots[slot].second == 0 ? nullptr : &slots[slot].first;
-    if (others.empty()) return nullptr;
-    return otherValue(std::string_view(name, length));
-  }
-  return otherValue(name);
+  return VantorelAccess::findText(*this, name);
 }
 
 [[gnu::noinline]] const double* VantorelSolutionValues::otherValue(std::string_view name) const {
@@ -192,21 +186,31 @@ bool VantorelSolutionValues::namesAreOrderFree() const {
   return true;
 }
 
+std::size_t VantorelSolutionValues::orderFreeLinesRoom() const {
+  if (!namesAreOrderFree()) return kNotOrderFree;
+  std::size_t room = table ? table->lineRoom() : 0;
+  for (const auto& [name, entry] : others) room += name.size() + vantorel::api::kValueLineRoom;
+  return room;
+}
+
+char* VantorelSolutionValues::writeOrderFreeLines(char* w) const {
+  for (std::uint32_t slot = 0; slot < slots.size(); ++slot) {
+    if (slots[slot].second != 0) w = vantorel::api::writeValueLine(w, table->name(slot), slots[slot].first);
+  }
+  for (const auto& [name, entry] : others) w = vantorel::api::writeValueLine(w, name, entry.first);
+  return w;
+}
+
 void VantorelSolutionValues::appendValueLines(std::string& out) const {
   using vantorel::api::appendValueLine;
   // The engine applies the lines of order-free names alike in any order: they are written in
-  // the table's order, then the other names in the order of their bytes.
-  if (namesAreOrderFree()) {
-    // Room for every line at once, then the lines written in place.
-    std::size_t room = table ? table->lineRoom() : 0;
-    for (const auto& [name, entry] : others) room += name.size() + vantorel::api::kValueLineRoom;
+  // the table's order, then the other names in the order of their bytes, in place in room
+  // made for every line at once.
+  const std::size_t room = orderFreeLinesRoom();
+  if (room != kNotOrderFree) {
     const std::size_t at = out.size();
     out.resize(at + room);
-    char* w = out.data() + at;
-    for (std::uint32_t slot = 0; slot < slots.size(); ++slot) {
-      if (slots[slot].second != 0) w = vantorel::api::writeValueLine(w, table->name(slot), slots[slot].first);
-    }
-    for (const auto& [name, entry] : others) w = vantorel::api::writeValueLine(w, name, entry.first);
+    char* w = writeOrderFreeLines(out.data() + at);
     out.resize(static_cast<std::size_t>(w - out.data()));
     return;
   }

@@ -4,12 +4,17 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "SolutionText.h"
+#include "SolutionValues.h"
 #include "vantorel.h"
 
 struct VantorelAccess {
@@ -39,6 +44,38 @@ struct VantorelAccess {
   // The table of names the solution's values were made with (null for none).
   static const std::shared_ptr<const VantorelValueNames>& valueNames(const VantorelSolution& solution) {
     return solution.values.names();
+  }
+  // The room of the value lines when every name set is order-free (SolutionText.h), and the
+  // writing of those lines at w, which has that room; nothing for other names.
+  static std::optional<std::size_t> orderFreeLinesRoom(const vantorel::api::SolutionValues& values) {
+    const std::size_t room = values.orderFreeLinesRoom();
+    if (room == vantorel::api::SolutionValues::kNotOrderFree) return std::nullopt;
+    return room;
+  }
+  static char* writeOrderFreeLines(const vantorel::api::SolutionValues& values, char* w) {
+    return values.writeOrderFreeLines(w);
+  }
+  // The value of a NUL-terminated name, or null when it is not set (SolutionValues::findText),
+  // inline for the solution's GetValue: the name is measured and hashed in one pass.
+  static const double* findText(const vantorel::api::SolutionValues& values, const char* name) {
+    if (values.table) {
+      std::size_t length = 0;
+      const std::uint32_t slot = values.table->findText(name, length);
+      if (slot != VantorelValueNames::kNoSlot) {
+        return values.slots[slot].second == 0 ? nullptr : &values.slots[slot].first;
+      }
+      if (values.others.empty()) return nullptr;
+      return values.otherValue(std::string_view(name, length));
+    }
+    return values.otherValue(name);
+  }
+  // SolutionValues::insert_or_assign for a NUL-terminated name, measured and hashed in one pass.
+  static void setText(vantorel::api::SolutionValues& values, const char* name, double value) {
+    std::size_t length = 0;
+    const std::uint32_t slot =
+        values.table ? values.table->findText(name, length) : VantorelValueNames::kNoSlot;
+    const std::string_view text = values.table ? std::string_view(name, length) : std::string_view(name);
+    values.entryToSet(text, slot).first = value;
   }
   // The flag that Interrupt sets and Continue clears; CreateSolution reads it.
   static std::atomic<bool>& interruptedFlag(VantorelModel& model) { return model.interrupted; }

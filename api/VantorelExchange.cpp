@@ -118,19 +118,32 @@ void VantorelModel::SetNumberOfCompletedIterations(int n) const {
 
 namespace {
 
-// Sends a submission or rejection and reads its count reply: the count, raised into the
-// model's completed-iteration count, or -1 with the reply (an error, or a text that is not a
-// count) stored as the solution's last error.
-int countExchange(char* (*wrapper)(const char*), const std::string& request, const VantorelModel* model,
+// Sends a submission or rejection and reads its count reply where the engine left it: the
+// count, raised into the model's completed-iteration count, or -1 with the reply (an error, or
+// a text that is not a count) stored as the solution's last error.
+int countExchange(char* (*wrapper)(const char*), const char* request, const VantorelModel* model,
                   std::string& lastError) {
-  const std::string reply = callEngine(wrapper, request);
-  const std::optional<int> count = isErrorReply(reply) ? std::nullopt : vantorel::api::readCount(reply);
-  if (!count) {
-    lastError = reply;
-    return -1;
+  return vantorel::api::readEngineReply(wrapper, request, [&](std::string_view reply) {
+    const std::optional<int> count = isErrorReply(reply) ? std::nullopt : vantorel::api::readCount(reply);
+    if (!count) [[unlikely]] {
+      lastError = reply;
+      return -1;
+    }
+    if (model != nullptr) model->SetNumberOfCompletedIterations(*count);
+    return *count;
+  });
+}
+
+// Sends valuesRequest(header, values) through send, written on the stack when it fits there.
+template <typename Send>
+decltype(auto) sendValuesRequest(std::string_view header, const vantorel::api::SolutionValues& values,
+                                 Send send) {
+  char text[vantorel::api::kStackRequestRoom];
+  if (const char* request = vantorel::api::writeValuesRequest(text, sizeof text, header, values)) {
+    return send(request);
   }
-  if (model != nullptr) model->SetNumberOfCompletedIterations(*count);
-  return *count;
+  const std::string request = vantorel::api::valuesRequest(header, values);
+  return send(request.c_str());
 }
 
 // Whether an add, copy or other "OK" exchange succeeded; the error reply becomes lastError.
@@ -145,11 +158,13 @@ bool acceptedReply(const std::string& reply, std::string& lastError) {
 }  // namespace
 
 int VantorelSolution::Submit() {
-  return countExchange(VT_submit_solution, vantorel::api::valuesRequest(header, values), model, lastError);
+  return sendValuesRequest(header, values, [&](const char* request) {
+    return countExchange(VT_submit_solution, request, model, lastError);
+  });
 }
 
 int VantorelSolution::Reject() {
-  return countExchange(VT_reject_solution, vantorel::api::rejectRequest(header), model, lastError);
+  return countExchange(VT_reject_solution, vantorel::api::rejectRequest(header).c_str(), model, lastError);
 }
 
 bool VantorelSolution::AddSuggested() {

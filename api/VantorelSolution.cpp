@@ -87,7 +87,7 @@ const char* VantorelSolution::GetLastError() const {
 
 double VantorelSolution::GetValue(const char* name) const {
   if (name == nullptr) return std::numeric_limits<double>::quiet_NaN();
-  const double* value = values.findText(name);
+  const double* value = VantorelAccess::findText(values, name);
   return value == nullptr ? std::numeric_limits<double>::quiet_NaN() : *value;
 }
 
@@ -108,7 +108,7 @@ bool VantorelSolution::SetValue(const char* name, double value) {
     lastError = kNameWhitespaceError;
     return false;
   }
-  values.insert_or_assign(name, value);
+  VantorelAccess::setText(values, name, value);
   return true;
 }
 

@@ -286,6 +286,12 @@ class VantorelSolutionValues {
   Entry& entryFoundByName(std::string_view name, std::uint32_t& nextSlot);
   const double* otherValue(std::string_view name) const;
   bool namesAreOrderFree() const;
+  /* The bytes the lines of order-free names need (kValueLineRoom past each name), or
+   * kNotOrderFree when a name is not order-free; and the writing of those lines at w. */
+  static constexpr std::size_t kNotOrderFree = ~std::size_t{0};
+  std::size_t orderFreeLinesRoom() const;
+  char* writeOrderFreeLines(char* w) const;
+  friend struct VantorelAccess;
 
   std::shared_ptr<const VantorelValueNames> table;
   std::vector<Entry> slots;  // empty until a name of the table is set, then one per table name

@@ -33,6 +33,29 @@ char* outOfMemoryReply() noexcept {
 }
 
 using Command = std::string (*)(RequestText);
+using BlockCommand = char* (*)(RequestText);
+
+// The request of a text, read in place when it is ASCII, which is valid UTF-8 as it stands;
+// any other text is sanitised into sanitized first.
+RequestText readRequest(const char* text, std::optional<std::string>& sanitized) {
+  if (!text) return std::nullopt;
+  const std::string_view raw(text);
+  if (isAsciiText(raw)) return raw;
+  sanitized = sanitizeUtf8(raw);
+  return *sanitized;
+}
+
+// The catch-all reply of a failure that escaped a command.
+[[gnu::cold, gnu::noinline]] char* escapedFailureReply(const char* commandName, bool alwaysOk) noexcept {
+  try {
+    if (alwaysOk) return makeUnmanagedCString("OK");
+    char* buffer =
+        makeUnmanagedCString("ERROR " + Vantorel::FailureReport(std::current_exception(), commandName));
+    return buffer ? buffer : outOfMemoryReply();
+  } catch (...) {
+    return alwaysOk ? makeUnmanagedCString("OK") : outOfMemoryReply();
+  }
+}
 
 // The export's whole call. delete_model answers "OK" whatever happens; the others answer the
 // catch-all report for a failure that escaped their command.
@@ -40,28 +63,14 @@ char* runCommand(const char* text, Command command, const char* commandName, boo
   try {
     std::scoped_lock guard(commandLock);
     try {
-      // An ASCII request is valid UTF-8 as it stands and is read in place.
       std::optional<std::string> sanitized;
-      RequestText request;
-      if (text) {
-        const std::string_view raw(text);
-        if (isAsciiText(raw)) {
-          request = raw;
-        } else {
-          sanitized = sanitizeUtf8(raw);
-          request = *sanitized;
-        }
-      }
-      const std::string reply = command(request);
+      const std::string reply = command(readRequest(text, sanitized));
       char* buffer = makeUnmanagedCString(alwaysOk ? std::string_view("OK") : std::string_view(reply));
       return buffer ? buffer : outOfMemoryReply();
     } catch (const std::bad_alloc&) {
       return alwaysOk ? makeUnmanagedCString("OK") : outOfMemoryReply();
     } catch (...) {
-      if (alwaysOk) return makeUnmanagedCString("OK");
-      char* buffer =
-          makeUnmanagedCString("ERROR " + Vantorel::FailureReport(std::current_exception(), commandName));
-      return buffer ? buffer : outOfMemoryReply();
+      return escapedFailureReply(commandName, alwaysOk);
     }
   } catch (...) {
     // The lock itself failed, or the report could not be built.
@@ -69,9 +78,28 @@ char* runCommand(const char* text, Command command, const char* commandName, boo
   }
 }
 
+// runCommand for a command that makes its reply block itself (null when memory ran out).
+char* runBlockCommand(const char* text, BlockCommand command, const char* commandName) noexcept {
+  try {
+    std::scoped_lock guard(commandLock);
+    try {
+      std::optional<std::string> sanitized;
+      char* buffer = command(readRequest(text, sanitized));
+      return buffer ? buffer : outOfMemoryReply();
+    } catch (const std::bad_alloc&) {
+      return outOfMemoryReply();
+    } catch (...) {
+      return escapedFailureReply(commandName, false);
+    }
+  } catch (...) {
+    return outOfMemoryReply();
+  }
+}
+
 }  // namespace
 }  // namespace vantorel
 
+using vantorel::runBlockCommand;
 using vantorel::runCommand;
 using vantorel::Vantorel;
 
@@ -99,7 +127,7 @@ char* delete_model(graal_isolatethread_t*, const char* text) {
   return runCommand(text, &Vantorel::DeleteModel, "DeleteModel", true);
 }
 char* create_solution(graal_isolatethread_t*, const char* text) {
-  return runCommand(text, &Vantorel::CreateSolution, "CreateSolution", false);
+  return runBlockCommand(text, &Vantorel::CreateSolutionReply, "CreateSolution");
 }
 char* submit_solution(graal_isolatethread_t*, const char* text) {
   return runCommand(text, &Vantorel::SubmitSolution, "SubmitSolution", false);

@@ -3,6 +3,8 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,12 +14,14 @@
 
 #include "ShortText.h"
 #include "command/CommandText.h"
+#include "command/ReplyText.h"
 #include "command/VantorelModel.h"
 #include "command/VantorelSolution.h"
 #include "model/CVantorelException.h"
 #include "model/CVantorelStringConstraint.h"
 #include "platform/AsciiText.h"
 #include "platform/NumberText.h"
+#include "platform/Utf8Text.h"
 #include "search/VantorelDefinition.h"
 #include "solution/Solution.h"
 
@@ -126,16 +130,77 @@ void applyValueLines(VantorelSolution& handle, std::string_view body) {
   applyValueLinesLocked(handle, body);
 }
 
-// Vantorel::AppendStatusLine and Vantorel::BuildCandidateOutput for a caller that holds the
-// model lock when the handle has a model (defined beside their public forms below).
-void appendStatusLineLocked(std::string& out, const VantorelSolution& handle);
-std::string candidateOutputLocked(std::int32_t modelId, const VantorelSolution& handle);
+// Vantorel::WriteStatusLine for a caller that holds the model lock when the handle has a record
+// (defined beside its public form below).
+char* writeStatusLineLocked(char* w, const VantorelSolution& handle);
 
 // The room of a candidate text's first two lines: two ids, three counts and four flags.
 constexpr std::size_t kCandidateHeadRoom = 2 * 12 + 3 * 12 + 8;
 
 using vantorel::text::copyShortText;
 using vantorel::text::kShortName;
+
+// The room of a status line: three integers with their blanks and four flags with theirs.
+constexpr std::size_t kStatusLineRoom = 3 * 12 + 8;
+
+char* writeInt(char* w, std::int64_t value) {
+  return std::to_chars(w, w + 20, value).ptr;
+}
+
+// The room of a handle's candidate text (see writeCandidate): its first two lines and one line
+// per input with the room writeDouble needs for each number.
+std::size_t candidateRoom(const VantorelModel& model) {
+  std::size_t linesRoom = 0;
+  for (const auto& [name, variable] : model.inputs) linesRoom += name.size() + 2 + kDoubleTextRoom;
+  return kCandidateHeadRoom + linesRoom;
+}
+
+// Writes the candidate text of a handle with a model at w, which has candidateRoom bytes of
+// room, and returns its end. The caller holds the model lock for the status line and the whole
+// list. An input's value is the record's value at the variable's position, as GetValue
+// finds it; the empty name, which GetValue refuses, still goes there.
+char* writeCandidate(char* w, std::int32_t modelId, const VantorelSolution& handle) {
+  w = writeInt(w, modelId);
+  *w++ = ' ';
+  w = writeInt(w, handle.id);
+  *w++ = '\n';
+  w = writeStatusLineLocked(w, handle);
+  const Solution* record = handle.hasRecord() ? handle.csol->solution.get() : nullptr;
+  // Each input's line is a line feed, the name, a blank and the number.
+  for (const auto& [name, variable] : handle.opt->inputs) {
+    const bool direct = record != nullptr && !name.empty();
+    const double value =
+        direct ? record->varValues.at(static_cast<std::size_t>(variable->id)) : handle.GetValue(name);
+    *w++ = '\n';
+    // A short name is copied without a library call.
+    if (name.size() <= kShortName) {
+      copyShortText(w, name);
+    } else {
+      std::memcpy(w, name.data(), name.size());
+    }
+    w += name.size();
+    *w++ = ' ';
+    w = writeDouble(w, value);
+  }
+  return w;
+}
+
+// The create command up to its reply: finish(id, handle) makes the reply of a created
+// candidate; the other replies are texts.
+template <typename Finish>
+std::string createSolutionCommand(const RequestText& text, Finish finish) {
+  return withCatchAll("CreateSolution", [&]() -> std::string {
+    const std::int32_t id = readCommandInt(requireText(text));
+    const std::shared_ptr<VantorelModel> model = lookUp(id);
+    if (!model) return "ERROR BAD OPTIMIZATION ID";
+    // The model lock once for the whole command; the steps below are the forms that run under
+    // it without taking it again.
+    const std::scoped_lock guard(model->modelLock());
+    const VantorelSolution handle = model->createSolutionLocked();
+    if (!handle.hasRecord()) return "ERROR CANNOT CREATE; REASON = " + formatInt(model->terminationReason());
+    return finish(id, handle);
+  });
+}
 
 void appendValueLine(std::string& out, const std::string& name, double value) {
   if (std::isnan(value)) return;
@@ -206,17 +271,22 @@ std::string Vantorel::BuildStatusLine(const VantorelSolution& handle) {
 }
 
 void Vantorel::AppendStatusLine(std::string& out, const VantorelSolution& handle) {
+  char text[kStatusLineRoom];
+  out.append(text, WriteStatusLine(text, handle));
+}
+
+char* Vantorel::WriteStatusLine(char* w, const VantorelSolution& handle) {
   std::unique_lock<std::recursive_mutex> guard;
   if (handle.hasRecord()) guard = std::unique_lock(handle.opt->modelLock());
-  appendStatusLineLocked(out, handle);
+  return writeStatusLineLocked(w, handle);
 }
 
 namespace {
 
-void appendStatusLineLocked(std::string& out, const VantorelSolution& handle) {
+char* writeStatusLineLocked(char* w, const VantorelSolution& handle) {
   if (!handle.hasRecord()) {
-    out += "-1 -1 -1 0 0 0 0";
-    return;
+    static constexpr std::string_view kNoRecord = "-1 -1 -1 0 0 0 0";
+    return std::copy(kNoRecord.begin(), kNoRecord.end(), w);
   }
   const CVantorelSolution& record = *handle.csol;
   const Solution& solution = *record.solution;
@@ -247,14 +317,14 @@ void appendStatusLineLocked(std::string& out, const VantorelSolution& handle) {
     metConfidence = solution.metConfidence();
     suggested = solution.suggestedEvaluated;
   }
-  appendInt(out, iteration);
-  out += ' ';
-  appendInt(out, replication);
-  out += ' ';
-  appendInt(out, completed);
+  w = writeInt(w, iteration);
+  *w++ = ' ';
+  w = writeInt(w, replication);
+  *w++ = ' ';
+  w = writeInt(w, completed);
   const char flags[] = {' ', complete ? '1' : '0',      ' ', feasible ? '1' : '0',
                         ' ', metConfidence ? '1' : '0', ' ', suggested ? '1' : '0'};
-  out.append(flags, sizeof flags);
+  return std::copy(flags, flags + sizeof flags, w);
 }
 
 }  // namespace
@@ -303,59 +373,42 @@ std::string Vantorel::BuildSolutionOutput(VantorelModel& model, const VantorelSo
 }
 
 std::string Vantorel::BuildCandidateOutput(std::int32_t modelId, const VantorelSolution& handle) {
-  std::unique_lock<std::recursive_mutex> guard;
-  if (handle.opt) guard = std::unique_lock(handle.opt->modelLock());
-  return candidateOutputLocked(modelId, handle);
-}
-
-namespace {
-
-std::string candidateOutputLocked(std::int32_t modelId, const VantorelSolution& handle) {
   std::string out;
-  const auto appendHeader = [&]() {
+  if (!handle.opt) {
     appendInt(out, modelId);
     out += ' ';
     appendInt(out, handle.id);
     out += '\n';
-  };
-  if (!handle.opt) {
-    appendHeader();
-    appendStatusLineLocked(out, handle);
+    AppendStatusLine(out, handle);
     return out;
   }
-  // One hold of the lock (the caller's) for the status line and the whole list. An input's
-  // value is the record's value at the variable's position, as GetValue finds it; the empty
-  // name, which GetValue refuses, still goes there.
-  // Each input's line is a line feed, the name, a blank and the number, written in place in
-  // room made for all of them at once (with the room writeDouble needs for every number).
-  std::size_t linesRoom = 0;
-  for (const auto& [name, variable] : handle.opt->inputs) linesRoom += name.size() + 2 + kDoubleTextRoom;
-  out.reserve(kCandidateHeadRoom + linesRoom);
-  appendHeader();
-  appendStatusLineLocked(out, handle);
-  const Solution* record = handle.hasRecord() ? handle.csol->solution.get() : nullptr;
-  const std::size_t linesStart = out.size();
-  out.resize(linesStart + linesRoom);
-  char* w = out.data() + linesStart;
-  for (const auto& [name, variable] : handle.opt->inputs) {
-    const bool direct = record != nullptr && !name.empty();
-    const double value =
-        direct ? record->varValues.at(static_cast<std::size_t>(variable->id)) : handle.GetValue(name);
-    *w++ = '\n';
-    // A short name is copied without a library call.
-    if (name.size() <= kShortName) {
-      copyShortText(w, name);
-    } else {
-      std::memcpy(w, name.data(), name.size());
-    }
-    w += name.size();
-    *w++ = ' ';
-    w = writeDouble(w, value);
-  }
-  out.resize(static_cast<std::size_t>(w - out.data()));
+  std::scoped_lock guard(handle.opt->modelLock());
+  // Room made for the whole text at once, which is written in place.
+  out.resize(candidateRoom(*handle.opt));
+  out.resize(static_cast<std::size_t>(writeCandidate(out.data(), modelId, handle) - out.data()));
   return out;
 }
 
+namespace {
+// The candidate text of a handle with a model in a new malloc block, as
+// makeUnmanagedCString(BuildCandidateOutput(modelId, handle)) gives it; null when memory ran out.
+struct FreeBlock {
+  void operator()(char* block) const noexcept { std::free(block); }
+};
+
+char* candidateReply(std::int32_t modelId, const VantorelSolution& handle) {
+  std::scoped_lock guard(handle.opt->modelLock());
+  const std::size_t room = candidateRoom(*handle.opt);
+  std::unique_ptr<char, FreeBlock> block(static_cast<char*>(std::malloc(room + 1)));
+  if (!block) return nullptr;
+  char* end = writeCandidate(block.get(), modelId, handle);
+  *end = '\0';
+  const std::string_view text(block.get(), static_cast<std::size_t>(end - block.get()));
+  // A name beyond ASCII is converted as every other reply is.
+  if (!isAsciiText(text)) [[unlikely]]
+    return makeUnmanagedCString(text);
+  return block.release();
+}
 }  // namespace
 
 std::string Vantorel::BuildListOutput(VantorelModel& model, const std::vector<VantorelSolution>& handles) {
@@ -399,17 +452,20 @@ std::string Vantorel::DeleteModel(RequestText text) {
 }
 
 std::string Vantorel::CreateSolution(RequestText text) {
-  return withCatchAll("CreateSolution", [&]() -> std::string {
-    const std::int32_t id = readCommandInt(requireText(text));
-    const std::shared_ptr<VantorelModel> model = lookUp(id);
-    if (!model) return "ERROR BAD OPTIMIZATION ID";
-    // The model lock once for the whole command; the steps below are the forms that run under
-    // it without taking it again.
-    const std::scoped_lock guard(model->modelLock());
-    const VantorelSolution handle = model->createSolutionLocked();
-    if (!handle.hasRecord()) return "ERROR CANNOT CREATE; REASON = " + formatInt(model->terminationReason());
-    return candidateOutputLocked(id, handle);
+  return createSolutionCommand(
+      text, [](std::int32_t id, const VantorelSolution& handle) { return BuildCandidateOutput(id, handle); });
+}
+
+char* Vantorel::CreateSolutionReply(RequestText text) {
+  char* block = nullptr;
+  bool outOfMemory = false;
+  const std::string reply = createSolutionCommand(text, [&](std::int32_t id, const VantorelSolution& handle) {
+    block = candidateReply(id, handle);
+    outOfMemory = block == nullptr;
+    return std::string();
   });
+  if (block) return block;
+  return outOfMemory ? nullptr : makeUnmanagedCString(reply);
 }
 
 std::string Vantorel::SubmitSolution(RequestText text) {

@@ -56,6 +56,9 @@ class Vantorel {
   static std::string CreateModel(RequestText text);
   static std::string DeleteModel(RequestText text);
   static std::string CreateSolution(RequestText text);
+  // The reply of CreateSolution in a new malloc block, as makeUnmanagedCString(CreateSolution(text))
+  // gives it, the candidate text written into the block directly; null when memory ran out.
+  static char* CreateSolutionReply(RequestText text);
   static std::string SubmitSolution(RequestText text);
   static std::string RejectSolution(RequestText text);
   static std::string AddSolution(RequestText text);
@@ -79,6 +82,8 @@ class Vantorel {
   static std::string BuildStatusLine(const VantorelSolution& handle);
   // Appends BuildStatusLine(handle) to out.
   static void AppendStatusLine(std::string& out, const VantorelSolution& handle);
+  // Writes BuildStatusLine(handle) at w, which has 44 bytes of room, and returns its end.
+  static char* WriteStatusLine(char* w, const VantorelSolution& handle);
 
   // The report of a caught failure: its kind name, ": " and its message, then a stack line
   // naming the command; each line ends with a line feed.

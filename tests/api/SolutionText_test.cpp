@@ -15,13 +15,16 @@
 #include <limits>
 #include <locale>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "FloatBits_support.h"
+#include "SolutionValues.h"
 
 namespace vantorel::test {
 namespace {
@@ -183,6 +186,60 @@ TEST(SolutionTextRequest, ValueLinesEndInLineFeedsAndNameNonFiniteValues) {
   const std::string added = api::addRequest("3 7", false, true, {{"f", kNaN}, {"g", -kInf}, {"c;cw", 1e20}});
   EXPECT_EQ(added.substr(0, 13), "3 false true\n");
   EXPECT_EQ(linesAfterFirst(added), (std::multiset<std::string>{"f NaN\n", "g -Infinity\n", "c;cw 1e+20\n"}));
+}
+
+// The request written on the stack is valuesRequest's text, byte for byte, when it fits with its
+// NUL and every name is order-free; at one byte less room, and for a name that is not
+// order-free, it is refused and valuesRequest writes it.
+TEST(SolutionTextRequest, AStackRequestIsTheValuesRequestOrNothing) {
+  const auto table =
+      std::make_shared<const VantorelValueNames>(std::vector<std::string>{"x1", "x2", "long_output_name"});
+  SolutionValues inTable(table);
+  inTable["x2"] = 0.1;
+  inTable["long_output_name"] = -kInf;
+  inTable["x1"] = 2.5;
+  SolutionValues withOthers(table);
+  withOthers["x1"] = 1e20;
+  withOthers["zeta"] = kNaN;
+  withOthers["alpha"] = -0.0;
+  SolutionValues aliasing(table);
+  aliasing["x1"] = 1.0;
+  aliasing["x1;1"] = 2.0;
+  struct Case {
+    const char* name;
+    const SolutionValues* values;
+    bool orderFree;
+  };
+  const Case cases[] = {
+      {"table names", &inTable, true},
+      {"table and other names", &withOthers, true},
+      {"no values", nullptr, true},
+      {"a name that aliases another", &aliasing, false},
+  };
+  const SolutionValues none;
+  for (const Case& c : cases) {
+    const SolutionValues& values = c.values ? *c.values : none;
+    const std::string expected = api::valuesRequest("12 345", values);
+    char text[api::kStackRequestRoom];
+    const char* written = api::writeValuesRequest(text, sizeof text, "12 345", values);
+    if (!c.orderFree) {
+      EXPECT_EQ(written, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_EQ(written, text) << c.name;
+    EXPECT_EQ(std::string(written), expected) << c.name;
+    // The room asked for: the header, its line feed, the room of a line for every name of the
+    // table and for each other name set, and the NUL.
+    std::size_t room = 6 + 1 + 1;
+    if (values.names()) room += table->lineRoom();
+    for (const char* name : {"zeta", "alpha"}) {
+      if (values.find(name) != nullptr) room += std::string_view(name).size() + api::kValueLineRoom;
+    }
+    EXPECT_EQ(api::writeValuesRequest(text, room, "12 345", values), text) << c.name;
+    EXPECT_EQ(std::string(text), expected) << c.name;
+    EXPECT_EQ(api::writeValuesRequest(text, room - 1, "12 345", values), nullptr) << c.name;
+    EXPECT_EQ(api::writeValuesRequest(text, 3, "12 345", values), nullptr) << c.name;
+  }
 }
 
 struct ReaderCase {

@@ -82,6 +82,14 @@ TEST(EngineExports, NamesComeBackAsLatinOneBytes) {
   const std::string idText = formatInt(id);
   const std::string candidate = takeReply(create_solution(nullptr, idText.c_str()));
   ASSERT_EQ(candidate.rfind(idText + " 0\n", 0), 0u) << candidate;
+  // The candidate's names are converted as every other reply's: the reply is the candidate text
+  // of the listed handle through the reply conversion.
+  EXPECT_NE(candidate.find("\n\xE9 "), std::string::npos) << candidate;
+  EXPECT_NE(candidate.find("\nc? "), std::string::npos) << candidate;
+  char* converted = makeUnmanagedCString(Vantorel::BuildCandidateOutput(id, model->solutions.at(0)));
+  ASSERT_NE(converted, nullptr);
+  EXPECT_EQ(candidate, std::string(converted));
+  std::free(converted);
   const std::string reply = takeReply(get_solution(nullptr, (idText + " 0").c_str()));
   EXPECT_NE(reply.find("\n\xE9 0.0"), std::string::npos) << reply;
   EXPECT_NE(reply.find("\nb\xFD 0.0"), std::string::npos) << reply;
@@ -132,6 +140,9 @@ TEST(EngineExports, FiftyCreateSubmitRoundsOnAFacadeModel) {
                                  formatDouble(static_cast<double>(k % 11)) + "\ny " +
                                  formatDouble(static_cast<double>((3 * k) % 11));
     ASSERT_EQ(candidate, expected);
+    ASSERT_EQ(candidate,
+              Vantorel::BuildCandidateOutput(static_cast<std::int32_t>(std::stoi(idText)),
+                                             run.model->solutions.at(static_cast<std::size_t>(k))));
     const double f = static_cast<double>(k % 11) + static_cast<double>((3 * k) % 11);
     const std::string submit = idText + " " + formatInt(k) + "\nf " + formatDouble(f);
     ASSERT_EQ(takeReply(submit_solution(nullptr, submit.c_str())), formatInt(k + 1));
