@@ -2,10 +2,13 @@
 // answers with Solution::isEqual, for every tolerance and value, NaN and infinities included,
 // after removals and when the indexed variables leave the decision variables; its queries test
 // one entry at a time or eight at a time (where the processor can), and both must answer so.
+// Asked for any equal solution, it must answer one of the bucket's solutions the candidate
+// isEqual, and none exactly when the scan finds none.
 #include "solution/HashToSolutions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -51,14 +54,30 @@ class HashToSolutionsTest : public ::testing::Test {
     return nullptr;
   }
 
-  // The bucket's answer, the same on both query paths.
+  // The bucket's answer, the same on both query paths; meanwhile the answer of any equal
+  // solution on both paths is checked against it.
   std::shared_ptr<Solution> find(const Solution& candidate, double tolerance) {
     bucket.vectorQueries = false;
     const std::shared_ptr<Solution> oneAtATime =
         bucket.findEqual(candidate, tolerance, index, def.decVarsList);
+    const std::shared_ptr<Solution> anyOneAtATime =
+        bucket.findEqual(candidate, tolerance, index, def.decVarsList, DuplicateAnswer::Any);
     bucket.vectorQueries = HashToSolutions::vectorQueriesSupported();
     EXPECT_EQ(bucket.findEqual(candidate, tolerance, index, def.decVarsList), oneAtATime);
+    const std::shared_ptr<Solution> anyVector =
+        bucket.findEqual(candidate, tolerance, index, def.decVarsList, DuplicateAnswer::Any);
+    for (const auto& any : {anyOneAtATime, anyVector}) expectAnyEqual(candidate, tolerance, any, oneAtATime);
     return oneAtATime;
+  }
+
+  // An answer of any equal solution: none exactly when the first is none, else a stored
+  // solution the candidate isEqual.
+  void expectAnyEqual(const Solution& candidate, double tolerance, const std::shared_ptr<Solution>& any,
+                      const std::shared_ptr<Solution>& first) const {
+    EXPECT_EQ(any == nullptr, first == nullptr);
+    if (any == nullptr) return;
+    EXPECT_TRUE(candidate.isEqual(*any, tolerance));
+    EXPECT_NE(std::find(bucket.m_solutions.begin(), bucket.m_solutions.end(), any), bucket.m_solutions.end());
   }
 
   // Every candidate of the list at every tolerance answers as the scan.
@@ -222,6 +241,8 @@ TEST_F(HashToSolutionsTest, ScansWhenTheIndexedVariablesAreNotAllTested) {
   auto shortCandidate = std::make_shared<Solution>(def);
   shortCandidate->varValues = {1.0, 2.0};
   EXPECT_THROW(bucket.findEqual(*shortCandidate, 0.0, index, def.decVarsList), CVantorelException);
+  EXPECT_THROW(bucket.findEqual(*shortCandidate, 0.0, index, def.decVarsList, DuplicateAnswer::Any),
+               CVantorelException);
 }
 
 TEST_F(HashToSolutionsTest, LargeBucketAnswersAsTheScanThroughMergesAndRemovals) {
@@ -278,6 +299,8 @@ TEST_F(HashToSolutionsTest, OtherValueCountsThanTheFirstsAnswerAsTheScan) {
   def.decVarsList = def.allVariables;
   EXPECT_EQ(find(*solution(1.0, 2.0, 3.0), 0.0), bucket.m_solutions[0]);
   EXPECT_THROW(bucket.findEqual(*solution(1.0, 2.01, 3.0), 0.0, index, def.decVarsList), CVantorelException);
+  EXPECT_THROW(bucket.findEqual(*solution(1.0, 2.01, 3.0), 0.0, index, def.decVarsList, DuplicateAnswer::Any),
+               CVantorelException);
 }
 
 TEST_F(HashToSolutionsTest, RowsOfEveryWidthAnswerAsTheScanOnBothPaths) {
@@ -340,6 +363,10 @@ TEST_F(HashToSolutionsTest, RowsOfEveryWidthAnswerAsTheScanOnBothPaths) {
             wideBucket.vectorQueries = vector && HashToSolutions::vectorQueriesSupported();
             EXPECT_EQ(wideBucket.findEqual(*candidate, tolerance, wideIndex, wide.decVarsList), expected)
                 << "round " << round << " tolerance " << tolerance << " four at a time " << vector;
+            const std::shared_ptr<Solution> any = wideBucket.findEqual(
+                *candidate, tolerance, wideIndex, wide.decVarsList, DuplicateAnswer::Any);
+            EXPECT_EQ(any == nullptr, expected == nullptr) << "round " << round << " tolerance " << tolerance;
+            if (any != nullptr) EXPECT_TRUE(candidate->isEqual(*any, tolerance));
           }
         }
       }
