@@ -29,6 +29,9 @@ constexpr std::uint32_t kNoPosition = std::numeric_limits<std::int32_t>::max();
 // Rows of up to this many values are compared without a heap buffer for the candidate's row.
 constexpr std::size_t kInlineRow = 64;
 constexpr float kFloatInf = std::numeric_limits<float>::infinity();
+// The fewest entries of a key window that a query for any equal solution tests from the
+// candidate's key up first (a shorter one is tested from its start).
+constexpr std::size_t kSplitWindow = 32;
 
 // How far from mine a finite stored value t can lie and still pass fabs(t - mine) <= allowed
 // after rounding, with room for the rounding of mine - reach and mine + reach themselves, for
@@ -524,15 +527,19 @@ std::shared_ptr<Solution> HashToSolutions::findEqual(
     // Any equal solution will do, so the test stops at the first it meets, and takes first the
     // entries most likely to be equal: the recent ones (candidates are mostly made near the
     // latest solutions), then the window from the candidate's own key up (many stored keys equal
-    // it), then the window below it.
+    // it), then the window below it; a short window in one piece, as the search for the
+    // candidate's key would cost more than it saves there.
     testEntries<true>(g.recentByKey, 0, g.recentByKey.size(), true, query, first);
     if (first != kNoPosition) return m_solutions[first];
-    const auto middle =
-        static_cast<std::size_t>(std::lower_bound(windowBegin, windowEnd, mineKey) - keys.begin());
+    std::size_t middle = begin;
+    if (end - begin >= kSplitWindow)
+      middle = static_cast<std::size_t>(std::lower_bound(windowBegin, windowEnd, mineKey) - keys.begin());
     testEntries<true>(g.byKey, middle, end, false, query, first);
     if (first != kNoPosition) return m_solutions[first];
-    testEntries<true>(g.byKey, begin, middle, false, query, first);
-    if (first != kNoPosition) return m_solutions[first];
+    if (middle != begin) {
+      testEntries<true>(g.byKey, begin, middle, false, query, first);
+      if (first != kNoPosition) return m_solutions[first];
+    }
   } else {
     testEntries<false>(g.byKey, begin, end, false, query, first);
     // The recent entries, not sorted, test their keys against the window's bounds.
