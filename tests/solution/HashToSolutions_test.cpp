@@ -279,6 +279,49 @@ TEST_F(HashToSolutionsTest, LargeBucketAnswersAsTheScanThroughMergesAndRemovals)
   EXPECT_EQ(bucket.m_solutions.size(), 540u);
 }
 
+TEST_F(HashToSolutionsTest, ManyBucketsAnswerAsTheScanWithTiesAtTheEdgeAndReAdds) {
+  // An allowed difference of exactly 1/8 (range 8, tolerance 2^-6) and values on a grid of
+  // 1/8, so that many differences lie exactly at the allowance, with values one step beyond
+  // it and NaN among them; solutions are removed and added again (at the end of the insertion
+  // order) between the queries, in buckets of many sizes.
+  for (const auto& variable : def.allVariables) variable->varRange = 8.0;
+  const double tolerance = 0x1p-6;
+  std::uint64_t state = 5051;
+  const auto draw = [&](std::uint64_t count) { return test::nextSplitMix64(state) % count; };
+  const auto value = [&] {
+    const std::uint64_t at = draw(20);
+    if (at == 19) return kNaN;
+    const double onGrid = 0.125 * static_cast<double>(at % 6);
+    return at >= 16 ? std::nextafter(onGrid, at == 16 ? -kInf : kInf) : onGrid;
+  };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    bucket = HashToSolutions();
+    std::vector<std::shared_ptr<Solution>> stored;
+    std::vector<std::shared_ptr<Solution>> removed;
+    const std::uint64_t size = 1 + draw(160);
+    for (std::uint64_t k = 0; k < size; ++k) {
+      stored.push_back(solution(value(), value(), value()));
+      bucket.add(stored.back(), index);
+      if (draw(8) == 0) {
+        const std::size_t at = draw(stored.size());
+        bucket.remove(*stored[at]);
+        removed.push_back(stored[at]);
+        stored.erase(stored.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+      if (!removed.empty() && draw(8) == 0) {
+        stored.push_back(removed.back());
+        bucket.add(removed.back(), index);
+        removed.pop_back();
+      }
+    }
+    ASSERT_EQ(bucket.m_solutions.size(), stored.size());
+    std::vector<std::shared_ptr<Solution>> candidates;
+    for (int k = 0; k < 12; ++k) candidates.push_back(solution(value(), value(), value()));
+    expectSameAnswers(candidates, {tolerance, 0.0, 2.0 * tolerance});
+  }
+}
+
 TEST_F(HashToSolutionsTest, OtherValueCountsThanTheFirstsAnswerAsTheScan) {
   // Only x and y are tested; the stored solutions hold three, four and two values.
   def.decVarsList = {def.allVariables[0], def.allVariables[1]};
