@@ -38,6 +38,13 @@
 // passes every test, whatever order the entries and tests are taken in, so it is the
 // one-at-a-time answer.
 //
+// A query that only needs some equal solution (DuplicateAnswer::Any: the callers that ask
+// whether a candidate is a duplicate) skips the positions and stops at the first entry whose
+// row passes: the recent entries first (candidates are mostly made near the latest
+// solutions), then the key's window from the candidate's key up, then the rest of the window.
+// Near the optimum many stored solutions equal the candidate, so this ends such a query after
+// a fraction of the window; a query that finds none tests the same entries as before.
+//
 // Threads: no lock; guarded by the lock of the store that owns the array (m_solutions, the
 // index, the copies and vectorQueries).
 #pragma once
