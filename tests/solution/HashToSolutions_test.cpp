@@ -409,7 +409,9 @@ TEST_F(HashToSolutionsTest, RowsOfEveryWidthAnswerAsTheScanOnBothPaths) {
             const std::shared_ptr<Solution> any = wideBucket.findEqual(
                 *candidate, tolerance, wideIndex, wide.decVarsList, DuplicateAnswer::Any);
             EXPECT_EQ(any == nullptr, expected == nullptr) << "round " << round << " tolerance " << tolerance;
-            if (any != nullptr) EXPECT_TRUE(candidate->isEqual(*any, tolerance));
+            if (any != nullptr) {
+              EXPECT_TRUE(candidate->isEqual(*any, tolerance));
+            }
           }
         }
       }
