@@ -118,7 +118,7 @@ bool SolutionGenerator::mapTestAndQueue(const std::shared_ptr<Solution>& candida
     const MappingLock lock(vantorelDef->mappingLock);
     mapped = mapSolutionLocked(candidate, copy);
     if (mapped == nullptr) return false;
-    duplicate = getAnyDuplicateSolutionLocked(**mapped) != nullptr;
+    duplicate = anyDuplicateSolutionLocked(**mapped);
   }
   // The candidate as handed in carries the provenance; a greedy copy has none, nor a batch.
   if (!duplicate && batch != nullptr && mapped->get() == candidate.get()) putBatch(*candidate, *batch);
@@ -133,7 +133,7 @@ bool SolutionGenerator::addUnevaluatedSolutionWithoutMap(const std::shared_ptr<S
     candidate->mapSelectionGroup();
     if (!candidate->areConstraintsValid(false)) return false;
     if (!candidate->isValidSolution()) return false;
-    duplicate = getAnyDuplicateSolutionLocked(*candidate) != nullptr;
+    duplicate = anyDuplicateSolutionLocked(*candidate);
   }
   return queueUnlessDuplicate(candidate, *candidate, duplicate);
 }
@@ -165,7 +165,8 @@ void SolutionGenerator::addToUneval(const std::shared_ptr<Solution>& solution) {
 // ---- duplicate test
 
 bool SolutionGenerator::anyDuplicateSolution(Solution& solution) {
-  return getAnyDuplicateSolution(solution) != nullptr;
+  const MappingLock lock(vantorelDef->mappingLock);
+  return anyDuplicateSolutionLocked(solution);
 }
 
 std::shared_ptr<Solution> SolutionGenerator::getAnyDuplicateSolution(Solution& solution) {
@@ -173,27 +174,41 @@ std::shared_ptr<Solution> SolutionGenerator::getAnyDuplicateSolution(Solution& s
   return getAnyDuplicateSolutionLocked(solution);
 }
 
-std::shared_ptr<Solution> SolutionGenerator::getAnyDuplicateSolutionLocked(Solution& solution) {
+namespace {
+
+// The duplicate found first among the stores, asked in the order anyDuplicateSolution names,
+// or none; the evaluated store answers as `answer` says.
+std::shared_ptr<Solution> duplicateInStores(VantorelDefinition& def, Solution& solution, double tolerance,
+                                            DuplicateAnswer answer) {
   // Each store takes its own lock for its own test; no two are held together. A store the run
   // has not made yet holds nothing. The model the tests read (bounds, ranges, hash
   // multipliers) stays as it is meanwhile: the caller holds mappingLock, then each store's.
-  VantorelDefinition& def = *vantorelDef;
   // A store's query recomputes the candidate's hash from its values, which no query changes:
   // once one store has computed it, the later ones take it as it is.
   CandidateHash hash = CandidateHash::Recompute;
   for (UnevaluatedSolutionManager* queue : {def.queueUnevaluated.get(), def.queueSuggested.get()}) {
     if (queue == nullptr) continue;
-    if (auto found = queue->getDuplicateSolution(solution, varPrecision, hash)) return found;
+    if (auto found = queue->getDuplicateSolution(solution, tolerance, hash)) return found;
     if (queue->searchesDuplicates()) hash = CandidateHash::Current;
   }
   if (def.queueEvaluated) {
-    if (auto found = def.queueEvaluated->getDuplicateSolution(solution, varPrecision, hash)) return found;
-  }
-  if (def.evaluationManager) {
-    if (auto found = def.evaluationManager->getDuplicateParallelSolution(solution, varPrecision))
+    if (auto found = def.queueEvaluated->getDuplicateSolution(solution, tolerance, hash, answer))
       return found;
   }
+  if (def.evaluationManager) {
+    if (auto found = def.evaluationManager->getDuplicateParallelSolution(solution, tolerance)) return found;
+  }
   return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<Solution> SolutionGenerator::getAnyDuplicateSolutionLocked(Solution& solution) {
+  return duplicateInStores(*vantorelDef, solution, varPrecision, DuplicateAnswer::First);
+}
+
+bool SolutionGenerator::anyDuplicateSolutionLocked(Solution& solution) {
+  return duplicateInStores(*vantorelDef, solution, varPrecision, DuplicateAnswer::Any) != nullptr;
 }
 
 void SolutionGenerator::updateInternalStatsWithDuplicate(const Solution& solution) {

@@ -163,6 +163,10 @@ class SolutionGenerator {
                                                      std::shared_ptr<Solution>& copy);
   bool mapAndReMapLocked(Solution& s, bool* settled);
   std::shared_ptr<Solution> getAnyDuplicateSolutionLocked(Solution& solution);
+  // anyDuplicateSolution for a caller that holds mappingLock: the same stores in the same order,
+  // the evaluated store asked only whether it holds an equal solution (which lets its index
+  // stop at the first it meets instead of finding the first in insertion order).
+  bool anyDuplicateSolutionLocked(Solution& solution);
   // The unclamped move of raiseValue (up) and lowerValue.
   static double moveValue(double x, double rhs, double lhs, const CVantorelVariable& v, NumberEngine& engine,
                           bool up);

@@ -98,13 +98,13 @@ void EvaluatedSolutionManager::addRejectedSolution(const std::shared_ptr<Solutio
 }
 
 std::shared_ptr<Solution> EvaluatedSolutionManager::getDuplicateSolution(Solution& candidate,
-                                                                         double tolerance,
-                                                                         CandidateHash hash) {
+                                                                         double tolerance, CandidateHash hash,
+                                                                         DuplicateAnswer answer) {
   Lock lock(mutex);
   // Each array's query would recompute the candidate's hash from the same values; once does.
   if (hash == CandidateHash::Recompute) candidate.calculateHashValue();
   for (SolutionArray* array : {feasibleSolutions.get(), infeasibleSolutions.get(), rejectedSolutions.get()}) {
-    if (auto duplicate = array->findDuplicateSolution(candidate, tolerance)) return duplicate;
+    if (auto duplicate = array->findDuplicateSolution(candidate, tolerance, answer)) return duplicate;
   }
   return nullptr;
 }

@@ -20,6 +20,7 @@
 #include <mutex>
 
 #include "solution/CandidateHash.h"
+#include "solution/DuplicateAnswer.h"
 #include "solution/SolutionArray.h"
 
 namespace vantorel {
@@ -45,9 +46,11 @@ class EvaluatedSolutionManager {
   // Sets the lock flag and files the solution as rejected.
   void addRejectedSolution(const std::shared_ptr<Solution>& solution);
   // Recomputes the candidate's hash (unless told it is current), then the first duplicate the
-  // feasible, infeasible and rejected arrays answer, in that order.
+  // feasible, infeasible and rejected arrays answer, in that order (with DuplicateAnswer::Any,
+  // one of the duplicates of the first array that holds one).
   std::shared_ptr<Solution> getDuplicateSolution(Solution& candidate, double tolerance,
-                                                 CandidateHash hash = CandidateHash::Recompute);
+                                                 CandidateHash hash = CandidateHash::Recompute,
+                                                 DuplicateAnswer answer = DuplicateAnswer::First);
   bool isDuplicateSolution(Solution& candidate, double tolerance);
   // F + I + R, read from evaluatedCount without the lock (see the header comment).
   std::int32_t getEvaluatedSolutionCount() const;

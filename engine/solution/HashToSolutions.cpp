@@ -29,6 +29,9 @@ constexpr std::uint32_t kNoPosition = std::numeric_limits<std::int32_t>::max();
 // Rows of up to this many values are compared without a heap buffer for the candidate's row.
 constexpr std::size_t kInlineRow = 64;
 constexpr float kFloatInf = std::numeric_limits<float>::infinity();
+// The fewest entries of a key window that a query for any equal solution tests from the
+// candidate's key up first (a shorter one is tested from its start).
+constexpr std::size_t kSplitWindow = 32;
 
 // How far from mine a finite stored value t can lie and still pass fabs(t - mine) <= allowed
 // after rounding, with room for the rounding of mine - reach and mine + reach themselves, for
@@ -92,14 +95,17 @@ bool filtersPass(const VectorGroup& group, std::size_t at, const HashToSolutions
 }
 
 // The smallest position below first among the entries [at, end) that pass the test, else first;
-// one at a time.
-template <bool Keyed>
+// one at a time. With Any, the position of the first entry that passes (first is then
+// kNoPosition, which every position lies below).
+template <bool Keyed, bool Any>
 std::uint32_t lowestPassingScalar(const VectorGroup& group, std::size_t at, std::size_t end,
                                   const HashToSolutions::Query& query, std::uint32_t first) {
   for (; at < end; ++at) {
     if (group.positions[at] < first && filtersPass<Keyed>(group, at, query) &&
-        rowPasses(group.rows + at * group.rowStride, query, group.rowStride))
+        rowPasses(group.rows + at * group.rowStride, query, group.rowStride)) {
       first = group.positions[at];
+      if (Any) return first;
+    }
   }
   return first;
 }
@@ -140,8 +146,9 @@ __attribute__((target("avx2"), always_inline)) inline unsigned keysOutside(const
 // positions against first (an entry at or above it cannot lower it, and a block of eight such
 // entries is not read further), then their filter columns, then the row of each entry left.
 // The answer is the lowest position that passes every test, whatever order the entries and
-// tests are taken in, so it is the one-at-a-time answer.
-template <std::size_t Chunks, bool Keyed>
+// tests are taken in, so it is the one-at-a-time answer. With Any, the positions are not read
+// and the first entry whose row passes ends the test (first is then kNoPosition).
+template <std::size_t Chunks, bool Keyed, bool Any>
 __attribute__((target("avx2"))) std::uint32_t lowestPassingAvx2(const VectorGroup& group, std::size_t at,
                                                                 std::size_t end,
                                                                 const HashToSolutions::Query& query,
@@ -156,12 +163,15 @@ __attribute__((target("avx2"))) std::uint32_t lowestPassingAvx2(const VectorGrou
   const __m256d lowestKey = _mm256_set1_pd(query.lowestKey);
   const __m256d highestKey = _mm256_set1_pd(query.highestKey);
   for (; at + 8 <= end; at += 8) {
-    // Positions and first are below 2^31: the signed comparison is the unsigned one.
-    const __m256i below =
-        _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(first)),
-                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(positions + at)));
-    auto passing = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(below)));
-    if (passing == 0) continue;
+    unsigned passing = 0xff;
+    if (!Any) {
+      // Positions and first are below 2^31: the signed comparison is the unsigned one.
+      const __m256i below =
+          _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(first)),
+                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(positions + at)));
+      passing = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(below)));
+      if (passing == 0) continue;
+    }
     __m256 outside = _mm256_setzero_ps();
     for (std::size_t c = 0; c < HashToSolutions::kFilterColumns; ++c) {
       const __m256 column = _mm256_loadu_ps(group.filters[c] + at);
@@ -177,15 +187,19 @@ __attribute__((target("avx2"))) std::uint32_t lowestPassingAvx2(const VectorGrou
       const std::size_t entry = at + static_cast<std::size_t>(__builtin_ctz(passing));
       passing &= passing - 1;
       // first may have been lowered by an entry of the same eight.
-      if (positions[entry] < first &&
-          rowPassesAvx2<Chunks>(group.rows + entry * group.rowStride, query, group.rowStride))
+      if ((Any || positions[entry] < first) &&
+          rowPassesAvx2<Chunks>(group.rows + entry * group.rowStride, query, group.rowStride)) {
         first = positions[entry];
+        if (Any) return first;
+      }
     }
   }
   for (; at < end; ++at) {
     if (positions[at] < first && filtersPass<Keyed>(group, at, query) &&
-        rowPassesAvx2<Chunks>(group.rows + at * group.rowStride, query, group.rowStride))
+        rowPassesAvx2<Chunks>(group.rows + at * group.rowStride, query, group.rowStride)) {
       first = positions[at];
+      if (Any) return first;
+    }
   }
   return first;
 }
@@ -204,20 +218,20 @@ __attribute__((target("avx2"))) std::uint32_t firstRowPassingAvx2(const VectorGr
 }
 
 // The variants by the rows' number of four values: up to 16 values unrolled.
-template <bool Keyed>
+template <bool Keyed, bool Any>
 std::uint32_t lowestPassingVector(const VectorGroup& group, std::size_t at, std::size_t end,
                                   const HashToSolutions::Query& query, std::uint32_t first) {
   switch (group.rowStride) {
     case 4:
-      return lowestPassingAvx2<1, Keyed>(group, at, end, query, first);
+      return lowestPassingAvx2<1, Keyed, Any>(group, at, end, query, first);
     case 8:
-      return lowestPassingAvx2<2, Keyed>(group, at, end, query, first);
+      return lowestPassingAvx2<2, Keyed, Any>(group, at, end, query, first);
     case 12:
-      return lowestPassingAvx2<3, Keyed>(group, at, end, query, first);
+      return lowestPassingAvx2<3, Keyed, Any>(group, at, end, query, first);
     case 16:
-      return lowestPassingAvx2<4, Keyed>(group, at, end, query, first);
+      return lowestPassingAvx2<4, Keyed, Any>(group, at, end, query, first);
     default:
-      return lowestPassingAvx2<0, Keyed>(group, at, end, query, first);
+      return lowestPassingAvx2<0, Keyed, Any>(group, at, end, query, first);
   }
 }
 
@@ -239,10 +253,10 @@ std::uint32_t firstRowPassingVector(const VectorGroup& group, std::size_t end,
 
 #else
 
-template <bool Keyed>
+template <bool Keyed, bool Any>
 std::uint32_t lowestPassingVector(const VectorGroup& group, std::size_t at, std::size_t end,
                                   const HashToSolutions::Query& query, std::uint32_t first) {
-  return lowestPassingScalar<Keyed>(group, at, end, query, first);
+  return lowestPassingScalar<Keyed, Any>(group, at, end, query, first);
 }
 
 std::uint32_t firstRowPassingVector(const VectorGroup& group, std::size_t end,
@@ -424,22 +438,23 @@ std::shared_ptr<Solution> HashToSolutions::scanForEqual(const Solution& candidat
   return nullptr;
 }
 
+template <bool Any>
 void HashToSolutions::testEntries(const Entries& group, std::size_t at, std::size_t end, bool keyed,
                                   const Query& query, std::uint32_t& first) const {
   VectorGroup columns{group.keys.data(), {}, group.positions.data(), group.rows.data(), rowStride};
   for (std::size_t c = 0; c < kFilterColumns; ++c) columns.filters[c] = group.filters[c].data();
   if (vectorQueries) {
-    first = keyed ? lowestPassingVector<true>(columns, at, end, query, first)
-                  : lowestPassingVector<false>(columns, at, end, query, first);
+    first = keyed ? lowestPassingVector<true, Any>(columns, at, end, query, first)
+                  : lowestPassingVector<false, Any>(columns, at, end, query, first);
   } else {
-    first = keyed ? lowestPassingScalar<true>(columns, at, end, query, first)
-                  : lowestPassingScalar<false>(columns, at, end, query, first);
+    first = keyed ? lowestPassingScalar<true, Any>(columns, at, end, query, first)
+                  : lowestPassingScalar<false, Any>(columns, at, end, query, first);
   }
 }
 
 std::shared_ptr<Solution> HashToSolutions::findEqual(
     const Solution& candidate, double tolerance, IndexVariables index,
-    const std::vector<std::shared_ptr<CVantorelVariable>>& decisionVariables) const {
+    const std::vector<std::shared_ptr<CVantorelVariable>>& decisionVariables, DuplicateAnswer answer) const {
   if (m_solutions.empty()) return nullptr;
   if (!indexed || !indexBuilt) return scanForEqual(candidate, tolerance);
   // The index answers only when isEqual would read the key variable and could read every value
@@ -506,10 +521,30 @@ std::shared_ptr<Solution> HashToSolutions::findEqual(
   const auto windowBegin = std::lower_bound(keys.begin(), keys.end(), query.lowestKey);
   const auto windowEnd = std::upper_bound(windowBegin, keys.end(), query.highestKey);
   std::uint32_t first = kNoPosition;
-  testEntries(g.byKey, static_cast<std::size_t>(windowBegin - keys.begin()),
-              static_cast<std::size_t>(windowEnd - keys.begin()), false, query, first);
-  // The recent entries, not sorted, test their keys against the window's bounds.
-  testEntries(g.recentByKey, 0, g.recentByKey.size(), true, query, first);
+  const auto begin = static_cast<std::size_t>(windowBegin - keys.begin());
+  const auto end = static_cast<std::size_t>(windowEnd - keys.begin());
+  if (answer == DuplicateAnswer::Any) {
+    // Any equal solution will do, so the test stops at the first it meets, and takes first the
+    // entries most likely to be equal: the recent ones (candidates are mostly made near the
+    // latest solutions), then the window from the candidate's own key up (many stored keys equal
+    // it), then the window below it; a short window in one piece, as the search for the
+    // candidate's key would cost more than it saves there.
+    testEntries<true>(g.recentByKey, 0, g.recentByKey.size(), true, query, first);
+    if (first != kNoPosition) return m_solutions[first];
+    std::size_t middle = begin;
+    if (end - begin >= kSplitWindow)
+      middle = static_cast<std::size_t>(std::lower_bound(windowBegin, windowEnd, mineKey) - keys.begin());
+    testEntries<true>(g.byKey, middle, end, false, query, first);
+    if (first != kNoPosition) return m_solutions[first];
+    if (middle != begin) {
+      testEntries<true>(g.byKey, begin, middle, false, query, first);
+      if (first != kNoPosition) return m_solutions[first];
+    }
+  } else {
+    testEntries<false>(g.byKey, begin, end, false, query, first);
+    // The recent entries, not sorted, test their keys against the window's bounds.
+    testEntries<false>(g.recentByKey, 0, g.recentByKey.size(), true, query, first);
+  }
   // The NaN-keyed entries by ascending position: the first whose row passes is the lowest.
   const Entries& nanKeyed = g.nanKeyed;
   if (vectorQueries) {

@@ -38,6 +38,13 @@
 // passes every test, whatever order the entries and tests are taken in, so it is the
 // one-at-a-time answer.
 //
+// A query that only needs some equal solution (DuplicateAnswer::Any: the callers that ask
+// whether a candidate is a duplicate) skips the positions and stops at the first entry whose
+// row passes: the recent entries first (candidates are mostly made near the latest
+// solutions), then the key's window from the candidate's key up, then the rest of the window.
+// Near the optimum many stored solutions equal the candidate, so this ends such a query after
+// a fraction of the window; a query that finds none tests the same entries as before.
+//
 // Threads: no lock; guarded by the lock of the store that owns the array (m_solutions, the
 // index, the copies and vectorQueries).
 #pragma once
@@ -47,6 +54,8 @@
 #include <limits>
 #include <memory>
 #include <vector>
+
+#include "solution/DuplicateAnswer.h"
 
 namespace vantorel {
 
@@ -70,10 +79,14 @@ class HashToSolutions {
   void remove(const Solution& solution);
   // The first solution of the bucket, in insertion order, that candidate.isEqual within the
   // tolerance, or none; decisionVariables are the variables isEqual reads, index the ids the
-  // bucket was indexed by.
+  // bucket was indexed by. With DuplicateAnswer::Any, one of the solutions the candidate
+  // isEqual, or none exactly when the first-in-order answer is none: the index stops at the
+  // first it meets, where a scan of the bucket (which raises where isEqual raises) still takes
+  // them in insertion order.
   std::shared_ptr<Solution> findEqual(
       const Solution& candidate, double tolerance, IndexVariables index,
-      const std::vector<std::shared_ptr<CVantorelVariable>>& decisionVariables) const;
+      const std::vector<std::shared_ptr<CVantorelVariable>>& decisionVariables,
+      DuplicateAnswer answer = DuplicateAnswer::First) const;
 
   std::vector<std::shared_ptr<Solution>> m_solutions;
   // Whether queries of the index test four entries at a time with AVX2 instructions (where the
@@ -108,7 +121,9 @@ class HashToSolutions {
   // Sorts the recent entries into byKey.
   void mergeRecent();
   // Lowers first to the smallest position among the group's entries [at, end) that pass the
-  // query's test and lie below it; keyed when their keys may lie outside the key's window.
+  // query's test and lie below it; keyed when their keys may lie outside the key's window. With
+  // Any (and first kNoPosition), sets first to the position of the first entry that passes.
+  template <bool Any>
   void testEntries(const Entries& group, std::size_t at, std::size_t end, bool keyed, const Query& query,
                    std::uint32_t& first) const;
 

@@ -55,13 +55,13 @@ std::shared_ptr<Solution> SolutionArray::getDuplicateSolution(Solution& candidat
   return findDuplicateSolution(candidate, tolerance);
 }
 
-std::shared_ptr<Solution> SolutionArray::findDuplicateSolution(const Solution& candidate,
-                                                               double tolerance) const {
+std::shared_ptr<Solution> SolutionArray::findDuplicateSolution(const Solution& candidate, double tolerance,
+                                                               DuplicateAnswer answer) const {
   if (!vantorelDef->searchParams->bDUPLICATESALLOWED) return nullptr;
   if (solutions.empty()) return nullptr;
   const HashToSolutions* bucket = findBucket(candidate.hashValue);
   if (bucket == nullptr) return nullptr;
-  return bucket->findEqual(candidate, tolerance, indexVariables, vantorelDef->decVarsList);
+  return bucket->findEqual(candidate, tolerance, indexVariables, vantorelDef->decVarsList, answer);
 }
 
 std::shared_ptr<Solution> SolutionArray::getNthBestSolution(std::int32_t n) {

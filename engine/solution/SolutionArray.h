@@ -31,8 +31,10 @@ class SolutionArray {
   // Recomputes the candidate's hash first; then, when the duplicate search is on
   // (bDUPLICATESALLOWED), the first solution of its bucket that isEqual within the tolerance.
   std::shared_ptr<Solution> getDuplicateSolution(Solution& candidate, double tolerance);
-  // The same with the candidate's hashValue as it is (the caller has just recomputed it).
-  std::shared_ptr<Solution> findDuplicateSolution(const Solution& candidate, double tolerance) const;
+  // The same with the candidate's hashValue as it is (the caller has just recomputed it); with
+  // DuplicateAnswer::Any, one of the bucket's equal solutions (see HashToSolutions::findEqual).
+  std::shared_ptr<Solution> findDuplicateSolution(const Solution& candidate, double tolerance,
+                                                  DuplicateAnswer answer = DuplicateAnswer::First) const;
   // Sorts the whole list best first (stable) when something was added since the last sort,
   // also when n is out of range; then the n-th solution (from 1), or none.
   std::shared_ptr<Solution> getNthBestSolution(std::int32_t n);

@@ -2,10 +2,13 @@
 // answers with Solution::isEqual, for every tolerance and value, NaN and infinities included,
 // after removals and when the indexed variables leave the decision variables; its queries test
 // one entry at a time or eight at a time (where the processor can), and both must answer so.
+// Asked for any equal solution, it must answer one of the bucket's solutions the candidate
+// isEqual, and none exactly when the scan finds none.
 #include "solution/HashToSolutions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -51,14 +54,30 @@ class HashToSolutionsTest : public ::testing::Test {
     return nullptr;
   }
 
-  // The bucket's answer, the same on both query paths.
+  // The bucket's answer, the same on both query paths; meanwhile the answer of any equal
+  // solution on both paths is checked against it.
   std::shared_ptr<Solution> find(const Solution& candidate, double tolerance) {
     bucket.vectorQueries = false;
     const std::shared_ptr<Solution> oneAtATime =
         bucket.findEqual(candidate, tolerance, index, def.decVarsList);
+    const std::shared_ptr<Solution> anyOneAtATime =
+        bucket.findEqual(candidate, tolerance, index, def.decVarsList, DuplicateAnswer::Any);
     bucket.vectorQueries = HashToSolutions::vectorQueriesSupported();
     EXPECT_EQ(bucket.findEqual(candidate, tolerance, index, def.decVarsList), oneAtATime);
+    const std::shared_ptr<Solution> anyVector =
+        bucket.findEqual(candidate, tolerance, index, def.decVarsList, DuplicateAnswer::Any);
+    for (const auto& any : {anyOneAtATime, anyVector}) expectAnyEqual(candidate, tolerance, any, oneAtATime);
     return oneAtATime;
+  }
+
+  // An answer of any equal solution: none exactly when the first is none, else a stored
+  // solution the candidate isEqual.
+  void expectAnyEqual(const Solution& candidate, double tolerance, const std::shared_ptr<Solution>& any,
+                      const std::shared_ptr<Solution>& first) const {
+    EXPECT_EQ(any == nullptr, first == nullptr);
+    if (any == nullptr) return;
+    EXPECT_TRUE(candidate.isEqual(*any, tolerance));
+    EXPECT_NE(std::find(bucket.m_solutions.begin(), bucket.m_solutions.end(), any), bucket.m_solutions.end());
   }
 
   // Every candidate of the list at every tolerance answers as the scan.
@@ -222,6 +241,8 @@ TEST_F(HashToSolutionsTest, ScansWhenTheIndexedVariablesAreNotAllTested) {
   auto shortCandidate = std::make_shared<Solution>(def);
   shortCandidate->varValues = {1.0, 2.0};
   EXPECT_THROW(bucket.findEqual(*shortCandidate, 0.0, index, def.decVarsList), CVantorelException);
+  EXPECT_THROW(bucket.findEqual(*shortCandidate, 0.0, index, def.decVarsList, DuplicateAnswer::Any),
+               CVantorelException);
 }
 
 TEST_F(HashToSolutionsTest, LargeBucketAnswersAsTheScanThroughMergesAndRemovals) {
@@ -258,6 +279,49 @@ TEST_F(HashToSolutionsTest, LargeBucketAnswersAsTheScanThroughMergesAndRemovals)
   EXPECT_EQ(bucket.m_solutions.size(), 540u);
 }
 
+TEST_F(HashToSolutionsTest, ManyBucketsAnswerAsTheScanWithTiesAtTheEdgeAndReAdds) {
+  // An allowed difference of exactly 1/8 (range 8, tolerance 2^-6) and values on a grid of
+  // 1/8, so that many differences lie exactly at the allowance, with values one step beyond
+  // it and NaN among them; solutions are removed and added again (at the end of the insertion
+  // order) between the queries, in buckets of many sizes.
+  for (const auto& variable : def.allVariables) variable->varRange = 8.0;
+  const double tolerance = 0x1p-6;
+  std::uint64_t state = 5051;
+  const auto draw = [&](std::uint64_t count) { return test::nextSplitMix64(state) % count; };
+  const auto value = [&] {
+    const std::uint64_t at = draw(20);
+    if (at == 19) return kNaN;
+    const double onGrid = 0.125 * static_cast<double>(at % 6);
+    return at >= 16 ? std::nextafter(onGrid, at == 16 ? -kInf : kInf) : onGrid;
+  };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    bucket = HashToSolutions();
+    std::vector<std::shared_ptr<Solution>> stored;
+    std::vector<std::shared_ptr<Solution>> removed;
+    const std::uint64_t size = 1 + draw(160);
+    for (std::uint64_t k = 0; k < size; ++k) {
+      stored.push_back(solution(value(), value(), value()));
+      bucket.add(stored.back(), index);
+      if (draw(8) == 0) {
+        const std::size_t at = draw(stored.size());
+        bucket.remove(*stored[at]);
+        removed.push_back(stored[at]);
+        stored.erase(stored.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+      if (!removed.empty() && draw(8) == 0) {
+        stored.push_back(removed.back());
+        bucket.add(removed.back(), index);
+        removed.pop_back();
+      }
+    }
+    ASSERT_EQ(bucket.m_solutions.size(), stored.size());
+    std::vector<std::shared_ptr<Solution>> candidates;
+    for (int k = 0; k < 12; ++k) candidates.push_back(solution(value(), value(), value()));
+    expectSameAnswers(candidates, {tolerance, 0.0, 2.0 * tolerance});
+  }
+}
+
 TEST_F(HashToSolutionsTest, OtherValueCountsThanTheFirstsAnswerAsTheScan) {
   // Only x and y are tested; the stored solutions hold three, four and two values.
   def.decVarsList = {def.allVariables[0], def.allVariables[1]};
@@ -278,6 +342,8 @@ TEST_F(HashToSolutionsTest, OtherValueCountsThanTheFirstsAnswerAsTheScan) {
   def.decVarsList = def.allVariables;
   EXPECT_EQ(find(*solution(1.0, 2.0, 3.0), 0.0), bucket.m_solutions[0]);
   EXPECT_THROW(bucket.findEqual(*solution(1.0, 2.01, 3.0), 0.0, index, def.decVarsList), CVantorelException);
+  EXPECT_THROW(bucket.findEqual(*solution(1.0, 2.01, 3.0), 0.0, index, def.decVarsList, DuplicateAnswer::Any),
+               CVantorelException);
 }
 
 TEST_F(HashToSolutionsTest, RowsOfEveryWidthAnswerAsTheScanOnBothPaths) {
@@ -340,6 +406,12 @@ TEST_F(HashToSolutionsTest, RowsOfEveryWidthAnswerAsTheScanOnBothPaths) {
             wideBucket.vectorQueries = vector && HashToSolutions::vectorQueriesSupported();
             EXPECT_EQ(wideBucket.findEqual(*candidate, tolerance, wideIndex, wide.decVarsList), expected)
                 << "round " << round << " tolerance " << tolerance << " four at a time " << vector;
+            const std::shared_ptr<Solution> any = wideBucket.findEqual(
+                *candidate, tolerance, wideIndex, wide.decVarsList, DuplicateAnswer::Any);
+            EXPECT_EQ(any == nullptr, expected == nullptr) << "round " << round << " tolerance " << tolerance;
+            if (any != nullptr) {
+              EXPECT_TRUE(candidate->isEqual(*any, tolerance));
+            }
           }
         }
       }
