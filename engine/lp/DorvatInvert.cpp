@@ -35,6 +35,7 @@
 
 #include "lp/Dorvat.h"
 #include "lp/LpLineScan.h"
+#include "lp/LpRowUpdate.h"
 #include "platform/Numbers.h"
 
 namespace vantorel {
@@ -147,7 +148,174 @@ const int* Dorvat::markCrossColumns(const int* cross, int crossCount, std::int64
   return marks;
 }
 
+namespace {
+
+// Whether column j lies in one of the runCount runs (first and last column of each).
+bool inRuns(const int* runs, int runCount, int j) {
+  for (int k = 0; k < runCount; ++k)
+    if (j >= runs[2 * k] && j <= runs[2 * k + 1]) return true;
+  return false;
+}
+
+}  // namespace
+
+void Dorvat::catchUpWaitingRow(int i) {
+  static_assert(kMaxWaiting <= lprowupdate::kMaxBlockUpdates);
+  const int from = waitingLevel[i];
+  if (from >= waitingCount) return;
+  lprowupdate::RowUpdate block[kMaxWaiting];
+  const int count = waitingCount - from;
+  double* tp = T.checkedRange(std::int64_t{i} * N2 + 1, std::int64_t{i} * N2 + NN);
+  for (int b = 0; b < count; ++b) {
+    const WaitingUpdate& w = waiting_[from + b];
+    const std::int64_t at = std::int64_t{from + b} * waitingWidth;
+    block[b] = {tp, N2, w.s, &i, 1, waitingQuotients.data() + at, waitingRuns.data() + at, w.runCount};
+    block[b].exchangeColumn = true;
+    block[b].divisor = w.p;
+  }
+  lprowupdate::updateRowsInBlock(block, count);
+  waitingLevel[i] = waitingCount;
+}
+
+void Dorvat::applyWaitingUpdates() {
+  if (waitingCount == 0) return;
+  const int mm = MM;
+  // Rows that have taken some of the updates one by one; the others take the block together.
+  waitingRows.clear();
+  for (int i = 1; i <= mm; ++i) {
+    if (waitingLevel[i] == 0)
+      waitingRows.push_back(i);
+    else
+      catchUpWaitingRow(i);
+  }
+  if (!waitingRows.empty()) {
+    const std::int64_t stride = N2;
+    double* tp = T.checkedRange(stride + 1, mm * stride + NN);
+    lprowupdate::RowUpdate block[kMaxWaiting];
+    const int rowCount = static_cast<int>(waitingRows.size());
+    for (int b = 0; b < waitingCount; ++b) {
+      const WaitingUpdate& w = waiting_[b];
+      const std::int64_t at = std::int64_t{b} * waitingWidth;
+      block[b] = {tp,
+                  stride,
+                  w.s,
+                  waitingRows.data(),
+                  rowCount,
+                  waitingQuotients.data() + at,
+                  waitingRuns.data() + at,
+                  w.runCount};
+      block[b].exchangeColumn = true;
+      block[b].divisor = w.p;
+    }
+    // The direction alternates as that of pivotRowOperations' large updates (no cell
+    // depends on it).
+    constexpr std::int64_t kCachedCells = 32768;
+    if (std::int64_t{rowCount} * NN > kCachedCells) {
+      block[0].backward = backwardRowUpdate;
+      backwardRowUpdate = !backwardRowUpdate;
+    }
+    lprowupdate::updateRowsInBlock(block, waitingCount);
+  }
+  std::fill(waitingLevel.begin(), waitingLevel.begin() + mm + 1, 0);
+  waitingCount = 0;
+}
+
+void Dorvat::repivotPivot() {
+  const int r = IR;
+  const int s = IS;
+  const int mm = MM;
+  const int nn = NN;
+  const std::int64_t stride = N2;
+  bool wait = r >= 1 && r <= mm && s >= 1 && s <= nn && nn < stride && leavingTakesPivotColumn(ILIST[r]);
+  if (wait && waitingCount > 0) {
+    if (waitingWidth != nn + 1) wait = false;
+    for (int b = 0; b < waitingCount; ++b)
+      if (waiting_[b].s == s) wait = false;
+  }
+  if (!wait) {
+    applyWaitingUpdates();
+    Pivot();
+    return;
+  }
+  if (waitingCount == 0) {
+    waitingWidth = nn + 1;
+    waitingQuotients.resize(std::size_t{kMaxWaiting} * waitingWidth);
+    waitingRuns.resize(std::size_t{kMaxWaiting} * waitingWidth);
+    waitingLevel.assign(mm + 1, 0);
+    waitingFactors.resize(std::size_t{kMaxWaiting} * (mm + 1));
+    waitingColumn.resize(mm + 1);
+  }
+  catchUpWaitingRow(r);
+  double* tp = T.checkedRange(stride + 1, mm * stride + nn);
+  // The pivot column's cells as the waiting updates will leave them: each update b changes
+  // the cell of a row that has not taken it when s lies in its runs, by q_b(s) times the
+  // row's factor for b, in order.
+  const int b = waitingCount;
+  bool inRun[kMaxWaiting];
+  double qs[kMaxWaiting];
+  for (int w = 0; w < b; ++w) {
+    const std::int64_t at = std::int64_t{w} * waitingWidth;
+    inRun[w] = inRuns(waitingRuns.data() + at, waiting_[w].runCount, s);
+    qs[w] = waitingQuotients[at + s];
+  }
+  double* column = waitingColumn.data();
+  double* factors = waitingFactors.data();
+  for (int i = 1; i <= mm; ++i) {
+    double x = tp[i * stride + s];
+    const double* f = factors + std::int64_t{i} * kMaxWaiting;
+    for (int w = waitingLevel[i]; w < b; ++w)
+      if (inRun[w]) x = x - qs[w] * f[w];
+    column[i] = x;
+  }
+  column[r] = 0.0;
+  const int significant = lpscan::countSignificantInColumn(column + 1, 1, mm, ZEROPIV);
+  if (significant < MM - 10) {
+    applyWaitingUpdates();
+    Pivot();
+    return;
+  }
+  // The pivot as Pivot() makes it, the rows other than r left to wait.
+  const int e = JLIST[s];
+  const int l = ILIST[r];
+  const std::int64_t rowR = r * stride;
+  const double p = tp[rowR + s];
+  tp[rowR + s] = 0.0;
+  const std::int64_t at = std::int64_t{b} * waitingWidth;
+  double* quotient = waitingQuotients.data() + at;
+  int* runs = waitingRuns.data() + at;
+  const int runCount =
+      lprowupdate::quotientRuns(tp + rowR, p, nn, s, {TOLBOD, TOL1BOD, TOL0RAT}, quotient, runs);
+  for (int run = 0; run < runCount; ++run)
+    std::copy(quotient + runs[2 * run], quotient + runs[2 * run + 1] + 1, tp + rowR + runs[2 * run]);
+  for (int i = 1; i <= mm; ++i) factors[std::int64_t{i} * kMaxWaiting + b] = column[i];
+  waiting_[b] = {s, r, p, runCount};
+  waitingCount = b + 1;
+  waitingLevel[r] = waitingCount;
+  countBasisChange(e, l);
+  LOCI[e] = r;
+  ILIST[r] = e;
+  // placeLeavingColumn's ordinary exchange; the other rows' cells of the column take
+  // theirs with the waiting update.
+  pivotColumnExchanged = false;
+  tp[rowR + s] = 1.0 / p;
+  JLIST[s] = l;
+  LOCI[l] = -s;
+  countPivot();
+  if (IPIV >= LIMPIV && LIMPIV == lptol::NO_PIVOT_LIMIT) IPIV = 0;
+  IR = 0;
+  IS = 0;
+  debugCheckAfterPivot();
+  if (waitingCount == kMaxWaiting) applyWaitingUpdates();
+}
+
 void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
+  // Nothing waits from an earlier call (one left by an exception has no meaning now).
+  waitingCount = 0;
+  repivotSteps(ties, end1, end2);
+  applyWaitingUpdates();
+}
+
+void Dorvat::repivotSteps(LpArray<int>& ties, int end1, int end2) {
   int k = end1;
   int k2 = end2;
   int W = kWindow;
@@ -204,6 +372,11 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
     // The count is the same as long as every cross column is marked once: a column met twice
     // (or a span the marks cannot hold) keeps the gathered loop.
     const int* marks = !byColumn ? markCrossColumns(cross, crossCount, lowCross, highCross) : nullptr;
+    // The candidate rows that the scores, the tie-break and the pivot element read take the
+    // waiting updates first.
+    if (waitingCount > 0)
+      for (int i = 0; i < count; ++i)
+        if (line[i] != 0) catchUpWaitingRow(line[i]);
 
     // Candidates in window order; the best score restarts the tie list.
     int best = -1;
@@ -300,7 +473,10 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
       return;
     }
     IRSAVE = IR;
-    Pivot();
+    if (byColumn)
+      Pivot();
+    else
+      repivotPivot();
     IR = IRSAVE;
     // The entering variable takes the complementing state it had in the snapshot.
     const int j = JLISTZ[usedJ];

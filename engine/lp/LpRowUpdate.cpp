@@ -314,6 +314,56 @@ struct SweepStep {
   }
 };
 
+// A block of updates over the same rows, each group of rows taking them one after the other
+// while its rows are in the cache: update b reads its factors from its pivot column after
+// updates 0..b-1 have been applied to the group, as it would after whole passes.
+template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange>
+struct BlockStep {
+  BlockStep(const RowUpdate* updates, const Gaps* gaps, const bool* sweep, int count)
+      : us(updates), g(gaps), swept(sweep), n(count) {}
+  const RowUpdate* us;
+  const Gaps* g;
+  const bool* swept;
+  int n;
+  double saved[4][kMaxRestored];
+  template <int count>
+  __attribute__((always_inline)) void group(double* const* rows, const double*) {
+    double f[4];
+    for (int b = 0; b < n; ++b) {
+      const RowUpdate& u = us[b];
+      for (int r = 0; r < count; ++r) f[r] = rows[r][u.s];
+      if (swept[b]) {
+        const Gaps& gb = g[b];
+        for (int m = 0; m < gb.saved; ++m)
+          for (int r = 0; r < count; ++r) saved[r][m] = rows[r][gb.columns[m]];
+        groupCells<count, cells, pairCells, quadCells>(rows, u.q, f, gb.first, gb.last);
+        for (int m = 0; m < gb.saved; ++m)
+          for (int r = 0; r < count; ++r) rows[r][gb.columns[m]] = saved[r][m];
+        if (u.exchangeColumn)
+          exchange(rows, f, count, u.s, u.divisor);
+        else if (gb.pivotColumn)
+          for (int r = 0; r < count; ++r) rows[r][u.s] = f[r];
+      } else {
+        for (int k = 0; k < u.runCount; ++k)
+          groupCells<count, cells, pairCells, quadCells>(rows, u.q, f, u.runs[2 * k], u.runs[2 * k + 1]);
+        if (u.exchangeColumn) exchange(rows, f, count, u.s, u.divisor);
+      }
+    }
+  }
+};
+
+template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange>
+__attribute__((always_inline)) inline void updateBlockWith(const RowUpdate* updates, int count) {
+  Gaps g[kMaxBlockUpdates];
+  bool sweep[kMaxBlockUpdates];
+  for (int b = 0; b < count; ++b) sweep[b] = sweepGaps(updates[b], g[b]);
+  BlockStep<cells, pairCells, quadCells, exchange> step(updates, g, sweep, count);
+  if (updates[0].backward)
+    forEachRowGroup<true>(updates[0], step);
+  else
+    forEachRowGroup<false>(updates[0], step);
+}
+
 // The runs one by one per group.
 template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange>
 struct RunStep {
@@ -358,6 +408,14 @@ __attribute__((target("avx2"))) void updateRowsAvx2(const RowUpdate& u) {
   updateWith<avx2Cells, avx2PairCells, avx2QuadCells, avx2Exchange>(u);
 }
 
+void updateRowsInBlockBaseline(const RowUpdate* updates, int count) {
+  updateBlockWith<sse2Cells, sse2PairCells, quadAsPairs<sse2PairCells>, sse2Exchange>(updates, count);
+}
+
+__attribute__((target("avx2"))) void updateRowsInBlockAvx2(const RowUpdate* updates, int count) {
+  updateBlockWith<avx2Cells, avx2PairCells, avx2QuadCells, avx2Exchange>(updates, count);
+}
+
 bool avx2Supported() {
   static const bool supported = __builtin_cpu_supports("avx2");
   return supported;
@@ -371,6 +429,14 @@ void updateRowsBaseline(const RowUpdate& u) {
 
 void updateRowsAvx2(const RowUpdate& u) {
   updateWith<scalarCells, scalarPairCells, quadAsPairs<scalarPairCells>, scalarExchange>(u);
+}
+
+void updateRowsInBlockBaseline(const RowUpdate* updates, int count) {
+  updateBlockWith<scalarCells, scalarPairCells, quadAsPairs<scalarPairCells>, scalarExchange>(updates, count);
+}
+
+void updateRowsInBlockAvx2(const RowUpdate* updates, int count) {
+  updateBlockWith<scalarCells, scalarPairCells, quadAsPairs<scalarPairCells>, scalarExchange>(updates, count);
 }
 
 bool avx2Supported() {
@@ -496,6 +562,14 @@ void updateRows(const RowUpdate& u) {
     updateRowsAvx2(u);
   else
     updateRowsBaseline(u);
+}
+
+void updateRowsInBlock(const RowUpdate* updates, int count) {
+  if (count < 1) return;
+  if (avx2Supported())
+    updateRowsInBlockAvx2(updates, count);
+  else
+    updateRowsInBlockBaseline(updates, count);
 }
 
 }  // namespace vantorel::lprowupdate
