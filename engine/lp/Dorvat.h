@@ -1010,7 +1010,7 @@ class Dorvat {
   // reach each row in one pass (lprowupdate::updateRowsInBlock) while the row is in L1. A
   // re-pivot's choice reads only its candidate rows, and its pivot only its pivot row and
   // pivot column: the candidate rows are brought up to date before the choice
-  // (catchUpWaitingRow), and the pivot column's cells are worked out from the waiting
+  // (catchUpWaitingRows), and the pivot column's cells are worked out from the waiting
   // updates with the operations those will make. A pivot whose leaving variable does not
   // take the pivot column, whose column is sparse or is a waiting update's pivot column
   // applies the waiting updates first and pivots as Pivot() does.
@@ -1033,7 +1033,8 @@ class Dorvat {
   std::vector<double> waitingColumn;
   std::vector<int> waitingRows;
   void repivotPivot();
-  void catchUpWaitingRow(int i);
+  // The waiting updates that rows[0..n-1] (rows 1..n when rows is null) have not taken.
+  void catchUpWaitingRows(const int* rows, int n);
   void applyWaitingUpdates();
   // Integer shift of LP_REOPT for integer variable v of the stored lists, after rounding its
   // working bounds.

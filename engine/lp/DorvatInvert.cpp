@@ -159,64 +159,54 @@ bool inRuns(const int* runs, int runCount, int j) {
 
 }  // namespace
 
-void Dorvat::catchUpWaitingRow(int i) {
+void Dorvat::catchUpWaitingRows(const int* rows, int n) {
   static_assert(kMaxWaiting <= lprowupdate::kMaxBlockUpdates);
-  const int from = waitingLevel[i];
-  if (from >= waitingCount) return;
-  lprowupdate::RowUpdate block[kMaxWaiting];
-  const int count = waitingCount - from;
-  double* tp = T.checkedRange(std::int64_t{i} * N2 + 1, std::int64_t{i} * N2 + NN);
-  for (int b = 0; b < count; ++b) {
-    const WaitingUpdate& w = waiting_[from + b];
-    const std::int64_t at = std::int64_t{from + b} * waitingWidth;
-    block[b] = {tp, N2, w.s, &i, 1, waitingQuotients.data() + at, waitingRuns.data() + at, w.runCount};
-    block[b].exchangeColumn = true;
-    block[b].divisor = w.p;
-  }
-  lprowupdate::updateRowsInBlock(block, count);
-  waitingLevel[i] = waitingCount;
-}
-
-void Dorvat::applyWaitingUpdates() {
-  if (waitingCount == 0) return;
+  const int count = waitingCount;
   const int mm = MM;
-  // Rows that have taken some of the updates one by one; the others take the block together.
-  waitingRows.clear();
-  for (int i = 1; i <= mm; ++i) {
-    if (waitingLevel[i] == 0)
-      waitingRows.push_back(i);
-    else
-      catchUpWaitingRow(i);
-  }
-  if (!waitingRows.empty()) {
-    const std::int64_t stride = N2;
-    double* tp = T.checkedRange(stride + 1, mm * stride + NN);
-    lprowupdate::RowUpdate block[kMaxWaiting];
+  const std::int64_t stride = N2;
+  double* tp = T.checkedRange(stride + 1, mm * stride + NN);
+  lprowupdate::RowUpdate block[kMaxWaiting];
+  // The rows that have taken the same updates take the rest of the block together (rows
+  // 1..MM when rows is null).
+  for (int level = 0; level < count; ++level) {
+    waitingRows.clear();
+    for (int k = 0; k < n; ++k) {
+      const int i = rows != nullptr ? rows[k] : k + 1;
+      if (waitingLevel[i] == level) waitingRows.push_back(i);
+    }
+    if (waitingRows.empty()) continue;
     const int rowCount = static_cast<int>(waitingRows.size());
-    for (int b = 0; b < waitingCount; ++b) {
+    for (int b = level; b < count; ++b) {
       const WaitingUpdate& w = waiting_[b];
       const std::int64_t at = std::int64_t{b} * waitingWidth;
-      block[b] = {tp,
-                  stride,
-                  w.s,
-                  waitingRows.data(),
-                  rowCount,
-                  waitingQuotients.data() + at,
-                  waitingRuns.data() + at,
-                  w.runCount};
-      block[b].exchangeColumn = true;
-      block[b].divisor = w.p;
+      lprowupdate::RowUpdate& u = block[b - level];
+      u = {tp,
+           stride,
+           w.s,
+           waitingRows.data(),
+           rowCount,
+           waitingQuotients.data() + at,
+           waitingRuns.data() + at,
+           w.runCount};
+      u.exchangeColumn = true;
+      u.divisor = w.p;
     }
-    // The direction alternates as that of pivotRowOperations' large updates (no cell
-    // depends on it).
+    // The direction alternates as that of pivotRowOperations' large updates (no cell depends
+    // on it).
     constexpr std::int64_t kCachedCells = 32768;
     if (std::int64_t{rowCount} * NN > kCachedCells) {
       block[0].backward = backwardRowUpdate;
       backwardRowUpdate = !backwardRowUpdate;
     }
-    lprowupdate::updateRowsInBlock(block, waitingCount);
+    lprowupdate::updateRowsInBlock(block, count - level);
+    for (int i : waitingRows) waitingLevel[i] = count;
   }
-  std::fill(waitingLevel.begin(), waitingLevel.begin() + mm + 1, 0);
+}
+
+void Dorvat::applyWaitingUpdates() {
+  if (waitingCount == 0) return;
+  catchUpWaitingRows(nullptr, MM);
+  std::fill(waitingLevel.begin(), waitingLevel.begin() + MM + 1, 0);
   waitingCount = 0;
 }
 
@@ -245,7 +235,7 @@ void Dorvat::repivotPivot() {
     waitingFactors.resize(std::size_t{kMaxWaiting} * (mm + 1));
     waitingColumn.resize(mm + 1);
   }
-  catchUpWaitingRow(r);
+  catchUpWaitingRows(&r, 1);
   double* tp = T.checkedRange(stride + 1, mm * stride + nn);
   // The pivot column's cells as the waiting updates will leave them: each update b changes
   // the cell of a row that has not taken it when s lies in its runs, by q_b(s) times the
@@ -374,9 +364,13 @@ void Dorvat::repivotSteps(LpArray<int>& ties, int end1, int end2) {
     const int* marks = !byColumn ? markCrossColumns(cross, crossCount, lowCross, highCross) : nullptr;
     // The candidate rows that the scores, the tie-break and the pivot element read take the
     // waiting updates first.
-    if (waitingCount > 0)
+    if (waitingCount > 0) {
+      int candidates[kWindow];
+      int n = 0;
       for (int i = 0; i < count; ++i)
-        if (line[i] != 0) catchUpWaitingRow(line[i]);
+        if (line[i] != 0) candidates[n++] = line[i];
+      catchUpWaitingRows(candidates, n);
+    }
 
     // Candidates in window order; the best score restarts the tie list.
     int best = -1;

@@ -314,9 +314,9 @@ struct SweepStep {
   }
 };
 
-// A block of updates over the same rows, each group of rows taking them one after the other
-// while its rows are in the cache: update b reads its factors from its pivot column after
-// updates 0..b-1 have been applied to the group, as it would after whole passes.
+// A block of updates over the same rows, update after update on each group of rows (the way
+// for blocks whose plan below has too many columns outside the runs): update b reads the
+// group's factors from its pivot column as updates 0..b-1 left it.
 template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange>
 struct BlockStep {
   BlockStep(const RowUpdate* updates, const Gaps* gaps, const bool* sweep, int count)
@@ -352,16 +352,210 @@ struct BlockStep {
   }
 };
 
-template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange>
+// The plan of a block whose updates are fused cell by cell: one sweep over the span of all the
+// updates' runs gives each cell every update in turn, ((T - q0 * f0) - q1 * f1) - ..., in
+// registers, so that each cell is loaded and stored once for the whole block. The special
+// columns are those that some update leaves out inside that span (the columns between or
+// beyond its runs) and the pivot columns: their cells are saved before the sweep, taken
+// through the updates one by one (each update changing only the cells of its runs, and its
+// pivot column's by the exchange), which also gives each update's factors, and written back
+// after the sweep.
+constexpr int kMaxSpecial = 24;
+
+struct BlockPlan {
+  int first = 0, last = -1;
+  int count = 0;
+  int columns[kMaxSpecial];
+  // What update b does to special column m: 0 nothing, 1 the cell update, 2 its pivot column.
+  unsigned char kind[kMaxBlockUpdates][kMaxSpecial];
+  int pivot[kMaxBlockUpdates];  // the special column of each update's pivot column
+};
+
+inline bool columnInRuns(const RowUpdate& u, int j) {
+  for (int k = 0; k < u.runCount; ++k)
+    if (j >= u.runs[2 * k] && j <= u.runs[2 * k + 1]) return true;
+  return false;
+}
+
+inline int addSpecial(BlockPlan& plan, int j) {
+  for (int m = 0; m < plan.count; ++m)
+    if (plan.columns[m] == j) return m;
+  if (plan.count == kMaxSpecial) return -1;
+  plan.columns[plan.count] = j;
+  return plan.count++;
+}
+
+// The plan, when the special columns are few (as for one sweep over a span); false otherwise.
+inline bool planBlock(const RowUpdate* us, int n, BlockPlan& plan) {
+  for (int b = 0; b < n; ++b) {
+    if (us[b].runCount < 1) return false;
+    const int first = us[b].runs[0];
+    const int last = us[b].runs[2 * us[b].runCount - 1];
+    plan.first = b == 0 ? first : std::min(plan.first, first);
+    plan.last = b == 0 ? last : std::max(plan.last, last);
+  }
+  for (int b = 0; b < n; ++b) {
+    const RowUpdate& u = us[b];
+    if ((plan.pivot[b] = addSpecial(plan, u.s)) < 0) return false;
+    // The columns of the span outside update b's runs.
+    int from = plan.first;
+    for (int k = 0; k <= u.runCount; ++k) {
+      const int to = k < u.runCount ? u.runs[2 * k] - 1 : plan.last;
+      for (int j = from; j <= to; ++j)
+        if (addSpecial(plan, j) < 0) return false;
+      if (k < u.runCount) from = u.runs[2 * k + 1] + 1;
+    }
+  }
+  if (4 * plan.count > plan.last - plan.first + 1) return false;
+  for (int b = 0; b < n; ++b)
+    for (int m = 0; m < plan.count; ++m) {
+      const int j = plan.columns[m];
+      plan.kind[b][m] = j == us[b].s ? 2 : columnInRuns(us[b], j) ? 1 : 0;
+    }
+  return true;
+}
+
+// The fused cells j..end of `count` rows: rows[r][c] takes c - q[b][c] * f[b][r] for b = 0..n-1.
+struct ScalarFused {
+  template <int count, int n>
+  static void cells(double* const* rows, const double* const* q, const double (*f)[4], int j, int end) {
+    for (; j <= end; ++j)
+      for (int r = 0; r < count; ++r) {
+        double x = rows[r][j];
+        for (int b = 0; b < n; ++b) x = x - q[b][j] * f[b][r];
+        rows[r][j] = x;
+      }
+  }
+};
+
+#if defined(__x86_64__)
+
+struct Sse2Fused {
+  template <int count, int n>
+  static void cells(double* const* rows, const double* const* q, const double (*f)[4], int j, int end) {
+    __m128d fv[n][count];
+    for (int b = 0; b < n; ++b)
+      for (int r = 0; r < count; ++r) fv[b][r] = _mm_set1_pd(f[b][r]);
+    for (; j + 1 <= end; j += 2) {
+      __m128d x[count];
+      for (int r = 0; r < count; ++r) x[r] = _mm_loadu_pd(rows[r] + j);
+      for (int b = 0; b < n; ++b) {
+        const __m128d qv = _mm_loadu_pd(q[b] + j);
+        for (int r = 0; r < count; ++r) x[r] = _mm_sub_pd(x[r], _mm_mul_pd(qv, fv[b][r]));
+      }
+      for (int r = 0; r < count; ++r) _mm_storeu_pd(rows[r] + j, x[r]);
+    }
+    ScalarFused::cells<count, n>(rows, q, f, j, end);
+  }
+};
+
+struct Avx2Fused {
+  template <int count, int n>
+  __attribute__((target("avx2"))) static void cells(double* const* rows, const double* const* q,
+                                                    const double (*f)[4], int j, int end) {
+    __m256d fv[n][count];
+    for (int b = 0; b < n; ++b)
+      for (int r = 0; r < count; ++r) fv[b][r] = _mm256_set1_pd(f[b][r]);
+    for (; j + 3 <= end; j += 4) {
+      __m256d x[count];
+      for (int r = 0; r < count; ++r) x[r] = _mm256_loadu_pd(rows[r] + j);
+      for (int b = 0; b < n; ++b) {
+        const __m256d qv = _mm256_loadu_pd(q[b] + j);
+        for (int r = 0; r < count; ++r) x[r] = _mm256_sub_pd(x[r], _mm256_mul_pd(qv, fv[b][r]));
+      }
+      for (int r = 0; r < count; ++r) _mm256_storeu_pd(rows[r] + j, x[r]);
+    }
+    if (j <= end) {
+      // The last one to three cells with masked loads and stores.
+      const __m256i mask = avx2TailMask(end - j + 1);
+      __m256d x[count];
+      for (int r = 0; r < count; ++r) x[r] = _mm256_maskload_pd(rows[r] + j, mask);
+      for (int b = 0; b < n; ++b) {
+        const __m256d qv = _mm256_maskload_pd(q[b] + j, mask);
+        for (int r = 0; r < count; ++r) x[r] = _mm256_sub_pd(x[r], _mm256_mul_pd(qv, fv[b][r]));
+      }
+      for (int r = 0; r < count; ++r) _mm256_maskstore_pd(rows[r] + j, mask, x[r]);
+    }
+  }
+};
+
+#endif
+
+// A group of rows through a planned block: the special cells first, update by update (their
+// factors with them), then the fused sweep, then the special cells written back.
+template <class Fused>
+struct FusedStep {
+  FusedStep(const RowUpdate* updates, const BlockPlan& blockPlan, int count)
+      : us(updates), plan(blockPlan), n(count) {
+    for (int b = 0; b < n; ++b) q[b] = us[b].q;
+  }
+  const RowUpdate* us;
+  const BlockPlan& plan;
+  int n;
+  const double* q[kMaxBlockUpdates];
+  template <int count, int blockSize>
+  __attribute__((always_inline)) void run(double* const* rows) {
+    double v[kMaxSpecial][4];
+    double f[kMaxBlockUpdates][4];
+    for (int m = 0; m < plan.count; ++m)
+      for (int r = 0; r < count; ++r) v[m][r] = rows[r][plan.columns[m]];
+    for (int b = 0; b < blockSize; ++b) {
+      const RowUpdate& u = us[b];
+      const int ps = plan.pivot[b];
+      for (int r = 0; r < count; ++r) f[b][r] = v[ps][r];
+      for (int m = 0; m < plan.count; ++m) {
+        const int kind = plan.kind[b][m];
+        if (kind == 1) {
+          const double qj = u.q[plan.columns[m]];
+          for (int r = 0; r < count; ++r) v[m][r] = v[m][r] - qj * f[b][r];
+        } else if (kind == 2 && u.exchangeColumn) {
+          for (int r = 0; r < count; ++r) v[m][r] = -f[b][r] / u.divisor;
+        }
+      }
+    }
+    Fused::template cells<count, blockSize>(rows, q, f, plan.first, plan.last);
+    for (int m = 0; m < plan.count; ++m)
+      for (int r = 0; r < count; ++r) rows[r][plan.columns[m]] = v[m][r];
+  }
+  template <int count>
+  __attribute__((always_inline)) void group(double* const* rows, const double*) {
+    switch (n) {
+      case 1:
+        run<count, 1>(rows);
+        break;
+      case 2:
+        run<count, 2>(rows);
+        break;
+      case 3:
+        run<count, 3>(rows);
+        break;
+      default:
+        run<count, 4>(rows);
+        break;
+    }
+  }
+};
+
+template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange, class Fused>
 __attribute__((always_inline)) inline void updateBlockWith(const RowUpdate* updates, int count) {
+  const RowUpdate& u0 = updates[0];
+  BlockPlan plan;
+  if (planBlock(updates, count, plan)) {
+    FusedStep<Fused> step(updates, plan, count);
+    if (u0.backward)
+      forEachRowGroup<true>(u0, step);
+    else
+      forEachRowGroup<false>(u0, step);
+    return;
+  }
   Gaps g[kMaxBlockUpdates];
   bool sweep[kMaxBlockUpdates];
   for (int b = 0; b < count; ++b) sweep[b] = sweepGaps(updates[b], g[b]);
   BlockStep<cells, pairCells, quadCells, exchange> step(updates, g, sweep, count);
-  if (updates[0].backward)
-    forEachRowGroup<true>(updates[0], step);
+  if (u0.backward)
+    forEachRowGroup<true>(u0, step);
   else
-    forEachRowGroup<false>(updates[0], step);
+    forEachRowGroup<false>(u0, step);
 }
 
 // The runs one by one per group.
@@ -409,11 +603,12 @@ __attribute__((target("avx2"))) void updateRowsAvx2(const RowUpdate& u) {
 }
 
 void updateRowsInBlockBaseline(const RowUpdate* updates, int count) {
-  updateBlockWith<sse2Cells, sse2PairCells, quadAsPairs<sse2PairCells>, sse2Exchange>(updates, count);
+  updateBlockWith<sse2Cells, sse2PairCells, quadAsPairs<sse2PairCells>, sse2Exchange, Sse2Fused>(updates,
+                                                                                                 count);
 }
 
 __attribute__((target("avx2"))) void updateRowsInBlockAvx2(const RowUpdate* updates, int count) {
-  updateBlockWith<avx2Cells, avx2PairCells, avx2QuadCells, avx2Exchange>(updates, count);
+  updateBlockWith<avx2Cells, avx2PairCells, avx2QuadCells, avx2Exchange, Avx2Fused>(updates, count);
 }
 
 bool avx2Supported() {
@@ -432,11 +627,13 @@ void updateRowsAvx2(const RowUpdate& u) {
 }
 
 void updateRowsInBlockBaseline(const RowUpdate* updates, int count) {
-  updateBlockWith<scalarCells, scalarPairCells, quadAsPairs<scalarPairCells>, scalarExchange>(updates, count);
+  updateBlockWith<scalarCells, scalarPairCells, quadAsPairs<scalarPairCells>, scalarExchange, ScalarFused>(
+      updates, count);
 }
 
 void updateRowsInBlockAvx2(const RowUpdate* updates, int count) {
-  updateBlockWith<scalarCells, scalarPairCells, quadAsPairs<scalarPairCells>, scalarExchange>(updates, count);
+  updateBlockWith<scalarCells, scalarPairCells, quadAsPairs<scalarPairCells>, scalarExchange, ScalarFused>(
+      updates, count);
 }
 
 bool avx2Supported() {
