@@ -1005,37 +1005,6 @@ class Dorvat {
   const int* markCrossColumns(const int* cross, int crossCount, std::int64_t lowCross,
                               std::int64_t highCross);
   void repivotToSnapshot(LpArray<int>& ties, int end1, int end2);
-  void repivotSteps(LpArray<int>& ties, int end1, int end2);
-  // Re-pivots by row whose dense row updates wait, so that up to kMaxBlockUpdates of them
-  // reach each row in one pass (lprowupdate::updateRowsInBlock) while the row is in L1. A
-  // re-pivot's choice reads only its candidate rows, and its pivot only its pivot row and
-  // pivot column: the candidate rows are brought up to date before the choice
-  // (catchUpWaitingRows), and the pivot column's cells are worked out from the waiting
-  // updates with the operations those will make. A pivot whose leaving variable does not
-  // take the pivot column, whose column is sparse or is a waiting update's pivot column
-  // applies the waiting updates first and pivots as Pivot() does.
-  struct WaitingUpdate {
-    int s = 0;
-    int r = 0;
-    double p = 0.0;
-    int runCount = 0;
-  };
-  static constexpr int kMaxWaiting = 4;
-  WaitingUpdate waiting_[kMaxWaiting];
-  int waitingCount = 0;
-  int waitingWidth = 0;  // columns per update in waitingQuotients and waitingRuns (NN + 1)
-  std::vector<double> waitingQuotients;
-  std::vector<int> waitingRuns;
-  // Per row 1..MM: how many of the waiting updates the row has taken (its own pivot's
-  // included, for a waiting pivot row), and its factor for each waiting update it has not.
-  std::vector<int> waitingLevel;
-  std::vector<double> waitingFactors;  // kMaxWaiting per row
-  std::vector<double> waitingColumn;
-  std::vector<int> waitingRows;
-  void repivotPivot();
-  // The waiting updates that rows[0..n-1] (rows 1..n when rows is null) have not taken.
-  void catchUpWaitingRows(const int* rows, int n);
-  void applyWaitingUpdates();
   // Integer shift of LP_REOPT for integer variable v of the stored lists, after rounding its
   // working bounds.
   double reoptIntegerShift(int v);

@@ -35,7 +35,6 @@
 
 #include "lp/Dorvat.h"
 #include "lp/LpLineScan.h"
-#include "lp/LpRowUpdate.h"
 #include "platform/Numbers.h"
 
 namespace vantorel {
@@ -148,164 +147,7 @@ const int* Dorvat::markCrossColumns(const int* cross, int crossCount, std::int64
   return marks;
 }
 
-namespace {
-
-// Whether column j lies in one of the runCount runs (first and last column of each).
-bool inRuns(const int* runs, int runCount, int j) {
-  for (int k = 0; k < runCount; ++k)
-    if (j >= runs[2 * k] && j <= runs[2 * k + 1]) return true;
-  return false;
-}
-
-}  // namespace
-
-void Dorvat::catchUpWaitingRows(const int* rows, int n) {
-  static_assert(kMaxWaiting <= lprowupdate::kMaxBlockUpdates);
-  const int count = waitingCount;
-  const int mm = MM;
-  const std::int64_t stride = N2;
-  double* tp = T.checkedRange(stride + 1, mm * stride + NN);
-  lprowupdate::RowUpdate block[kMaxWaiting];
-  // The rows that have taken the same updates take the rest of the block together (rows
-  // 1..MM when rows is null).
-  for (int level = 0; level < count; ++level) {
-    waitingRows.clear();
-    for (int k = 0; k < n; ++k) {
-      const int i = rows != nullptr ? rows[k] : k + 1;
-      if (waitingLevel[i] == level) waitingRows.push_back(i);
-    }
-    if (waitingRows.empty()) continue;
-    const int rowCount = static_cast<int>(waitingRows.size());
-    for (int b = level; b < count; ++b) {
-      const WaitingUpdate& w = waiting_[b];
-      const std::int64_t at = std::int64_t{b} * waitingWidth;
-      lprowupdate::RowUpdate& u = block[b - level];
-      u = {tp,
-           stride,
-           w.s,
-           waitingRows.data(),
-           rowCount,
-           waitingQuotients.data() + at,
-           waitingRuns.data() + at,
-           w.runCount};
-      u.exchangeColumn = true;
-      u.divisor = w.p;
-    }
-    // The direction alternates as that of pivotRowOperations' large updates (no cell depends
-    // on it).
-    constexpr std::int64_t kCachedCells = 32768;
-    if (std::int64_t{rowCount} * NN > kCachedCells) {
-      block[0].backward = backwardRowUpdate;
-      backwardRowUpdate = !backwardRowUpdate;
-    }
-    lprowupdate::updateRowsInBlock(block, count - level);
-    for (int i : waitingRows) waitingLevel[i] = count;
-  }
-}
-
-void Dorvat::applyWaitingUpdates() {
-  if (waitingCount == 0) return;
-  catchUpWaitingRows(nullptr, MM);
-  std::fill(waitingLevel.begin(), waitingLevel.begin() + MM + 1, 0);
-  waitingCount = 0;
-}
-
-void Dorvat::repivotPivot() {
-  const int r = IR;
-  const int s = IS;
-  const int mm = MM;
-  const int nn = NN;
-  const std::int64_t stride = N2;
-  bool wait = r >= 1 && r <= mm && s >= 1 && s <= nn && nn < stride && leavingTakesPivotColumn(ILIST[r]);
-  if (wait && waitingCount > 0) {
-    if (waitingWidth != nn + 1) wait = false;
-    for (int b = 0; b < waitingCount; ++b)
-      if (waiting_[b].s == s) wait = false;
-  }
-  if (!wait) {
-    applyWaitingUpdates();
-    Pivot();
-    return;
-  }
-  if (waitingCount == 0) {
-    waitingWidth = nn + 1;
-    waitingQuotients.resize(std::size_t{kMaxWaiting} * waitingWidth);
-    waitingRuns.resize(std::size_t{kMaxWaiting} * waitingWidth);
-    waitingLevel.assign(mm + 1, 0);
-    waitingFactors.resize(std::size_t{kMaxWaiting} * (mm + 1));
-    waitingColumn.resize(mm + 1);
-  }
-  catchUpWaitingRows(&r, 1);
-  double* tp = T.checkedRange(stride + 1, mm * stride + nn);
-  // The pivot column's cells as the waiting updates will leave them: each update b changes
-  // the cell of a row that has not taken it when s lies in its runs, by q_b(s) times the
-  // row's factor for b, in order.
-  const int b = waitingCount;
-  bool inRun[kMaxWaiting];
-  double qs[kMaxWaiting];
-  for (int w = 0; w < b; ++w) {
-    const std::int64_t at = std::int64_t{w} * waitingWidth;
-    inRun[w] = inRuns(waitingRuns.data() + at, waiting_[w].runCount, s);
-    qs[w] = waitingQuotients[at + s];
-  }
-  double* column = waitingColumn.data();
-  double* factors = waitingFactors.data();
-  for (int i = 1; i <= mm; ++i) {
-    double x = tp[i * stride + s];
-    const double* f = factors + std::int64_t{i} * kMaxWaiting;
-    for (int w = waitingLevel[i]; w < b; ++w)
-      if (inRun[w]) x = x - qs[w] * f[w];
-    column[i] = x;
-  }
-  column[r] = 0.0;
-  const int significant = lpscan::countSignificantInColumn(column + 1, 1, mm, ZEROPIV);
-  if (significant < MM - 10) {
-    applyWaitingUpdates();
-    Pivot();
-    return;
-  }
-  // The pivot as Pivot() makes it, the rows other than r left to wait.
-  const int e = JLIST[s];
-  const int l = ILIST[r];
-  const std::int64_t rowR = r * stride;
-  const double p = tp[rowR + s];
-  tp[rowR + s] = 0.0;
-  const std::int64_t at = std::int64_t{b} * waitingWidth;
-  double* quotient = waitingQuotients.data() + at;
-  int* runs = waitingRuns.data() + at;
-  const int runCount =
-      lprowupdate::quotientRuns(tp + rowR, p, nn, s, {TOLBOD, TOL1BOD, TOL0RAT}, quotient, runs);
-  for (int run = 0; run < runCount; ++run)
-    std::copy(quotient + runs[2 * run], quotient + runs[2 * run + 1] + 1, tp + rowR + runs[2 * run]);
-  for (int i = 1; i <= mm; ++i) factors[std::int64_t{i} * kMaxWaiting + b] = column[i];
-  waiting_[b] = {s, r, p, runCount};
-  waitingCount = b + 1;
-  waitingLevel[r] = waitingCount;
-  countBasisChange(e, l);
-  LOCI[e] = r;
-  ILIST[r] = e;
-  // placeLeavingColumn's ordinary exchange; the other rows' cells of the column take
-  // theirs with the waiting update.
-  pivotColumnExchanged = false;
-  tp[rowR + s] = 1.0 / p;
-  JLIST[s] = l;
-  LOCI[l] = -s;
-  countPivot();
-  if (IPIV >= LIMPIV && LIMPIV == lptol::NO_PIVOT_LIMIT) IPIV = 0;
-  IR = 0;
-  IS = 0;
-  debugCheckAfterPivot();
-  if (waitingCount == kMaxWaiting) applyWaitingUpdates();
-}
-
 void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
-  // Nothing waits from an earlier call (one left by an exception has no meaning now).
-  waitingCount = 0;
-  repivotSteps(ties, end1, end2);
-  applyWaitingUpdates();
-}
-
-void Dorvat::repivotSteps(LpArray<int>& ties, int end1, int end2) {
   int k = end1;
   int k2 = end2;
   int W = kWindow;
@@ -362,15 +204,6 @@ void Dorvat::repivotSteps(LpArray<int>& ties, int end1, int end2) {
     // The count is the same as long as every cross column is marked once: a column met twice
     // (or a span the marks cannot hold) keeps the gathered loop.
     const int* marks = !byColumn ? markCrossColumns(cross, crossCount, lowCross, highCross) : nullptr;
-    // The candidate rows that the scores, the tie-break and the pivot element read take the
-    // waiting updates first.
-    if (waitingCount > 0) {
-      int candidates[kWindow];
-      int n = 0;
-      for (int i = 0; i < count; ++i)
-        if (line[i] != 0) candidates[n++] = line[i];
-      catchUpWaitingRows(candidates, n);
-    }
 
     // Candidates in window order; the best score restarts the tie list.
     int best = -1;
@@ -467,10 +300,7 @@ void Dorvat::repivotSteps(LpArray<int>& ties, int end1, int end2) {
       return;
     }
     IRSAVE = IR;
-    if (byColumn)
-      Pivot();
-    else
-      repivotPivot();
+    Pivot();
     IR = IRSAVE;
     // The entering variable takes the complementing state it had in the snapshot.
     const int j = JLISTZ[usedJ];

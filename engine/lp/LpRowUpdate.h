@@ -59,22 +59,10 @@ struct RowUpdate {
 // The update with the variant that the processor supports best.
 void updateRows(const RowUpdate& u);
 
-// A block of 1..kMaxBlockUpdates updates of the same rows, applied as updateRows(updates[0]),
-// updateRows(updates[1]), ... would apply them, bit for bit: every row takes them in order,
-// each with the factor its cell of that update's pivot column holds after the earlier ones
-// (so a later update's pivot column must not be an earlier one's). The rows, their order
-// and direction are those of updates[0]; the other updates' row fields are not read. Each
-// group of rows takes the whole block while its cells are in L1, so a block of b updates
-// moves the rows between the caches once instead of b times.
-constexpr int kMaxBlockUpdates = 4;
-void updateRowsInBlock(const RowUpdate* updates, int count);
-
 // The variants themselves, for the tests that compare them: the baseline (SSE2 on x86-64,
 // plain scalar elsewhere) and AVX2, which may only be called when avx2Supported() is true.
 void updateRowsBaseline(const RowUpdate& u);
 void updateRowsAvx2(const RowUpdate& u);
-void updateRowsInBlockBaseline(const RowUpdate* updates, int count);
-void updateRowsInBlockAvx2(const RowUpdate* updates, int count);
 bool avx2Supported();
 
 // The pivot row's quotients and the runs of columns to update. For j = 1..lastCol,
