@@ -19,6 +19,7 @@
 #include "log/Format.h"
 #include "lp/LpIntegerBounds.h"
 #include "lp/LpResultCode.h"
+#include "lp/LpUserBounds.h"
 #include "model/CVantorelException.h"
 #include "platform/Numbers.h"
 
@@ -748,7 +749,6 @@ bool Dorvat::clampAndCopyWithoutRows() {
   // of the two passes. No variable is free (N is n) and no target is set, so no target is
   // clamped or copied and no partner is made; the partner map stays all zero.
   const int n = m_NumberOfVariables;
-  const double inf = lptol::INF;
   userVariables = n;
   double* lower = m_LowerBounds.checkedRange(1, n);
   double* upper = m_UpperBounds.checkedRange(1, n);
@@ -764,24 +764,9 @@ bool Dorvat::clampAndCopyWithoutRows() {
   bool empty = false;
   for (int j = 1; j <= n; ++j) {
     // CheckVariables.
-    if (lower[j] < -inf) lower[j] = -inf;
-    if (upper[j] > inf) upper[j] = inf;
-    double lb = lower[j];
-    double ub = upper[j];
-    if (!(lb < -lptol::INF_MINUS_1 || ub > lptol::INF_MINUS_1) && !(ub - lb < inf)) {
-      if (std::fabs(lb) <= 1000.0) {
-        upper[j] = lb + inf;
-      } else if (std::fabs(ub) < 1000.0) {
-        lower[j] = ub - inf;
-      } else {
-        double shift = ((ub - lb) - inf) / 2.0 + 1.0;
-        if (integer[j]) shift = roundHalfUp(shift);
-        lower[j] = lb + shift;
-        upper[j] = ub - shift;
-      }
-      lb = lower[j];
-      ub = upper[j];
-    }
+    lpbounds::clampUserBounds(lower[j], upper[j], integer[j]);
+    const double lb = lower[j];
+    const double ub = upper[j];
     // copyUserProblem.
     const bool whole = integer[j];
     anyInteger |= whole;

@@ -12,17 +12,17 @@
 #include "log/Format.h"
 #include "lp/Dorvat.h"
 #include "lp/LpResultCode.h"
+#include "lp/LpUserBounds.h"
 #include "platform/NumberText.h"
 #include "platform/Numbers.h"
 
 namespace vantorel {
 
 void Dorvat::CheckVariables() {
-  // Pulls every bound beyond 2^50 back to it, and gives a variable with two finite bounds
-  // whose range is 2^50 or wider a range of about 2^50 by moving one or both bounds inward.
-  // A variable with an infinite bound (beyond 2^50 - 1 on its open side) keeps its finite
-  // bound: the working problem measures it from there (see copyUserProblem). Comparisons
-  // with a NaN are false; the solve refuses NaN bounds before this runs.
+  // Clamps every variable's bounds (lpbounds::clampUserBounds). A variable with an infinite
+  // bound keeps its finite bound: the working problem measures it from there (see
+  // copyUserProblem). The solve refuses NaN bounds before this runs. A target value is pulled
+  // back to +-2^50 where a bound is infinite or both bounds moved.
   const double inf = lptol::INF;
   auto clampTarget = [this, inf](int j) {
     if (!m_TargetValueSet) return;
@@ -33,26 +33,9 @@ void Dorvat::CheckVariables() {
   double* lower = m_LowerBounds.checkedRange(1, n);
   double* upper = m_UpperBounds.checkedRange(1, n);
   for (int j = 1; j <= n; ++j) {
-    if (lower[j] < -inf) lower[j] = -inf;
-    if (upper[j] > inf) upper[j] = inf;
-    const double lb = lower[j];
-    const double ub = upper[j];
-    if (lb < -lptol::INF_MINUS_1 || ub > lptol::INF_MINUS_1) {
+    const lpbounds::ClampedRange clamped = lpbounds::clampUserBounds(lower[j], upper[j], m_Integer[j]);
+    if (clamped == lpbounds::ClampedRange::infinite || clamped == lpbounds::ClampedRange::bothMoved)
       clampTarget(j);
-      continue;
-    }
-    if (ub - lb < inf) continue;
-    if (std::fabs(lb) <= 1000.0) {
-      upper[j] = lb + inf;
-    } else if (std::fabs(ub) < 1000.0) {
-      lower[j] = ub - inf;
-    } else {
-      double shift = ((ub - lb) - inf) / 2.0 + 1.0;
-      if (m_Integer[j]) shift = roundHalfUp(shift);
-      lower[j] = lb + shift;
-      upper[j] = ub - shift;
-      clampTarget(j);
-    }
   }
 }
 
