@@ -56,43 +56,40 @@ void EvaluatedSet::addSolution(const std::shared_ptr<Solution>& solution) {
     }
     kept = keysAnswer(*solution->vantorelDef, *variables);
   }
-  if (kept) {
+  // One step of the search per loop: the two solutions the next step may compare are fetched
+  // while this one is compared (prefetch), compare(at) is the stored solution at store position
+  // at against the new one.
+  const auto search = [&](auto prefetch, auto compare) {
     while (lo <= hi) {
       const std::int64_t mid = (lo + hi) / 2;
-      if (lo < mid) prefetchKept(order[static_cast<std::size_t>((lo + mid - 1) / 2)]);
-      if (mid < hi) prefetchKept(order[static_cast<std::size_t>((mid + 1 + hi) / 2)]);
-      const std::uint32_t at = order[static_cast<std::size_t>(mid)];
-      KeptKey& other = keys[at];
-      if (!keptForNow(other)) other = keep(*stored[at], variables);
-      const std::int32_t c = Solution::compareKeys(unpack(other), *key);
+      if (lo < mid) prefetch(order[static_cast<std::size_t>((lo + mid - 1) / 2)]);
+      if (mid < hi) prefetch(order[static_cast<std::size_t>((mid + 1 + hi) / 2)]);
+      const std::int32_t c = compare(order[static_cast<std::size_t>(mid)]);
       if (c < 0) {
         lo = mid + 1;
       } else if (c > 0) {
         hi = mid - 1;
       } else {
         place = mid;
-        break;
+        return;
       }
     }
+  };
+  if (kept) {
+    search([&](std::uint32_t at) { prefetchKept(at); },
+           [&](std::uint32_t at) {
+             KeptKey& other = keys[at];
+             if (!keptForNow(other)) other = keep(*stored[at], variables);
+             return Solution::compareKeys(unpack(other), *key);
+           });
   } else {
     keysKept = false;
-    while (lo <= hi) {
-      const std::int64_t mid = (lo + hi) / 2;
-      // The two solutions the next step may test are fetched while this one is compared.
-      if (lo < mid) prefetchSolution(order[static_cast<std::size_t>((lo + mid - 1) / 2)]);
-      if (mid < hi) prefetchSolution(order[static_cast<std::size_t>((mid + 1 + hi) / 2)]);
-      Solution& other = *stored[order[static_cast<std::size_t>(mid)]];
-      const std::int32_t c = key ? Solution::compareKeys(other.orderKeyTestedAfresh(variables), *key)
-                                 : other.compareTo(*solution);
-      if (c < 0) {
-        lo = mid + 1;
-      } else if (c > 0) {
-        hi = mid - 1;
-      } else {
-        place = mid;
-        break;
-      }
-    }
+    search([&](std::uint32_t at) { prefetchSolution(at); },
+           [&](std::uint32_t at) {
+             Solution& other = *stored[at];
+             return key ? Solution::compareKeys(other.orderKeyTestedAfresh(variables), *key)
+                        : other.compareTo(*solution);
+           });
   }
   if (place < 0) place = lo;
   refreshRowsIfWritten();
