@@ -392,12 +392,12 @@ std::string Vantorel::BuildCandidateOutput(std::int32_t modelId, const VantorelS
 namespace {
 // The candidate text of a handle with a model in a new malloc block, as
 // makeUnmanagedCString(BuildCandidateOutput(modelId, handle)) gives it; null when memory ran out.
+// The caller holds the model lock.
 struct FreeBlock {
   void operator()(char* block) const noexcept { std::free(block); }
 };
 
-char* candidateReply(std::int32_t modelId, const VantorelSolution& handle) {
-  std::scoped_lock guard(handle.opt->modelLock());
+char* candidateReplyLocked(std::int32_t modelId, const VantorelSolution& handle) {
   const std::size_t room = candidateRoom(*handle.opt);
   std::unique_ptr<char, FreeBlock> block(static_cast<char*>(std::malloc(room + 1)));
   if (!block) return nullptr;
@@ -460,7 +460,7 @@ char* Vantorel::CreateSolutionReply(RequestText text) {
   char* block = nullptr;
   bool outOfMemory = false;
   const std::string reply = createSolutionCommand(text, [&](std::int32_t id, const VantorelSolution& handle) {
-    block = candidateReply(id, handle);
+    block = candidateReplyLocked(id, handle);
     outOfMemory = block == nullptr;
     return std::string();
   });
