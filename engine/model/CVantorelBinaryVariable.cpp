@@ -12,7 +12,9 @@ bool isBinaryBound(double v) {
 }  // namespace
 
 CVantorelBinaryVariable::CVantorelBinaryVariable(std::string varName)
-    : CVantorelDiscreteVariable(std::move(varName), 0.0, 1.0, 1.0) {}
+    : CVantorelDiscreteVariable(std::move(varName), 0.0, 1.0, 1.0) {
+  addKindBits(kKindBit);
+}
 
 void CVantorelBinaryVariable::SetLowerBound(double v) {
   if (!isBinaryBound(v)) refuseBoundChange();

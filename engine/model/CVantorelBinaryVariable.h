@@ -12,9 +12,8 @@ namespace vantorel {
 
 class CVantorelBinaryVariable : public CVantorelDiscreteVariable {
  public:
-  // This class's bit of kindBits (see CVantorelVariable::kindBits).
+  // This class's bit of kindBits (see CVantorelVariable::kindBits); its constructors add it.
   static constexpr std::uint32_t kKindBit = std::uint32_t{1} << 0;
-  std::uint32_t kindBits() const override { return CVantorelDiscreteVariable::kindBits() | kKindBit; }
 
   explicit CVantorelBinaryVariable(std::string name);
 

@@ -6,10 +6,14 @@
 namespace vantorel {
 
 CVantorelContinuousVariable::CVantorelContinuousVariable(std::string varName, double lower, double upper)
-    : CVantorelVariable(std::move(varName), lower, upper) {}
+    : CVantorelVariable(std::move(varName), lower, upper) {
+  addKindBits(kKindBit);
+}
 
 CVantorelContinuousVariable::CVantorelContinuousVariable(std::string varName)
-    : CVantorelVariable(std::move(varName)) {}
+    : CVantorelVariable(std::move(varName)) {
+  addKindBits(kKindBit);
+}
 
 std::string CVantorelContinuousVariable::toXML() const {
   return "<DecisionVariable>\n" + getBaseXml() + "</DecisionVariable>\n";

@@ -12,9 +12,8 @@ namespace vantorel {
 
 class CVantorelContinuousVariable : public CVantorelVariable {
  public:
-  // This class's bit of kindBits (see CVantorelVariable::kindBits).
-  static constexpr std::uint32_t kKindBit = std::uint32_t{1} << 1;
-  std::uint32_t kindBits() const override { return CVantorelVariable::kindBits() | kKindBit; }
+  // This class's bit of kindBits (see CVantorelVariable::kindBits); its constructors add it.
+  static constexpr std::uint32_t kKindBit = kContinuousKindBit;
 
   CVantorelContinuousVariable(std::string name, double lowerBound, double upperBound);
 
@@ -25,6 +24,8 @@ class CVantorelContinuousVariable : public CVantorelVariable {
 
   // A continuous range is split into four sub-ranges by the generators.
   std::int32_t getNumberOfSubRanges() const override { return 4; }
+  // GetLowerBound and GetUpperBound are the base's, which lowerBoundOfKind and upperBoundOfKind
+  // read in place for this class: an override here must change those too.
   // isValidValue is the base test (isWithinBoundsAndRanges); the validity test of a solution's
   // values calls that directly for this class, so an override here must change that test too.
   std::string toXML() const override;

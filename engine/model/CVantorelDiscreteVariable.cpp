@@ -14,7 +14,9 @@ namespace vantorel {
 
 CVantorelDiscreteVariable::CVantorelDiscreteVariable(std::string varName, double lower, double upper,
                                                      double step)
-    : CVantorelVariable(std::move(varName), lower, upper), stepSize(step) {}
+    : CVantorelVariable(std::move(varName), lower, upper), stepSize(step) {
+  addKindBits(kKindBit);
+}
 
 double CVantorelDiscreteVariable::gridIndex(double quotient) {
   if (std::isnan(quotient)) return 0.0;

@@ -17,9 +17,8 @@ namespace vantorel {
 
 class CVantorelDiscreteVariable : public CVantorelVariable {
  public:
-  // This class's bit of kindBits (see CVantorelVariable::kindBits).
+  // This class's bit of kindBits (see CVantorelVariable::kindBits); its constructors add it.
   static constexpr std::uint32_t kKindBit = std::uint32_t{1} << 3;
-  std::uint32_t kindBits() const override { return CVantorelVariable::kindBits() | kKindBit; }
 
   CVantorelDiscreteVariable(std::string name, double lowerBound, double upperBound, double stepSize);
 

@@ -14,7 +14,9 @@ namespace vantorel {
 
 CVantorelEnumerationVariable::CVantorelEnumerationVariable(std::string varName,
                                                            const std::vector<double>& given)
-    : CVantorelContinuousVariable(std::move(varName)), values(given) {}
+    : CVantorelContinuousVariable(std::move(varName)), values(given) {
+  addKindBits(kKindBit);
+}
 
 std::int32_t CVantorelEnumerationVariable::numberOfValues() const {
   constexpr std::size_t kMax = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());

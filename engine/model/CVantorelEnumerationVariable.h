@@ -14,9 +14,8 @@ namespace vantorel {
 
 class CVantorelEnumerationVariable : public CVantorelContinuousVariable {
  public:
-  // This class's bit of kindBits (see CVantorelVariable::kindBits).
+  // This class's bit of kindBits (see CVantorelVariable::kindBits); its constructors add it.
   static constexpr std::uint32_t kKindBit = std::uint32_t{1} << 4;
-  std::uint32_t kindBits() const override { return CVantorelContinuousVariable::kindBits() | kKindBit; }
 
   // The values in the given order; bounds and ranges follow from CreateExclusiveRanges.
   CVantorelEnumerationVariable(std::string name, const std::vector<double>& values);

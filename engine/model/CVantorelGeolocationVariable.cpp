@@ -11,6 +11,7 @@ namespace vantorel {
 CVantorelGeolocationVariable::CVantorelGeolocationVariable(std::string varName,
                                                            std::vector<std::vector<double>> given)
     : CVantorelTupleVariable(std::move(varName), std::move(given)) {
+  addKindBits(kKindBit);
   if (nDim != 2) throw CVantorelException(-11096);
 }
 

@@ -13,9 +13,8 @@ namespace vantorel {
 
 class CVantorelGeolocationVariable : public CVantorelTupleVariable {
  public:
-  // This class's bit of kindBits (see CVantorelVariable::kindBits).
+  // This class's bit of kindBits (see CVantorelVariable::kindBits); its constructors add it.
   static constexpr std::uint32_t kKindBit = std::uint32_t{1} << 5;
-  std::uint32_t kindBits() const override { return CVantorelTupleVariable::kindBits() | kKindBit; }
 
   // Raises CVantorelException -11095 for pairs of unequal length (checked first) and -11096
   // unless every tuple is a pair (an empty list included).

@@ -6,6 +6,8 @@
 namespace vantorel {
 
 CVantorelIntegerVariable::CVantorelIntegerVariable(std::string varName, double lower, double upper)
-    : CVantorelDiscreteVariable(std::move(varName), lower, upper, 1.0) {}
+    : CVantorelDiscreteVariable(std::move(varName), lower, upper, 1.0) {
+  addKindBits(kKindBit);
+}
 
 }  // namespace vantorel

@@ -12,9 +12,8 @@ namespace vantorel {
 
 class CVantorelIntegerVariable : public CVantorelDiscreteVariable {
  public:
-  // This class's bit of kindBits (see CVantorelVariable::kindBits).
+  // This class's bit of kindBits (see CVantorelVariable::kindBits); its constructors add it.
   static constexpr std::uint32_t kKindBit = std::uint32_t{1} << 6;
-  std::uint32_t kindBits() const override { return CVantorelDiscreteVariable::kindBits() | kKindBit; }
 
   CVantorelIntegerVariable(std::string name, double lowerBound, double upperBound);
 

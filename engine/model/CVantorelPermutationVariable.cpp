@@ -6,7 +6,9 @@
 namespace vantorel {
 
 CVantorelPermutationVariable::CVantorelPermutationVariable(std::string varName)
-    : CVantorelVariable(std::move(varName)) {}
+    : CVantorelVariable(std::move(varName)) {
+  addKindBits(kKindBit);
+}
 
 void CVantorelPermutationVariable::SetExclusiveRange(double /*lo*/, double /*hi*/) {
   refuseBoundChange();

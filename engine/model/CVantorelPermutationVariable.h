@@ -13,9 +13,8 @@ namespace vantorel {
 
 class CVantorelPermutationVariable : public CVantorelVariable {
  public:
-  // This class's bit of kindBits (see CVantorelVariable::kindBits).
+  // This class's bit of kindBits (see CVantorelVariable::kindBits); its constructors add it.
   static constexpr std::uint32_t kKindBit = std::uint32_t{1} << 7;
-  std::uint32_t kindBits() const override { return CVantorelVariable::kindBits() | kKindBit; }
 
   explicit CVantorelPermutationVariable(std::string name);
 

@@ -9,7 +9,9 @@
 namespace vantorel {
 
 CVantorelStringVariable::CVantorelStringVariable(std::string varName, std::string text)
-    : CVantorelUserControlledVariable(std::move(varName)), expression(std::move(text)) {}
+    : CVantorelUserControlledVariable(std::move(varName)), expression(std::move(text)) {
+  addKindBits(kKindBit);
+}
 
 void CVantorelStringVariable::calculateVariable(Solution& solution) const {
   EquationSolver solver(solution.vantorelDef);

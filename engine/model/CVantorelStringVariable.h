@@ -14,9 +14,8 @@ class Solution;
 
 class CVantorelStringVariable : public CVantorelUserControlledVariable {
  public:
-  // This class's bit of kindBits (see CVantorelVariable::kindBits).
+  // This class's bit of kindBits (see CVantorelVariable::kindBits); its constructors add it.
   static constexpr std::uint32_t kKindBit = std::uint32_t{1} << 8;
-  std::uint32_t kindBits() const override { return CVantorelUserControlledVariable::kindBits() | kKindBit; }
 
   CVantorelStringVariable(std::string name, std::string expression);
 

@@ -19,6 +19,7 @@ double tupleCount(const std::vector<std::vector<double>>& tuples) {
 
 CVantorelTupleVariable::CVantorelTupleVariable(std::string varName, std::vector<std::vector<double>> given)
     : CVantorelDiscreteVariable(std::move(varName), 1.0, tupleCount(given), 1.0), tuples(std::move(given)) {
+  addKindBits(kKindBit);
   if (tuples.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     throw CVantorelException(-10000, "Too many tuples.");
   }

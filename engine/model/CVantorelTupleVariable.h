@@ -14,9 +14,8 @@ namespace vantorel {
 
 class CVantorelTupleVariable : public CVantorelDiscreteVariable {
  public:
-  // This class's bit of kindBits (see CVantorelVariable::kindBits).
+  // This class's bit of kindBits (see CVantorelVariable::kindBits); its constructors add it.
   static constexpr std::uint32_t kKindBit = std::uint32_t{1} << 9;
-  std::uint32_t kindBits() const override { return CVantorelDiscreteVariable::kindBits() | kKindBit; }
 
   // Bounds 1 and the number of tuples, step 1. Raises CVantorelException -11095 when the
   // tuples differ in length.

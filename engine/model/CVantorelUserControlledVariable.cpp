@@ -6,7 +6,9 @@
 namespace vantorel {
 
 CVantorelUserControlledVariable::CVantorelUserControlledVariable(std::string varName)
-    : CVantorelVariable(std::move(varName)) {}
+    : CVantorelVariable(std::move(varName)) {
+  addKindBits(kKindBit);
+}
 
 void CVantorelUserControlledVariable::SetExclusiveRange(double /*lo*/, double /*hi*/) {
   refuseBoundChange();

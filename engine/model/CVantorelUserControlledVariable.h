@@ -14,9 +14,8 @@ namespace vantorel {
 
 class CVantorelUserControlledVariable : public CVantorelVariable {
  public:
-  // This class's bit of kindBits (see CVantorelVariable::kindBits).
+  // This class's bit of kindBits (see CVantorelVariable::kindBits); its constructors add it.
   static constexpr std::uint32_t kKindBit = kUserControlledKindBit;
-  std::uint32_t kindBits() const override { return CVantorelVariable::kindBits() | kKindBit; }
 
   explicit CVantorelUserControlledVariable(std::string name);
 

@@ -50,17 +50,27 @@ class CVantorelVariable {
   bool isUserControlled() const { return (kindBits() & kUserControlledKindBit) != 0; }
   bool isOrSelector() const { return (kindBits() & kOrSelectorKindBit) != 0; }
   // One bit per class of the variable hierarchy that the variable's class is or derives from
-  // (each class's kKindBit); variableCast reads them in place of a dynamic_cast.
-  virtual std::uint32_t kindBits() const { return 0; }
+  // (each class's kKindBit); variableCast reads them in place of a dynamic_cast. A variable's
+  // class never changes, so the bits are a field its constructors fill (each class's
+  // constructors add its own bit) and the loops over every variable of a solution read it inline
+  // instead of through a virtual call.
+  std::uint32_t kindBits() const { return kinds; }
   // The kind bits of CVantorelUserControlledVariable and OrVariable, which the two tests above
   // read.
   static constexpr std::uint32_t kUserControlledKindBit = std::uint32_t{1} << 10;
   static constexpr std::uint32_t kOrSelectorKindBit = std::uint32_t{1} << 12;
+  // The kind bit of CVantorelContinuousVariable, which the bound reads below test for.
+  static constexpr std::uint32_t kContinuousKindBit = std::uint32_t{1} << 1;
 
   // Virtual operations, in the order every kind shares.
   virtual double GetLowerBound() const;
   virtual double GetStepSize() const;
   virtual double GetUpperBound() const;
+  // The answers of GetLowerBound and GetUpperBound. The kind bits name the continuous class
+  // exactly, whose getters return the bounds as stored, and then the bounds are read in place:
+  // the loops over every variable of a solution make no virtual call for that class.
+  double lowerBoundOfKind() const { return kinds == kContinuousKindBit ? lowerBound : GetLowerBound(); }
+  double upperBoundOfKind() const { return kinds == kContinuousKindBit ? upperBound : GetUpperBound(); }
   virtual void SetExclusiveRange(double lo, double hi);
   virtual void SetLowerBound(double v);
   virtual void SetUpperBound(double v);
@@ -109,6 +119,12 @@ class CVantorelVariable {
   }
 
   std::int32_t hashMultiplier = 1;
+
+ private:
+  // The kind bits (see kindBits); beside hashMultiplier in the first line of the object.
+  std::uint32_t kinds = 0;
+
+ public:
   double lowerBound = 0.0;
   double upperBound = 0.0;
   double varRange = 0.0;
@@ -130,6 +146,9 @@ class CVantorelVariable {
 
   // Raises CVantorelException -11021; the setters of kinds that refuse a bound or a range call it.
   [[noreturn]] static void refuseBoundChange();
+
+  // Adds a class's kKindBit to the kind bits; the first statement of each class's constructors.
+  void addKindBits(std::uint32_t bits) { kinds |= bits; }
 };
 
 // The variable as a T (one of the variable classes), or null when it is not one (or is null):

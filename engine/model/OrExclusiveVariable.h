@@ -13,11 +13,10 @@ namespace vantorel {
 
 class OrExclusiveVariable : public OrVariable {
  public:
-  // This class's bit of kindBits (see CVantorelVariable::kindBits).
+  // This class's bit of kindBits (see CVantorelVariable::kindBits); its constructors add it.
   static constexpr std::uint32_t kKindBit = std::uint32_t{1} << 11;
-  std::uint32_t kindBits() const override { return OrVariable::kindBits() | kKindBit; }
 
-  OrExclusiveVariable() = default;
+  OrExclusiveVariable() { addKindBits(kKindBit); }
 
   std::string getClassName() const override { return "OrExclusiveVariable"; }
   std::shared_ptr<CVantorelVariable> clone() const override {

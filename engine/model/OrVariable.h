@@ -16,11 +16,10 @@ class Solution;
 
 class OrVariable : public CVantorelVariable {
  public:
-  // This class's bit of kindBits (see CVantorelVariable::kindBits).
+  // This class's bit of kindBits (see CVantorelVariable::kindBits); its constructors add it.
   static constexpr std::uint32_t kKindBit = kOrSelectorKindBit;
-  std::uint32_t kindBits() const override { return CVantorelVariable::kindBits() | kKindBit; }
 
-  OrVariable() = default;
+  OrVariable() { addKindBits(kKindBit); }
 
   std::string getClassName() const override { return "OrVariable"; }
   std::shared_ptr<CVantorelVariable> clone() const override { return std::make_shared<OrVariable>(*this); }

@@ -143,7 +143,7 @@ void Distance::forEachMovingPosition(const Solution& s, Visit&& visit) const {
         visit(p + k, c[k], tuple->tupleLowerBound[k], tuple->tupleUpperBound[k], true);
     } else {
       const CVantorelVariable& variable = *block.variable;
-      visit(positionOf(block), valueOf(s, variable), variable.GetLowerBound(), variable.GetUpperBound(),
+      visit(positionOf(block), valueOf(s, variable), variable.lowerBoundOfKind(), variable.upperBoundOfKind(),
             false);
     }
   }
@@ -166,8 +166,8 @@ double Distance::calculateDistanceToBounds(const Solution& s) const {
       if (varFixed[p]) return;
       const double g = gradient[p];
       if (-kTolerance < g && g < kTolerance) return;
-      takeRatio((variable.GetUpperBound() - x) / g, best);
-      takeRatio((variable.GetLowerBound() - x) / g, best);
+      takeRatio((variable.upperBoundOfKind() - x) / g, best);
+      takeRatio((variable.lowerBoundOfKind() - x) / g, best);
     });
   } else {
     forEachMovingPosition(s, [&](std::size_t p, double x, double lower, double upper, bool component) {
@@ -204,7 +204,7 @@ bool Distance::lockVariablesAtBound(double step, const Solution& s) {
   bool changed = false;
   if (plainBlocksOnly) {
     forEachPlainPosition(s, [&](const CVantorelVariable& variable, std::size_t p, double x) {
-      if (lockAtBound(p, x + step * gradient[p], variable.GetLowerBound(), variable.GetUpperBound()))
+      if (lockAtBound(p, x + step * gradient[p], variable.lowerBoundOfKind(), variable.upperBoundOfKind()))
         changed = true;
     });
   } else {

@@ -67,11 +67,8 @@ void Solution::setVariableValue(std::int32_t index, double value) {
   if (valuesCopied.load(std::memory_order_relaxed) &&
       (kinds & CVantorelVariable::kUserControlledKindBit) == 0)
     copiedDecisionWrites.fetch_add(1, std::memory_order_release);
-  // The kind bits name the continuous class exactly, whose bound getters return the bounds as
-  // stored: its values skip the two virtual calls.
-  const bool plainKind = kinds == CVantorelContinuousVariable::kKindBit;
-  const double lower = plainKind ? variable.lowerBound : variable.GetLowerBound();
-  double divisor = (plainKind ? variable.upperBound : variable.GetUpperBound()) - lower;
+  const double lower = variable.lowerBoundOfKind();
+  double divisor = variable.upperBoundOfKind() - lower;
   if (divisor < 1e-5) divisor = 1.0;
   normVarValues[i] = (value - lower) / divisor;
 }

@@ -65,6 +65,66 @@ TEST(VariableClone, EveryKindCopiesIntoANewObjectOfItsKind) {
   EXPECT_EQ(text->expression, "c + i");
 }
 
+// Every kind, with bounds that differ from kind to kind (the permutation's come from its group).
+std::vector<std::shared_ptr<CVantorelVariable>> everyKind() {
+  auto permutation = std::make_shared<CVantorelPermutationVariable>("p");
+  permutation->numberInGroup = 6;
+  return {
+      std::make_shared<CVantorelContinuousVariable>("c", -1.0, 2.5),
+      std::make_shared<CVantorelIntegerVariable>("i", 0.0, 9.0),
+      std::make_shared<CVantorelDiscreteVariable>("d", 0.0, 1.0, 0.25),
+      std::make_shared<CVantorelBinaryVariable>("b"),
+      std::make_shared<CVantorelDesignVariable>("g", 4),
+      std::make_shared<CVantorelEnumerationVariable>("e", std::vector<double>{1.0, 3.0, 7.0}),
+      std::make_shared<CVantorelTupleVariable>("t", std::vector<std::vector<double>>{{1.0, 2.0}, {3.0, 4.0}}),
+      std::make_shared<CVantorelGeolocationVariable>(
+          "l", std::vector<std::vector<double>>{{10.0, 20.0}, {30.0, 40.0}}),
+      permutation,
+      std::make_shared<CVantorelUserControlledVariable>("o"),
+      std::make_shared<CVantorelStringVariable>("s", "c + i"),
+      std::make_shared<OrVariable>(),
+      std::make_shared<OrExclusiveVariable>(),
+  };
+}
+
+// The kind bits, filled by the constructors, give every test of a kind the answer of the class
+// hierarchy, for each kind and for its copy, and the in-place bound reads give the getters'
+// answers.
+TEST(VariableClone, KindBitsAnswerAsTheClassHierarchyForEveryKindAndCopy) {
+  for (const auto& original : everyKind()) {
+    for (const std::shared_ptr<CVantorelVariable>& variable : {original, original->clone()}) {
+      SCOPED_TRACE(variable->getClassName());
+      const CVantorelVariable& v = *variable;
+      EXPECT_EQ(v.isUserControlled(), dynamic_cast<const CVantorelUserControlledVariable*>(&v) != nullptr);
+      EXPECT_EQ(v.isOrSelector(), dynamic_cast<const OrVariable*>(&v) != nullptr);
+      EXPECT_EQ(variableCast<CVantorelContinuousVariable>(&v),
+                dynamic_cast<const CVantorelContinuousVariable*>(&v));
+      EXPECT_EQ(variableCast<CVantorelDiscreteVariable>(&v),
+                dynamic_cast<const CVantorelDiscreteVariable*>(&v));
+      EXPECT_EQ(variableCast<CVantorelIntegerVariable>(&v),
+                dynamic_cast<const CVantorelIntegerVariable*>(&v));
+      EXPECT_EQ(variableCast<CVantorelBinaryVariable>(&v), dynamic_cast<const CVantorelBinaryVariable*>(&v));
+      EXPECT_EQ(variableCast<CVantorelDesignVariable>(&v), dynamic_cast<const CVantorelDesignVariable*>(&v));
+      EXPECT_EQ(variableCast<CVantorelEnumerationVariable>(&v),
+                dynamic_cast<const CVantorelEnumerationVariable*>(&v));
+      EXPECT_EQ(variableCast<CVantorelTupleVariable>(&v), dynamic_cast<const CVantorelTupleVariable*>(&v));
+      EXPECT_EQ(variableCast<CVantorelGeolocationVariable>(&v),
+                dynamic_cast<const CVantorelGeolocationVariable*>(&v));
+      EXPECT_EQ(variableCast<CVantorelPermutationVariable>(&v),
+                dynamic_cast<const CVantorelPermutationVariable*>(&v));
+      EXPECT_EQ(variableCast<CVantorelUserControlledVariable>(&v),
+                dynamic_cast<const CVantorelUserControlledVariable*>(&v));
+      EXPECT_EQ(variableCast<CVantorelStringVariable>(&v), dynamic_cast<const CVantorelStringVariable*>(&v));
+      EXPECT_EQ(variableCast<OrVariable>(&v), dynamic_cast<const OrVariable*>(&v));
+      EXPECT_EQ(variableCast<OrExclusiveVariable>(&v), dynamic_cast<const OrExclusiveVariable*>(&v));
+      EXPECT_EQ(v.lowerBoundOfKind(), v.GetLowerBound());
+      EXPECT_EQ(v.upperBoundOfKind(), v.GetUpperBound());
+    }
+  }
+  EXPECT_EQ(variableCast<CVantorelContinuousVariable>(static_cast<const CVantorelVariable*>(nullptr)),
+            nullptr);
+}
+
 TEST(VariableClone, ARequirementCopiesWithItsBoundsAndUuid) {
   CVantorelDualRequirement original;
   original.name = "r";
