@@ -110,8 +110,7 @@ void SolutionFactory::processEvaluatedSolution(const std::shared_ptr<Solution>& 
   evaluatedSet->addSolution(solution);
   analyzeSolution(solution);
 
-  const std::shared_ptr<Solution> first = evaluatedSet->getSolutionAt(0);
-  const bool newFirst = first != nullptr && first->uuid == s.uuid && searchParams->generateNewSolutions &&
+  const bool newFirst = evaluatedSet->isFirst(s) && searchParams->generateNewSolutions &&
                         !(vantorelDef->succeededLP && vantorelDef->stopOnSuccessfulLP);
   if (newFirst || vantorelDef->frontierHooks != nullptr) feasibilityHold.release();
   if (newFirst) generateSolutionsUsingNewBest(solution);

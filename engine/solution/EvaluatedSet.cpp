@@ -235,6 +235,13 @@ std::shared_ptr<Solution> EvaluatedSet::getSolutionAt(std::int32_t index) const 
   return stored[order[static_cast<std::size_t>(index)]];
 }
 
+bool EvaluatedSet::isFirst(const Solution& solution) const {
+  Lock lock(mutex);
+  if (order.size() == 0) return false;
+  const Solution* first = stored[order[0]].get();
+  return first != nullptr && first->uuid == solution.uuid;
+}
+
 std::shared_ptr<Solution> EvaluatedSet::getSolutionAtIteration(std::int32_t iteration) const {
   Lock lock(mutex);
   const auto entry = firstEntryFrom(solutionsByIteration, iteration);

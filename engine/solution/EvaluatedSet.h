@@ -79,6 +79,10 @@ class EvaluatedSet {
   void addSolution(const std::shared_ptr<Solution>& solution);
   // The solution at that position (0 the best), or none outside the list.
   std::shared_ptr<Solution> getSolutionAt(std::int32_t index) const;
+  // Whether the list's first solution (the best) has the solution's uuid: the test of
+  // getSolutionAt(0) without a copy of the shared pointer (two atomic counts) for each
+  // processed solution.
+  bool isFirst(const Solution& solution) const;
   // The solution indexed under that iteration, or none.
   std::shared_ptr<Solution> getSolutionAtIteration(std::int32_t iteration) const;
   // A copy of the list, best first, taken under the lock.

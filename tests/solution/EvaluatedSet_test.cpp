@@ -32,7 +32,12 @@ class EvaluatedSetTest : public ::testing::Test {
 TEST_F(EvaluatedSetTest, InsertionKeepsTheSolutionOrder) {
   auto a = evaluated(3.0, 1), b = evaluated(1.0, 2), c = evaluated(2.0, 3), d = evaluated(2.0, 0),
        e = evaluated(9.0, 4);
-  for (const auto& s : {a, b, c, d, e}) set.addSolution(s);
+  EXPECT_FALSE(set.isFirst(*a));
+  set.addSolution(a);
+  EXPECT_TRUE(set.isFirst(*a));
+  for (const auto& s : {b, c, d, e}) set.addSolution(s);
+  EXPECT_TRUE(set.isFirst(*b));
+  for (const auto& s : {a, c, d, e}) EXPECT_FALSE(set.isFirst(*s));
   EXPECT_EQ(set.getAllSolutions(), (Solutions{b, d, c, a, e}));
   EXPECT_EQ(set.size(), 5);
   EXPECT_EQ(set.getSolutionAt(0), b);
