@@ -163,10 +163,6 @@ void SolutionManager::setTrackNewSolutions(bool track) {
   isTrackNewSolutions = track;
 }
 
-std::int32_t SolutionManager::getNumberOfSolutions() const {
-  return solutionCount.load(std::memory_order_acquire);
-}
-
 void SolutionManager::publishCount() {
   solutionCount.store(lengthOf(solutions), std::memory_order_release);
 }

@@ -62,7 +62,9 @@ class SolutionManager {
   // Switching tracking on from off first forgets the recorded iterations.
   void setTrackNewSolutions(bool track);
 
-  std::int32_t getNumberOfSolutions() const;
+  // The count every change of the list stores under the lock, read without it; inline, as the
+  // driver reads it several times per candidate.
+  std::int32_t getNumberOfSolutions() const { return solutionCount.load(std::memory_order_acquire); }
   // A copy of the list, head first, taken under the lock.
   std::vector<std::shared_ptr<Solution>> getSolutions() const;
   // The iterations of the list's solutions, head first, read under the lock: what a provenance

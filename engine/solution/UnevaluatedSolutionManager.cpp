@@ -35,13 +35,6 @@ void UnevaluatedSolutionManager::addHead(const std::shared_ptr<Solution>& soluti
   readyForEvaluation.addHead(solution);
 }
 
-std::int32_t UnevaluatedSolutionManager::getNumberOfSolutions() const {
-  // One read of the list's count, which every change of the list stores under the list's lock
-  // before it lets go. Taking the lock for it would only add its cost to a count the driver
-  // reads several times per candidate.
-  return readyForEvaluation.getNumberOfSolutions();
-}
-
 std::shared_ptr<Solution> UnevaluatedSolutionManager::removeSolutionFromHead() {
   return readyForEvaluation.removeSolutionFromHead();
 }

@@ -38,7 +38,10 @@ class UnevaluatedSolutionManager {
   // Append at the tail, or insert at the head; both set the lock flag.
   void add(const std::shared_ptr<Solution>& solution);
   void addHead(const std::shared_ptr<Solution>& solution);
-  std::int32_t getNumberOfSolutions() const;
+  // One read of the list's count, which every change of the list stores under the list's lock
+  // before it lets go. Taking the lock for it would only add its cost to a count the driver
+  // reads several times per candidate.
+  std::int32_t getNumberOfSolutions() const { return readyForEvaluation.getNumberOfSolutions(); }
   // The head, lock flag cleared; an empty queue raises the list's -10000 failure.
   std::shared_ptr<Solution> removeSolutionFromHead();
   // The head, lock flag cleared, or none when the queue is empty.
