@@ -13,6 +13,7 @@
 namespace vantorel {
 
 class CVantorelMultiObjective;
+class CVantorelSingleObjective;
 class FrontierHooks;
 class Solution;
 class VantorelDefinition;
@@ -46,6 +47,9 @@ class CVantorelObjective {
   // to CVantorelMultiObjective, without the walk of the class hierarchy that every new
   // solution's output slots would otherwise pay.
   virtual const CVantorelMultiObjective* asMultiObjective() const { return nullptr; }
+  // The same for CVantorelSingleObjective, which the replication manager's test of every
+  // finished solution for confidence settings asks.
+  virtual const CVantorelSingleObjective* asSingleObjective() const { return nullptr; }
 
   // The Type element.
   std::string typeToXml() const;

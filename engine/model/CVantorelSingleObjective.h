@@ -23,6 +23,8 @@ class CVantorelSingleObjective : public CVantorelObjective {
   // Type, Name, ObjectiveDirection, the goals and the confidence settings, in this order.
   std::string getBaseXml() const;
 
+  const CVantorelSingleObjective* asSingleObjective() const override { return this; }
+
   ReplicationStatistic replicationStatistic{0, 0.0};
   std::shared_ptr<ConfidenceSettings> confidenceSettings;
 

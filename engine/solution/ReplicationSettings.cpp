@@ -28,10 +28,11 @@ ReplicationSettings::ReplicationSettings(VantorelDefinition& definition) : vanto
 
 bool ReplicationSettings::confidenceTesting() const {
   const CVantorelObjective* objective = vantorelDef->objective.get();
-  if (const auto* single = dynamic_cast<const CVantorelSingleObjective*>(objective)) {
+  if (objective == nullptr) return false;
+  if (const CVantorelSingleObjective* single = objective->asSingleObjective()) {
     return single->confidenceSettings != nullptr;
   }
-  if (const auto* multi = dynamic_cast<const CVantorelMultiObjective*>(objective)) {
+  if (const CVantorelMultiObjective* multi = objective->asMultiObjective()) {
     for (const auto& member : multi->objectives) {
       if (member && member->confidenceSettings) return true;
     }

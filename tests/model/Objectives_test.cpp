@@ -150,8 +150,9 @@ TEST(Objectives, MultiObjectiveChecksEveryMemberAndSolutionsHoldMemberSlots) {
   EXPECT_EQ(solution->getObjectiveValue(*second), 8.0);
 }
 
-TEST(Objectives, AsMultiObjectiveAnswersAsTheDynamicCast) {
-  // A derived multi-objective answers itself, the single kinds null, as a dynamic_cast does.
+TEST(Objectives, AsMultiAndSingleObjectiveAnswerAsTheDynamicCasts) {
+  // A derived multi-objective answers itself, the single kinds null, as a dynamic_cast does;
+  // and the other way round for the single kinds.
   const TestMultiObjective multi;
   const CVantorelUserControlledObjective caller("cost", true);
   const CVantorelStringObjective text("cost", "x", true);
@@ -160,9 +161,13 @@ TEST(Objectives, AsMultiObjectiveAnswersAsTheDynamicCast) {
         static_cast<const CVantorelObjective*>(&text)}) {
     SCOPED_TRACE(objective->getClassName());
     EXPECT_EQ(objective->asMultiObjective(), dynamic_cast<const CVantorelMultiObjective*>(objective));
+    EXPECT_EQ(objective->asSingleObjective(), dynamic_cast<const CVantorelSingleObjective*>(objective));
   }
   EXPECT_EQ(multi.asMultiObjective(), &multi);
   EXPECT_EQ(caller.asMultiObjective(), nullptr);
+  EXPECT_EQ(multi.asSingleObjective(), nullptr);
+  EXPECT_EQ(caller.asSingleObjective(), &caller);
+  EXPECT_EQ(text.asSingleObjective(), &text);
 }
 
 TEST(Objectives, EqualityIsByUuidAlone) {
