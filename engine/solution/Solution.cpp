@@ -121,7 +121,9 @@ void Solution::allocateOutputs() {
   completionOrderMap.clear();
   objectiveValues.clear();
   requirementValues.clear();
-  requirementSlots.clear();
+  // An unordered map's clear zeroes its bucket array even when it is empty (a memset call for
+  // every new solution, whose map is empty).
+  if (!requirementSlots.empty()) requirementSlots.clear();
   userControlledVariableValues.clear();
   const auto& objective = vantorelDef->objective;
   if (const CVantorelMultiObjective* multi = objective ? objective->asMultiObjective() : nullptr) {

@@ -105,6 +105,28 @@ TEST_F(SolutionTest, NewSolutionStartsEmpty) {
   EXPECT_NE(s.objectiveValues[0].values.uuid, s.requirementValues[0].values.uuid);
 }
 
+TEST_F(SolutionTest, OutputsMadeAgainFollowTheDefinitionsRequirements) {
+  Solution s(def);
+  s.setRequirementValue(*requirement, 4.0);
+  s.allocateOutputs();
+  // A fresh slot for the same requirement.
+  EXPECT_EQ(s.getRequirementValue(*requirement), 0.0);
+  // Without the requirement in the definition the slot and its look-up go.
+  const auto other = std::make_shared<CVantorelDualRequirement>();
+  def.requirements = {other};
+  s.allocateOutputs();
+  ASSERT_EQ(s.requirementValues.size(), 1u);
+  EXPECT_EQ(s.requirementValues[0].element, other);
+  expectEngineError([&] { (void)s.getRequirementValue(*requirement); }, -11075,
+                    "The requirement does not exist in the current optimization");
+  EXPECT_EQ(s.getRequirementValue(*other), 0.0);
+  def.requirements.clear();
+  s.allocateOutputs();
+  EXPECT_TRUE(s.requirementValues.empty());
+  expectEngineError([&] { (void)s.getRequirementValue(*other); }, -11075,
+                    "The requirement does not exist in the current optimization");
+}
+
 TEST_F(SolutionTest, MultiObjectiveMembersComeBeforeTheCombinedObjective) {
   auto multi = std::make_shared<test::PlainMultiObjective>();
   auto a = std::make_shared<CVantorelUserControlledObjective>("a", true);
