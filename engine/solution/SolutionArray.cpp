@@ -42,7 +42,7 @@ void SolutionArray::add(const std::shared_ptr<Solution>& solution) {
   }
   HashToSolutions* bucket = findBucket(solution->hashValue);
   if (bucket == nullptr) {
-    bucket = &hash[solution->hashValue];
+    bucket = &buckets.emplace_back();
     addBucket(solution->hashValue, *bucket);
   }
   bucket->add(solution, indexVariables);
@@ -92,8 +92,7 @@ std::shared_ptr<Solution> SolutionArray::getSolutionAtIteration(std::int32_t ite
 
 void SolutionArray::removeSolution(const Solution& solution) {
   eraseFirst(solutions, solution);
-  const auto bucket = hash.find(solution.hashValue);
-  if (bucket != hash.end()) bucket->second.remove(solution);
+  if (HashToSolutions* bucket = findBucket(solution.hashValue)) bucket->remove(solution);
 }
 
 std::size_t SolutionArray::slotOf(std::int32_t hashValue) const {
@@ -113,7 +112,7 @@ HashToSolutions* SolutionArray::findBucket(std::int32_t hashValue) const {
 }
 
 void SolutionArray::addBucket(std::int32_t hashValue, HashToSolutions& bucket) {
-  if (2 * hash.size() > bucketSlots.size()) {
+  if (2 * buckets.size() > bucketSlots.size()) {
     // Twice the slots (at least 16), every bucket placed afresh.
     std::vector<BucketSlot> old = std::move(bucketSlots);
     slotBits = std::max(slotBits + 1, 4u);

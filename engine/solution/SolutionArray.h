@@ -7,9 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "solution/HashToSolutions.h"
@@ -52,26 +52,31 @@ class SolutionArray {
   void verifyBestSolution(const std::shared_ptr<Solution>& solution);
 
   std::size_t size() const { return solutions.size(); }
+  // The number of buckets made so far, and the bucket of that hash value (none before a
+  // solution with it was added).
+  std::size_t bucketCount() const { return buckets.size(); }
+  const HashToSolutions* bucketOf(std::int32_t hashValue) const { return findBucket(hashValue); }
 
   bool isSorted = false;
   VantorelDefinition* vantorelDef;
   std::string mgrName;
   std::vector<std::shared_ptr<Solution>> solutions;
   std::shared_ptr<Solution> bestSolution;
-  // Buckets are made by add on first use (and filed in the table below) and never removed;
-  // the map's order is never read.
-  std::unordered_map<std::int32_t, HashToSolutions> hash;
   // The variables every bucket is indexed by (see HashToSolutions): the first two decision
   // variables when the first solution was added.
   HashToSolutions::IndexVariables indexVariables;
   bool indexVariablesChosen = false;
 
  private:
-  // The buckets of `hash` by hash value in an open-addressing table (a power-of-two number of
-  // slots, at most half of them used, linear probing), so that a duplicate query finds its
-  // bucket with one multiplication and, mostly, one read: the map's own look-up divides and
-  // walks its nodes. The slots point into `hash`, whose elements stay where they are and are
-  // never removed; an array is therefore not copied.
+  // Buckets are made by add on first use, in the order their hash values first came, and never
+  // removed. A deque keeps every element where it is as it grows at its end, and makes its
+  // elements a block at a time (no node of a map for each, nor a rehash of them all as the
+  // number grows); the table below is the only look-up.
+  std::deque<HashToSolutions> buckets;
+  // The buckets by hash value in an open-addressing table (a power-of-two number of slots, at
+  // most half of them used, linear probing), so that a duplicate query finds its bucket with
+  // one multiplication and, mostly, one read. The slots point into `buckets`, whose elements
+  // stay where they are; an array is therefore not copied.
   struct BucketSlot {
     std::int32_t hashValue = 0;
     HashToSolutions* bucket = nullptr;  // none: the slot is free

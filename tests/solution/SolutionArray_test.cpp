@@ -123,7 +123,7 @@ TEST_F(SolutionArrayTest, EveryBucketIsFoundAsTheTableGrows) {
                 j <= k ? stored[static_cast<std::size_t>(j)] : nullptr);
     }
   }
-  EXPECT_EQ(array.hash.size(), 200u);
+  EXPECT_EQ(array.bucketCount(), 200u);
 }
 
 TEST_F(SolutionArrayTest, DuplicateSearchOffAnswersNoneButRecomputesTheHash) {
@@ -147,7 +147,8 @@ TEST_F(SolutionArrayTest, RemovalKeepsTheBestAndItsIteration) {
   EXPECT_EQ(array.getSolutionAtIteration(7), best);
   EXPECT_EQ(array.getSolutionAtIteration(8), other);
   EXPECT_EQ(array.getSolutionAtIteration(9), nullptr);
-  EXPECT_TRUE(array.hash.at(best->hashValue).m_solutions.empty());  // the bucket stays
+  ASSERT_NE(array.bucketOf(best->hashValue), nullptr);  // the bucket stays
+  EXPECT_TRUE(array.bucketOf(best->hashValue)->m_solutions.empty());
   auto copy = solution(1.0, 0.5, 9);
   EXPECT_EQ(array.getDuplicateSolution(*copy, 0.0), nullptr);
   array.removeSolution(*best);  // absent: nothing happens
