@@ -5,7 +5,8 @@
 // treat every kind alike.
 //
 // Threads: no lock of its own; a variable is read and changed by the run that owns its model,
-// under the model's lock. Only its uuid comes from the shared AtomicSequence.
+// under the model's lock. Only its uuid comes from the shared AtomicSequence. Its kind bits are
+// written by its constructors only and never change afterwards.
 #pragma once
 
 #include <cmath>
