@@ -187,8 +187,14 @@ void Dorvat::requireVariables(const char* text) const {
   if (m_NumberOfVariables < 0) throw CVantorelException(kInternalError, text);
 }
 
-void Dorvat::refuseAttributesBeforeVariables() const {
-  throw CVantorelException(kInternalError, kVariablesFirstForAttributes);
+void Dorvat::refuseVariableElement(const char* name, std::int64_t j, std::int64_t size) const {
+  requireVariables(kVariablesFirstForAttributes);
+  lparray_detail::throwIndex(name, j, size);
+}
+
+void Dorvat::refuseConstraintElement(const char* name, std::int64_t i, std::int64_t size) const {
+  requireConstraints();
+  lparray_detail::throwIndex(name, i, size);
 }
 
 void Dorvat::requireConstraints() const {

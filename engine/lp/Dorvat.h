@@ -87,44 +87,25 @@ class Dorvat {
   void SetNumberOfVariables(int n);
   void SetNumberOfConstraints(int m);
   // The per-element set-up operations are inline (a client calls them once per variable and
-  // per coefficient); their refusals are out of line.
-  void SetLowerBound(int j, double v) {
-    requireVariablesForAttributes();
-    m_LowerBounds[j] = v;
-  }
-  void SetUpperBound(int j, double v) {
-    requireVariablesForAttributes();
-    m_UpperBounds[j] = v;
-  }
-  void SetInteger(int j, bool b) {
-    requireVariablesForAttributes();
-    m_Integer[j] = b;
-  }
+  // per coefficient); their refusals are out of line. The user arrays are empty while their
+  // count is not set (negative), so one range test per call covers both refusals.
+  void SetLowerBound(int j, double v) { variableElement(m_LowerBounds, j) = v; }
+  void SetUpperBound(int j, double v) { variableElement(m_UpperBounds, j) = v; }
+  void SetInteger(int j, bool b) { variableElement(m_Integer, j) = b; }
   void SetTargetValue(int j, double v) {
-    requireVariablesForAttributes();
-    m_TargetValue[j] = v;
+    variableElement(m_TargetValue, j) = v;
     m_TargetValueSet = true;
   }
-  void SetWeight(int j, double v) {
-    requireVariablesForAttributes();
-    m_Weight[j] = v;
-  }
+  void SetWeight(int j, double v) { variableElement(m_Weight, j) = v; }
   void SetIPPercentageGap(double g);
   void SetMaximumPivots(int v);
   void SetMaxPivotsHigh();
   void SetMaxPivotsLow();
   void SetConstraintCoefficient(int i, int j, double c) {
-    requireConstraintsSet();
-    m_ConstraintCoefficient[i][j] = c;
+    constraintElement(m_ConstraintCoefficient, i)[j] = c;
   }
-  void SetConstraintRHS(int i, double v) {
-    requireConstraintsSet();
-    m_ConstraintRHS[i] = v;
-  }
-  void SetConstraintType(int i, int t) {
-    requireConstraintsSet();
-    m_ConstraintTypes[i] = t;
-  }
+  void SetConstraintRHS(int i, double v) { constraintElement(m_ConstraintRHS, i) = v; }
+  void SetConstraintType(int i, int t) { constraintElement(m_ConstraintTypes, i) = t; }
   void SetObjectiveCoefficient(int j, double c) {
     SetConstraintCoefficient(0, j, c);
     m_TargetValueSet = false;
@@ -803,16 +784,27 @@ class Dorvat {
 
   void requireVariables(const char* text) const;
   void requireConstraints() const;
-  // The guards of the inline set-up operations: the test inline, the refusal out of line.
-  void requireVariablesForAttributes() const {
-    if (m_NumberOfVariables < 0) [[unlikely]]
-      refuseAttributesBeforeVariables();
+  // Element j of a user variable array (element i of a constraint array) for a set-up
+  // operation. While the count of variables (constraints) is negative, not set, its arrays
+  // hold no element, so that an index outside the array is the only case to refuse: the
+  // refusal, out of line, raises the "set the count first" error when the count is not set
+  // and the array's range failure otherwise, as a test of the count before the access would.
+  template <class T>
+  T& variableElement(LpArray<T>& x, int j) {
+    if (static_cast<std::uint64_t>(static_cast<std::int64_t>(j)) >= static_cast<std::uint64_t>(x.size()))
+        [[unlikely]]
+      refuseVariableElement(x.name(), j, x.size());
+    return x[j];
   }
-  void requireConstraintsSet() const {
-    if (m_NumberOfConstraints < 0) [[unlikely]]
-      requireConstraints();
+  template <class T>
+  T& constraintElement(LpArray<T>& x, int i) {
+    if (static_cast<std::uint64_t>(static_cast<std::int64_t>(i)) >= static_cast<std::uint64_t>(x.size()))
+        [[unlikely]]
+      refuseConstraintElement(x.name(), i, x.size());
+    return x[i];
   }
-  [[noreturn]] void refuseAttributesBeforeVariables() const;
+  [[noreturn]] void refuseVariableElement(const char* name, std::int64_t j, std::int64_t size) const;
+  [[noreturn]] void refuseConstraintElement(const char* name, std::int64_t i, std::int64_t size) const;
   void setMaximumPivotsQuietly(int v);
   void resetWorkingState();
   // Refuses a user problem that cannot be solved as loaded (a bound that is not a number, a
