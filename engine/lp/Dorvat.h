@@ -821,8 +821,10 @@ class Dorvat {
   // integer; sets emptyRangeLoaded to whether a variable's working range is empty as the
   // solve driver tests it.
   bool clampAndCopyWithoutRows();
-  // Maps the working values BestSolution[1..ORIG_N] back to the user variables 1..n.
-  void mapBackToUserVariables();
+  // Maps the working values BestSolution[1..ORIG_N] back to the user variables 1..n: the
+  // variables from..n, in order (those before from are mapped already), and clears the
+  // working columns after them.
+  void mapBackToUserVariables(int from = 1);
   void setWorkingSizes(int n, int m);
   void printBanner(const std::string& label) const;
   // Row operations shared by the pivot step and the dual simplex: takes p, zeroes T(IR, IS),
