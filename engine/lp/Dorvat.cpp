@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <limits>
@@ -220,10 +221,11 @@ void Dorvat::SetNumberOfVariables(int n) {
   const std::int64_t bytes = 4 * valueSlot * std::int64_t{sizeof(double)} + flagSlot;
   if (bytes <= userVariableStorageBytes_) {
     // They fit: nothing can fail from here on, so the arrays are bound in place.
+    // The two runs lie side by side and are zero-filled as one.
     std::byte* at = firstAlignedByte(carveBase(userVariableStorage_, userVariableInline_));
-    double* values = partlyZeroFilledRun<double>(at, 4 * valueSlot, 4 * valueSlot);
-    bool* flags =
-        partlyZeroFilledRun<bool>(at + 4 * valueSlot * std::int64_t{sizeof(double)}, flagSlot, flagSlot);
+    double* values = partlyZeroFilledRun<double>(at, 4 * valueSlot, 0);
+    bool* flags = partlyZeroFilledRun<bool>(at + 4 * valueSlot * std::int64_t{sizeof(double)}, flagSlot, 0);
+    std::memset(at, 0, static_cast<std::size_t>(bytes));
     m_UpperBounds.bindStorage(values, count);
     m_TargetValue.bindStorage(values + valueSlot, count);
     m_LowerBounds.bindStorage(values + 2 * valueSlot, count);
@@ -276,9 +278,11 @@ void Dorvat::SetNumberOfConstraints(int m) {
   if (sameRows && bytes <= constraintStorageBytes_) {
     // They fit and the row list is kept: nothing can fail from here on, so the arrays are
     // bound in place.
+    // The two runs lie side by side and are zero-filled as one.
     std::byte* at = firstAlignedByte(carveBase(constraintStorage_, constraintInline_));
-    double* values = partlyZeroFilledRun<double>(at, valueCount, valueCount);
-    int* kinds = partlyZeroFilledRun<int>(at + valueCount * std::int64_t{sizeof(double)}, typeSlot, typeSlot);
+    double* values = partlyZeroFilledRun<double>(at, valueCount, 0);
+    int* kinds = partlyZeroFilledRun<int>(at + valueCount * std::int64_t{sizeof(double)}, typeSlot, 0);
+    std::memset(at, 0, static_cast<std::size_t>(bytes));
     m_ConstraintRHS.bindStorage(values, rows);
     values += rhsSlot;
     for (std::int64_t i = 0; i < rows; ++i, values += rowSlot)

@@ -151,10 +151,15 @@ void Dorvat::SetAndCheck(int lpOnly) {
       const int* signs = userSign.checkedRange(1, n);
       const __m128i zero = _mm_setzero_si128();
       for (; j + 1 <= n; j += 2) {
+        // One test for the usual pair: no partner and no integer kind.
         const __m128i partnerPair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(partners + j));
-        if ((_mm_movemask_epi8(_mm_cmpeq_epi32(partnerPair, zero)) & 0xFF) != 0xFF) break;
+        const __m128i kindPair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ksign + j));
+        const __m128i integer =
+            _mm_or_si128(_mm_cmpeq_epi32(kindPair, two), _mm_cmpeq_epi32(kindPair, minusTwo));
+        const __m128i noPartner = _mm_cmpeq_epi32(partnerPair, zero);
         __m128d value;
-        if (anyInteger(ksign + j)) {
+        if ((_mm_movemask_epi8(_mm_andnot_si128(integer, noPartner)) & 0xFF) != 0xFF) {
+          if ((_mm_movemask_epi8(noPartner) & 0xFF) != 0xFF) break;
           check(j);
           check(j + 1);
           value = _mm_loadu_pd(best + j);
