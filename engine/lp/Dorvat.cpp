@@ -275,9 +275,16 @@ void Dorvat::SetNumberOfConstraints(int m) {
   const std::int64_t typeSlot = blockSlotElements<int>(rows);
   const std::int64_t valueCount = rhsSlot + rows * rowSlot;
   const std::int64_t bytes = valueCount * std::int64_t{sizeof(double)} + typeSlot * std::int64_t{sizeof(int)};
-  if (sameRows && bytes <= constraintStorageBytes_) {
-    // They fit and the row list is kept: nothing can fail from here on, so the arrays are
-    // bound in place.
+  // A list of a few rows uses the rows inside the object.
+  const bool inlineRows = !sameRows && rows <= kInlineRows;
+  if ((sameRows || inlineRows) && bytes <= constraintStorageBytes_) {
+    // They fit and the row list is kept or lies in the object: nothing can fail from here
+    // on, so the arrays are bound in place. New rows start as the list below makes them.
+    if (inlineRows) {
+      for (std::int64_t i = 0; i < rows; ++i)
+        constraintRowInline_[i] = LpArray<double>("m_ConstraintCoefficient row");
+      m_ConstraintCoefficient.bindElements(constraintRowInline_, rows);
+    }
     // The two runs lie side by side and are zero-filled as one.
     std::byte* at = firstAlignedByte(carveBase(constraintStorage_, constraintInline_));
     double* values = partlyZeroFilledRun<double>(at, valueCount, 0);

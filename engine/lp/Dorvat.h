@@ -305,6 +305,11 @@ class Dorvat {
   LpArray<double> m_TargetValue{"m_TargetValue"};
   LpArray<double> m_Weight{"m_Weight"};  // stored only; no part of the solve reads it
   bool m_TargetValueSet = false;         // objective = distance from the targets
+  // The rows of a problem of few constraints, inside the object: a fresh solver of such a
+  // problem allocates no list of rows (m_ConstraintCoefficient uses them while the rows
+  // number at most kInlineRows and the constraint block holds them).
+  static constexpr int kInlineRows = 8;
+  LpArray<double> constraintRowInline_[kInlineRows];
   LpArray<LpArray<double>> m_ConstraintCoefficient{"m_ConstraintCoefficient"};  // row 0 = objective
   LpArray<double> m_ConstraintRHS{"m_ConstraintRHS"};
   LpArray<int> m_ConstraintTypes{"m_ConstraintTypes"};  // 0 LE, 1 EQ, 2 GE
