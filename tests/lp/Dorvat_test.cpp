@@ -329,10 +329,11 @@ TEST(DorvatSetUp, SizingAgainGivesTheArraysAndLayoutOfAFreshSolver) {
     int n, m;
     bool rowsFirst;  // the rows are sized before the variables (rows keep their old length)
   } steps[] = {
-      {6, 3, false},  {4, 3, false},  {4, 1, false},   {9, 1, false},  {9, 0, false},
-      {40, 0, false}, {1, 0, false},  {0, 0, false},   {0, 2, false},  {70, 2, false},
-      {70, 2, false}, {12, 5, true},  {30, 5, false},  {8, 40, false}, {8, 40, false},
-      {3, 40, true},  {50, 1, false}, {100, 0, false}, {63, 0, false}, {5, 0, false},
+      {6, 3, false},   {4, 3, false},   {4, 1, false},   {9, 1, false},  {9, 0, false},
+      {40, 0, false},  {1, 0, false},   {0, 0, false},   {0, 2, false},  {70, 2, false},
+      {70, 2, false},  {12, 5, true},   {30, 5, false},  {8, 40, false}, {8, 40, false},
+      {3, 40, true},   {50, 1, false},  {100, 0, false}, {63, 0, false}, {150, 1, false},
+      {150, 2, false}, {150, 9, false}, {2, 9, false},   {2, 3, false},  {5, 0, false},
   };
   auto dirty = [](Dorvat& d) {
     for (LpArray<double>* x :
@@ -400,6 +401,14 @@ TEST(DorvatSetUp, SizingAgainGivesTheArraysAndLayoutOfAFreshSolver) {
           << name << " row " << i;
     }
   }
+  // A list of a few rows lies inside the object; a longer one is a list of its own.
+  Dorvat few(engine);
+  few.SetNumberOfVariables(3);
+  few.SetNumberOfConstraints(Dorvat::kInlineRows - 1);
+  EXPECT_EQ(few.m_ConstraintCoefficient.checkedRange(0, 0), few.constraintRowInline_);
+  few.SetNumberOfConstraints(Dorvat::kInlineRows);
+  EXPECT_NE(few.m_ConstraintCoefficient.checkedRange(0, 0), few.constraintRowInline_);
+  EXPECT_EQ(few.m_ConstraintCoefficient.size(), Dorvat::kInlineRows + 1);
 }
 
 // ---------------------------------------------------------------------------------------
