@@ -39,13 +39,15 @@ constexpr char kVariablesFirstForAttributes[] = "Set Number of Variables before 
 constexpr char kVariablesFirstForConstraints[] = "Set Number of Variables before setting constraints";
 constexpr char kConstraintsFirst[] = "Set Number of Constraints before setting attributes";
 
-// Refuses user arrays of rows x cols + extra doubles (counts at most 2^31 each) whose size
-// would pass the solver's memory cap; what() names the count (its text is composed only for a
-// refusal). The product is only formed once it is known to fit.
+// Refuses user arrays of rows x cols + extra doubles (counts at most 2^31 each, extra not
+// negative) whose size would pass the solver's memory cap; what() names the count (its text is
+// composed only for a refusal). The product of two counts of at most 2^31 fits in 64 bits, and
+// for positive counts rows * cols > maxElements is rows > maxElements / cols, without the
+// division.
 template <class What>
 void checkUserBytes(std::int64_t rows, std::int64_t cols, std::int64_t extra, What&& what) {
   constexpr std::int64_t maxElements = lptol::MAX_SOLVE_BYTES / 8;
-  if (rows > 0 && cols > 0 && (rows > maxElements / cols || rows * cols > maxElements - extra))
+  if (rows > 0 && cols > 0 && (rows * cols > maxElements || rows * cols > maxElements - extra))
     throw LpRangeError("Problem too large: " + what());
 }
 
@@ -446,7 +448,9 @@ void Dorvat::setWorkingSizes(int n, int m) {
     throw LpRangeError("Problem too large: " + std::to_string(n) + " variables and " + std::to_string(m) +
                        " constraints need " + need);
   };
-  if (n2 > limit || m2 > limit / n2)
+  // For a positive row stride, m2 > limit / n2 is m2 * n2 > limit (both at most about 2^31,
+  // so the product fits), which needs no division.
+  if (n2 > limit || (n2 > 0 ? m2 * n2 > limit : m2 > limit / n2))
     refuse("a tableau of " + std::to_string(m2) + " x " + std::to_string(n2) + " elements");
   const std::int64_t mn2 = m2 + n2;
   const std::int64_t m3n2 = m2 * n2;
