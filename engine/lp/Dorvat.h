@@ -306,8 +306,9 @@ class Dorvat {
   LpArray<double> m_Weight{"m_Weight"};  // stored only; no part of the solve reads it
   bool m_TargetValueSet = false;         // objective = distance from the targets
   // The rows of a problem of few constraints, inside the object: a fresh solver of such a
-  // problem allocates no list of rows (m_ConstraintCoefficient uses them while the rows
-  // number at most kInlineRows and the constraint block holds them).
+  // problem allocates no list of rows. SetNumberOfConstraints makes m_ConstraintCoefficient
+  // use them when its list changes length to at most kInlineRows rows that the constraint
+  // block holds; a list of the same length is kept wherever it lies.
   static constexpr int kInlineRows = 8;
   LpArray<double> constraintRowInline_[kInlineRows];
   LpArray<LpArray<double>> m_ConstraintCoefficient{"m_ConstraintCoefficient"};  // row 0 = objective
