@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <limits>
@@ -23,6 +24,10 @@
 #include "model/CVantorelException.h"
 #include "platform/Numbers.h"
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace vantorel {
 
 std::atomic<int> Dorvat::runCount{0};
@@ -34,13 +39,15 @@ constexpr char kVariablesFirstForAttributes[] = "Set Number of Variables before 
 constexpr char kVariablesFirstForConstraints[] = "Set Number of Variables before setting constraints";
 constexpr char kConstraintsFirst[] = "Set Number of Constraints before setting attributes";
 
-// Refuses user arrays of rows x cols + extra doubles (counts at most 2^31 each) whose size
-// would pass the solver's memory cap; what() names the count (its text is composed only for a
-// refusal). The product is only formed once it is known to fit.
+// Refuses user arrays of rows x cols + extra doubles (counts at most 2^31 each, extra not
+// negative) whose size would pass the solver's memory cap; what() names the count (its text is
+// composed only for a refusal). The product of two counts of at most 2^31 fits in 64 bits, and
+// for positive counts rows * cols > maxElements is rows > maxElements / cols, without the
+// division.
 template <class What>
 void checkUserBytes(std::int64_t rows, std::int64_t cols, std::int64_t extra, What&& what) {
   constexpr std::int64_t maxElements = lptol::MAX_SOLVE_BYTES / 8;
-  if (rows > 0 && cols > 0 && (rows > maxElements / cols || rows * cols > maxElements - extra))
+  if (rows > 0 && cols > 0 && (rows * cols > maxElements || rows * cols > maxElements - extra))
     throw LpRangeError("Problem too large: " + what());
 }
 
@@ -187,8 +194,14 @@ void Dorvat::requireVariables(const char* text) const {
   if (m_NumberOfVariables < 0) throw CVantorelException(kInternalError, text);
 }
 
-void Dorvat::refuseAttributesBeforeVariables() const {
-  throw CVantorelException(kInternalError, kVariablesFirstForAttributes);
+void Dorvat::refuseVariableElement(const char* name, std::int64_t j, std::int64_t size) const {
+  requireVariables(kVariablesFirstForAttributes);
+  lparray_detail::throwIndex(name, j, size);
+}
+
+void Dorvat::refuseConstraintElement(const char* name, std::int64_t i, std::int64_t size) const {
+  requireConstraints();
+  lparray_detail::throwIndex(name, i, size);
 }
 
 void Dorvat::requireConstraints() const {
@@ -201,11 +214,32 @@ void Dorvat::SetNumberOfVariables(int n) {
   if (n < -1) throw LpRangeError("Negative number of variables: " + std::to_string(n));
   const std::int64_t count = std::int64_t{n} + 1;
   checkUserBytes(count, 5, 0, [n] { return std::to_string(n) + " variables"; });
+  // The five arrays share one block: the block of the arrays they replace when they fit in it
+  // (a solver loaded again allocates nothing), else a new one. In the block they lie as
+  // carveZeroFilled lays them out: the four runs of doubles (upper, target, lower, weight) on
+  // their cache lines, the integer flags after them.
+  const std::int64_t valueSlot = blockSlotElements<double>(count);
+  const std::int64_t flagSlot = blockSlotElements<bool>(count);
+  const std::int64_t bytes = 4 * valueSlot * std::int64_t{sizeof(double)} + flagSlot;
+  if (bytes <= userVariableStorageBytes_) {
+    // They fit: nothing can fail from here on, so the arrays are bound in place.
+    // The two runs lie side by side and are zero-filled as one.
+    std::byte* at = firstAlignedByte(carveBase(userVariableStorage_, userVariableInline_));
+    double* values = partlyZeroFilledRun<double>(at, 4 * valueSlot, 0);
+    bool* flags = partlyZeroFilledRun<bool>(at + 4 * valueSlot * std::int64_t{sizeof(double)}, flagSlot, 0);
+    std::memset(at, 0, static_cast<std::size_t>(bytes));
+    m_UpperBounds.bindStorage(values, count);
+    m_TargetValue.bindStorage(values + valueSlot, count);
+    m_LowerBounds.bindStorage(values + 2 * valueSlot, count);
+    m_Weight.bindStorage(values + 3 * valueSlot, count);
+    m_Integer.bindStorage(flags, count);
+    if (count > 1) std::fill_n(values + 3 * valueSlot + 1, count - 1, lptol::DEFAULT_WEIGHT);
+    m_NumberOfVariables = n;
+    return;
+  }
   LpArray<double> upper("m_UpperBounds"), target("m_TargetValue"), lower("m_LowerBounds");
   LpArray<bool> integer("m_Integer");
   LpArray<double> weight("m_Weight");
-  // The five arrays share one block: the block of the arrays they replace when they fit in it
-  // (a solver loaded again allocates nothing), else a new one.
   carveZeroFilled(
       [&](auto&& visit) {
         visit(upper, count);
@@ -232,11 +266,43 @@ void Dorvat::SetNumberOfConstraints(int m) {
   checkUserBytes(rows, cols, 2 * rows, [this, m] {
     return std::to_string(m) + " constraints of " + std::to_string(m_NumberOfVariables) + " variables";
   });
+  // The row arrays of the same number of rows are used again (each is carved anew below).
+  const bool sameRows = m_ConstraintCoefficient.size() == rows;
+  // The types, right-hand sides and rows share one block: the block of the arrays they
+  // replace when they fit in it, else a new one. In the block they lie as carveZeroFilled
+  // lays them out: the right-hand sides and the rows in order, each on its cache lines, then
+  // the types.
+  const std::int64_t rhsSlot = blockSlotElements<double>(rows);
+  const std::int64_t rowSlot = blockSlotElements<double>(cols);
+  const std::int64_t typeSlot = blockSlotElements<int>(rows);
+  const std::int64_t valueCount = rhsSlot + rows * rowSlot;
+  const std::int64_t bytes = valueCount * std::int64_t{sizeof(double)} + typeSlot * std::int64_t{sizeof(int)};
+  // A list of a few rows uses the rows inside the object.
+  const bool inlineRows = !sameRows && rows <= kInlineRows;
+  if ((sameRows || inlineRows) && bytes <= constraintStorageBytes_) {
+    // They fit and the row list is kept or lies in the object: nothing can fail from here
+    // on, so the arrays are bound in place. New rows start as the list below makes them.
+    if (inlineRows) {
+      for (std::int64_t i = 0; i < rows; ++i)
+        constraintRowInline_[i] = LpArray<double>("m_ConstraintCoefficient row");
+      m_ConstraintCoefficient.bindElements(constraintRowInline_, rows);
+    }
+    // The two runs lie side by side and are zero-filled as one.
+    std::byte* at = firstAlignedByte(carveBase(constraintStorage_, constraintInline_));
+    double* values = partlyZeroFilledRun<double>(at, valueCount, 0);
+    int* kinds = partlyZeroFilledRun<int>(at + valueCount * std::int64_t{sizeof(double)}, typeSlot, 0);
+    std::memset(at, 0, static_cast<std::size_t>(bytes));
+    m_ConstraintRHS.bindStorage(values, rows);
+    values += rhsSlot;
+    for (std::int64_t i = 0; i < rows; ++i, values += rowSlot)
+      m_ConstraintCoefficient[i].bindStorage(values, cols);
+    m_ConstraintTypes.bindStorage(kinds, rows);
+    m_NumberOfConstraints = m;
+    return;
+  }
   LpArray<int> types("m_ConstraintTypes");
   LpArray<double> rhs("m_ConstraintRHS");
-  // The row arrays of the same number of rows are used again (each is carved anew below).
   LpArray<LpArray<double>> coefficients("m_ConstraintCoefficient");
-  const bool sameRows = m_ConstraintCoefficient.size() == rows;
   if (sameRows) {
     coefficients = std::move(m_ConstraintCoefficient);
   } else {
@@ -382,7 +448,9 @@ void Dorvat::setWorkingSizes(int n, int m) {
     throw LpRangeError("Problem too large: " + std::to_string(n) + " variables and " + std::to_string(m) +
                        " constraints need " + need);
   };
-  if (n2 > limit || m2 > limit / n2)
+  // For a positive row stride, m2 > limit / n2 is m2 * n2 > limit (both at most about 2^31,
+  // so the product fits), which needs no division.
+  if (n2 > limit || (n2 > 0 ? m2 * n2 > limit : m2 > limit / n2))
     refuse("a tableau of " + std::to_string(m2) + " x " + std::to_string(n2) + " elements");
   const std::int64_t mn2 = m2 + n2;
   const std::int64_t m3n2 = m2 * n2;
@@ -588,6 +656,28 @@ bool upperIsInfinite(double ub) {
 
 }  // namespace
 
+namespace {
+
+// Whether every one of c[1..n] is finite (|c| at most the largest double: false for NaN and
+// infinity). Two values at a time where the processor has SSE2, by the same comparison.
+bool allFinite(const double* c, int n) {
+  constexpr double largest = std::numeric_limits<double>::max();
+  int j = 1;
+  bool finite = true;
+#if defined(__x86_64__)
+  const __m128d magnitudeBits = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  const __m128d limit = _mm_set1_pd(largest);
+  __m128d within = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+  for (; j + 1 <= n; j += 2)
+    within = _mm_and_pd(within, _mm_cmple_pd(_mm_and_pd(_mm_loadu_pd(c + j), magnitudeBits), limit));
+  finite = _mm_movemask_pd(within) == 3;
+#endif
+  for (; j <= n; ++j) finite &= std::fabs(c[j]) <= largest;
+  return finite;
+}
+
+}  // namespace
+
 void Dorvat::validateUserProblem(bool boundsMayBeNaN) const {
   const int n = m_NumberOfVariables;
   // The variable arrays hold n + 1 elements (they are sized with the count): checked once.
@@ -616,12 +706,7 @@ void Dorvat::validateUserProblem(bool boundsMayBeNaN) const {
   auto checkRow = [n](const LpArray<double>& row, auto&& where) {
     const bool whole = row.size() > n;
     const double* c = whole ? row.checkedRange(1, n) : nullptr;
-    if (whole) {
-      // A whole row whose every coefficient is finite passes in one pass.
-      bool finite = true;
-      for (int j = 1; j <= n; ++j) finite &= std::fabs(c[j]) <= std::numeric_limits<double>::max();
-      if (finite) return;
-    }
+    if (whole && allFinite(c, n)) return;  // a whole row whose every coefficient is finite
     for (int j = 1; j <= n; ++j) {
       const double v = whole ? c[j] : row[j];
       if (std::isnan(v)) throw std::domain_error(where() + " has a coefficient that is not a number");

@@ -87,44 +87,25 @@ class Dorvat {
   void SetNumberOfVariables(int n);
   void SetNumberOfConstraints(int m);
   // The per-element set-up operations are inline (a client calls them once per variable and
-  // per coefficient); their refusals are out of line.
-  void SetLowerBound(int j, double v) {
-    requireVariablesForAttributes();
-    m_LowerBounds[j] = v;
-  }
-  void SetUpperBound(int j, double v) {
-    requireVariablesForAttributes();
-    m_UpperBounds[j] = v;
-  }
-  void SetInteger(int j, bool b) {
-    requireVariablesForAttributes();
-    m_Integer[j] = b;
-  }
+  // per coefficient); their refusals are out of line. The user arrays are empty while their
+  // count is not set (negative), so one range test per call covers both refusals.
+  void SetLowerBound(int j, double v) { variableElement(m_LowerBounds, j) = v; }
+  void SetUpperBound(int j, double v) { variableElement(m_UpperBounds, j) = v; }
+  void SetInteger(int j, bool b) { variableElement(m_Integer, j) = b; }
   void SetTargetValue(int j, double v) {
-    requireVariablesForAttributes();
-    m_TargetValue[j] = v;
+    variableElement(m_TargetValue, j) = v;
     m_TargetValueSet = true;
   }
-  void SetWeight(int j, double v) {
-    requireVariablesForAttributes();
-    m_Weight[j] = v;
-  }
+  void SetWeight(int j, double v) { variableElement(m_Weight, j) = v; }
   void SetIPPercentageGap(double g);
   void SetMaximumPivots(int v);
   void SetMaxPivotsHigh();
   void SetMaxPivotsLow();
   void SetConstraintCoefficient(int i, int j, double c) {
-    requireConstraintsSet();
-    m_ConstraintCoefficient[i][j] = c;
+    constraintElement(m_ConstraintCoefficient, i)[j] = c;
   }
-  void SetConstraintRHS(int i, double v) {
-    requireConstraintsSet();
-    m_ConstraintRHS[i] = v;
-  }
-  void SetConstraintType(int i, int t) {
-    requireConstraintsSet();
-    m_ConstraintTypes[i] = t;
-  }
+  void SetConstraintRHS(int i, double v) { constraintElement(m_ConstraintRHS, i) = v; }
+  void SetConstraintType(int i, int t) { constraintElement(m_ConstraintTypes, i) = t; }
   void SetObjectiveCoefficient(int j, double c) {
     SetConstraintCoefficient(0, j, c);
     m_TargetValueSet = false;
@@ -324,6 +305,12 @@ class Dorvat {
   LpArray<double> m_TargetValue{"m_TargetValue"};
   LpArray<double> m_Weight{"m_Weight"};  // stored only; no part of the solve reads it
   bool m_TargetValueSet = false;         // objective = distance from the targets
+  // The rows of a problem of few constraints, inside the object: a fresh solver of such a
+  // problem allocates no list of rows. SetNumberOfConstraints makes m_ConstraintCoefficient
+  // use them when its list changes length to at most kInlineRows rows that the constraint
+  // block holds; a list of the same length is kept wherever it lies.
+  static constexpr int kInlineRows = 8;
+  LpArray<double> constraintRowInline_[kInlineRows];
   LpArray<LpArray<double>> m_ConstraintCoefficient{"m_ConstraintCoefficient"};  // row 0 = objective
   LpArray<double> m_ConstraintRHS{"m_ConstraintRHS"};
   LpArray<int> m_ConstraintTypes{"m_ConstraintTypes"};  // 0 LE, 1 EQ, 2 GE
@@ -803,16 +790,27 @@ class Dorvat {
 
   void requireVariables(const char* text) const;
   void requireConstraints() const;
-  // The guards of the inline set-up operations: the test inline, the refusal out of line.
-  void requireVariablesForAttributes() const {
-    if (m_NumberOfVariables < 0) [[unlikely]]
-      refuseAttributesBeforeVariables();
+  // Element j of a user variable array (element i of a constraint array) for a set-up
+  // operation. While the count of variables (constraints) is negative, not set, its arrays
+  // hold no element, so that an index outside the array is the only case to refuse: the
+  // refusal, out of line, raises the "set the count first" error when the count is not set
+  // and the array's range failure otherwise, as a test of the count before the access would.
+  template <class T>
+  T& variableElement(LpArray<T>& x, int j) {
+    if (static_cast<std::uint64_t>(static_cast<std::int64_t>(j)) >= static_cast<std::uint64_t>(x.size()))
+        [[unlikely]]
+      refuseVariableElement(x.name(), j, x.size());
+    return x[j];
   }
-  void requireConstraintsSet() const {
-    if (m_NumberOfConstraints < 0) [[unlikely]]
-      requireConstraints();
+  template <class T>
+  T& constraintElement(LpArray<T>& x, int i) {
+    if (static_cast<std::uint64_t>(static_cast<std::int64_t>(i)) >= static_cast<std::uint64_t>(x.size()))
+        [[unlikely]]
+      refuseConstraintElement(x.name(), i, x.size());
+    return x[i];
   }
-  [[noreturn]] void refuseAttributesBeforeVariables() const;
+  [[noreturn]] void refuseVariableElement(const char* name, std::int64_t j, std::int64_t size) const;
+  [[noreturn]] void refuseConstraintElement(const char* name, std::int64_t i, std::int64_t size) const;
   void setMaximumPivotsQuietly(int v);
   void resetWorkingState();
   // Refuses a user problem that cannot be solved as loaded (a bound that is not a number, a
@@ -829,8 +827,10 @@ class Dorvat {
   // integer; sets emptyRangeLoaded to whether a variable's working range is empty as the
   // solve driver tests it.
   bool clampAndCopyWithoutRows();
-  // Maps the working values BestSolution[1..ORIG_N] back to the user variables 1..n.
-  void mapBackToUserVariables();
+  // Maps the working values BestSolution[1..ORIG_N] back to the user variables 1..n: the
+  // variables from..n, in order (those before from are mapped already), and clears the
+  // working columns after them.
+  void mapBackToUserVariables(int from = 1);
   void setWorkingSizes(int n, int m);
   void printBanner(const std::string& label) const;
   // Row operations shared by the pivot step and the dual simplex: takes p, zeroes T(IR, IS),

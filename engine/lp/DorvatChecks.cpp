@@ -121,17 +121,74 @@ void Dorvat::SetAndCheck(int lpOnly) {
     }
   };
   int j = 1;
+  // The first user variable that the map back below still has to map.
+  int unmapped = 1;
 #if defined(__x86_64__)
-  // Without debug lines, two continuous variables at a time: the same comparisons, each
-  // lane's result selected by its mask (a value left as it is is stored again unchanged).
+  // Without debug lines, two variables at a time, continuous ones by the same comparisons with
+  // each lane's result selected by its mask (a value left as it is is stored again
+  // unchanged). The bounds are taken by maxpd(lower, v), which is lower > v ? lower : v, and
+  // minpd(upper, v), which is upper < v ? upper : v: the scalar tests' values for every
+  // input (a NaN on either side keeps v, a zero of either sign stays). When every working column is a user
+  // variable's, each variable without a partner is mapped back as soon as its value is final: the map reads
+  // only its own value and sign, so it gives what the map back after the loop gives. From the first variable
+  // with a partner on, the loop only checks and the map back maps in its order.
   if (!debug) {
     const __m128d tolerance = _mm_set1_pd(tolbod);
     const __m128d magnitudeBits = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    const __m128i two = _mm_set1_epi32(2);
+    const __m128i minusTwo = _mm_set1_epi32(-2);
     auto select = [](__m128d mask, __m128d a, __m128d b) {
       return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
     };
+    // Whether either of the pair's kinds is integer (|KSIGN| = 2).
+    auto anyInteger = [two, minusTwo](const int* kinds) {
+      const __m128i k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kinds));
+      return (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(k, two), _mm_cmpeq_epi32(k, minusTwo))) &
+              0xFF) != 0;
+    };
+    if (n == userVariables && n >= 1 && userPartner.size() > n && userSign.size() > n) {
+      const int* partners = userPartner.checkedRange(1, n);
+      const int* signs = userSign.checkedRange(1, n);
+      const __m128i zero = _mm_setzero_si128();
+      for (; j + 1 <= n; j += 2) {
+        // One test for the usual pair: no partner and no integer kind.
+        const __m128i partnerPair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(partners + j));
+        const __m128i kindPair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ksign + j));
+        const __m128i integer =
+            _mm_or_si128(_mm_cmpeq_epi32(kindPair, two), _mm_cmpeq_epi32(kindPair, minusTwo));
+        const __m128i noPartner = _mm_cmpeq_epi32(partnerPair, zero);
+        __m128d value;
+        if ((_mm_movemask_epi8(_mm_andnot_si128(integer, noPartner)) & 0xFF) != 0xFF) {
+          if ((_mm_movemask_epi8(noPartner) & 0xFF) != 0xFF) break;
+          check(j);
+          check(j + 1);
+          value = _mm_loadu_pd(best + j);
+        } else {
+          const __m128d lower = _mm_loadu_pd(plb + j);
+          const __m128d upper = _mm_loadu_pd(pub + j);
+          __m128d v = _mm_loadu_pd(testsol + j);
+          v = _mm_min_pd(upper, _mm_max_pd(lower, v));
+          _mm_storeu_pd(testsol + j, v);
+          const __m128d atZero = _mm_and_pd(_mm_cmple_pd(_mm_and_pd(v, magnitudeBits), tolerance),
+                                            _mm_cmplt_pd(_mm_and_pd(lower, magnitudeBits), tolerance));
+          value = select(atZero, lower, v);
+        }
+        // The map back: the value where the sign is positive, 0 - value elsewhere (which
+        // keeps a zero positive).
+        const __m128i signPair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(signs + j));
+        const __m128i positive32 = _mm_cmpgt_epi32(signPair, zero);
+        const __m128d positive = _mm_castsi128_pd(_mm_unpacklo_epi32(positive32, positive32));
+        _mm_storeu_pd(best + j, select(positive, value, _mm_sub_pd(_mm_setzero_pd(), value)));
+      }
+      if (j == n && partners[j] == 0) {
+        check(j);
+        if (!(signs[j] > 0)) best[j] = 0.0 - best[j];
+        ++j;
+      }
+      unmapped = j;
+    }
     for (; j + 1 <= n; j += 2) {
-      if (std::abs(ksign[j]) == 2 || std::abs(ksign[j + 1]) == 2) {
+      if (anyInteger(ksign + j)) {
         check(j);
         check(j + 1);
         continue;
@@ -139,8 +196,7 @@ void Dorvat::SetAndCheck(int lpOnly) {
       const __m128d lower = _mm_loadu_pd(plb + j);
       const __m128d upper = _mm_loadu_pd(pub + j);
       __m128d v = _mm_loadu_pd(testsol + j);
-      v = select(_mm_cmplt_pd(v, lower), lower, v);
-      v = select(_mm_cmpgt_pd(v, upper), upper, v);
+      v = _mm_min_pd(upper, _mm_max_pd(lower, v));
       _mm_storeu_pd(testsol + j, v);
       const __m128d atZero = _mm_and_pd(_mm_cmple_pd(_mm_and_pd(v, magnitudeBits), tolerance),
                                         _mm_cmplt_pd(_mm_and_pd(lower, magnitudeBits), tolerance));
@@ -150,7 +206,7 @@ void Dorvat::SetAndCheck(int lpOnly) {
 #endif
   for (; j <= n; ++j) check(j);
   LoopI = (n >= 1 ? n : 0) + 1;
-  mapBackToUserVariables();
+  mapBackToUserVariables(unmapped);
   if (m_debug)
     std::cout << "Run = " << runCount.load(std::memory_order_relaxed) << ", NFEAS = " << NFEAS
               << ", IPIV = " << IPIV << ", X0GAP = " << formatDouble(X0GAP) << '\n';
@@ -224,17 +280,17 @@ bool anyBreaksEndCheckBounds(const double* x, const double* lower, const double*
 
 }  // namespace
 
-void Dorvat::mapBackToUserVariables() {
+void Dorvat::mapBackToUserVariables(int from) {
   // Each user variable reads only its own working column and its own partner (after the
   // user variables), so the values are rewritten in place; 0 - y keeps a zero positive.
   // The maps and the user variables' values are checked once for the pass; a partner's value
   // is read with its own check.
   const int n = userVariables;
-  if (n >= 1) {
-    const int* partners = userPartner.checkedRange(1, n);
-    const int* signs = userSign.checkedRange(1, n);
-    double* best = BestSolution.checkedRange(1, n);
-    for (int j = 1; j <= n; ++j) {
+  if (n >= from) {
+    const int* partners = userPartner.checkedRange(from, n);
+    const int* signs = userSign.checkedRange(from, n);
+    double* best = BestSolution.checkedRange(from, n);
+    for (int j = from; j <= n; ++j) {
       const int partner = partners[j];
       if (signs[j] > 0 && partner == 0) continue;
       double x = signs[j] > 0 ? best[j] : 0.0 - best[j];

@@ -105,6 +105,18 @@ class LpArray {
     capacity_ = count;
   }
 
+  // Uses the `count` elements at `elements`, constructed and owned by the caller and kept
+  // valid until the array is allocated or bound anew (elements of any type: the solver's
+  // list of constraint rows uses rows inside the solver object). Any storage of its own is
+  // released.
+  void bindElements(T* elements, std::int64_t count) {
+    checkCount(count);
+    if (owned_) owned_.reset();
+    data_ = elements;
+    size_ = count;
+    capacity_ = count;
+  }
+
   // Raises LpRangeError, as allocate does, for a count that is negative or beyond kMaxElements.
   void checkCount(std::int64_t count) const {
     if (count < 0 || count > kMaxElements) lparray_detail::throwSize(name_, count);

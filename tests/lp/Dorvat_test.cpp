@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "log/Format.h"
 #include "lp/LpResultCode.h"
@@ -253,6 +255,160 @@ TEST(DorvatSetUp, BadCountsAndIndicesRaiseTheRangeFailure) {
   test::expectErrorText<LpRangeError>([&] { d.SetNumberOfConstraints(100000); },
                                       "Problem too large: 100000 constraints of 100000 variables");
   EXPECT_EQ(d.m_NumberOfConstraints, -1);
+}
+
+TEST(DorvatSetUp, AnIndexRefusalTellsACountNotSetFromAnIndexOutOfRange) {
+  // Each set-up operation refuses an index outside its array; while the count it depends on
+  // is not set (never, or set to -1 again) the refusal is the "set the count first" error.
+  const char* variablesFirst = "Internal Vantorel Error. (Set Number of Variables before setting attributes)";
+  const char* constraintsFirst =
+      "Internal Vantorel Error. (Set Number of Constraints before setting attributes)";
+  struct Case {
+    const char* name;
+    int variables, constraints;  // counts set before the call (-2: never set)
+    std::function<void(Dorvat&)> call;
+    const char* message;  // "set first" error, or the range failure's text
+  } cases[] = {
+      {"bound, count set to -1 again", -1, -2, [](Dorvat& d) { d.SetUpperBound(0, 1.0); }, variablesFirst},
+      {"integer, count set to -1 again", -1, -2, [](Dorvat& d) { d.SetInteger(1, true); }, variablesFirst},
+      {"target, never set", -2, -2, [](Dorvat& d) { d.SetTargetValue(-1, 1.0); }, variablesFirst},
+      {"weight past the end", 2, -2, [](Dorvat& d) { d.SetWeight(3, 1.0); },
+       "Index 3 out of range for m_Weight of 3 elements"},
+      {"target below 0", 2, -2, [](Dorvat& d) { d.SetTargetValue(-1, 1.0); },
+       "Index -1 out of range for m_TargetValue of 3 elements"},
+      {"integer past the end", 0, -2, [](Dorvat& d) { d.SetInteger(1, true); },
+       "Index 1 out of range for m_Integer of 1 elements"},
+      {"right-hand side, count set to -1 again", 3, -1, [](Dorvat& d) { d.SetConstraintRHS(0, 1.0); },
+       constraintsFirst},
+      {"objective, count set to -1 again", 3, -1, [](Dorvat& d) { d.SetObjectiveCoefficient(1, 1.0); },
+       constraintsFirst},
+      {"type past the end", 3, 2, [](Dorvat& d) { d.SetConstraintType(3, 0); },
+       "Index 3 out of range for m_ConstraintTypes of 3 elements"},
+      {"right-hand side below 0", 3, 2, [](Dorvat& d) { d.SetConstraintRHS(-2, 0.0); },
+       "Index -2 out of range for m_ConstraintRHS of 3 elements"},
+      {"row past the end", 3, 2, [](Dorvat& d) { d.SetConstraintCoefficient(3, 1, 1.0); },
+       "Index 3 out of range for m_ConstraintCoefficient of 3 elements"},
+      {"column past the row", 3, 2, [](Dorvat& d) { d.SetConstraintCoefficient(2, 4, 1.0); },
+       "Index 4 out of range for m_ConstraintCoefficient row of 4 elements"},
+      {"objective past the row", 3, 0, [](Dorvat& d) { d.SetObjectiveCoefficient(4, 1.0); },
+       "Index 4 out of range for m_ConstraintCoefficient row of 4 elements"},
+  };
+  for (const Case& c : cases) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    // A count of -1 is set after a real one, so that arrays were there before.
+    if (c.variables >= -1) {
+      d.SetNumberOfVariables(4);
+      if (c.constraints >= -1) d.SetNumberOfConstraints(2);
+      d.SetNumberOfVariables(c.variables);
+      if (c.constraints >= -1) {
+        d.SetNumberOfVariables(3);
+        d.SetNumberOfConstraints(c.constraints);
+      }
+    }
+    std::string message = "not refused";
+    try {
+      c.call(d);
+    } catch (const CVantorelException& e) {
+      EXPECT_EQ(e.errorCode, -10000) << c.name;
+      message = e.getMessage();
+    } catch (const LpRangeError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, c.message) << c.name;
+  }
+}
+
+TEST(DorvatSetUp, SizingAgainGivesTheArraysAndLayoutOfAFreshSolver) {
+  // One solver sized again and again (fewer, more and the same variables and rows, rows
+  // longer or shorter than the variables, blocks outgrown), every user array dirtied before
+  // each sizing, against a fresh solver given only the last sizing of each step: the same
+  // sizes, the same bytes in every element, and the arrays at the same places within their
+  // blocks.
+  struct Step {
+    int n, m;
+    bool rowsFirst;  // the rows are sized before the variables (rows keep their old length)
+  } steps[] = {
+      {6, 3, false},   {4, 3, false},   {4, 1, false},   {9, 1, false},  {9, 0, false},
+      {40, 0, false},  {1, 0, false},   {0, 0, false},   {0, 2, false},  {70, 2, false},
+      {70, 2, false},  {12, 5, true},   {30, 5, false},  {8, 40, false}, {8, 40, false},
+      {3, 40, true},   {50, 1, false},  {100, 0, false}, {63, 0, false}, {150, 1, false},
+      {150, 2, false}, {150, 9, false}, {2, 9, false},   {2, 3, false},  {5, 0, false},
+  };
+  auto dirty = [](Dorvat& d) {
+    for (LpArray<double>* x :
+         {&d.m_LowerBounds, &d.m_UpperBounds, &d.m_TargetValue, &d.m_Weight, &d.m_ConstraintRHS})
+      x->fill(-7.25);
+    d.m_Integer.fill(true);
+    d.m_ConstraintTypes.fill(9);
+    for (std::int64_t i = 0; i < d.m_ConstraintCoefficient.size(); ++i)
+      d.m_ConstraintCoefficient[i].fill(3.5);
+  };
+  auto size = [](Dorvat& d, const Step& s) {
+    if (s.rowsFirst) {
+      d.SetNumberOfVariables(s.n + 2);
+      d.SetNumberOfConstraints(s.m);
+      d.SetNumberOfVariables(s.n);
+    } else {
+      d.SetNumberOfVariables(s.n);
+      d.SetNumberOfConstraints(s.m);
+    }
+  };
+  auto bytesOf = [](const auto& x) {
+    std::vector<unsigned char> b(static_cast<std::size_t>(x.size()) * sizeof(x[0]));
+    if (!b.empty()) std::memcpy(b.data(), x.checkedRange(0, 0), b.size());
+    return b;
+  };
+  auto place = [](const auto& x, const void* base) {
+    return reinterpret_cast<const char*>(x.checkedRange(0, 0)) - static_cast<const char*>(base);
+  };
+  NumberEngine engine(1);
+  Dorvat reused(engine);
+  for (const Step& s : steps) {
+    const std::string name = std::to_string(s.n) + " x " + std::to_string(s.m);
+    dirty(reused);
+    size(reused, s);
+    Dorvat fresh(engine);
+    size(fresh, s);
+    EXPECT_EQ(reused.m_NumberOfVariables, fresh.m_NumberOfVariables) << name;
+    EXPECT_EQ(reused.m_NumberOfConstraints, fresh.m_NumberOfConstraints) << name;
+    EXPECT_EQ(bytesOf(reused.m_LowerBounds), bytesOf(fresh.m_LowerBounds)) << name;
+    EXPECT_EQ(bytesOf(reused.m_UpperBounds), bytesOf(fresh.m_UpperBounds)) << name;
+    EXPECT_EQ(bytesOf(reused.m_TargetValue), bytesOf(fresh.m_TargetValue)) << name;
+    EXPECT_EQ(bytesOf(reused.m_Weight), bytesOf(fresh.m_Weight)) << name;
+    EXPECT_EQ(bytesOf(reused.m_Integer), bytesOf(fresh.m_Integer)) << name;
+    EXPECT_EQ(bytesOf(reused.m_ConstraintRHS), bytesOf(fresh.m_ConstraintRHS)) << name;
+    EXPECT_EQ(bytesOf(reused.m_ConstraintTypes), bytesOf(fresh.m_ConstraintTypes)) << name;
+    ASSERT_EQ(reused.m_ConstraintCoefficient.size(), fresh.m_ConstraintCoefficient.size()) << name;
+    for (std::int64_t i = 0; i < fresh.m_ConstraintCoefficient.size(); ++i)
+      EXPECT_EQ(bytesOf(reused.m_ConstraintCoefficient[i]), bytesOf(fresh.m_ConstraintCoefficient[i]))
+          << name << " row " << i;
+    // The places within each block, measured from its first array.
+    if (s.n < 0 || fresh.m_UpperBounds.empty()) continue;
+    const void* ownVariables = reused.m_UpperBounds.checkedRange(0, 0);
+    const void* freshVariables = fresh.m_UpperBounds.checkedRange(0, 0);
+    EXPECT_EQ(place(reused.m_TargetValue, ownVariables), place(fresh.m_TargetValue, freshVariables)) << name;
+    EXPECT_EQ(place(reused.m_LowerBounds, ownVariables), place(fresh.m_LowerBounds, freshVariables)) << name;
+    EXPECT_EQ(place(reused.m_Weight, ownVariables), place(fresh.m_Weight, freshVariables)) << name;
+    EXPECT_EQ(place(reused.m_Integer, ownVariables), place(fresh.m_Integer, freshVariables)) << name;
+    const void* ownRows = reused.m_ConstraintRHS.checkedRange(0, 0);
+    const void* freshRows = fresh.m_ConstraintRHS.checkedRange(0, 0);
+    EXPECT_EQ(place(reused.m_ConstraintTypes, ownRows), place(fresh.m_ConstraintTypes, freshRows)) << name;
+    for (std::int64_t i = 0; i < fresh.m_ConstraintCoefficient.size(); ++i) {
+      if (fresh.m_ConstraintCoefficient[i].empty()) continue;
+      EXPECT_EQ(place(reused.m_ConstraintCoefficient[i], ownRows),
+                place(fresh.m_ConstraintCoefficient[i], freshRows))
+          << name << " row " << i;
+    }
+  }
+  // A list of a few rows lies inside the object; a longer one is a list of its own.
+  Dorvat few(engine);
+  few.SetNumberOfVariables(3);
+  few.SetNumberOfConstraints(Dorvat::kInlineRows - 1);
+  EXPECT_EQ(few.m_ConstraintCoefficient.checkedRange(0, 0), few.constraintRowInline_);
+  few.SetNumberOfConstraints(Dorvat::kInlineRows);
+  EXPECT_NE(few.m_ConstraintCoefficient.checkedRange(0, 0), few.constraintRowInline_);
+  EXPECT_EQ(few.m_ConstraintCoefficient.size(), Dorvat::kInlineRows + 1);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -667,6 +823,79 @@ TEST(DorvatSetAndCheck, ZeroBoundSnapHoldsAtTheToleranceAndKeepsTheBoundsBits) {
   EXPECT_EQ(none.LoopI, 1);
 }
 
+TEST(DorvatSetAndCheck, ThePassTwoVariablesAtATimeGivesTheBitsOfTheOneByOne) {
+  // Without debug lines the check takes two variables at a time and maps them back in the
+  // same pass; with them it takes one at a time and maps back afterwards. Drawn states of
+  // edge values (NaN, zeros of both signs, values at and around the bounds and the zero
+  // tolerance, integer and complemented kinds, negated variables, free variables' partners,
+  // and partners where no column is a partner's) must end in the same bits either way.
+  NumberEngine draws(2024);
+  auto pick = [&draws](const auto& values) {
+    return values[static_cast<std::size_t>(draws.getNextDouble() * static_cast<double>(std::size(values)))];
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double bounds[] = {0.0, -0.0, 1e-9, -2e-9, 1.0, -3.5, 7.0, 1e300, -kInf, kInf, nan};
+  const double values[] = {0.0, -0.0, 5e-10, -1e-9, 3e-9, 1.0, 2.5, -2.5, 6.9999999, -3.5, 1e12, 1e300, nan};
+  const int kinds[] = {1, 1, 1, -1, 2, -2, 3, 101};
+  const int signs[] = {1, 1, 1, -1, -1, 0};
+  for (int trial = 0; trial < 600; ++trial) {
+    const int n = 1 + static_cast<int>(draws.getNextDouble() * 13.0);
+    // Free variables' partners take the columns after the user variables.
+    const int partners = trial % 3 == 0 ? static_cast<int>(draws.getNextDouble() * (n / 2 + 1)) : 0;
+    const int users = n - partners;
+    NumberEngine engine(1);
+    Dorvat paired(engine);
+    Dorvat single(engine);
+    setUpResult(paired, n);
+    setUpResult(single, n);
+    for (int j = 1; j <= n; ++j) {
+      const double lower = pick(bounds);
+      const double upper = pick(bounds);
+      const double value = pick(values);
+      const int kind = pick(kinds);
+      for (Dorvat* d : {&paired, &single}) {
+        d->PLB[j] = lower;
+        d->PUB[j] = upper;
+        d->TESTSOL[j] = value;
+        d->KSIGN[j] = kind;
+      }
+    }
+    int nextPartner = users;
+    for (int j = 1; j <= users; ++j) {
+      const int sign = pick(signs);
+      int partner = 0;
+      if (nextPartner < n && draws.getNextDouble() < 0.5)
+        partner = ++nextPartner;
+      else if (partners == 0 && trial % 7 == 0 && draws.getNextDouble() < 0.2)
+        partner = 1 + static_cast<int>(draws.getNextDouble() * n);  // a column of the user variables
+      for (Dorvat* d : {&paired, &single}) {
+        d->userSign[j] = sign;
+        d->userPartner[j] = partner;
+        d->userVariables = users;
+      }
+    }
+    for (Dorvat* d : {&paired, &single}) {
+      d->TESTSOL[0] = 42.0;
+      d->NFEAS = 2;
+    }
+    single.m_debug = true;
+    paired.SetAndCheck(0);
+    testing::internal::CaptureStdout();
+    single.SetAndCheck(0);
+    testing::internal::GetCapturedStdout();
+    for (int j = 0; j <= n; ++j) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(paired.BestSolution[j]),
+                std::bit_cast<std::uint64_t>(single.BestSolution[j]))
+          << "trial " << trial << " variable " << j;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(paired.TESTSOL[j]),
+                std::bit_cast<std::uint64_t>(single.TESTSOL[j]))
+          << "trial " << trial << " variable " << j;
+    }
+    EXPECT_EQ(paired.LoopI, single.LoopI);
+    EXPECT_EQ(paired.m_Result, single.m_Result);
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Sanity check
 // ---------------------------------------------------------------------------------------
@@ -842,6 +1071,37 @@ TEST(DorvatSolveEntry, TheRefusalNamesTheFirstValueThatIsNotFinite) {
     const auto [result, err] = solveWritingErrors(c.problem);
     EXPECT_EQ(err, std::string("Dorvat solve for Linear Solver failed: ") + c.message + "\n") << c.name;
     EXPECT_EQ(result, 1) << c.name;
+  }
+}
+
+TEST(DorvatSolveEntry, EveryObjectiveColumnIsTestedForFiniteness) {
+  // The objective's coefficients are tested two at a time: a value that is not finite is
+  // found in either place of a pair and in the last, unpaired column; the largest finite
+  // values pass.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double largest = std::numeric_limits<double>::max();
+  for (int n : {1, 2, 5, 6}) {
+    for (int at = 0; at < n; ++at) {
+      for (double bad : {nan, inf, -inf, largest, -largest}) {
+        std::vector<double> costs(static_cast<std::size_t>(n), 1.0);
+        costs[static_cast<std::size_t>(at)] = bad;
+        const auto [result, err] = solveWritingErrors(Problem(
+            std::vector<double>(costs.size(), 0.0), std::vector<double>(costs.size(), 1.0), costs, {}));
+        const std::string name =
+            std::to_string(n) + " columns, " + std::to_string(bad) + " at " + std::to_string(at);
+        if (std::isfinite(bad)) {
+          EXPECT_EQ(err.find("the objective has"), std::string::npos) << name << ": " << err;
+        } else {
+          EXPECT_EQ(err,
+                    std::string("Dorvat solve for Linear Solver failed: the objective has ") +
+                        (std::isnan(bad) ? "a coefficient that is not a number" : "an infinite coefficient") +
+                        "\n")
+              << name;
+          EXPECT_EQ(result, 1) << name;
+        }
+      }
+    }
   }
 }
 
