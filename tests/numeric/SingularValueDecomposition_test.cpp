@@ -292,7 +292,7 @@ BorderOutcome solvedBy(Make make, const std::vector<double>& b) {
   return outcome;
 }
 
-TEST(SingularValueDecomposition, ZeroBorderedSolveIsTheBorderedMatrixsSolveBitForBit) {
+TEST(SingularValueDecomposition, ZeroBorderedSolveIsTheBorderedSolveBitForBit) {
   // Each m x n matrix A and right-hand side b against the (m + 1) x (n + 1) matrix with a zero
   // row above A and a zero column before it, solved for (0, b): the bordered solve's entries
   // after the first, bit for bit, and its singular values less one zero. Shapes tall, square
