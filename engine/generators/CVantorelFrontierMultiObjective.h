@@ -19,7 +19,8 @@ class FrontierHooks;
 class FrontierMultiObjective;
 class Solution;
 
-class CVantorelFrontierMultiObjective : public CVantorelMultiObjective {
+// Final: frontierOf recognises it by its exact type.
+class CVantorelFrontierMultiObjective final : public CVantorelMultiObjective {
  public:
   // No name, goals -infinity..+infinity, minimising, changed, a new uuid, no members, and a
   // new engine.

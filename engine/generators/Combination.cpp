@@ -14,6 +14,7 @@
 #include "generators/CrossOver.h"
 #include "generators/FrontierMultiObjective.h"
 #include "generators/Provenance.h"
+#include "model/CVantorelContinuousVariable.h"
 #include "model/CVantorelDesignVariable.h"
 #include "model/CVantorelException.h"
 #include "model/CVantorelTupleVariable.h"
@@ -243,6 +244,10 @@ void Combination::simple(double d, const std::shared_ptr<Solution>& x1, const st
   VantorelDefinition& def = *vantorelDef;
   const double divisor = static_cast<double>(b);
   auto candidate = std::make_shared<Solution>(def);
+  if (plainCombination(d, divisor, *x1, *x2, *candidate)) {
+    finishSimple(x1, x2, divisor, id, list, candidate, start);
+    return;
+  }
   const UnmappedValues unmapped1(*x1);
   const UnmappedValues unmapped2(*x2);
   for (const auto& variable : varList) {
@@ -266,6 +271,56 @@ void Combination::simple(double d, const std::shared_ptr<Solution>& x1, const st
     }
     candidate->setVariableValue(v.id, value);
   }
+  finishSimple(x1, x2, divisor, id, list, candidate, start);
+}
+
+bool Combination::plainCombination(double d, double divisor, const Solution& x1, const Solution& x2,
+                                   Solution& candidate) {
+  if (!plainRead) {
+    plainRead = true;
+    // Every variable continuous, with nothing but its bounds (the kind bits of the plain
+    // class alone): no design draw, no tuple look-up, and setVariableValue reads the bounds
+    // as stored.
+    allPlain = !varList.empty();
+    for (const auto& variable : varList) {
+      allPlain =
+          allPlain && variable->kindBits() == CVantorelContinuousVariable::kKindBit && variable->id >= 0;
+      if (allPlain) largestPlainId = std::max(largestPlainId, static_cast<std::size_t>(variable->id));
+    }
+  }
+  if (!allPlain) return false;
+  const VantorelDefinition& def = *vantorelDef;
+  const auto unmappedSize = [](const Solution& s) {
+    return s.unmappedValues ? s.unmappedValues->size() : s.varValues.size();
+  };
+  // Every index the general loop checks is in range, so nothing below raises: the draws, one
+  // per variable, can be taken in one step of the number engine (the values and the engine's
+  // state are those of one draw at a time), and the values are set in order as there.
+  if (largestPlainId >= unmappedSize(x1) || largestPlainId >= unmappedSize(x2) ||
+      largestPlainId >= candidate.varValues.size() || largestPlainId >= def.allVariables.size() ||
+      candidate.isLocked)
+    return false;
+  const double* from1 = x1.unmappedValues ? x1.unmappedValues->data() : x1.varValues.data();
+  const double* from2 = x2.unmappedValues ? x2.unmappedValues->data() : x2.varValues.data();
+  const bool drawn = !def.hasEqualConstraints;
+  const std::uint64_t base = drawn ? vantorelDef->numberEngine.reserveDraws(varList.size()) : 0;
+  std::uint64_t k = 0;
+  for (const auto& variable : varList) {
+    const std::int32_t id = variable->id;
+    const auto at = static_cast<std::size_t>(id);
+    const double from = from1[at];
+    double delta = from2[at] - from;
+    if (drawn) delta = delta * NumberEngine::unitDraw(base, ++k);
+    candidate.setVariableValue(id, from + d * delta / divisor);
+  }
+  return true;
+}
+
+void Combination::finishSimple(const std::shared_ptr<Solution>& x1, const std::shared_ptr<Solution>& x2,
+                               double divisor, SolutionGeneratorId id,
+                               const std::vector<std::shared_ptr<Solution>>& list,
+                               const std::shared_ptr<Solution>& candidate, std::int64_t start) {
+  VantorelDefinition& def = *vantorelDef;
   stamp(*candidate, id, list, {x1.get(), x2.get()});
   if (modelVariables->hasPermutationVariable) {
     const bool scanFromLeft = def.numberEngine.getNextDouble() >= 0.5;

@@ -20,6 +20,7 @@
 // own lock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -120,6 +121,17 @@ class Combination : public SolutionGenerator {
   // One locking pass of the vertex walk: the bound and the constraint nearer ahead first.
   // False when the pass changed no lock and no fixed value (so a repeat would do the same).
   bool lockNearerBoundary(const Solution& a, Distance& dist) const;
+  // simple's values for a variable list of plain continuous variables only: the candidate's
+  // values set, with the draws taken in one step, and true; false, with nothing drawn or
+  // set, for any other list or when an index is out of range (the general loop then raises
+  // where it raised).
+  bool plainCombination(double d, double divisor, const Solution& x1, const Solution& x2,
+                        Solution& candidate);
+  // The rest of simple once the candidate has its values: stamp, permutation voting, queueing
+  // and the generator's time.
+  void finishSimple(const std::shared_ptr<Solution>& x1, const std::shared_ptr<Solution>& x2, double divisor,
+                    SolutionGeneratorId id, const std::vector<std::shared_ptr<Solution>>& list,
+                    const std::shared_ptr<Solution>& candidate, std::int64_t start);
   // The reference set's copy of the best solution with the permutation id, built by `move`.
   void permutationCopy(PermutationAlgorithmId id, void (*move)(VantorelDefinition&, Solution&));
 
@@ -127,6 +139,12 @@ class Combination : public SolutionGenerator {
   // (most vertex computations are degenerate, and then no candidate is built at all); one
   // buffer serves every call of a step.
   std::vector<double> vertexValues;
+  // Whether every variable of varList is plain continuous, read at the first linear
+  // combination of the object (a step's variables do not change while it runs), and the
+  // largest of their ids.
+  bool plainRead = false;
+  bool allPlain = false;
+  std::size_t largestPlainId = 0;
   // The reference list's iterations as the last stamp by a list recorded them; the records of
   // a step's candidates, all made from one list, share it. generateSolutions starts it from
   // the reference set's own list, which the set's list keeps between steps.

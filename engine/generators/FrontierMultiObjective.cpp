@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "generators/CVantorelFrontierMultiObjective.h"
 #include "generators/MultiObjectiveComponents.h"
@@ -322,8 +323,12 @@ bool FrontierMultiObjective::isUndominated(Solution& solution, std::vector<doubl
 }
 
 FrontierMultiObjective* frontierOf(const VantorelDefinition& definition) {
-  auto* objective = dynamic_cast<CVantorelFrontierMultiObjective*>(definition.objective.get());
-  return objective == nullptr ? nullptr : objective->frontier.get();
+  // The class is final, so the objective is one exactly when its dynamic type is that class:
+  // the type test answers as dynamic_cast would, without its walk of the class hierarchy
+  // (the steps of every combination ask).
+  CVantorelObjective* objective = definition.objective.get();
+  if (objective == nullptr || typeid(*objective) != typeid(CVantorelFrontierMultiObjective)) return nullptr;
+  return static_cast<CVantorelFrontierMultiObjective*>(objective)->frontier.get();
 }
 
 }  // namespace vantorel

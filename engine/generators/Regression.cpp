@@ -3,8 +3,9 @@
 //
 // The fit solves X c = Y, X with one row per iteration of the window plus a leading zero row,
 // columns (0, 1, x_1 .. x_n): column 0 stays zero and gets coefficient 0, column 1 is the
-// intercept. The pseudo-inverse solve gives the minimum-norm fit of a rank-deficient window,
-// and iterations missing from the window leave zero rows that do not disturb it.
+// intercept (the decomposition is given X without its zero row and column, see VTRegression2). The
+// pseudo-inverse solve gives the minimum-norm fit of a rank-deficient window, and iterations missing from the
+// window leave zero rows that do not disturb it.
 #include "generators/Regression.h"
 
 #include <cmath>
@@ -65,9 +66,15 @@ void Regression::generateSolutions() {
 
 bool Regression::VTRegression2(std::int32_t start, std::int32_t end) {
   const std::size_t n = varList.size();
-  const auto m = static_cast<std::size_t>(static_cast<std::int64_t>(end) - start + 1);
-  // X by columns, as the decomposition works on it: element (row, column) at column * m + row.
-  std::vector<double> x(m * (n + 2), 0.0);
+  if (end - start < 1) return fitEmptyWindow(end - start + 1);
+  // The fit's matrix has a zero first row and a zero first column (coefficient 0, which the
+  // fit never reports); the decomposition takes the rest, rows 1 .. and columns 1 .., as the
+  // matrix these border (SingularValueDecomposition::ZeroBordered), and its solve gives the
+  // bordered solve's coefficients 1 .. n + 1 bit for bit. Row r of the window is row r - 1
+  // here, and the intercept's column is column 0.
+  const auto m = static_cast<std::size_t>(static_cast<std::int64_t>(end) - start);
+  // By columns, as the decomposition works on it: element (row, column) at column * m + row.
+  std::vector<double> x(m * (n + 1), 0.0);
   std::vector<double> y(m, 0.0);
   const auto at = [m](std::size_t row, std::size_t column) { return column * m + row; };
   coefficients.assign(n + 1, 0.0);
@@ -75,13 +82,13 @@ bool Regression::VTRegression2(std::int32_t start, std::int32_t end) {
   // variables while the window is read, and each answer is the one isFeasible gives without it.
   Solution::VariableValidityTest variables;
   variables.readVariables(*vantorelDef);
-  std::size_t r = 1;
+  std::size_t r = 0;
   for (std::int32_t i = start + 1; i <= end; ++i) {
     const std::shared_ptr<Solution> s = evaluatedSet->getSolutionAtIteration(i);
     if (!s) continue;
-    x[at(r, 1)] = 1.0;
+    x[at(r, 0)] = 1.0;
     for (std::size_t j = 0; j < n; ++j)
-      x[at(r, 2 + j)] = s->varValues[static_cast<std::size_t>(varList[j]->id)];
+      x[at(r, 1 + j)] = s->varValues[static_cast<std::size_t>(varList[j]->id)];
     y[r] = s->getObjectiveValue();
     // A client's evaluated solution is filed unmapped and may break bounds, steps or
     // constraints; it is treated like an infeasible one (isFeasible tests validity first). A
@@ -89,10 +96,26 @@ bool Regression::VTRegression2(std::int32_t start, std::int32_t end) {
     if (!s->isFeasible(&variables)) return false;
     if (!std::isfinite(y[r])) return false;
     for (std::size_t j = 0; j < n; ++j) {
-      if (!std::isfinite(x[at(r, 2 + j)])) return false;
+      if (!std::isfinite(x[at(r, 1 + j)])) return false;
     }
     ++r;
   }
+  const std::vector<double> c =
+      SingularValueDecomposition(std::move(x), static_cast<std::int32_t>(m), static_cast<std::int32_t>(n + 1),
+                                 SingularValueDecomposition::ZeroBordered{})
+          .solveColumn(y);
+  for (std::size_t k = 0; k <= n; ++k) coefficients[k] = c[k];
+  return true;
+}
+
+bool Regression::fitEmptyWindow(std::int64_t rows) {
+  // The bordered matrix alone, decomposed as it is (no rows raise the decomposition's error, a
+  // negative count the allocation's).
+  const std::size_t n = varList.size();
+  const auto m = static_cast<std::size_t>(rows);
+  std::vector<double> x(m * (n + 2), 0.0);
+  std::vector<double> y(m, 0.0);
+  coefficients.assign(n + 1, 0.0);
   const std::vector<double> c =
       SingularValueDecomposition(std::move(x), static_cast<std::int32_t>(m), static_cast<std::int32_t>(n + 2))
           .solveColumn(y);

@@ -51,6 +51,9 @@ class Regression : public SolutionGenerator {
   // The fitted model's optimum as a new stamped candidate, queued; nothing when the mapper
   // finds no optimum.
   void queueFittedOptimum();
+  // VTRegression2's fit of a window of no iterations (end - start + 1 rows of the bordered
+  // matrix, at most one).
+  bool fitEmptyWindow(std::int64_t rows);
   // The multiplier after one more fit attempt: half as large again, at most 5 (NaN stays).
   void raiseMultiplier();
 };

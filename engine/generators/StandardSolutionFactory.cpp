@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "generators/BinaryCombination.h"
 #include "generators/BoundarySolutionGenerator.h"
@@ -350,18 +351,33 @@ std::vector<std::shared_ptr<Solution>> StandardSolutionFactory::krigTrainingSet(
     std::int64_t first = c - kKrigTimedEvaluations;
     if (first < 1) first = 0;
     const std::int64_t now = Timer::currentTimeMillis();
+    const auto duration = [now](const Solution& timed) {
+      const Timer& timer = timed.evaluationTimer;
+      const std::int64_t end = timer.m_EndTimeMillis == 0 ? now : timer.m_EndTimeMillis;
+      return static_cast<double>(end - timer.m_BeginTimeMillis);
+    };
+    const double slow = static_cast<double>(sp.KRIG_SLOW_EVALUATIONS);
+    // The running mean below never exceeds the longest of the durations it averages (each
+    // step moves it towards a duration by at most the distance to it, and its roundings
+    // cannot carry it past that duration), so when even the longest is below the limit the
+    // mean is too: the walk then takes the maximum, whose steps do not wait on one another,
+    // instead of the chain of dependent divisions. One walk under the set's lock each, with
+    // no copy of the shared pointers.
+    double longest = -std::numeric_limits<double>::infinity();
+    evaluatedSet->forEachSolutionBetween(static_cast<std::size_t>(first), static_cast<std::size_t>(c),
+                                         [&](const std::shared_ptr<Solution>& timed) {
+                                           const double x = duration(*timed);
+                                           longest = x > longest ? x : longest;
+                                         });
+    if (longest < slow) return {};
     double mean = 0.0;
     std::int64_t count = 0;
-    // One walk under the set's lock, with no copy of the shared pointers.
-    evaluatedSet->forEachSolutionBetween(
-        static_cast<std::size_t>(first), static_cast<std::size_t>(c),
-        [&](const std::shared_ptr<Solution>& timed) {
-          const Timer& timer = timed->evaluationTimer;
-          const std::int64_t end = timer.m_EndTimeMillis == 0 ? now : timer.m_EndTimeMillis;
-          ++count;
-          mean += (static_cast<double>(end - timer.m_BeginTimeMillis) - mean) / static_cast<double>(count);
-        });
-    if (mean < static_cast<double>(sp.KRIG_SLOW_EVALUATIONS)) return {};
+    evaluatedSet->forEachSolutionBetween(static_cast<std::size_t>(first), static_cast<std::size_t>(c),
+                                         [&](const std::shared_ptr<Solution>& timed) {
+                                           ++count;
+                                           mean += (duration(*timed) - mean) / static_cast<double>(count);
+                                         });
+    if (mean < slow) return {};
   }
   const std::vector<std::shared_ptr<Solution>> all = evaluatedSet->getAllSolutions();
   std::vector<std::shared_ptr<Solution>> feasible;

@@ -80,6 +80,13 @@ SingularValueDecomposition::SingularValueDecomposition(std::vector<double> colum
     : SingularValueDecomposition(checkedColumns(std::move(columnMajor), rowCount, columnCount), rowCount,
                                  columnCount, Checked{}) {}
 
+SingularValueDecomposition::SingularValueDecomposition(std::vector<double> columnMajor, std::int32_t rowCount,
+                                                       std::int32_t columnCount, ZeroBordered)
+    : m(rowCount), n(columnCount), extraPasses(linalg::kSvdStepsPerValue - 1) {
+  std::vector<double> a = checkedColumns(std::move(columnMajor), rowCount, columnCount);
+  decompose(a);
+}
+
 SingularValueDecomposition::SingularValueDecomposition(std::vector<double> a, std::int32_t rowCount,
                                                        std::int32_t columnCount, Checked)
     : m(rowCount), n(columnCount) {
@@ -229,7 +236,7 @@ SingularValueDecomposition::SingularValueDecomposition(std::vector<double> a, st
   // Iterate until every super-diagonal element is negligible.
   const std::int32_t pp = p - 1;
   const std::int64_t passLimit =
-      linalg::kSvdStepsBase + linalg::kSvdStepsPerValue * static_cast<std::int64_t>(p);
+      linalg::kSvdStepsBase + linalg::kSvdStepsPerValue * static_cast<std::int64_t>(p) + extraPasses;
   std::int64_t passes = 0;
   // Finite input whose norms overflow leaves an infinity or a NaN in the bidiagonal, from
   // which the iteration can never converge: after the pass that meets one it ends with the

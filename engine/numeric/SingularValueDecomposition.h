@@ -28,6 +28,18 @@ class SingularValueDecomposition {
   // std::invalid_argument "Matrix dimensions must agree.".
   SingularValueDecomposition(std::vector<double> columnMajor, std::int32_t m, std::int32_t n);
 
+  // The decomposition of the m x n matrix given by its columns, standing for the (m + 1) x
+  // (n + 1) matrix that has a zero row above it and a zero column before it. The bordered
+  // matrix's reduction and iteration do this one's work on every element but the border, plus
+  // one last pass for the border's zero singular value, so the factors are the bordered
+  // matrix's without its first row, its extra zero value and that value's column; the
+  // iteration cap is the bordered matrix's, so the same inputs reach it. solveColumn(b) then
+  // gives, bit for bit, the entries after the first of the bordered matrix's solveColumn for
+  // the right-hand side (0.0, b): the border's terms are all signed zeros, which leave every
+  // sum as it is. The errors are those of the constructor above.
+  struct ZeroBordered {};
+  SingularValueDecomposition(std::vector<double> columnMajor, std::int32_t m, std::int32_t n, ZeroBordered);
+
   // nu x n, zero except (i, i) = s[i].
   Matrix getS() const;
   // n x nu: the transpose of getS with each s[i] < 1e-9 replaced by 0 and every other by 1/s[i].
@@ -62,6 +74,9 @@ class SingularValueDecomposition {
 
   std::int32_t m;
   std::int32_t n;
+  // Passes the iteration may take beyond the cap of an m x n matrix (for a bordered one, the
+  // cap of the larger matrix less its last pass).
+  std::int64_t extraPasses = 0;
   // U (m x nu) and V (n x n) by columns, as the construction builds them: column j of U is
   // u[j*m .. j*m+m-1], column j of V is v[j*n .. j*n+n-1].
   std::vector<double> u;

@@ -189,6 +189,8 @@ TEST(Combination, LinearCombinationReadsAParentsSavedUnmappedValues) {
       expected.push_back(from + 1.0 * ((to - from) * draws.getNextDouble()) / 3.0);
     }
     EXPECT_EQ(run.point(*queued[0]), expected);
+    // The draws leave the engine where one draw per variable leaves it.
+    EXPECT_EQ(run.def.numberEngine.getState(), draws.getState());
     EXPECT_EQ(batchOf(*queued[0]), run.data.batch);
   }
 }

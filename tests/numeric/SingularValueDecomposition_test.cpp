@@ -1,6 +1,6 @@
 // Singular-value decomposition and least squares: exact small cases, shapes of the diagonal
-// factors, the pseudo-inverse cut-off, wide matrices, non-finite input, and 30 random matrices
-// against numpy/LAPACK reference values.
+// factors, the pseudo-inverse cut-off, wide matrices, non-finite input, 30 random matrices
+// against numpy/LAPACK reference values, and the zero-bordered form against the bordered matrix.
 #include "numeric/SingularValueDecomposition.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -266,6 +267,131 @@ TEST(SingularValueDecomposition, SolveIsTheProductOfItsFactorsBitForBit) {
     ASSERT_EQ(x.size(), solved.size());
     for (std::size_t i = 0; i < x.size(); ++i) {
       EXPECT_EQ(std::bit_cast<std::uint64_t>(x[i]), std::bit_cast<std::uint64_t>(solved[i][0])) << i;
+    }
+  }
+}
+
+// The outcome of a decomposition and one-column solve: the solution and singular values, or
+// the error's text.
+struct BorderOutcome {
+  std::vector<double> x;
+  std::vector<double> values;
+  std::string error;
+};
+
+template <class Make>
+BorderOutcome solvedBy(Make make, const std::vector<double>& b) {
+  BorderOutcome outcome;
+  try {
+    const SingularValueDecomposition svd = make();
+    outcome.x = svd.solveColumn(b);
+    outcome.values = svd.getSingularValues();
+  } catch (const CVantorelException& e) {
+    outcome.error = e.getMessage();
+  }
+  return outcome;
+}
+
+TEST(SingularValueDecomposition, ZeroBorderedSolveIsTheBorderedSolveBitForBit) {
+  // Each m x n matrix A and right-hand side b against the (m + 1) x (n + 1) matrix with a zero
+  // row above A and a zero column before it, solved for (0, b): the bordered solve's entries
+  // after the first, bit for bit, and its singular values less one zero. Shapes tall, square
+  // and wide down to one row or column; rank-deficient ones (repeated rows, a zero column,
+  // trailing zero rows as the regression's missing iterations leave), the regression's layout
+  // with a column of ones, values over many magnitudes and on a coarse grid (ties and exact
+  // cancellations), and finite values whose norms overflow (the cap's error on both sides).
+  std::mt19937_64 random(20240611);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  std::uniform_int_distribution<int> grid(-2, 2);
+  const double big = std::numeric_limits<double>::max();
+  struct Shape {
+    std::int32_t m, n;
+    int kind;  // 0 uniform, 1 grid, 2 magnitudes, 3 regression with trailing zero rows, 4 repeated rows
+  };
+  std::vector<Shape> shapes;
+  for (std::int32_t m = 1; m <= 7; ++m) {
+    for (std::int32_t n = 1; n <= 7; ++n) {
+      for (int kind = 0; kind < 5; ++kind) shapes.push_back({m, n, kind});
+    }
+  }
+  for (int kind = 0; kind < 5; ++kind) {
+    shapes.push_back({49, 11, kind});
+    shapes.push_back({30, 11, kind});
+    shapes.push_back({12, 16, kind});
+  }
+  std::vector<std::pair<Rows, std::vector<double>>> systems;
+  for (const Shape& shape : shapes) {
+    Rows a(static_cast<std::size_t>(shape.m), std::vector<double>(static_cast<std::size_t>(shape.n)));
+    std::vector<double> b(static_cast<std::size_t>(shape.m));
+    for (std::int32_t i = 0; i < shape.m; ++i) {
+      for (std::int32_t j = 0; j < shape.n; ++j) {
+        double& e = a[i][j];
+        switch (shape.kind) {
+          case 1:
+            e = grid(random);
+            break;
+          case 2:
+            e = uniform(random) * std::pow(10.0, 12.0 * uniform(random));
+            break;
+          case 3:
+            e = j == 0 ? 1.0 : uniform(random);
+            break;
+          case 4:
+            e = i % 2 == 1 ? a[i - 1][j] : uniform(random);
+            break;
+          default:
+            e = uniform(random);
+        }
+      }
+      b[i] = shape.kind == 1 ? grid(random) : uniform(random);
+      if (shape.kind == 3 && i >= (2 * shape.m) / 3) {
+        std::fill(a[i].begin(), a[i].end(), 0.0);
+        b[i] = 0.0;
+      }
+    }
+    systems.emplace_back(std::move(a), std::move(b));
+  }
+  systems.push_back({Rows{{0, 0}, {0, 0}}, {1, 2}});
+  systems.push_back({Rows{{1, 0, -0.0}, {2, -0.0, 0}}, {-0.0, 3}});
+  systems.push_back({Rows{{big, big, -big}, {big, -big, big}, {-big, big, big}}, {1, 1, 1}});
+  systems.push_back({Rows{{1, big, 1e300}, {1, big, 1e300}}, {1, 1}});
+
+  for (std::size_t t = 0; t < systems.size(); ++t) {
+    const Rows& a = systems[t].first;
+    const std::vector<double>& b = systems[t].second;
+    const auto m = static_cast<std::int32_t>(a.size());
+    const auto n = static_cast<std::int32_t>(a[0].size());
+    SCOPED_TRACE("system " + std::to_string(t) + ": " + std::to_string(m) + " x " + std::to_string(n));
+    std::vector<double> columns;
+    for (std::int32_t j = 0; j < n; ++j) {
+      for (std::int32_t i = 0; i < m; ++i) columns.push_back(a[i][j]);
+    }
+    std::vector<double> bordered(static_cast<std::size_t>(m + 1), 0.0);  // column 0: zeros
+    for (std::int32_t j = 0; j < n; ++j) {
+      bordered.push_back(0.0);
+      for (std::int32_t i = 0; i < m; ++i) bordered.push_back(a[i][j]);
+    }
+    std::vector<double> borderedB{0.0};
+    borderedB.insert(borderedB.end(), b.begin(), b.end());
+    const BorderOutcome whole =
+        solvedBy([&] { return SingularValueDecomposition(bordered, m + 1, n + 1); }, borderedB);
+    const BorderOutcome inner = solvedBy(
+        [&] { return SingularValueDecomposition(columns, m, n, SingularValueDecomposition::ZeroBordered{}); },
+        b);
+    ASSERT_EQ(inner.error, whole.error);
+    if (!whole.error.empty()) continue;
+    ASSERT_EQ(whole.x.size(), inner.x.size() + 1);
+    for (std::size_t i = 0; i < inner.x.size(); ++i) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(inner.x[i]), std::bit_cast<std::uint64_t>(whole.x[i + 1]))
+          << i << ": " << inner.x[i] << " against " << whole.x[i + 1];
+    }
+    std::vector<double> values = whole.values;
+    const auto zero = std::find(values.begin(), values.end(), 0.0);
+    ASSERT_NE(zero, values.end());
+    values.erase(zero);
+    ASSERT_EQ(values.size(), inner.values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(inner.values[i]), std::bit_cast<std::uint64_t>(values[i])) << i;
     }
   }
 }
