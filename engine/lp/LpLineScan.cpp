@@ -1,7 +1,9 @@
 // The read-only line scans: the baseline and AVX2 variants and the run-time choice.
 #include "lp/LpLineScan.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "lp/LpRowUpdate.h"
 
@@ -17,6 +19,28 @@ inline int scalarCount(const double* line, const int* marks, int c, int last, do
   for (; c <= last; ++c)
     if ((marks == nullptr || marks[c] != 0) && std::fabs(line[c]) < zero) ++count;
   return count;
+}
+
+// Rows i..last of listViolatedRows, appended from slot `listed` on; returns the new count.
+// Branch free: each row is written to the next slot, which the count keeps or moves past.
+inline int scalarViolatedRows(const double* column, std::int64_t stride, int i, int last, const int* vars,
+                              const double* ranges, const RowScreen& screen, int* rows, double* violations,
+                              int listed) {
+  for (; i <= last; ++i) {
+    const double x = column[i * stride];
+    const double range = ranges[vars[i]];
+    const bool below = x < -screen.tolRhs;
+    const bool above = x > screen.tolRhs;
+    const bool bounded = range <= screen.halfInf;
+    const bool effective = range >= screen.effectiveRange;
+    const double aboveBy =
+        std::bit_cast<double>(std::bit_cast<std::uint64_t>(range) & (0 - std::uint64_t{effective})) - x;
+    const bool violated = below | (above & bounded & (aboveBy < -screen.tolRhs));
+    rows[listed] = i;
+    violations[listed] = below ? x : aboveBy;
+    listed += violated ? 1 : 0;
+  }
+  return listed;
 }
 
 }  // namespace
@@ -69,7 +93,51 @@ __attribute__((target("avx2"))) int countNegligibleAvx2(const double* line, cons
   return scalarCount(line, marks, c, last, zero, static_cast<int>(count));
 }
 
+// Four rows per step: the comparisons and the violation above the range lane by lane, the
+// lanes' verdicts as four bits, and only the violated rows listed (in order, from the bits).
+__attribute__((target("avx2"))) int listViolatedRowsAvx2(const double* column, std::int64_t stride, int first,
+                                                         int last, const int* vars, const double* ranges,
+                                                         const RowScreen& screen, int* rows,
+                                                         double* violations) {
+  const __m256d lowLimit = _mm256_set1_pd(-screen.tolRhs);
+  const __m256d highLimit = _mm256_set1_pd(screen.tolRhs);
+  const __m256d halfInf = _mm256_set1_pd(screen.halfInf);
+  const __m256d effectiveRange = _mm256_set1_pd(screen.effectiveRange);
+  int listed = 0;
+  int i = first;
+  for (; i + 3 <= last; i += 4) {
+    const double* cells = column + i * stride;
+    const __m256d x = _mm256_set_pd(cells[3 * stride], cells[2 * stride], cells[stride], cells[0]);
+    const __m256d range =
+        _mm256_set_pd(ranges[vars[i + 3]], ranges[vars[i + 2]], ranges[vars[i + 1]], ranges[vars[i]]);
+    const __m256d below = _mm256_cmp_pd(x, lowLimit, _CMP_LT_OQ);
+    const __m256d above = _mm256_cmp_pd(x, highLimit, _CMP_GT_OQ);
+    const __m256d bounded = _mm256_cmp_pd(range, halfInf, _CMP_LE_OQ);
+    const __m256d effective = _mm256_cmp_pd(range, effectiveRange, _CMP_GE_OQ);
+    const __m256d aboveBy = _mm256_sub_pd(_mm256_and_pd(range, effective), x);
+    const __m256d aboveViolated = _mm256_cmp_pd(aboveBy, lowLimit, _CMP_LT_OQ);
+    const __m256d violated = _mm256_or_pd(below, _mm256_and_pd(above, _mm256_and_pd(bounded, aboveViolated)));
+    unsigned bits = static_cast<unsigned>(_mm256_movemask_pd(violated));
+    if (bits == 0) continue;
+    alignas(32) double w[4];
+    _mm256_store_pd(w, _mm256_blendv_pd(aboveBy, x, below));
+    while (bits != 0) {
+      const int r = std::countr_zero(bits);
+      bits &= bits - 1;
+      rows[listed] = i + r;
+      violations[listed] = w[r];
+      ++listed;
+    }
+  }
+  return scalarViolatedRows(column, stride, i, last, vars, ranges, screen, rows, violations, listed);
+}
+
 #else
+
+int listViolatedRowsAvx2(const double* column, std::int64_t stride, int first, int last, const int* vars,
+                         const double* ranges, const RowScreen& screen, int* rows, double* violations) {
+  return scalarViolatedRows(column, stride, first, last, vars, ranges, screen, rows, violations, 0);
+}
 
 int countNegligibleBaseline(const double* line, const int* marks, int first, int last, double zero) {
   return scalarCount(line, marks, first, last, zero, 0);
@@ -80,6 +148,18 @@ int countNegligibleAvx2(const double* line, const int* marks, int first, int las
 }
 
 #endif
+
+int listViolatedRowsBaseline(const double* column, std::int64_t stride, int first, int last, const int* vars,
+                             const double* ranges, const RowScreen& screen, int* rows, double* violations) {
+  return scalarViolatedRows(column, stride, first, last, vars, ranges, screen, rows, violations, 0);
+}
+
+int listViolatedRows(const double* column, std::int64_t stride, int first, int last, const int* vars,
+                     const double* ranges, const RowScreen& screen, int* rows, double* violations) {
+  if (lprowupdate::avx2Supported())
+    return listViolatedRowsAvx2(column, stride, first, last, vars, ranges, screen, rows, violations);
+  return listViolatedRowsBaseline(column, stride, first, last, vars, ranges, screen, rows, violations);
+}
 
 // Four rows per step into four counts, so that the loads of the four cells, a row apart and
 // each on a cache line of its own, are under way together. (A gather of the four cells took

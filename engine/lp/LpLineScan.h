@@ -30,4 +30,21 @@ int countNegligibleAvx2(const double* line, const int* marks, int first, int las
 int countSignificantInColumn(const double* column, std::int64_t stride, int count, double zero);
 int countSignificantInColumnBaseline(const double* column, std::int64_t stride, int count, double zero);
 
+// The dual simplex's violated rows. Row i of first..last has the value x = column[i * stride]
+// and the range r = ranges[vars[i]] (every vars[i] must index ranges); it is violated below 0
+// when x < -tolRhs (its violation w = x) or above its range when x > tolRhs, r <= halfInf and
+// w = r' - x < -tolRhs, where r' is r when r >= effectiveRange and +0 otherwise. The violated
+// rows are listed in increasing order with their violations (rows[k], violations[k]); the
+// result is their number. Each violation is the one subtraction of the scalar loop, and every
+// comparison is false on a NaN, in every variant.
+struct RowScreen {
+  double tolRhs, effectiveRange, halfInf;
+};
+int listViolatedRows(const double* column, std::int64_t stride, int first, int last, const int* vars,
+                     const double* ranges, const RowScreen& screen, int* rows, double* violations);
+int listViolatedRowsBaseline(const double* column, std::int64_t stride, int first, int last, const int* vars,
+                             const double* ranges, const RowScreen& screen, int* rows, double* violations);
+int listViolatedRowsAvx2(const double* column, std::int64_t stride, int first, int last, const int* vars,
+                         const double* ranges, const RowScreen& screen, int* rows, double* violations);
+
 }  // namespace vantorel::lpscan

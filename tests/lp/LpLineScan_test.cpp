@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -95,6 +96,101 @@ TEST(LpLineScan, ColumnCountOfEveryVariantIsThatOfTheScalarLoop) {
     }
   }
   EXPECT_GT(cases, 500);
+}
+
+// The violated rows of the plain loop the dual simplex's row screen ran: the same tests and the
+// same subtraction, row by row.
+int referenceViolatedRows(const std::vector<double>& cells, std::int64_t stride, int first, int last,
+                          const std::vector<int>& vars, const std::vector<double>& ranges,
+                          const lpscan::RowScreen& screen, std::vector<int>& rows,
+                          std::vector<double>& violations) {
+  int listed = 0;
+  for (int i = first; i <= last; ++i) {
+    const double x = cells[static_cast<std::size_t>(i * stride)];
+    const double range = ranges[static_cast<std::size_t>(vars[static_cast<std::size_t>(i)])];
+    const double effective = range >= screen.effectiveRange ? range : 0.0;
+    const double aboveBy = effective - x;
+    double w = 0.0;
+    bool violated = false;
+    if (x < -screen.tolRhs) {
+      violated = true;
+      w = x;
+    } else if (x > screen.tolRhs && range <= screen.halfInf && aboveBy < -screen.tolRhs) {
+      violated = true;
+      w = aboveBy;
+    }
+    if (violated) {
+      rows[static_cast<std::size_t>(listed)] = i;
+      violations[static_cast<std::size_t>(listed)] = w;
+      ++listed;
+    }
+  }
+  return listed;
+}
+
+TEST(LpLineScan, ViolatedRowsOfEveryVariantAreThoseOfTheScalarLoop) {
+  using Variant = int (*)(const double*, std::int64_t, int, int, const int*, const double*,
+                          const lpscan::RowScreen&, int*, double*);
+  std::vector<std::pair<const char*, Variant>> variants = {{"baseline", lpscan::listViolatedRowsBaseline},
+                                                           {"dispatched", lpscan::listViolatedRows}};
+  if (lprowupdate::avx2Supported()) variants.push_back({"avx2", lpscan::listViolatedRowsAvx2});
+  // Ranges on both sides of the effective-range and half-infinity limits, zeros of both signs
+  // and NaN; values drawn around the tolerances and the ranges.
+  const std::vector<double> ranges = {0.0,
+                                      -0.0,
+                                      1e-17,
+                                      3e-16,
+                                      1.0,
+                                      2.5,
+                                      1e14,
+                                      std::ldexp(1.0, 49),
+                                      std::ldexp(1.0, 50),
+                                      std::numeric_limits<double>::infinity(),
+                                      std::numeric_limits<double>::quiet_NaN()};
+  const lpscan::RowScreen screens[] = {{1e-9, 3e-16, std::ldexp(1.0, 49)},
+                                       {0.0, 3e-16, std::ldexp(1.0, 49)},
+                                       {1e-3, 0.0, 1.0},
+                                       {-1e-3, 3e-16, std::ldexp(1.0, 49)}};
+  NumberEngine draw(47);
+  int cases = 0;
+  for (const std::int64_t stride : {1, 5, 101}) {
+    for (int length = 0; length <= 19; ++length) {
+      const int first = draw.discreteUniform(0, 2);
+      const int last = first + length - 1;
+      std::vector<double> cells(static_cast<std::size_t>(stride * (first + length + 1)));
+      std::vector<int> vars(static_cast<std::size_t>(first + length + 1));
+      for (double& x : cells) {
+        const double u = draw.getNextDouble();
+        x = u < 0.3   ? drawnCell(draw, 1.0)
+            : u < 0.6 ? ranges[draw.discreteUniform(0, 10)] + (draw.getNextDouble() - 0.5) * 1e-3
+                      : (draw.getNextDouble() - 0.5) * 10.0;
+      }
+      for (int& v : vars) v = draw.discreteUniform(0, static_cast<int>(ranges.size()) - 1);
+      for (const lpscan::RowScreen& screen : screens) {
+        std::vector<int> expectedRows(vars.size());
+        std::vector<double> expectedViolations(vars.size());
+        const int expected = referenceViolatedRows(cells, stride, first, last, vars, ranges, screen,
+                                                   expectedRows, expectedViolations);
+        for (const auto& [name, variant] : variants) {
+          std::vector<int> rows(vars.size(), -1);
+          std::vector<double> violations(vars.size());
+          ASSERT_EQ(variant(cells.data(), stride, first, last, vars.data(), ranges.data(), screen,
+                            rows.data(), violations.data()),
+                    expected)
+              << name << ", stride " << stride << ", rows " << first << ".." << last << ", tolRhs "
+              << screen.tolRhs;
+          for (int k = 0; k < expected; ++k) {
+            EXPECT_EQ(rows[static_cast<std::size_t>(k)], expectedRows[static_cast<std::size_t>(k)]) << name;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(violations[static_cast<std::size_t>(k)]),
+                      std::bit_cast<std::uint64_t>(expectedViolations[static_cast<std::size_t>(k)]))
+                << name << ", row " << expectedRows[static_cast<std::size_t>(k)];
+          }
+          ++cases;
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 600);
 }
 
 TEST(LpLineScan, EmptyRangeCountsNothing) {
