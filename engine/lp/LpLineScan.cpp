@@ -43,6 +43,21 @@ inline int scalarViolatedRows(const double* column, std::int64_t stride, int i, 
   return listed;
 }
 
+inline void scalarScores(const double* line, std::int64_t stride, int first, int last, const int* columns,
+                         int count, double tol, int* entries, double* sum) {
+  for (int k = 0; k < count; ++k) {
+    int e = 0;
+    double s = 0.0;
+    for (int i = first; i <= last; ++i) {
+      const double x = std::fabs(line[i * stride + columns[k]]);
+      e += x > tol ? 1 : 0;
+      s += x;
+    }
+    entries[k] = e;
+    sum[k] = s;
+  }
+}
+
 }  // namespace
 
 #if defined(__x86_64__)
@@ -132,7 +147,40 @@ __attribute__((target("avx2"))) int listViolatedRowsAvx2(const double* column, s
   return scalarViolatedRows(column, stride, i, last, vars, ranges, screen, rows, violations, listed);
 }
 
+// One lane per column; the lanes beyond count read the first column's cells and are dropped.
+__attribute__((target("avx2"))) void scoreColumnsAvx2(const double* line, std::int64_t stride, int first,
+                                                      int last, const int* columns, int count, double tol,
+                                                      int* entries, double* sum) {
+  const int c0 = columns[0];
+  const int c1 = count > 1 ? columns[1] : c0;
+  const int c2 = count > 2 ? columns[2] : c0;
+  const int c3 = count > 3 ? columns[3] : c0;
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+  const __m256d tv = _mm256_set1_pd(tol);
+  __m256i e = _mm256_setzero_si256();
+  __m256d s = _mm256_setzero_pd();
+  for (int i = first; i <= last; ++i) {
+    const double* row = line + i * stride;
+    const __m256d x = _mm256_and_pd(_mm256_set_pd(row[c3], row[c2], row[c1], row[c0]), absMask);
+    e = _mm256_sub_epi64(e, _mm256_castpd_si256(_mm256_cmp_pd(x, tv, _CMP_GT_OQ)));
+    s = _mm256_add_pd(s, x);
+  }
+  alignas(32) long long counts[4];
+  alignas(32) double sums[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(counts), e);
+  _mm256_store_pd(sums, s);
+  for (int k = 0; k < count; ++k) {
+    entries[k] = static_cast<int>(counts[k]);
+    sum[k] = sums[k];
+  }
+}
+
 #else
+
+void scoreColumnsAvx2(const double* line, std::int64_t stride, int first, int last, const int* columns,
+                      int count, double tol, int* entries, double* sum) {
+  scalarScores(line, stride, first, last, columns, count, tol, entries, sum);
+}
 
 int listViolatedRowsAvx2(const double* column, std::int64_t stride, int first, int last, const int* vars,
                          const double* ranges, const RowScreen& screen, int* rows, double* violations) {
@@ -159,6 +207,19 @@ int listViolatedRows(const double* column, std::int64_t stride, int first, int l
   if (lprowupdate::avx2Supported())
     return listViolatedRowsAvx2(column, stride, first, last, vars, ranges, screen, rows, violations);
   return listViolatedRowsBaseline(column, stride, first, last, vars, ranges, screen, rows, violations);
+}
+
+void scoreColumnsBaseline(const double* line, std::int64_t stride, int first, int last, const int* columns,
+                          int count, double tol, int* entries, double* sum) {
+  scalarScores(line, stride, first, last, columns, count, tol, entries, sum);
+}
+
+void scoreColumns(const double* line, std::int64_t stride, int first, int last, const int* columns, int count,
+                  double tol, int* entries, double* sum) {
+  if (lprowupdate::avx2Supported())
+    scoreColumnsAvx2(line, stride, first, last, columns, count, tol, entries, sum);
+  else
+    scoreColumnsBaseline(line, stride, first, last, columns, count, tol, entries, sum);
 }
 
 // Four rows per step into four counts, so that the loads of the four cells, a row apart and

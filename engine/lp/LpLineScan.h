@@ -47,4 +47,17 @@ int listViolatedRowsBaseline(const double* column, std::int64_t stride, int firs
 int listViolatedRowsAvx2(const double* column, std::int64_t stride, int first, int last, const int* vars,
                          const double* ranges, const RowScreen& screen, int* rows, double* violations);
 
+// The entries above tol and the sums of magnitudes of count (1 to 4) tableau columns over rows
+// first..last: for every row i in increasing order and every k < count, with
+// x = |line[i * stride + columns[k]]|, entries[k] counts x > tol (never for a NaN) and sum[k]
+// adds x, from +0 on, in row order, as one scalar loop per column adds it. The AVX2 variant
+// takes the columns as the lanes of one vector (one addition per lane and row, in row order),
+// so its sums are those of the scalar loops bit for bit.
+void scoreColumns(const double* line, std::int64_t stride, int first, int last, const int* columns, int count,
+                  double tol, int* entries, double* sum);
+void scoreColumnsBaseline(const double* line, std::int64_t stride, int first, int last, const int* columns,
+                          int count, double tol, int* entries, double* sum);
+void scoreColumnsAvx2(const double* line, std::int64_t stride, int first, int last, const int* columns,
+                      int count, double tol, int* entries, double* sum);
+
 }  // namespace vantorel::lpscan

@@ -193,6 +193,56 @@ TEST(LpLineScan, ViolatedRowsOfEveryVariantAreThoseOfTheScalarLoop) {
   EXPECT_GT(cases, 600);
 }
 
+// Each column's entries and sum over the rows of the plain loop, one loop per column.
+TEST(LpLineScan, ColumnScoresOfEveryVariantAreThoseOfTheScalarLoops) {
+  using Variant = void (*)(const double*, std::int64_t, int, int, const int*, int, double, int*, double*);
+  std::vector<std::pair<const char*, Variant>> variants = {{"baseline", lpscan::scoreColumnsBaseline},
+                                                           {"dispatched", lpscan::scoreColumns}};
+  if (lprowupdate::avx2Supported()) variants.push_back({"avx2", lpscan::scoreColumnsAvx2});
+  NumberEngine draw(53);
+  int cases = 0;
+  for (const std::int64_t stride : {7, 40}) {
+    for (int rows = 0; rows <= 21; ++rows) {
+      const int first = draw.discreteUniform(0, 2);
+      const int last = first + rows - 1;
+      std::vector<double> cells(static_cast<std::size_t>(stride * (first + rows + 1)));
+      // Cells of every size (sums that round at every step) and the special values.
+      for (double& x : cells)
+        x = draw.getNextDouble() < 0.2
+                ? drawnCell(draw, 1.0)
+                : (draw.getNextDouble() - 0.5) * std::pow(10.0, draw.discreteUniform(-12, 12));
+      for (int count = 1; count <= 4; ++count) {
+        // Distinct columns, the same column twice, and columns in decreasing order.
+        std::vector<int> columns(static_cast<std::size_t>(count));
+        for (int& c : columns) c = draw.discreteUniform(0, static_cast<int>(stride) - 1);
+        for (const double tol : {1e-9, 0.0, std::numeric_limits<double>::quiet_NaN()}) {
+          int expectedEntries[4] = {};
+          double expectedSum[4] = {};
+          for (int k = 0; k < count; ++k)
+            for (int i = first; i <= last; ++i) {
+              const double x = std::fabs(
+                  cells[static_cast<std::size_t>(i * stride + columns[static_cast<std::size_t>(k)])]);
+              expectedEntries[k] += x > tol ? 1 : 0;
+              expectedSum[k] += x;
+            }
+          for (const auto& [name, variant] : variants) {
+            int entries[4] = {-1, -1, -1, -1};
+            double sum[4] = {};
+            variant(cells.data(), stride, first, last, columns.data(), count, tol, entries, sum);
+            for (int k = 0; k < count; ++k) {
+              EXPECT_EQ(entries[k], expectedEntries[k]) << name << ", column " << k << " of " << count;
+              EXPECT_EQ(std::bit_cast<std::uint64_t>(sum[k]), std::bit_cast<std::uint64_t>(expectedSum[k]))
+                  << name << ", column " << k << " of " << count << ", rows " << first << ".." << last;
+            }
+            ++cases;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 1000);
+}
+
 TEST(LpLineScan, EmptyRangeCountsNothing) {
   const double line[] = {0.0, 0.0, 0.0};
   EXPECT_EQ(lpscan::countNegligible(line, nullptr, 2, 1, 1.0), 0);
