@@ -212,7 +212,7 @@ TEST(LpLineScan, ColumnScoresOfEveryVariantAreThoseOfTheScalarLoops) {
                 ? drawnCell(draw, 1.0)
                 : (draw.getNextDouble() - 0.5) * std::pow(10.0, draw.discreteUniform(-12, 12));
       for (int count = 1; count <= 4; ++count) {
-        // Distinct columns, the same column twice, and columns in decreasing order.
+        // Drawn columns: distinct or repeated, in any order.
         std::vector<int> columns(static_cast<std::size_t>(count));
         for (int& c : columns) c = draw.discreteUniform(0, static_cast<int>(stride) - 1);
         for (const double tol : {1e-9, 0.0, std::numeric_limits<double>::quiet_NaN()}) {
