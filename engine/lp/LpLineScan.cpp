@@ -24,9 +24,10 @@ inline int scalarCount(const double* line, const int* marks, int c, int last, do
 // Rows i..last of listViolatedRows, appended from slot `listed` on; returns the new count.
 // Branch free: each row is written to the next slot, which the count keeps or moves past.
 inline int scalarViolatedRows(const double* column, std::int64_t stride, int i, int last, const int* vars,
-                              const double* ranges, const RowScreen& screen, int* rows, double* violations,
-                              int listed) {
+                              const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
+                              double* violations, int listed) {
   for (; i <= last; ++i) {
+    if (static_cast<unsigned>(vars[i]) >= static_cast<unsigned>(rangeCount)) return -1;
     const double x = column[i * stride];
     const double range = ranges[vars[i]];
     const bool below = x < -screen.tolRhs;
@@ -112,15 +113,22 @@ __attribute__((target("avx2"))) int countNegligibleAvx2(const double* line, cons
 // lanes' verdicts as four bits, and only the violated rows listed (in order, from the bits).
 __attribute__((target("avx2"))) int listViolatedRowsAvx2(const double* column, std::int64_t stride, int first,
                                                          int last, const int* vars, const double* ranges,
-                                                         const RowScreen& screen, int* rows,
+                                                         int rangeCount, const RowScreen& screen, int* rows,
                                                          double* violations) {
   const __m256d lowLimit = _mm256_set1_pd(-screen.tolRhs);
   const __m256d highLimit = _mm256_set1_pd(screen.tolRhs);
   const __m256d halfInf = _mm256_set1_pd(screen.halfInf);
   const __m256d effectiveRange = _mm256_set1_pd(screen.effectiveRange);
+  // A variable lies inside 0..rangeCount - 1 when, as a signed number, it is above -1 and
+  // below rangeCount (rangeCount >= 0).
+  const __m128i belowFirst = _mm_set1_epi32(-1);
+  const __m128i count = _mm_set1_epi32(rangeCount);
   int listed = 0;
   int i = first;
   for (; i + 3 <= last; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(vars + i));
+    const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(v, belowFirst), _mm_cmpgt_epi32(count, v));
+    if (_mm_movemask_epi8(inside) != 0xFFFF) return -1;
     const double* cells = column + i * stride;
     const __m256d x = _mm256_set_pd(cells[3 * stride], cells[2 * stride], cells[stride], cells[0]);
     const __m256d range =
@@ -144,7 +152,8 @@ __attribute__((target("avx2"))) int listViolatedRowsAvx2(const double* column, s
       ++listed;
     }
   }
-  return scalarViolatedRows(column, stride, i, last, vars, ranges, screen, rows, violations, listed);
+  return scalarViolatedRows(column, stride, i, last, vars, ranges, rangeCount, screen, rows, violations,
+                            listed);
 }
 
 // One lane per column; the lanes beyond count read the first column's cells and are dropped.
@@ -183,8 +192,10 @@ void scoreColumnsAvx2(const double* line, std::int64_t stride, int first, int la
 }
 
 int listViolatedRowsAvx2(const double* column, std::int64_t stride, int first, int last, const int* vars,
-                         const double* ranges, const RowScreen& screen, int* rows, double* violations) {
-  return scalarViolatedRows(column, stride, first, last, vars, ranges, screen, rows, violations, 0);
+                         const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
+                         double* violations) {
+  return scalarViolatedRows(column, stride, first, last, vars, ranges, rangeCount, screen, rows, violations,
+                            0);
 }
 
 int countNegligibleBaseline(const double* line, const int* marks, int first, int last, double zero) {
@@ -198,15 +209,20 @@ int countNegligibleAvx2(const double* line, const int* marks, int first, int las
 #endif
 
 int listViolatedRowsBaseline(const double* column, std::int64_t stride, int first, int last, const int* vars,
-                             const double* ranges, const RowScreen& screen, int* rows, double* violations) {
-  return scalarViolatedRows(column, stride, first, last, vars, ranges, screen, rows, violations, 0);
+                             const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
+                             double* violations) {
+  return scalarViolatedRows(column, stride, first, last, vars, ranges, rangeCount, screen, rows, violations,
+                            0);
 }
 
 int listViolatedRows(const double* column, std::int64_t stride, int first, int last, const int* vars,
-                     const double* ranges, const RowScreen& screen, int* rows, double* violations) {
+                     const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
+                     double* violations) {
   if (lprowupdate::avx2Supported())
-    return listViolatedRowsAvx2(column, stride, first, last, vars, ranges, screen, rows, violations);
-  return listViolatedRowsBaseline(column, stride, first, last, vars, ranges, screen, rows, violations);
+    return listViolatedRowsAvx2(column, stride, first, last, vars, ranges, rangeCount, screen, rows,
+                                violations);
+  return listViolatedRowsBaseline(column, stride, first, last, vars, ranges, rangeCount, screen, rows,
+                                  violations);
 }
 
 void scoreColumnsBaseline(const double* line, std::int64_t stride, int first, int last, const int* columns,

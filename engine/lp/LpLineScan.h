@@ -31,21 +31,25 @@ int countSignificantInColumn(const double* column, std::int64_t stride, int coun
 int countSignificantInColumnBaseline(const double* column, std::int64_t stride, int count, double zero);
 
 // The dual simplex's violated rows. Row i of first..last has the value x = column[i * stride]
-// and the range r = ranges[vars[i]] (every vars[i] must index ranges); it is violated below 0
-// when x < -tolRhs (its violation w = x) or above its range when x > tolRhs, r <= halfInf and
-// w = r' - x < -tolRhs, where r' is r when r >= effectiveRange and +0 otherwise. The violated
-// rows are listed in increasing order with their violations (rows[k], violations[k]); the
-// result is their number. Each violation is the one subtraction of the scalar loop, and every
-// comparison is false on a NaN, in every variant.
+// and the range r = ranges[vars[i]]; it is violated below 0 when x < -tolRhs (its violation
+// w = x) or above its range when x > tolRhs, r <= halfInf and w = r' - x < -tolRhs, where r' is
+// r when r >= effectiveRange and +0 otherwise. The violated rows are listed in increasing
+// order with their violations (rows[k], violations[k]); the result is their number, or -1
+// when some vars[i] lies outside 0..rangeCount - 1 (the lists then hold nothing of use, and
+// no range outside was read). Each violation is the one subtraction of the scalar loop, and
+// every comparison is false on a NaN, in every variant.
 struct RowScreen {
   double tolRhs, effectiveRange, halfInf;
 };
 int listViolatedRows(const double* column, std::int64_t stride, int first, int last, const int* vars,
-                     const double* ranges, const RowScreen& screen, int* rows, double* violations);
+                     const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
+                     double* violations);
 int listViolatedRowsBaseline(const double* column, std::int64_t stride, int first, int last, const int* vars,
-                             const double* ranges, const RowScreen& screen, int* rows, double* violations);
+                             const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
+                             double* violations);
 int listViolatedRowsAvx2(const double* column, std::int64_t stride, int first, int last, const int* vars,
-                         const double* ranges, const RowScreen& screen, int* rows, double* violations);
+                         const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
+                         double* violations);
 
 // The entries above tol and the sums of magnitudes of count (1 to 4) tableau columns over rows
 // first..last: for every row i in increasing order and every k < count, with

@@ -129,7 +129,7 @@ int referenceViolatedRows(const std::vector<double>& cells, std::int64_t stride,
 }
 
 TEST(LpLineScan, ViolatedRowsOfEveryVariantAreThoseOfTheScalarLoop) {
-  using Variant = int (*)(const double*, std::int64_t, int, int, const int*, const double*,
+  using Variant = int (*)(const double*, std::int64_t, int, int, const int*, const double*, int,
                           const lpscan::RowScreen&, int*, double*);
   std::vector<std::pair<const char*, Variant>> variants = {{"baseline", lpscan::listViolatedRowsBaseline},
                                                            {"dispatched", lpscan::listViolatedRows}};
@@ -165,32 +165,42 @@ TEST(LpLineScan, ViolatedRowsOfEveryVariantAreThoseOfTheScalarLoop) {
             : u < 0.6 ? ranges[draw.discreteUniform(0, 10)] + (draw.getNextDouble() - 0.5) * 1e-3
                       : (draw.getNextDouble() - 0.5) * 10.0;
       }
-      for (int& v : vars) v = draw.discreteUniform(0, static_cast<int>(ranges.size()) - 1);
-      for (const lpscan::RowScreen& screen : screens) {
-        std::vector<int> expectedRows(vars.size());
-        std::vector<double> expectedViolations(vars.size());
-        const int expected = referenceViolatedRows(cells, stride, first, last, vars, ranges, screen,
-                                                   expectedRows, expectedViolations);
-        for (const auto& [name, variant] : variants) {
-          std::vector<int> rows(vars.size(), -1);
-          std::vector<double> violations(vars.size());
-          ASSERT_EQ(variant(cells.data(), stride, first, last, vars.data(), ranges.data(), screen,
-                            rows.data(), violations.data()),
-                    expected)
-              << name << ", stride " << stride << ", rows " << first << ".." << last << ", tolRhs "
-              << screen.tolRhs;
-          for (int k = 0; k < expected; ++k) {
-            EXPECT_EQ(rows[static_cast<std::size_t>(k)], expectedRows[static_cast<std::size_t>(k)]) << name;
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(violations[static_cast<std::size_t>(k)]),
-                      std::bit_cast<std::uint64_t>(expectedViolations[static_cast<std::size_t>(k)]))
-                << name << ", row " << expectedRows[static_cast<std::size_t>(k)];
+      const int rangeCount = static_cast<int>(ranges.size());
+      for (int& v : vars) v = draw.discreteUniform(0, rangeCount - 1);
+      // Every variable inside the ranges, then one row's variable just above or below them,
+      // which the scan must report (-1) without reading its range.
+      for (const int outside : {0, rangeCount, -1}) {
+        std::vector<int> someOutside = vars;
+        if (outside != 0 && length > 0)
+          someOutside[static_cast<std::size_t>(draw.discreteUniform(first, last))] = outside;
+        for (const lpscan::RowScreen& screen : screens) {
+          std::vector<int> expectedRows(vars.size());
+          std::vector<double> expectedViolations(vars.size());
+          const int expected = outside != 0 && length > 0
+                                   ? -1
+                                   : referenceViolatedRows(cells, stride, first, last, vars, ranges, screen,
+                                                           expectedRows, expectedViolations);
+          for (const auto& [name, variant] : variants) {
+            std::vector<int> rows(vars.size(), -1);
+            std::vector<double> violations(vars.size());
+            ASSERT_EQ(variant(cells.data(), stride, first, last, someOutside.data(), ranges.data(),
+                              rangeCount, screen, rows.data(), violations.data()),
+                      expected)
+                << name << ", stride " << stride << ", rows " << first << ".." << last << ", tolRhs "
+                << screen.tolRhs << ", outside " << outside;
+            for (int k = 0; k < expected; ++k) {
+              EXPECT_EQ(rows[static_cast<std::size_t>(k)], expectedRows[static_cast<std::size_t>(k)]) << name;
+              EXPECT_EQ(std::bit_cast<std::uint64_t>(violations[static_cast<std::size_t>(k)]),
+                        std::bit_cast<std::uint64_t>(expectedViolations[static_cast<std::size_t>(k)]))
+                  << name << ", row " << expectedRows[static_cast<std::size_t>(k)];
+            }
+            ++cases;
           }
-          ++cases;
         }
       }
     }
   }
-  EXPECT_GT(cases, 600);
+  EXPECT_GT(cases, 1800);
 }
 
 // Each column's entries and sum over the rows of the plain loop, one loop per column.
