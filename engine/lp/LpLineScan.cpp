@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "lp/LpRowUpdate.h"
 
@@ -57,6 +58,30 @@ inline void scalarScores(const double* line, std::int64_t stride, int first, int
     entries[k] = e;
     sum[k] = s;
   }
+}
+
+inline bool scalarRatioCells(const double* column, const double* rhs, std::int64_t stride, int i, int first,
+                             int last, const int* vars, const double* ranges, int rangeCount,
+                             const RatioScreen& screen, double* ratio, double* magnitude) {
+  constexpr std::uint64_t kMagnitudeBits = 0x7fffffffffffffffULL;
+  const std::uint64_t nanBits = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
+  for (; i <= last; ++i) {
+    if (static_cast<unsigned>(vars[i]) >= static_cast<unsigned>(rangeCount)) return false;
+    const double a = column[i * stride];
+    const double b = rhs[i * stride];
+    const double range = ranges[vars[i]];
+    const bool positive = a > screen.tolPiv;
+    const bool negative = !positive & (a < -screen.tolPiv);
+    const std::uint64_t positiveMask = 0 - std::uint64_t{positive};
+    const bool limits = positive | (negative & (range < screen.halfInf));
+    const std::uint64_t limitsMask = 0 - std::uint64_t{limits};
+    const double shift = std::bit_cast<double>(std::bit_cast<std::uint64_t>(range) & ~positiveMask);
+    const std::uint64_t quotient = std::bit_cast<std::uint64_t>((b - shift) / a);
+    ratio[i - first] = std::bit_cast<double>((quotient & limitsMask) | (nanBits & ~limitsMask));
+    magnitude[i - first] =
+        std::bit_cast<double>(std::bit_cast<std::uint64_t>(a) & (kMagnitudeBits | positiveMask));
+  }
+  return true;
 }
 
 }  // namespace
@@ -184,7 +209,51 @@ __attribute__((target("avx2"))) void scoreColumnsAvx2(const double* line, std::i
   }
 }
 
+// Four rows per step, each lane with the scalar loop's operations.
+__attribute__((target("avx2"))) bool ratioCellsAvx2(const double* column, const double* rhs,
+                                                    std::int64_t stride, int first, int last, const int* vars,
+                                                    const double* ranges, int rangeCount,
+                                                    const RatioScreen& screen, double* ratio,
+                                                    double* magnitude) {
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+  const __m256d nan = _mm256_set1_pd(std::numeric_limits<double>::quiet_NaN());
+  const __m256d high = _mm256_set1_pd(screen.tolPiv);
+  const __m256d low = _mm256_set1_pd(-screen.tolPiv);
+  const __m256d halfInf = _mm256_set1_pd(screen.halfInf);
+  const __m128i belowFirst = _mm_set1_epi32(-1);
+  const __m128i count = _mm_set1_epi32(rangeCount);
+  int i = first;
+  for (; i + 3 <= last; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(vars + i));
+    const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(v, belowFirst), _mm_cmpgt_epi32(count, v));
+    if (_mm_movemask_epi8(inside) != 0xFFFF) return false;
+    const double* a4 = column + i * stride;
+    const double* b4 = rhs + i * stride;
+    const __m256d a = _mm256_set_pd(a4[3 * stride], a4[2 * stride], a4[stride], a4[0]);
+    const __m256d b = _mm256_set_pd(b4[3 * stride], b4[2 * stride], b4[stride], b4[0]);
+    const __m256d range =
+        _mm256_set_pd(ranges[vars[i + 3]], ranges[vars[i + 2]], ranges[vars[i + 1]], ranges[vars[i]]);
+    const __m256d positive = _mm256_cmp_pd(a, high, _CMP_GT_OQ);
+    const __m256d negative = _mm256_andnot_pd(positive, _mm256_cmp_pd(a, low, _CMP_LT_OQ));
+    const __m256d limits =
+        _mm256_or_pd(positive, _mm256_and_pd(negative, _mm256_cmp_pd(range, halfInf, _CMP_LT_OQ)));
+    const __m256d shift = _mm256_andnot_pd(positive, range);
+    const __m256d quotient = _mm256_div_pd(_mm256_sub_pd(b, shift), a);
+    _mm256_storeu_pd(ratio + (i - first), _mm256_blendv_pd(nan, quotient, limits));
+    _mm256_storeu_pd(magnitude + (i - first), _mm256_and_pd(a, _mm256_or_pd(absMask, positive)));
+  }
+  return scalarRatioCells(column, rhs, stride, i, first, last, vars, ranges, rangeCount, screen, ratio,
+                          magnitude);
+}
+
 #else
+
+bool ratioCellsAvx2(const double* column, const double* rhs, std::int64_t stride, int first, int last,
+                    const int* vars, const double* ranges, int rangeCount, const RatioScreen& screen,
+                    double* ratio, double* magnitude) {
+  return scalarRatioCells(column, rhs, stride, first, first, last, vars, ranges, rangeCount, screen, ratio,
+                          magnitude);
+}
 
 void scoreColumnsAvx2(const double* line, std::int64_t stride, int first, int last, const int* columns,
                       int count, double tol, int* entries, double* sum) {
@@ -236,6 +305,23 @@ void scoreColumns(const double* line, std::int64_t stride, int first, int last, 
     scoreColumnsAvx2(line, stride, first, last, columns, count, tol, entries, sum);
   else
     scoreColumnsBaseline(line, stride, first, last, columns, count, tol, entries, sum);
+}
+
+bool ratioCellsBaseline(const double* column, const double* rhs, std::int64_t stride, int first, int last,
+                        const int* vars, const double* ranges, int rangeCount, const RatioScreen& screen,
+                        double* ratio, double* magnitude) {
+  return scalarRatioCells(column, rhs, stride, first, first, last, vars, ranges, rangeCount, screen, ratio,
+                          magnitude);
+}
+
+bool ratioCells(const double* column, const double* rhs, std::int64_t stride, int first, int last,
+                const int* vars, const double* ranges, int rangeCount, const RatioScreen& screen,
+                double* ratio, double* magnitude) {
+  if (lprowupdate::avx2Supported())
+    return ratioCellsAvx2(column, rhs, stride, first, last, vars, ranges, rangeCount, screen, ratio,
+                          magnitude);
+  return ratioCellsBaseline(column, rhs, stride, first, last, vars, ranges, rangeCount, screen, ratio,
+                            magnitude);
 }
 
 // Four rows per step into four counts, so that the loads of the four cells, a row apart and

@@ -51,6 +51,27 @@ int listViolatedRowsAvx2(const double* column, std::int64_t stride, int first, i
                          const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
                          double* violations);
 
+// The primal ratio test's cells of rows first..last: with a = column[i * stride] and
+// b = rhs[i * stride], a row limits when a > tolPiv, or when a < -tolPiv and its variable's
+// range r = ranges[vars[i]] lies below halfInf; its ratio is (b - 0.0) / a or (b - r) / a
+// respectively (one subtraction and one correctly rounded division), NaN for a row that does
+// not limit, and its magnitude |a| when a > tolPiv and a itself otherwise. They are written to
+// ratio[i - first] and magnitude[i - first]. The result is false, with the cells unwritten
+// from some row on, when some row's vars[i] lies outside 0..rangeCount - 1 (no range outside
+// is read): the caller then takes those rows itself.
+struct RatioScreen {
+  double tolPiv, halfInf;
+};
+bool ratioCells(const double* column, const double* rhs, std::int64_t stride, int first, int last,
+                const int* vars, const double* ranges, int rangeCount, const RatioScreen& screen,
+                double* ratio, double* magnitude);
+bool ratioCellsBaseline(const double* column, const double* rhs, std::int64_t stride, int first, int last,
+                        const int* vars, const double* ranges, int rangeCount, const RatioScreen& screen,
+                        double* ratio, double* magnitude);
+bool ratioCellsAvx2(const double* column, const double* rhs, std::int64_t stride, int first, int last,
+                    const int* vars, const double* ranges, int rangeCount, const RatioScreen& screen,
+                    double* ratio, double* magnitude);
+
 // The entries above tol and the sums of magnitudes of count (1 to 4) tableau columns over rows
 // first..last: for every row i in increasing order and every k < count, with
 // x = |line[i * stride + columns[k]]|, entries[k] counts x > tol (never for a NaN) and sum[k]

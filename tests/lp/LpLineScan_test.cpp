@@ -203,6 +203,83 @@ TEST(LpLineScan, ViolatedRowsOfEveryVariantAreThoseOfTheScalarLoop) {
   EXPECT_GT(cases, 1800);
 }
 
+// The primal ratio test's cells of the plain loop, row by row with branches: the ratio of a
+// limiting row, NaN for the others, and the pivot magnitude.
+TEST(LpLineScan, RatioCellsOfEveryVariantAreThoseOfTheScalarLoop) {
+  using Variant = bool (*)(const double*, const double*, std::int64_t, int, int, const int*, const double*,
+                           int, const lpscan::RatioScreen&, double*, double*);
+  std::vector<std::pair<const char*, Variant>> variants = {{"baseline", lpscan::ratioCellsBaseline},
+                                                           {"dispatched", lpscan::ratioCells}};
+  if (lprowupdate::avx2Supported()) variants.push_back({"avx2", lpscan::ratioCellsAvx2});
+  const std::vector<double> ranges = {0.0,
+                                      -0.0,
+                                      1e-12,
+                                      2.5,
+                                      1e14,
+                                      std::ldexp(1.0, 49),
+                                      std::ldexp(1.0, 50),
+                                      std::numeric_limits<double>::infinity(),
+                                      std::numeric_limits<double>::quiet_NaN()};
+  const int rangeCount = static_cast<int>(ranges.size());
+  const lpscan::RatioScreen screens[] = {{1e-9, std::ldexp(1.0, 49)}, {0.0, std::ldexp(1.0, 49)}, {0.5, 3.0}};
+  NumberEngine draw(59);
+  int cases = 0;
+  for (const std::int64_t stride : {2, 9}) {
+    for (int length = 0; length <= 19; ++length) {
+      const int first = draw.discreteUniform(0, 2);
+      const int last = first + length - 1;
+      std::vector<double> cells(static_cast<std::size_t>(stride * (first + length + 1)));
+      for (double& x : cells) x = drawnCell(draw, 0.3) * std::pow(10.0, draw.discreteUniform(-10, 10));
+      std::vector<int> vars(static_cast<std::size_t>(first + length + 1));
+      for (int& v : vars) v = draw.discreteUniform(0, rangeCount - 1);
+      // Column 0 holds the pivot column's entries, column 1 the right-hand sides.
+      const double* column = cells.data();
+      const double* rhs = cells.data() + 1;
+      for (const int outside : {0, rangeCount, -1}) {
+        std::vector<int> someOutside = vars;
+        if (outside != 0 && length > 0)
+          someOutside[static_cast<std::size_t>(draw.discreteUniform(first, last))] = outside;
+        for (const lpscan::RatioScreen& screen : screens) {
+          std::vector<double> expectedRatio(static_cast<std::size_t>(length));
+          std::vector<double> expectedMagnitude(static_cast<std::size_t>(length));
+          for (int i = first; i <= last; ++i) {
+            const double a = column[i * stride];
+            const double b = rhs[i * stride];
+            const double range = ranges[static_cast<std::size_t>(vars[static_cast<std::size_t>(i)])];
+            double ratio = std::numeric_limits<double>::quiet_NaN();
+            if (a > screen.tolPiv)
+              ratio = (b - 0.0) / a;
+            else if (a < -screen.tolPiv && range < screen.halfInf)
+              ratio = (b - range) / a;
+            expectedRatio[static_cast<std::size_t>(i - first)] = ratio;
+            expectedMagnitude[static_cast<std::size_t>(i - first)] = a > screen.tolPiv ? std::fabs(a) : a;
+          }
+          const bool expected = outside == 0 || length == 0;
+          for (const auto& [name, variant] : variants) {
+            std::vector<double> ratio(static_cast<std::size_t>(length));
+            std::vector<double> magnitude(static_cast<std::size_t>(length));
+            ASSERT_EQ(variant(column, rhs, stride, first, last, someOutside.data(), ranges.data(), rangeCount,
+                              screen, ratio.data(), magnitude.data()),
+                      expected)
+                << name << ", rows " << first << ".." << last << ", outside " << outside;
+            if (!expected) continue;
+            for (int k = 0; k < length; ++k) {
+              EXPECT_EQ(std::bit_cast<std::uint64_t>(ratio[static_cast<std::size_t>(k)]),
+                        std::bit_cast<std::uint64_t>(expectedRatio[static_cast<std::size_t>(k)]))
+                  << name << ", row " << first + k << ", tolPiv " << screen.tolPiv;
+              EXPECT_EQ(std::bit_cast<std::uint64_t>(magnitude[static_cast<std::size_t>(k)]),
+                        std::bit_cast<std::uint64_t>(expectedMagnitude[static_cast<std::size_t>(k)]))
+                  << name << ", row " << first + k;
+            }
+            ++cases;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 300);
+}
+
 // Each column's entries and sum over the rows of the plain loop, one loop per column.
 TEST(LpLineScan, ColumnScoresOfEveryVariantAreThoseOfTheScalarLoops) {
   using Variant = void (*)(const double*, std::int64_t, int, int, const int*, int, double, int*, double*);
