@@ -204,7 +204,7 @@ TEST(LpLineScan, ViolatedRowsOfEveryVariantAreThoseOfTheScalarLoop) {
 }
 
 // The primal ratio test's cells of the plain loop, row by row with branches: the ratio of a
-// limiting row, NaN for the others, and the pivot magnitude.
+// limiting row, NaN for the others, and the pivot magnitude (the entry itself above tolPiv).
 TEST(LpLineScan, RatioCellsOfEveryVariantAreThoseOfTheScalarLoop) {
   using Variant = bool (*)(const double*, const double*, std::int64_t, int, int, const int*, const double*,
                            int, const lpscan::RatioScreen&, double*, double*);
@@ -221,7 +221,8 @@ TEST(LpLineScan, RatioCellsOfEveryVariantAreThoseOfTheScalarLoop) {
                                       std::numeric_limits<double>::infinity(),
                                       std::numeric_limits<double>::quiet_NaN()};
   const int rangeCount = static_cast<int>(ranges.size());
-  const lpscan::RatioScreen screens[] = {{1e-9, std::ldexp(1.0, 49)}, {0.0, std::ldexp(1.0, 49)}, {0.5, 3.0}};
+  const lpscan::RatioScreen screens[] = {
+      {1e-9, std::ldexp(1.0, 49)}, {0.0, std::ldexp(1.0, 49)}, {0.5, 3.0}, {-0.5, 3.0}};
   NumberEngine draw(59);
   int cases = 0;
   for (const std::int64_t stride : {2, 9}) {
@@ -252,7 +253,7 @@ TEST(LpLineScan, RatioCellsOfEveryVariantAreThoseOfTheScalarLoop) {
             else if (a < -screen.tolPiv && range < screen.halfInf)
               ratio = (b - range) / a;
             expectedRatio[static_cast<std::size_t>(i - first)] = ratio;
-            expectedMagnitude[static_cast<std::size_t>(i - first)] = a > screen.tolPiv ? std::fabs(a) : a;
+            expectedMagnitude[static_cast<std::size_t>(i - first)] = a > screen.tolPiv ? a : std::fabs(a);
           }
           const bool expected = outside == 0 || length == 0;
           for (const auto& [name, variant] : variants) {
