@@ -55,7 +55,7 @@ int listViolatedRowsAvx2(const double* column, std::int64_t stride, int first, i
 // b = rhs[i * stride], a row limits when a > tolPiv, or when a < -tolPiv and its variable's
 // range r = ranges[vars[i]] lies below halfInf; its ratio is (b - 0.0) / a or (b - r) / a
 // respectively (one subtraction and one correctly rounded division), NaN for a row that does
-// not limit, and its magnitude |a| when a > tolPiv and a itself otherwise. They are written to
+// not limit, and its magnitude a when a > tolPiv and |a| otherwise. They are written to
 // ratio[i - first] and magnitude[i - first]. The result is false, with the cells unwritten
 // from some row on, when some row's vars[i] lies outside 0..rangeCount - 1 (no range outside
 // is read): the caller then takes those rows itself.
