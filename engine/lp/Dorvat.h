@@ -1021,6 +1021,9 @@ class Dorvat {
   const int* markCrossColumns(const int* cross, int crossCount, std::int64_t lowCross,
                               std::int64_t highCross);
   void repivotToSnapshot(LpArray<int>& ties, int end1, int end2);
+  // Debug builds: throws std::logic_error unless kept[1..k] are the columns -LOCI[JLISTZ[q]]
+  // (nothing to check for a null kept).
+  void debugCheckKeptCrossColumns(const int* kept, int k) const;
   // Integer shift of LP_REOPT for integer variable v of the stored lists, after rounding its
   // working bounds.
   double reoptIntegerShift(int v);

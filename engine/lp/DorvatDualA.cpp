@@ -29,6 +29,7 @@
 #include <limits>
 
 #include "lp/Dorvat.h"
+#include "lp/LpLineScan.h"
 #include "platform/Numbers.h"
 
 namespace vantorel {
@@ -239,6 +240,32 @@ void Dorvat::dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURH
   int* listedRow = screenedRows_.data();
   double* listedViolation = screenedViolations_.data();
   int listed = 0;
+  // When every row's variable indexes the ranges (as a consistent basis has it), the line scan
+  // lists the violated rows with their violations, computed as the loop below computes them,
+  // and only those rows take part in the running results: a row that is not violated offers
+  // +infinity, which changes neither, and the violated rows are taken in row order. Otherwise
+  // the scan says so, having read no range outside, and the loop below screens every row.
+  const int rangeCount = static_cast<int>(std::min<std::int64_t>(tubSize, std::numeric_limits<int>::max()));
+  listed = lpscan::listViolatedRows(tp + 1, stride, 2, MM, ilist, tub, rangeCount, {tolRhs, pzero3, kHalfInf},
+                                    listedRow, listedViolation);
+  if (listed >= 0) {
+    for (int k = 0; k < listed; ++k) {
+      const int i = listedRow[k];
+      const int v = ilist[i];
+      const double offered = listedViolation[k];
+      rhsMin = nanMin(rhsMin, offered);
+      if (offered < tabuRhs && (TABU[v] <= NPIVRUN || CNGBASIS[v] <= SMALLCHANGE)) {
+        tabuRhs = offered;
+        irTabu = i;
+      }
+    }
+    RHSMIN = rhsMin;
+    TABURHS = tabuRhs;
+    IRTABU = irTabu;
+    screenedCount_ = tolRhs >= 0 ? listed : -1;
+    return;
+  }
+  listed = 0;
   // A row is violated below 0 (its value x below -TOLRHS: w = x) or above its finite range
   // (x above TOLRHS and w = range' - x below -TOLRHS, range' the effective range). Which one,
   // if any, follows the basic values, which no branch predictor learns, so the case is taken

@@ -32,6 +32,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 #include "lp/Dorvat.h"
 #include "lp/LpLineScan.h"
@@ -156,6 +158,18 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
   // With fewer columns than rows the candidates are the columns of the variables to bring
   // back, scored over the rows they could take; otherwise the rows, scored over the columns.
   const bool byColumn = N < M;
+  // By row, the cross lines are the columns of the first k entries of JLISTZ. They are looked
+  // up once and then kept as the list and the tableau change: a re-pivot takes its entering
+  // variable out of the list (the last entry moves into its place, as in JLISTZ) and, when its
+  // leaving variable leaves the tableau or is parked, moves the variable of the last active
+  // column into the pivot column. No other variable of the list changes its column (the
+  // leaving variables are basic, the list's are not), so the kept columns are those a fresh
+  // look-up would give.
+  int* kept = nullptr;
+  if (!byColumn) {
+    kept = repivotLines.checkedRange(1, end1);
+    for (int q = 1; q <= end1; ++q) kept[q] = -LOCI[JLISTZ[q]];
+  }
   for (int iteration = 1; iteration <= end1; ++iteration) {
     int window[kWindow];
     const int count = repivotWindow(k, W, e, window);
@@ -182,8 +196,12 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
       scored = true;
     }
     const int crossCount = !scored ? 0 : byColumn ? other : k;
-    int* cross = repivotLines.checkedRange(1, crossCount);
-    for (int q = 1; q <= crossCount; ++q) cross[q] = byColumn ? LOCI[ILISTZ[q]] : -LOCI[JLISTZ[q]];
+    int* cross = kept;
+    if (byColumn) {
+      cross = repivotLines.checkedRange(1, crossCount);
+      for (int q = 1; q <= crossCount; ++q) cross[q] = LOCI[ILISTZ[q]];
+    }
+    debugCheckKeptCrossColumns(kept, k);
     // Every scored candidate meets every cross line, so the cells that the scoring and the
     // choice of the pivot element read lie between the cells of the smallest and of the
     // largest line and cross line: those two are checked once and the loops read the raw
@@ -300,8 +318,15 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
       return;
     }
     IRSAVE = IR;
+    const int lastColumn = NN;
+    const int pivotColumn = IS;
     Pivot();
     IR = IRSAVE;
+    if (kept != nullptr) {
+      if (NN < lastColumn && pivotColumn != lastColumn)
+        for (int q = 1; q <= k; ++q) kept[q] = kept[q] == lastColumn ? pivotColumn : kept[q];
+      kept[usedJ] = kept[k];
+    }
     // The entering variable takes the complementing state it had in the snapshot.
     const int j = JLISTZ[usedJ];
     restoreRowComplement(IR, j);
@@ -312,6 +337,19 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
     ILISTZ[usedI] = ILISTZ[k2];
     --k2;
   }
+}
+
+void Dorvat::debugCheckKeptCrossColumns(const int* kept, int k) const {
+#ifndef NDEBUG
+  if (kept == nullptr) return;
+  for (int q = 1; q <= k; ++q)
+    if (kept[q] != -LOCI[JLISTZ[q]])
+      throw std::logic_error("Re-pivot cross column " + std::to_string(q) + " kept as " +
+                             std::to_string(kept[q]) + ", looked up as " + std::to_string(-LOCI[JLISTZ[q]]));
+#else
+  (void)kept;
+  (void)k;
+#endif
 }
 
 void Dorvat::snapshotAndRebuild() {

@@ -25,6 +25,8 @@
 #include <limits>
 
 #include "lp/Dorvat.h"
+#include "lp/LpLineScan.h"
+#include "lp/LpRowUpdate.h"
 
 namespace vantorel {
 
@@ -211,28 +213,9 @@ int Dorvat::primalRatioRow(const double* tp, int j, double& theta, double& large
   double limit = theta;
   double largest = largestPivot;
   int row = 0;
-  for (int i = 2; i <= lastRow; ++i) {
-    const double a = tp[i * stride + j];
-    const double b = tp[i * stride + 1];
-    const bool positive = a > tolPiv;
-    const bool negative = !positive & (a < -tolPiv);
-    const bool listed = i < ilistSize;
-    if (negative && !listed) [[unlikely]]
-      (void)ILIST[i];
-    const int v = ilist[listed ? i : 0];
-    const bool inRanges = static_cast<std::uint64_t>(v) < static_cast<std::uint64_t>(tubSize);
-    if (negative && !inRanges) [[unlikely]]
-      (void)TUB[v];
-    const double range = tub[inRanges ? v : 0];
-    const std::uint64_t positiveMask = 0 - std::uint64_t{positive};
-    const bool finite = range < kHalfInf;
-    const bool limits = positive | (negative & finite);
-    const std::uint64_t limitsMask = 0 - std::uint64_t{limits};
-    const double shift = std::bit_cast<double>(std::bit_cast<std::uint64_t>(range) & ~positiveMask);
-    const std::uint64_t quotient = std::bit_cast<std::uint64_t>((b - shift) / a);
-    const double ratio = std::bit_cast<double>((quotient & limitsMask) | (nanBits & ~limitsMask));
-    const double magnitude =
-        std::bit_cast<double>(std::bit_cast<std::uint64_t>(a) & (kMagnitudeBits | positiveMask));
+  // Row i's step into the running results, from its ratio (NaN for a row that does not
+  // limit) and its pivot magnitude.
+  auto take = [&](int i, double ratio, double magnitude) {
     if (ratio < limit - tolRat) {
       row = i;
       limit = ratio;
@@ -240,6 +223,47 @@ int Dorvat::primalRatioRow(const double* tp, int j, double& theta, double& large
     } else if (ratio < limit + tolRat && magnitude > largest) {
       row = i;
       largest = magnitude;
+    }
+  };
+  // The rows in chunks: when every row of a chunk has its list entry and its variable's range,
+  // the line scan works out the chunk's ratios and magnitudes with the operations below, four
+  // rows per step, and the chunk's rows are then taken in row order; otherwise the chunk's
+  // rows are taken one by one below, with the checked reads.
+  constexpr int kChunk = 64;
+  double ratios[kChunk];
+  double magnitudes[kChunk];
+  const int rangeCount = static_cast<int>(std::min<std::int64_t>(tubSize, std::numeric_limits<int>::max()));
+  const bool everyRowListed = lastRow < ilistSize;
+  for (int first = 2; first <= lastRow; first += kChunk) {
+    const int last = std::min(lastRow, first + kChunk - 1);
+    if (everyRowListed && lpscan::ratioCells(tp + j, tp + 1, stride, first, last, ilist, tub, rangeCount,
+                                             {tolPiv, kHalfInf}, ratios, magnitudes)) {
+      for (int i = first; i <= last; ++i) take(i, ratios[i - first], magnitudes[i - first]);
+      continue;
+    }
+    for (int i = first; i <= last; ++i) {
+      const double a = tp[i * stride + j];
+      const double b = tp[i * stride + 1];
+      const bool positive = a > tolPiv;
+      const bool negative = !positive & (a < -tolPiv);
+      const bool listed = i < ilistSize;
+      if (negative && !listed) [[unlikely]]
+        (void)ILIST[i];
+      const int v = ilist[listed ? i : 0];
+      const bool inRanges = static_cast<std::uint64_t>(v) < static_cast<std::uint64_t>(tubSize);
+      if (negative && !inRanges) [[unlikely]]
+        (void)TUB[v];
+      const double range = tub[inRanges ? v : 0];
+      const std::uint64_t positiveMask = 0 - std::uint64_t{positive};
+      const bool finite = range < kHalfInf;
+      const bool limits = positive | (negative & finite);
+      const std::uint64_t limitsMask = 0 - std::uint64_t{limits};
+      const double shift = std::bit_cast<double>(std::bit_cast<std::uint64_t>(range) & ~positiveMask);
+      const std::uint64_t quotient = std::bit_cast<std::uint64_t>((b - shift) / a);
+      const double ratio = std::bit_cast<double>((quotient & limitsMask) | (nanBits & ~limitsMask));
+      const double magnitude =
+          std::bit_cast<double>(std::bit_cast<std::uint64_t>(a) & (kMagnitudeBits | positiveMask));
+      take(i, ratio, magnitude);
     }
   }
   theta = limit;
@@ -386,19 +410,25 @@ void Dorvat::Primal0C() {
       const int low = *std::min_element(column, column + count);
       const int high = *std::max_element(column, column + count);
       const double* tp = MM >= 2 ? T.checkedRange(2 * stride + low, MM * stride + high) : nullptr;
-      switch (count) {
-        case 2:
-          scoreCandidateColumns<2>(tp, stride, MM, column, TOLPIV, entries, sum);
-          break;
-        case 3:
-          scoreCandidateColumns<3>(tp, stride, MM, column, TOLPIV, entries, sum);
-          break;
-        case 4:
-          scoreCandidateColumns<4>(tp, stride, MM, column, TOLPIV, entries, sum);
-          break;
-        default:
-          scoreCandidateColumns<5>(tp, stride, MM, column, TOLPIV, entries, sum);
-          break;
+      if (count >= 3 && lprowupdate::avx2Supported()) {
+        // Four candidates as the lanes of one vector pass, a fifth in a pass of its own.
+        lpscan::scoreColumnsAvx2(tp, stride, 2, MM, column, std::min(count, 4), TOLPIV, entries, sum);
+        if (count == 5) scoreCandidateColumns<1>(tp, stride, MM, column + 4, TOLPIV, entries + 4, sum + 4);
+      } else {
+        switch (count) {
+          case 2:
+            scoreCandidateColumns<2>(tp, stride, MM, column, TOLPIV, entries, sum);
+            break;
+          case 3:
+            scoreCandidateColumns<3>(tp, stride, MM, column, TOLPIV, entries, sum);
+            break;
+          case 4:
+            scoreCandidateColumns<4>(tp, stride, MM, column, TOLPIV, entries, sum);
+            break;
+          default:
+            scoreCandidateColumns<5>(tp, stride, MM, column, TOLPIV, entries, sum);
+            break;
+        }
       }
       for (int k = 1; k < count; ++k) {
         if (entries[k] < entries[chosen] || (entries[k] == entries[chosen] && sum[k] < sum[chosen]))

@@ -40,7 +40,42 @@ void Dorvat::rebuildRows(int shifts, int copies) {
   if (copies > 0) first = std::min(first, copyColumn[1]), last = std::max(last, copyColumn[copies]);
   const double* ap = A.checkedRange(2 * stride + first + 1, MM * stride + last + 1);
   double* tp = T.checkedRange(2 * stride + 1, MM * stride + std::max(NN, 1));
-  for (int i = 2; i <= MM; ++i) {
+  // Each row's right-hand side takes its shifts in column order, a chain of dependent
+  // operations; four rows at a time run four such chains side by side, each row's still in
+  // column order, so that one row's operations need not wait for the one before.
+  const int lastRow = MM;
+  int i = 2;
+  for (; i + 3 <= lastRow; i += 4) {
+    const double* from0 = ap + i * stride + 1;  // from0[J] is A(i, J + 1)
+    const double* from1 = from0 + stride;
+    const double* from2 = from1 + stride;
+    const double* from3 = from2 + stride;
+    double* row0 = tp + i * stride;
+    double* row1 = row0 + stride;
+    double* row2 = row1 + stride;
+    double* row3 = row2 + stride;
+    double rhs0 = row0[1], rhs1 = row1[1], rhs2 = row2[1], rhs3 = row3[1];
+    for (int k = 1; k <= shifts; ++k) {
+      const double d = shiftDistance[k];
+      const int c = shiftColumn[k];
+      rhs0 = rhs0 - d * from0[c];
+      rhs1 = rhs1 - d * from1[c];
+      rhs2 = rhs2 - d * from2[c];
+      rhs3 = rhs3 - d * from3[c];
+    }
+    row0[1] = rhs0;
+    row1[1] = rhs1;
+    row2[1] = rhs2;
+    row3[1] = rhs3;
+    for (int k = 1; k <= copies; ++k) {
+      const int c = copyColumn[k];
+      row0[k + 1] = from0[c];
+      row1[k + 1] = from1[c];
+      row2[k + 1] = from2[c];
+      row3[k + 1] = from3[c];
+    }
+  }
+  for (; i <= lastRow; ++i) {
     const double* from = ap + i * stride + 1;  // from[J] is A(i, J + 1)
     double* row = tp + i * stride;
     double rhs = row[1];

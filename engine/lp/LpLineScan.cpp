@@ -1,7 +1,10 @@
 // The read-only line scans: the baseline and AVX2 variants and the run-time choice.
 #include "lp/LpLineScan.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "lp/LpRowUpdate.h"
 
@@ -17,6 +20,68 @@ inline int scalarCount(const double* line, const int* marks, int c, int last, do
   for (; c <= last; ++c)
     if ((marks == nullptr || marks[c] != 0) && std::fabs(line[c]) < zero) ++count;
   return count;
+}
+
+// Rows i..last of listViolatedRows, appended from slot `listed` on; returns the new count.
+// Branch free: each row is written to the next slot, which the count keeps or moves past.
+inline int scalarViolatedRows(const double* column, std::int64_t stride, int i, int last, const int* vars,
+                              const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
+                              double* violations, int listed) {
+  for (; i <= last; ++i) {
+    if (static_cast<unsigned>(vars[i]) >= static_cast<unsigned>(rangeCount)) return -1;
+    const double x = column[i * stride];
+    const double range = ranges[vars[i]];
+    const bool below = x < -screen.tolRhs;
+    const bool above = x > screen.tolRhs;
+    const bool bounded = range <= screen.halfInf;
+    const bool effective = range >= screen.effectiveRange;
+    const double aboveBy =
+        std::bit_cast<double>(std::bit_cast<std::uint64_t>(range) & (0 - std::uint64_t{effective})) - x;
+    const bool violated = below | (above & bounded & (aboveBy < -screen.tolRhs));
+    rows[listed] = i;
+    violations[listed] = below ? x : aboveBy;
+    listed += violated ? 1 : 0;
+  }
+  return listed;
+}
+
+inline void scalarScores(const double* line, std::int64_t stride, int first, int last, const int* columns,
+                         int count, double tol, int* entries, double* sum) {
+  for (int k = 0; k < count; ++k) {
+    int e = 0;
+    double s = 0.0;
+    for (int i = first; i <= last; ++i) {
+      const double x = std::fabs(line[i * stride + columns[k]]);
+      e += x > tol ? 1 : 0;
+      s += x;
+    }
+    entries[k] = e;
+    sum[k] = s;
+  }
+}
+
+inline bool scalarRatioCells(const double* column, const double* rhs, std::int64_t stride, int i, int first,
+                             int last, const int* vars, const double* ranges, int rangeCount,
+                             const RatioScreen& screen, double* ratio, double* magnitude) {
+  constexpr std::uint64_t kMagnitudeBits = 0x7fffffffffffffffULL;
+  const std::uint64_t nanBits = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
+  for (; i <= last; ++i) {
+    if (static_cast<unsigned>(vars[i]) >= static_cast<unsigned>(rangeCount)) return false;
+    const double a = column[i * stride];
+    const double b = rhs[i * stride];
+    const double range = ranges[vars[i]];
+    const bool positive = a > screen.tolPiv;
+    const bool negative = !positive & (a < -screen.tolPiv);
+    const std::uint64_t positiveMask = 0 - std::uint64_t{positive};
+    const bool limits = positive | (negative & (range < screen.halfInf));
+    const std::uint64_t limitsMask = 0 - std::uint64_t{limits};
+    const double shift = std::bit_cast<double>(std::bit_cast<std::uint64_t>(range) & ~positiveMask);
+    const std::uint64_t quotient = std::bit_cast<std::uint64_t>((b - shift) / a);
+    ratio[i - first] = std::bit_cast<double>((quotient & limitsMask) | (nanBits & ~limitsMask));
+    magnitude[i - first] =
+        std::bit_cast<double>(std::bit_cast<std::uint64_t>(a) & (kMagnitudeBits | positiveMask));
+  }
+  return true;
 }
 
 }  // namespace
@@ -69,7 +134,138 @@ __attribute__((target("avx2"))) int countNegligibleAvx2(const double* line, cons
   return scalarCount(line, marks, c, last, zero, static_cast<int>(count));
 }
 
+// Four rows per step: the comparisons and the violation above the range lane by lane, the
+// lanes' verdicts as four bits, and only the violated rows listed (in order, from the bits).
+__attribute__((target("avx2"))) int listViolatedRowsAvx2(const double* column, std::int64_t stride, int first,
+                                                         int last, const int* vars, const double* ranges,
+                                                         int rangeCount, const RowScreen& screen, int* rows,
+                                                         double* violations) {
+  const __m256d lowLimit = _mm256_set1_pd(-screen.tolRhs);
+  const __m256d highLimit = _mm256_set1_pd(screen.tolRhs);
+  const __m256d halfInf = _mm256_set1_pd(screen.halfInf);
+  const __m256d effectiveRange = _mm256_set1_pd(screen.effectiveRange);
+  // A variable lies inside 0..rangeCount - 1 when, as a signed number, it is above -1 and
+  // below rangeCount (rangeCount >= 0).
+  const __m128i belowFirst = _mm_set1_epi32(-1);
+  const __m128i count = _mm_set1_epi32(rangeCount);
+  int listed = 0;
+  int i = first;
+  for (; i + 3 <= last; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(vars + i));
+    const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(v, belowFirst), _mm_cmpgt_epi32(count, v));
+    if (_mm_movemask_epi8(inside) != 0xFFFF) return -1;
+    const double* cells = column + i * stride;
+    const __m256d x = _mm256_set_pd(cells[3 * stride], cells[2 * stride], cells[stride], cells[0]);
+    const __m256d range =
+        _mm256_set_pd(ranges[vars[i + 3]], ranges[vars[i + 2]], ranges[vars[i + 1]], ranges[vars[i]]);
+    const __m256d below = _mm256_cmp_pd(x, lowLimit, _CMP_LT_OQ);
+    const __m256d above = _mm256_cmp_pd(x, highLimit, _CMP_GT_OQ);
+    const __m256d bounded = _mm256_cmp_pd(range, halfInf, _CMP_LE_OQ);
+    const __m256d effective = _mm256_cmp_pd(range, effectiveRange, _CMP_GE_OQ);
+    const __m256d aboveBy = _mm256_sub_pd(_mm256_and_pd(range, effective), x);
+    const __m256d aboveViolated = _mm256_cmp_pd(aboveBy, lowLimit, _CMP_LT_OQ);
+    const __m256d violated = _mm256_or_pd(below, _mm256_and_pd(above, _mm256_and_pd(bounded, aboveViolated)));
+    unsigned bits = static_cast<unsigned>(_mm256_movemask_pd(violated));
+    if (bits == 0) continue;
+    alignas(32) double w[4];
+    _mm256_store_pd(w, _mm256_blendv_pd(aboveBy, x, below));
+    while (bits != 0) {
+      const int r = std::countr_zero(bits);
+      bits &= bits - 1;
+      rows[listed] = i + r;
+      violations[listed] = w[r];
+      ++listed;
+    }
+  }
+  return scalarViolatedRows(column, stride, i, last, vars, ranges, rangeCount, screen, rows, violations,
+                            listed);
+}
+
+// One lane per column; the lanes beyond count read the first column's cells and are dropped.
+__attribute__((target("avx2"))) void scoreColumnsAvx2(const double* line, std::int64_t stride, int first,
+                                                      int last, const int* columns, int count, double tol,
+                                                      int* entries, double* sum) {
+  const int c0 = columns[0];
+  const int c1 = count > 1 ? columns[1] : c0;
+  const int c2 = count > 2 ? columns[2] : c0;
+  const int c3 = count > 3 ? columns[3] : c0;
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+  const __m256d tv = _mm256_set1_pd(tol);
+  __m256i e = _mm256_setzero_si256();
+  __m256d s = _mm256_setzero_pd();
+  for (int i = first; i <= last; ++i) {
+    const double* row = line + i * stride;
+    const __m256d x = _mm256_and_pd(_mm256_set_pd(row[c3], row[c2], row[c1], row[c0]), absMask);
+    e = _mm256_sub_epi64(e, _mm256_castpd_si256(_mm256_cmp_pd(x, tv, _CMP_GT_OQ)));
+    s = _mm256_add_pd(s, x);
+  }
+  alignas(32) long long counts[4];
+  alignas(32) double sums[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(counts), e);
+  _mm256_store_pd(sums, s);
+  for (int k = 0; k < count; ++k) {
+    entries[k] = static_cast<int>(counts[k]);
+    sum[k] = sums[k];
+  }
+}
+
+// Four rows per step, each lane with the scalar loop's operations.
+__attribute__((target("avx2"))) bool ratioCellsAvx2(const double* column, const double* rhs,
+                                                    std::int64_t stride, int first, int last, const int* vars,
+                                                    const double* ranges, int rangeCount,
+                                                    const RatioScreen& screen, double* ratio,
+                                                    double* magnitude) {
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+  const __m256d nan = _mm256_set1_pd(std::numeric_limits<double>::quiet_NaN());
+  const __m256d high = _mm256_set1_pd(screen.tolPiv);
+  const __m256d low = _mm256_set1_pd(-screen.tolPiv);
+  const __m256d halfInf = _mm256_set1_pd(screen.halfInf);
+  const __m128i belowFirst = _mm_set1_epi32(-1);
+  const __m128i count = _mm_set1_epi32(rangeCount);
+  int i = first;
+  for (; i + 3 <= last; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(vars + i));
+    const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(v, belowFirst), _mm_cmpgt_epi32(count, v));
+    if (_mm_movemask_epi8(inside) != 0xFFFF) return false;
+    const double* a4 = column + i * stride;
+    const double* b4 = rhs + i * stride;
+    const __m256d a = _mm256_set_pd(a4[3 * stride], a4[2 * stride], a4[stride], a4[0]);
+    const __m256d b = _mm256_set_pd(b4[3 * stride], b4[2 * stride], b4[stride], b4[0]);
+    const __m256d range =
+        _mm256_set_pd(ranges[vars[i + 3]], ranges[vars[i + 2]], ranges[vars[i + 1]], ranges[vars[i]]);
+    const __m256d positive = _mm256_cmp_pd(a, high, _CMP_GT_OQ);
+    const __m256d negative = _mm256_andnot_pd(positive, _mm256_cmp_pd(a, low, _CMP_LT_OQ));
+    const __m256d limits =
+        _mm256_or_pd(positive, _mm256_and_pd(negative, _mm256_cmp_pd(range, halfInf, _CMP_LT_OQ)));
+    const __m256d shift = _mm256_andnot_pd(positive, range);
+    const __m256d quotient = _mm256_div_pd(_mm256_sub_pd(b, shift), a);
+    _mm256_storeu_pd(ratio + (i - first), _mm256_blendv_pd(nan, quotient, limits));
+    _mm256_storeu_pd(magnitude + (i - first), _mm256_and_pd(a, _mm256_or_pd(absMask, positive)));
+  }
+  return scalarRatioCells(column, rhs, stride, i, first, last, vars, ranges, rangeCount, screen, ratio,
+                          magnitude);
+}
+
 #else
+
+bool ratioCellsAvx2(const double* column, const double* rhs, std::int64_t stride, int first, int last,
+                    const int* vars, const double* ranges, int rangeCount, const RatioScreen& screen,
+                    double* ratio, double* magnitude) {
+  return scalarRatioCells(column, rhs, stride, first, first, last, vars, ranges, rangeCount, screen, ratio,
+                          magnitude);
+}
+
+void scoreColumnsAvx2(const double* line, std::int64_t stride, int first, int last, const int* columns,
+                      int count, double tol, int* entries, double* sum) {
+  scalarScores(line, stride, first, last, columns, count, tol, entries, sum);
+}
+
+int listViolatedRowsAvx2(const double* column, std::int64_t stride, int first, int last, const int* vars,
+                         const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
+                         double* violations) {
+  return scalarViolatedRows(column, stride, first, last, vars, ranges, rangeCount, screen, rows, violations,
+                            0);
+}
 
 int countNegligibleBaseline(const double* line, const int* marks, int first, int last, double zero) {
   return scalarCount(line, marks, first, last, zero, 0);
@@ -80,6 +276,53 @@ int countNegligibleAvx2(const double* line, const int* marks, int first, int las
 }
 
 #endif
+
+int listViolatedRowsBaseline(const double* column, std::int64_t stride, int first, int last, const int* vars,
+                             const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
+                             double* violations) {
+  return scalarViolatedRows(column, stride, first, last, vars, ranges, rangeCount, screen, rows, violations,
+                            0);
+}
+
+int listViolatedRows(const double* column, std::int64_t stride, int first, int last, const int* vars,
+                     const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
+                     double* violations) {
+  if (lprowupdate::avx2Supported())
+    return listViolatedRowsAvx2(column, stride, first, last, vars, ranges, rangeCount, screen, rows,
+                                violations);
+  return listViolatedRowsBaseline(column, stride, first, last, vars, ranges, rangeCount, screen, rows,
+                                  violations);
+}
+
+void scoreColumnsBaseline(const double* line, std::int64_t stride, int first, int last, const int* columns,
+                          int count, double tol, int* entries, double* sum) {
+  scalarScores(line, stride, first, last, columns, count, tol, entries, sum);
+}
+
+void scoreColumns(const double* line, std::int64_t stride, int first, int last, const int* columns, int count,
+                  double tol, int* entries, double* sum) {
+  if (lprowupdate::avx2Supported())
+    scoreColumnsAvx2(line, stride, first, last, columns, count, tol, entries, sum);
+  else
+    scoreColumnsBaseline(line, stride, first, last, columns, count, tol, entries, sum);
+}
+
+bool ratioCellsBaseline(const double* column, const double* rhs, std::int64_t stride, int first, int last,
+                        const int* vars, const double* ranges, int rangeCount, const RatioScreen& screen,
+                        double* ratio, double* magnitude) {
+  return scalarRatioCells(column, rhs, stride, first, first, last, vars, ranges, rangeCount, screen, ratio,
+                          magnitude);
+}
+
+bool ratioCells(const double* column, const double* rhs, std::int64_t stride, int first, int last,
+                const int* vars, const double* ranges, int rangeCount, const RatioScreen& screen,
+                double* ratio, double* magnitude) {
+  if (lprowupdate::avx2Supported())
+    return ratioCellsAvx2(column, rhs, stride, first, last, vars, ranges, rangeCount, screen, ratio,
+                          magnitude);
+  return ratioCellsBaseline(column, rhs, stride, first, last, vars, ranges, rangeCount, screen, ratio,
+                            magnitude);
+}
 
 // Four rows per step into four counts, so that the loads of the four cells, a row apart and
 // each on a cache line of its own, are under way together. (A gather of the four cells took

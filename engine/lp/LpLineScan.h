@@ -30,4 +30,59 @@ int countNegligibleAvx2(const double* line, const int* marks, int first, int las
 int countSignificantInColumn(const double* column, std::int64_t stride, int count, double zero);
 int countSignificantInColumnBaseline(const double* column, std::int64_t stride, int count, double zero);
 
+// The dual simplex's violated rows. Row i of first..last has the value x = column[i * stride]
+// and the range r = ranges[vars[i]]; it is violated below 0 when x < -tolRhs (its violation
+// w = x) or above its range when x > tolRhs, r <= halfInf and w = r' - x < -tolRhs, where r' is
+// r when r >= effectiveRange and +0 otherwise. The violated rows are listed in increasing
+// order with their violations (rows[k], violations[k]); the result is their number, or -1
+// when some vars[i] lies outside 0..rangeCount - 1 (the lists then hold nothing of use, and
+// no range outside was read). Each violation is the one subtraction of the scalar loop, and
+// every comparison is false on a NaN, in every variant.
+struct RowScreen {
+  double tolRhs, effectiveRange, halfInf;
+};
+int listViolatedRows(const double* column, std::int64_t stride, int first, int last, const int* vars,
+                     const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
+                     double* violations);
+int listViolatedRowsBaseline(const double* column, std::int64_t stride, int first, int last, const int* vars,
+                             const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
+                             double* violations);
+int listViolatedRowsAvx2(const double* column, std::int64_t stride, int first, int last, const int* vars,
+                         const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
+                         double* violations);
+
+// The primal ratio test's cells of rows first..last: with a = column[i * stride] and
+// b = rhs[i * stride], a row limits when a > tolPiv, or when a < -tolPiv and its variable's
+// range r = ranges[vars[i]] lies below halfInf; its ratio is (b - 0.0) / a or (b - r) / a
+// respectively (one subtraction and one correctly rounded division), NaN for a row that does
+// not limit, and its magnitude a when a > tolPiv and |a| otherwise. They are written to
+// ratio[i - first] and magnitude[i - first]. The result is false, with the cells unwritten
+// from some row on, when some row's vars[i] lies outside 0..rangeCount - 1 (no range outside
+// is read): the caller then takes those rows itself.
+struct RatioScreen {
+  double tolPiv, halfInf;
+};
+bool ratioCells(const double* column, const double* rhs, std::int64_t stride, int first, int last,
+                const int* vars, const double* ranges, int rangeCount, const RatioScreen& screen,
+                double* ratio, double* magnitude);
+bool ratioCellsBaseline(const double* column, const double* rhs, std::int64_t stride, int first, int last,
+                        const int* vars, const double* ranges, int rangeCount, const RatioScreen& screen,
+                        double* ratio, double* magnitude);
+bool ratioCellsAvx2(const double* column, const double* rhs, std::int64_t stride, int first, int last,
+                    const int* vars, const double* ranges, int rangeCount, const RatioScreen& screen,
+                    double* ratio, double* magnitude);
+
+// The entries above tol and the sums of magnitudes of count (1 to 4) tableau columns over rows
+// first..last: for every row i in increasing order and every k < count, with
+// x = |line[i * stride + columns[k]]|, entries[k] counts x > tol (never for a NaN) and sum[k]
+// adds x, from +0 on, in row order, as one scalar loop per column adds it. The AVX2 variant
+// takes the columns as the lanes of one vector (one addition per lane and row, in row order),
+// so its sums are those of the scalar loops bit for bit.
+void scoreColumns(const double* line, std::int64_t stride, int first, int last, const int* columns, int count,
+                  double tol, int* entries, double* sum);
+void scoreColumnsBaseline(const double* line, std::int64_t stride, int first, int last, const int* columns,
+                          int count, double tol, int* entries, double* sum);
+void scoreColumnsAvx2(const double* line, std::int64_t stride, int first, int last, const int* columns,
+                      int count, double tol, int* entries, double* sum);
+
 }  // namespace vantorel::lpscan

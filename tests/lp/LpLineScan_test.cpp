@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -95,6 +96,239 @@ TEST(LpLineScan, ColumnCountOfEveryVariantIsThatOfTheScalarLoop) {
     }
   }
   EXPECT_GT(cases, 500);
+}
+
+// The violated rows of the plain loop the dual simplex's row screen ran: the same tests and the
+// same subtraction, row by row.
+int referenceViolatedRows(const std::vector<double>& cells, std::int64_t stride, int first, int last,
+                          const std::vector<int>& vars, const std::vector<double>& ranges,
+                          const lpscan::RowScreen& screen, std::vector<int>& rows,
+                          std::vector<double>& violations) {
+  int listed = 0;
+  for (int i = first; i <= last; ++i) {
+    const double x = cells[static_cast<std::size_t>(i * stride)];
+    const double range = ranges[static_cast<std::size_t>(vars[static_cast<std::size_t>(i)])];
+    const double effective = range >= screen.effectiveRange ? range : 0.0;
+    const double aboveBy = effective - x;
+    double w = 0.0;
+    bool violated = false;
+    if (x < -screen.tolRhs) {
+      violated = true;
+      w = x;
+    } else if (x > screen.tolRhs && range <= screen.halfInf && aboveBy < -screen.tolRhs) {
+      violated = true;
+      w = aboveBy;
+    }
+    if (violated) {
+      rows[static_cast<std::size_t>(listed)] = i;
+      violations[static_cast<std::size_t>(listed)] = w;
+      ++listed;
+    }
+  }
+  return listed;
+}
+
+TEST(LpLineScan, ViolatedRowsOfEveryVariantAreThoseOfTheScalarLoop) {
+  using Variant = int (*)(const double*, std::int64_t, int, int, const int*, const double*, int,
+                          const lpscan::RowScreen&, int*, double*);
+  std::vector<std::pair<const char*, Variant>> variants = {{"baseline", lpscan::listViolatedRowsBaseline},
+                                                           {"dispatched", lpscan::listViolatedRows}};
+  if (lprowupdate::avx2Supported()) variants.push_back({"avx2", lpscan::listViolatedRowsAvx2});
+  // Ranges on both sides of the effective-range and half-infinity limits, zeros of both signs
+  // and NaN; values drawn around the tolerances and the ranges.
+  const std::vector<double> ranges = {0.0,
+                                      -0.0,
+                                      1e-17,
+                                      3e-16,
+                                      1.0,
+                                      2.5,
+                                      1e14,
+                                      std::ldexp(1.0, 49),
+                                      std::ldexp(1.0, 50),
+                                      std::numeric_limits<double>::infinity(),
+                                      std::numeric_limits<double>::quiet_NaN()};
+  const lpscan::RowScreen screens[] = {{1e-9, 3e-16, std::ldexp(1.0, 49)},
+                                       {0.0, 3e-16, std::ldexp(1.0, 49)},
+                                       {1e-3, 0.0, 1.0},
+                                       {-1e-3, 3e-16, std::ldexp(1.0, 49)}};
+  NumberEngine draw(47);
+  int cases = 0;
+  for (const std::int64_t stride : {1, 5, 101}) {
+    for (int length = 0; length <= 19; ++length) {
+      const int first = draw.discreteUniform(0, 2);
+      const int last = first + length - 1;
+      std::vector<double> cells(static_cast<std::size_t>(stride * (first + length + 1)));
+      std::vector<int> vars(static_cast<std::size_t>(first + length + 1));
+      for (double& x : cells) {
+        const double u = draw.getNextDouble();
+        x = u < 0.3   ? drawnCell(draw, 1.0)
+            : u < 0.6 ? ranges[draw.discreteUniform(0, 10)] + (draw.getNextDouble() - 0.5) * 1e-3
+                      : (draw.getNextDouble() - 0.5) * 10.0;
+      }
+      const int rangeCount = static_cast<int>(ranges.size());
+      for (int& v : vars) v = draw.discreteUniform(0, rangeCount - 1);
+      // Every variable inside the ranges, then one row's variable just above or below them,
+      // which the scan must report (-1) without reading its range.
+      for (const int outside : {0, rangeCount, -1}) {
+        std::vector<int> someOutside = vars;
+        if (outside != 0 && length > 0)
+          someOutside[static_cast<std::size_t>(draw.discreteUniform(first, last))] = outside;
+        for (const lpscan::RowScreen& screen : screens) {
+          std::vector<int> expectedRows(vars.size());
+          std::vector<double> expectedViolations(vars.size());
+          const int expected = outside != 0 && length > 0
+                                   ? -1
+                                   : referenceViolatedRows(cells, stride, first, last, vars, ranges, screen,
+                                                           expectedRows, expectedViolations);
+          for (const auto& [name, variant] : variants) {
+            std::vector<int> rows(vars.size(), -1);
+            std::vector<double> violations(vars.size());
+            ASSERT_EQ(variant(cells.data(), stride, first, last, someOutside.data(), ranges.data(),
+                              rangeCount, screen, rows.data(), violations.data()),
+                      expected)
+                << name << ", stride " << stride << ", rows " << first << ".." << last << ", tolRhs "
+                << screen.tolRhs << ", outside " << outside;
+            for (int k = 0; k < expected; ++k) {
+              EXPECT_EQ(rows[static_cast<std::size_t>(k)], expectedRows[static_cast<std::size_t>(k)]) << name;
+              EXPECT_EQ(std::bit_cast<std::uint64_t>(violations[static_cast<std::size_t>(k)]),
+                        std::bit_cast<std::uint64_t>(expectedViolations[static_cast<std::size_t>(k)]))
+                  << name << ", row " << expectedRows[static_cast<std::size_t>(k)];
+            }
+            ++cases;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 1800);
+}
+
+// The primal ratio test's cells of the plain loop, row by row with branches: the ratio of a
+// limiting row, NaN for the others, and the pivot magnitude (the entry itself above tolPiv).
+TEST(LpLineScan, RatioCellsOfEveryVariantAreThoseOfTheScalarLoop) {
+  using Variant = bool (*)(const double*, const double*, std::int64_t, int, int, const int*, const double*,
+                           int, const lpscan::RatioScreen&, double*, double*);
+  std::vector<std::pair<const char*, Variant>> variants = {{"baseline", lpscan::ratioCellsBaseline},
+                                                           {"dispatched", lpscan::ratioCells}};
+  if (lprowupdate::avx2Supported()) variants.push_back({"avx2", lpscan::ratioCellsAvx2});
+  const std::vector<double> ranges = {0.0,
+                                      -0.0,
+                                      1e-12,
+                                      2.5,
+                                      1e14,
+                                      std::ldexp(1.0, 49),
+                                      std::ldexp(1.0, 50),
+                                      std::numeric_limits<double>::infinity(),
+                                      std::numeric_limits<double>::quiet_NaN()};
+  const int rangeCount = static_cast<int>(ranges.size());
+  const lpscan::RatioScreen screens[] = {
+      {1e-9, std::ldexp(1.0, 49)}, {0.0, std::ldexp(1.0, 49)}, {0.5, 3.0}, {-0.5, 3.0}};
+  NumberEngine draw(59);
+  int cases = 0;
+  for (const std::int64_t stride : {2, 9}) {
+    for (int length = 0; length <= 19; ++length) {
+      const int first = draw.discreteUniform(0, 2);
+      const int last = first + length - 1;
+      std::vector<double> cells(static_cast<std::size_t>(stride * (first + length + 1)));
+      for (double& x : cells) x = drawnCell(draw, 0.3) * std::pow(10.0, draw.discreteUniform(-10, 10));
+      std::vector<int> vars(static_cast<std::size_t>(first + length + 1));
+      for (int& v : vars) v = draw.discreteUniform(0, rangeCount - 1);
+      // Column 0 holds the pivot column's entries, column 1 the right-hand sides.
+      const double* column = cells.data();
+      const double* rhs = cells.data() + 1;
+      for (const int outside : {0, rangeCount, -1}) {
+        std::vector<int> someOutside = vars;
+        if (outside != 0 && length > 0)
+          someOutside[static_cast<std::size_t>(draw.discreteUniform(first, last))] = outside;
+        for (const lpscan::RatioScreen& screen : screens) {
+          std::vector<double> expectedRatio(static_cast<std::size_t>(length));
+          std::vector<double> expectedMagnitude(static_cast<std::size_t>(length));
+          for (int i = first; i <= last; ++i) {
+            const double a = column[i * stride];
+            const double b = rhs[i * stride];
+            const double range = ranges[static_cast<std::size_t>(vars[static_cast<std::size_t>(i)])];
+            double ratio = std::numeric_limits<double>::quiet_NaN();
+            if (a > screen.tolPiv)
+              ratio = (b - 0.0) / a;
+            else if (a < -screen.tolPiv && range < screen.halfInf)
+              ratio = (b - range) / a;
+            expectedRatio[static_cast<std::size_t>(i - first)] = ratio;
+            expectedMagnitude[static_cast<std::size_t>(i - first)] = a > screen.tolPiv ? a : std::fabs(a);
+          }
+          const bool expected = outside == 0 || length == 0;
+          for (const auto& [name, variant] : variants) {
+            std::vector<double> ratio(static_cast<std::size_t>(length));
+            std::vector<double> magnitude(static_cast<std::size_t>(length));
+            ASSERT_EQ(variant(column, rhs, stride, first, last, someOutside.data(), ranges.data(), rangeCount,
+                              screen, ratio.data(), magnitude.data()),
+                      expected)
+                << name << ", rows " << first << ".." << last << ", outside " << outside;
+            if (!expected) continue;
+            for (int k = 0; k < length; ++k) {
+              EXPECT_EQ(std::bit_cast<std::uint64_t>(ratio[static_cast<std::size_t>(k)]),
+                        std::bit_cast<std::uint64_t>(expectedRatio[static_cast<std::size_t>(k)]))
+                  << name << ", row " << first + k << ", tolPiv " << screen.tolPiv;
+              EXPECT_EQ(std::bit_cast<std::uint64_t>(magnitude[static_cast<std::size_t>(k)]),
+                        std::bit_cast<std::uint64_t>(expectedMagnitude[static_cast<std::size_t>(k)]))
+                  << name << ", row " << first + k;
+            }
+            ++cases;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 300);
+}
+
+// Each column's entries and sum over the rows of the plain loop, one loop per column.
+TEST(LpLineScan, ColumnScoresOfEveryVariantAreThoseOfTheScalarLoops) {
+  using Variant = void (*)(const double*, std::int64_t, int, int, const int*, int, double, int*, double*);
+  std::vector<std::pair<const char*, Variant>> variants = {{"baseline", lpscan::scoreColumnsBaseline},
+                                                           {"dispatched", lpscan::scoreColumns}};
+  if (lprowupdate::avx2Supported()) variants.push_back({"avx2", lpscan::scoreColumnsAvx2});
+  NumberEngine draw(53);
+  int cases = 0;
+  for (const std::int64_t stride : {7, 40}) {
+    for (int rows = 0; rows <= 21; ++rows) {
+      const int first = draw.discreteUniform(0, 2);
+      const int last = first + rows - 1;
+      std::vector<double> cells(static_cast<std::size_t>(stride * (first + rows + 1)));
+      // Cells of every size (sums that round at every step) and the special values.
+      for (double& x : cells)
+        x = draw.getNextDouble() < 0.2
+                ? drawnCell(draw, 1.0)
+                : (draw.getNextDouble() - 0.5) * std::pow(10.0, draw.discreteUniform(-12, 12));
+      for (int count = 1; count <= 4; ++count) {
+        // Drawn columns: distinct or repeated, in any order.
+        std::vector<int> columns(static_cast<std::size_t>(count));
+        for (int& c : columns) c = draw.discreteUniform(0, static_cast<int>(stride) - 1);
+        for (const double tol : {1e-9, 0.0, std::numeric_limits<double>::quiet_NaN()}) {
+          int expectedEntries[4] = {};
+          double expectedSum[4] = {};
+          for (int k = 0; k < count; ++k)
+            for (int i = first; i <= last; ++i) {
+              const double x = std::fabs(
+                  cells[static_cast<std::size_t>(i * stride + columns[static_cast<std::size_t>(k)])]);
+              expectedEntries[k] += x > tol ? 1 : 0;
+              expectedSum[k] += x;
+            }
+          for (const auto& [name, variant] : variants) {
+            int entries[4] = {-1, -1, -1, -1};
+            double sum[4] = {};
+            variant(cells.data(), stride, first, last, columns.data(), count, tol, entries, sum);
+            for (int k = 0; k < count; ++k) {
+              EXPECT_EQ(entries[k], expectedEntries[k]) << name << ", column " << k << " of " << count;
+              EXPECT_EQ(std::bit_cast<std::uint64_t>(sum[k]), std::bit_cast<std::uint64_t>(expectedSum[k]))
+                  << name << ", column " << k << " of " << count << ", rows " << first << ".." << last;
+            }
+            ++cases;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 1000);
 }
 
 TEST(LpLineScan, EmptyRangeCountsNothing) {
