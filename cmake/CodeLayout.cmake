@@ -8,12 +8,13 @@
 # and a function the file does not list follows the listed ones, so the file may lag behind the
 # sources.
 #
-# Without lld (Debian package lld) the libraries are linked as before, unordered.
+# Without lld (Debian package lld) the libraries are linked as before, unordered; so are the
+# sanitizer builds, whose layout nobody measures.
 option(VANTOREL_ORDER_FUNCTIONS "Lay out the hot functions of the shared libraries together (needs lld)" ON)
 set(VANTOREL_FUNCTION_ORDER_FILE ${CMAKE_CURRENT_LIST_DIR}/hot-functions.order)
 
 set(VANTOREL_ORDERED_LINK OFF)
-if(VANTOREL_ORDER_FUNCTIONS)
+if(VANTOREL_ORDER_FUNCTIONS AND NOT VANTOREL_SANITIZE)
   include(CheckLinkerFlag)
   check_linker_flag(CXX "-fuse-ld=lld;-Wl,--symbol-ordering-file=${VANTOREL_FUNCTION_ORDER_FILE}"
                     VANTOREL_HAVE_LLD_ORDERING)
