@@ -4,22 +4,25 @@
 The libraries are compiled with every function in a section of its own, and the linker lays
 out the sections of the functions named in cmake/hot-functions.order first, in the file's
 order; every other function follows in the usual input order. This script makes that file
-from one or more profiles of a client (bench/api_overhead), taken with mangled names:
+from one or more profiles of a client (bench/api_overhead), taken with mangled names; the
+file in the repository is made from the bounds-only runs of both roads at 5,000 evaluations:
 
-  valgrind --tool=callgrind --demangle=no --callgrind-out-file=P.out \\
-      build/release/bench/api_overhead --benchmark_filter=... --benchmark_min_time=0
-  tools/gen_link_order.py P1.out P2.out ... > cmake/hot-functions.order
+  valgrind --tool=callgrind --demangle=no --callgrind-out-file=cpp.out \\
+      build/release/bench/api_overhead --benchmark_filter='BM_CppOptimize/constrained:0/n:5000/' \\
+      --benchmark_min_time=0
+  (the same with BM_COptimize into c.out)
+  tools/gen_link_order.py cpp.out c.out > cmake/hot-functions.order
 
 Only functions of the objects whose path matches --objects (by default the two libraries)
 are written. Each profile's costs are divided by the profile's total first, so every profile
 weighs the same whatever its length. Two orders:
 
+  calls   (the default) callers before callees: from the heaviest entry into the libraries,
+          each function is followed by the functions it calls, the heaviest call first (depth
+          first), so a function and the functions it calls most lie next to each other
   weight  hot first: by the share of the instructions each function runs itself
-  calls   callers before callees: from the heaviest entry into the libraries, each function is
-          followed by the functions it calls, the heaviest call first (depth first), so a
-          function and the functions it calls most lie next to each other
 
-Functions below --min-share of the instructions (summed over the profiles) are left out, and
+Functions below --min-share of the instructions (averaged over the profiles) are left out, and
 so are the split-off cold parts of functions (NAME.cold), which stay with the cold code.
 """
 import argparse
@@ -89,7 +92,7 @@ class Profile:
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("profiles", nargs="+", help="callgrind output files (taken with --demangle=no)")
-    ap.add_argument("--order", choices=("weight", "calls"), default="weight")
+    ap.add_argument("--order", choices=("calls", "weight"), default="calls")
     ap.add_argument("--objects", default=r"/libvantorel(core)?\.so",
                     help="regular expression of the object paths whose functions are ordered")
     ap.add_argument("--min-share", type=float, default=0.0,
@@ -148,6 +151,8 @@ def main():
         for k in sorted(hot - seen, key=lambda k: (-weight[k], k[1])):
             visit(k)
 
+    print("# The link order of the shared libraries' hot functions (cmake/CodeLayout.cmake), written")
+    print(f"# by tools/gen_link_order.py --order {args.order} from {n} callgrind profile(s); see bench/README.md.")
     written = set()
     for _, fn in order:
         if fn not in written:
