@@ -328,7 +328,7 @@ TEST(ExactDecimalReader, ReadsWhatFromCharsReadsForRandomDigitStrings) {
 // takes nearly every text the two writers write when more text follows. The texts: the writers'
 // numbers and their shortened forms, random digit strings with points, signs and exponents, each
 // followed by one of several endings and then by nothing or by more bytes.
-TEST(ExactDecimalReader, PrefixReaderReadsWhatFromCharsReadsAndEndsAtTheDigitsEnd) {
+TEST(ExactDecimalReader, PrefixReaderReadsAsFromCharsUpToTheDigitsEnd) {
   const char* const endings[] = {"",  "\n", " ", "\nx 1.5 and more text", "e", "E+", "e-7\n", ".",
                                  "x", "\t", "5"};
   std::uint64_t state = 53;
