@@ -81,6 +81,27 @@ class TokenCursor {
     return true;
   }
 
+  // nextPlainPair and the reading of its value in one step, for a value that is a plain decimal
+  // decimal::readPlainDecimalPrefix takes: the name and the number's value, as nextPlainPair and
+  // readSignedPlainDecimal give them (the number's bytes are plain, so when white space or the
+  // end of the text follows them they are the whole value run). False, nothing moved, for any
+  // other text.
+  bool nextPlainDecimalPair(std::string_view& name, double& value) {
+    using vantorel::text::plainRunEnd;
+    if (at >= text.size() || text[at] != '\n') return false;
+    const std::size_t nameStart = at + 1;
+    const std::size_t nameEnd = plainRunEnd(text, nameStart);
+    if (nameEnd == nameStart || nameEnd >= text.size() || text[nameEnd] != ' ') return false;
+    const char* const end = text.data() + text.size();
+    double read = 0.0;
+    const char* const numberEnd = decimal::readPlainDecimalPrefix(text.data() + nameEnd + 1, end, read);
+    if (numberEnd == nullptr || (numberEnd < end && !isNameWhitespace(*numberEnd))) return false;
+    name = std::string_view(text.data() + nameStart, nameEnd - nameStart);
+    value = read;
+    at = static_cast<std::size_t>(numberEnd - text.data());
+    return true;
+  }
+
   // The seven status items, as readStatusInt and readStatusFlag read them from next(), when
   // the text at the cursor has the shape of the engine's status line: three integers (an
   // optional '-' and digits that readInteger takes) and four flags 0 or 1, one blank between
@@ -90,13 +111,21 @@ class TokenCursor {
     std::size_t i = at;
     int numbers[3] = {};
     for (int& number : numbers) {
-      const std::size_t start = i;
-      if (i < text.size() && text[i] == '-') ++i;
-      while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-      if (i >= text.size() || text[i] != ' ') return false;
-      const std::optional<int> value = readInteger(std::string_view(text.data() + start, i - start));
-      if (!value) return false;
-      number = *value;
+      // Read as readInteger reads the item: the magnitude in 64 bits, kept from growing past
+      // 2^32, then the range of int.
+      const bool negative = i < text.size() && text[i] == '-';
+      if (negative) ++i;
+      const std::size_t digitsStart = i;
+      std::uint64_t magnitude = 0;
+      while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        if (magnitude <= 0xFFFFFFFFU) magnitude = magnitude * 10U + static_cast<unsigned>(text[i] - '0');
+        ++i;
+      }
+      if (i >= text.size() || text[i] != ' ' || i == digitsStart) return false;
+      constexpr std::uint64_t kLargest = std::numeric_limits<int>::max();
+      if (magnitude > kLargest + (negative ? 1U : 0U)) return false;
+      number =
+          negative ? static_cast<int>(-static_cast<std::int64_t>(magnitude)) : static_cast<int>(magnitude);
       ++i;
     }
     bool flags[4] = {};
@@ -526,6 +555,10 @@ SolutionBody readSolutionBody(std::string_view text, const SolutionStatus& start
     std::string_view name;
     std::string_view token;
     double value = 0.0;
+    if (cursor.nextPlainDecimalPair(name, value)) {
+      body.values.insertInOrder(name, value, nextSlot);
+      continue;
+    }
     if (cursor.nextPlainPair(name, token) &&
         decimal::readSignedPlainDecimal(token.data(), token.data() + token.size(), value)) {
       body.values.insertInOrder(name, value, nextSlot);

@@ -35,9 +35,12 @@ VantorelSolution::VantorelSolution(const VantorelModel& model) : VantorelSolutio
 VantorelSolution::VantorelSolution(const VantorelModel& model, const char* text) : VantorelSolution() {
   this->model = &model;
   const std::string_view whole = text == nullptr ? std::string_view() : std::string_view(text);
-  header = vantorel::api::firstLine(whole);
-  VantorelAccess::replaceBody(
-      *this, vantorel::api::readSolutionBody(vantorel::api::afterFirstLine(whole), {}, model.valueNames));
+  // firstLine and afterFirstLine of the text, from one search for its first line feed.
+  const std::size_t lineFeed = whole.find('\n');
+  header = whole.substr(0, lineFeed);
+  const std::string_view body =
+      lineFeed == std::string_view::npos ? std::string_view() : whole.substr(lineFeed + 1);
+  VantorelAccess::replaceBody(*this, vantorel::api::readSolutionBody(body, {}, model.valueNames));
 }
 
 VantorelSolution::VantorelSolution(const VantorelSolution& other)

@@ -182,6 +182,21 @@ bool readPlainValueLine(std::string_view s, std::size_t& pos, std::string_view& 
   return true;
 }
 
+bool readPlainDecimalLine(std::string_view s, std::size_t& pos, std::string_view& name, double& value) {
+  const std::size_t nameEnd = text::plainRunEnd(s, pos);
+  if (nameEnd == pos || nameEnd >= s.size() || s[nameEnd] != ' ') return false;
+  // The number's bytes are plain, so when a line feed or the end of the text follows them they
+  // are the whole value run, which readCommandReal reads to the same double.
+  const char* const end = s.data() + s.size();
+  double read = 0.0;
+  const char* const numberEnd = decimal::readPlainDecimalPrefix(s.data() + nameEnd + 1, end, read);
+  if (numberEnd == nullptr || (numberEnd < end && *numberEnd != '\n')) return false;
+  name = std::string_view(s.data() + pos, nameEnd - pos);
+  value = read;
+  pos = static_cast<std::size_t>(numberEnd - s.data()) + (numberEnd < end ? 1 : 0);
+  return true;
+}
+
 LeadingTokens leadingCommandTokens(std::string_view s) {
   LeadingTokens tokens;
   // The empty text is one empty token.
@@ -203,6 +218,15 @@ LeadingTokens leadingCommandTokens(std::string_view s) {
 }
 
 std::int32_t readCommandInt(std::string_view token) {
+  // One to nine digits, the ids and indexes of the requests, are read at once: parseInt32 gives
+  // them the same value, always within range.
+  if (!token.empty() && token.size() <= 9) {
+    std::int32_t digits = 0;
+    std::size_t i = 0;
+    for (; i < token.size() && static_cast<unsigned char>(token[i] - '0') <= 9; ++i)
+      digits = digits * 10 + (token[i] - '0');
+    if (i == token.size()) return digits;
+  }
   const auto v = parseInt32(token);
   if (!v) throw CVantorelException(-10000, "\"" + std::string(token) + "\" is not an integer");
   return *v;

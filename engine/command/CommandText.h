@@ -40,6 +40,13 @@ RequestHead splitRequestHead(std::string_view text);
 bool readPlainValueLine(std::string_view text, std::size_t& pos, std::string_view& name,
                         std::string_view& value);
 
+// readPlainValueLine and the reading of its value by readCommandReal in one step, for a line
+// whose value is a plain decimal that decimal::readPlainDecimalPrefix takes: on such a line the
+// name and the value are set, pos moves past the line and its line feed, and the result is true,
+// as the two calls would give them; for any other line nothing changes and the result is false.
+// The name is cut as readPlainValueLine cuts it, and the number's digits end the value.
+bool readPlainDecimalLine(std::string_view text, std::size_t& pos, std::string_view& name, double& value);
+
 // Tokens: split at runs of blank, tab, LF, VT, FF and CR. A leading run gives an empty first
 // token, trailing empty tokens are dropped (white space alone gives none) and the empty text is
 // one empty token.

@@ -130,7 +130,7 @@ char* create_solution(graal_isolatethread_t*, const char* text) {
   return runBlockCommand(text, &Vantorel::CreateSolutionReply, "CreateSolution");
 }
 char* submit_solution(graal_isolatethread_t*, const char* text) {
-  return runCommand(text, &Vantorel::SubmitSolution, "SubmitSolution", false);
+  return runBlockCommand(text, &Vantorel::SubmitSolutionReply, "SubmitSolution");
 }
 char* reject_solution(graal_isolatethread_t*, const char* text) {
   return runCommand(text, &Vantorel::RejectSolution, "RejectSolution", false);

@@ -104,12 +104,19 @@ class BorrowedLines {
 // for all lines rather than once per value). The lines of the plain shape the interface library
 // writes are read where they stand; from the first other line on, the rest of the body is split
 // into lines and each read by the general rules, as the whole request's split would give them.
+// A plain line whose value is a plain decimal is read in one step with its number.
 void applyValueLinesLocked(VantorelSolution& handle, std::string_view body) {
   ValueOrder order;
   std::size_t at = 0;
   std::string_view name;
   std::string_view token;
-  while (at < body.size() && readPlainValueLine(body, at, name, token)) {
+  while (at < body.size()) {
+    double value = 0.0;
+    if (readPlainDecimalLine(body, at, name, value)) {
+      handle.SetValueLocked(name, value, order);
+      continue;
+    }
+    if (!readPlainValueLine(body, at, name, token)) break;
     handle.SetValueLocked(name, readCommandReal(token), order);
   }
   if (at == body.size()) return;
@@ -468,7 +475,11 @@ char* Vantorel::CreateSolutionReply(RequestText text) {
   return outOfMemory ? nullptr : makeUnmanagedCString(reply);
 }
 
-std::string Vantorel::SubmitSolution(RequestText text) {
+namespace {
+// The submit command up to its reply: finish(count) makes the reply of an accepted submission;
+// the other replies are texts.
+template <typename Finish>
+std::string submitSolutionCommand(const RequestText& text, Finish finish) {
   return withCatchAll("SubmitSolution", [&]() -> std::string {
     const RequestHead request = splitRequestHead(requireText(text));
     // The first two tokens of the header line, as the full split gives them, without a list.
@@ -482,8 +493,28 @@ std::string Vantorel::SubmitSolution(RequestText text) {
     if (!handle) return "ERROR BAD SOLUTION ID";
     applyValueLinesLocked(*handle, request.body);
     const std::int32_t count = handle->SubmitLocked();
-    return count >= 0 ? formatInt(count) : "ERROR SUBMITTING";
+    return count >= 0 ? finish(count) : "ERROR SUBMITTING";
   });
+}
+}  // namespace
+
+std::string Vantorel::SubmitSolution(RequestText text) {
+  return submitSolutionCommand(text, [](std::int32_t count) { return formatInt(count); });
+}
+
+char* Vantorel::SubmitSolutionReply(RequestText text) {
+  char* block = nullptr;
+  bool outOfMemory = false;
+  const std::string reply = submitSolutionCommand(text, [&](std::int32_t count) {
+    // The count's digits, as formatInt writes them, and the NUL.
+    constexpr std::size_t kCountRoom = 12;
+    block = static_cast<char*>(std::malloc(kCountRoom));
+    outOfMemory = block == nullptr;
+    if (block) *std::to_chars(block, block + kCountRoom - 1, count).ptr = '\0';
+    return std::string();
+  });
+  if (block) return block;
+  return outOfMemory ? nullptr : makeUnmanagedCString(reply);
 }
 
 std::string Vantorel::RejectSolution(RequestText text) {

@@ -60,6 +60,9 @@ class Vantorel {
   // gives it, the candidate text written into the block directly; null when memory ran out.
   static char* CreateSolutionReply(RequestText text);
   static std::string SubmitSolution(RequestText text);
+  // The reply of SubmitSolution in a new malloc block, as makeUnmanagedCString(SubmitSolution(text))
+  // gives it, the count written into the block directly; null when memory ran out.
+  static char* SubmitSolutionReply(RequestText text);
   static std::string RejectSolution(RequestText text);
   static std::string AddSolution(RequestText text);
   static std::string AddAllSolutions(RequestText text);

@@ -416,14 +416,33 @@ TEST(SolutionTextReader, ValueTokensReadAsTheGrammarReadThem) {
       token.push_back(alphabet[nextSplitMix64(state) % (sizeof alphabet - 1)]);
     tokens.push_back(token);
   }
-  for (const std::string& token : tokens) {
-    const SolutionBody body = api::readSolutionBody("1 1 1 1 1 1 0\nv " + token);
-    const std::optional<double> expected = tokenByGrammarFirst(token);
-    ASSERT_EQ(body.values.count("v"), expected ? 1u : 0u) << token;
-    if (!expected) continue;
-    const double read = body.values.at("v");
-    ASSERT_EQ(std::isnan(read) ? ~0ULL : bitsOf(read), std::isnan(*expected) ? ~0ULL : bitsOf(*expected))
-        << token;
+  // Numbers of the writers' shapes, with signs and exponents, and the token alone at the end
+  // of the text or followed by more lines (where the reader takes a plain number with its line).
+  for (int k = 0; k < 20000; ++k) {
+    const double value = std::bit_cast<double>(nextSplitMix64(state)) * (k % 2 == 0 ? 1.0 : 0x1p-1000);
+    if (!std::isfinite(value)) continue;
+    const std::string written = cFormat17(value);
+    tokens.push_back(written);
+    char fixed[32];
+    const double multiple = static_cast<double>(nextSplitMix64(state) % 2000) / 64.0;
+    tokens.push_back((k % 3 == 0 ? "+" : "") +
+                     std::string(fixed, std::to_chars(fixed, fixed + sizeof fixed, multiple,
+                                                      std::chars_format::fixed, static_cast<int>(k % 8))
+                                            .ptr));
+    tokens.push_back(written.substr(0, 1 + nextSplitMix64(state) % written.size()));
+  }
+  for (const std::string after : {"", "\nfollowing_name 0.5", "\tmore", " ", "\n\n", "\x01"}) {
+    for (const std::string& token : tokens) {
+      const std::string text = "1 1 1 1 1 1 0\nv " + token + after;
+      const SolutionBody body = api::readSolutionBody(text);
+      // A control byte other than the six white-space bytes belongs to the token.
+      const std::optional<double> expected = tokenByGrammarFirst(after == "\x01" ? token + after : token);
+      ASSERT_EQ(body.values.count("v"), expected ? 1u : 0u) << text;
+      if (!expected) continue;
+      const double read = body.values.at("v");
+      ASSERT_EQ(std::isnan(read) ? ~0ULL : bitsOf(read), std::isnan(*expected) ? ~0ULL : bitsOf(*expected))
+          << text;
+    }
   }
 }
 

@@ -254,6 +254,69 @@ TEST(CommandText, APlainValueLineIsNameBlankValueAndLineFeed) {
   }
 }
 
+// A line read with its number in one step is the plain line with its real: over bodies of
+// lines of the writers' numbers, short decimals, other reals and stray bytes, each line the
+// one-step reader takes gives the name, the value and the next position that readPlainValueLine
+// and readCommandReal give, and every line it leaves is left unchanged.
+TEST(CommandText, APlainDecimalLineIsThePlainLineAndItsReal) {
+  const std::vector<std::string> names = {"x", "ab", "name_of_17_bytes_", "f;1"};
+  const std::vector<std::string> odd = {"1e5",  "-0.5e-3", "5.",    ".5",     "1.5.2",
+                                        "2.5d", "NaN",     "0x1p3", "1e1000", "00000000000000000000001",
+                                        "0.1x", "1\r",     "1 ",    "1\t2",   "1\xC2\x85"};
+  std::uint64_t state = 21;
+  std::size_t plainLines = 0;
+  std::size_t takenLines = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string body;
+    const std::size_t count = 1 + static_cast<std::size_t>(test::nextSplitMix64(state) % 6);
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k > 0) body += '\n';
+      body += names[test::nextSplitMix64(state) % names.size()] + " ";
+      const std::uint64_t d = test::nextSplitMix64(state);
+      const double value = std::bit_cast<double>(test::nextSplitMix64(state));
+      char text[40];
+      if (d % 5 == 0 || !std::isfinite(value)) {
+        body += odd[(d >> 8) % odd.size()];
+      } else if (d % 5 == 1) {
+        body += formatDouble(static_cast<double>(static_cast<std::int64_t>(d >> 40) - 8000000) / 1024.0);
+      } else if (d % 5 == 2) {
+        body += formatDouble(value);
+      } else {
+        const double scaled = d % 5 == 3 ? value : static_cast<double>(d >> 11) * 0x1p-53 * 20.0 - 10.0;
+        body.append(text,
+                    std::to_chars(text, text + sizeof text, scaled, std::chars_format::general, 17).ptr);
+      }
+    }
+    if (test::nextSplitMix64(state) % 2 == 0) body += '\n';
+    std::size_t at = 0;
+    while (at < body.size()) {
+      std::size_t oneStep = at;
+      std::string_view name;
+      double value = 0.0;
+      const bool taken = readPlainDecimalLine(body, oneStep, name, value);
+      std::size_t plain = at;
+      std::string_view plainName;
+      std::string_view token;
+      if (!readPlainValueLine(body, plain, plainName, token)) {
+        ASSERT_FALSE(taken) << body;
+        break;
+      }
+      ++plainLines;
+      takenLines += taken ? 1 : 0;
+      if (taken) {
+        ASSERT_EQ(oneStep, plain) << body;
+        ASSERT_EQ(name, plainName) << body;
+        ASSERT_EQ(test::bitsOf(value), test::bitsOf(readCommandReal(token))) << body;
+      } else {
+        ASSERT_EQ(oneStep, at) << body;
+      }
+      at = plain;
+    }
+  }
+  // The writers' numbers are taken in one step wherever 16 bytes follow them.
+  EXPECT_GT(takenLines, plainLines / 2);
+}
+
 TEST(CommandText, WholeTextIdsAreExactIntegers) {
   EXPECT_EQ(readCommandInt("0"), 0);
   EXPECT_EQ(readCommandInt("+7"), 7);

@@ -130,6 +130,24 @@ TEST(EngineExports, UnknownAndMalformedIdsThroughTheExports) {
   takeReply(delete_model(nullptr, idText.c_str()));
 }
 
+// The submit export writes its count reply in place; every other reply is the command's text.
+TEST(EngineExports, SubmitRepliesAreTheCommandsTexts) {
+  ScriptedModel run;
+  ASSERT_TRUE(run.started);
+  const std::string idText = formatInt(Vantorel::registry().registerModel(run.model));
+  takeReply(create_solution(nullptr, idText.c_str()));
+  const std::string refused[] = {
+      "", "\n", "99 0", idText + " 7", idText, idText + " x", idText + " 0\nf abc", idText + " 0\nf 1.5e"};
+  for (const std::string& request : refused) {
+    const std::string reply = takeReply(submit_solution(nullptr, request.c_str()));
+    EXPECT_EQ(reply, Vantorel::SubmitSolution(std::string_view(request))) << request;
+    EXPECT_EQ(reply.rfind("ERROR", 0), 0u) << request;
+  }
+  EXPECT_EQ(takeReply(submit_solution(nullptr, nullptr)), Vantorel::SubmitSolution(std::nullopt));
+  EXPECT_EQ(takeReply(submit_solution(nullptr, (idText + " 0\nf 0.25").c_str())), "1");
+  takeReply(delete_model(nullptr, idText.c_str()));
+}
+
 TEST(EngineExports, FiftyCreateSubmitRoundsOnAFacadeModel) {
   ScriptedModel run;
   ASSERT_TRUE(run.started);

@@ -323,5 +323,66 @@ TEST(ExactDecimalReader, ReadsWhatFromCharsReadsForRandomDigitStrings) {
   EXPECT_GT(halves.taken, halves.texts / 2);
 }
 
+// The reader of a number within a longer text: wherever it takes one, the number's digits end
+// where it says and its value is from_chars's of the bytes it took (the sign taken off), and it
+// takes nearly every text the two writers write when more text follows. The texts: the writers'
+// numbers and their shortened forms, random digit strings with points, signs and exponents, each
+// followed by one of several endings and then by nothing or by more bytes.
+TEST(ExactDecimalReader, PrefixReaderReadsAsFromCharsUpToTheDigitsEnd) {
+  const char* const endings[] = {"",  "\n", " ", "\nx 1.5 and more text", "e", "E+", "e-7\n", ".",
+                                 "x", "\t", "5"};
+  std::uint64_t state = 53;
+  std::size_t written = 0;
+  std::size_t writtenTaken = 0;
+  char buffer[64];
+  for (int k = 0; k < 400'000; ++k) {
+    std::string number;
+    const std::uint64_t kind = nextSplitMix64(state) % 4;
+    const std::uint64_t bits = nextSplitMix64(state);
+    const double value =
+        kind == 0 ? std::bit_cast<double>(bits) : static_cast<double>(bits >> 11) * 0x1p-53 * 20.0 - 10.0;
+    if (kind <= 1 && std::isfinite(value)) {
+      number = nextSplitMix64(state) % 2 == 0
+                   ? formatDouble(value)
+                   : (std::snprintf(buffer, sizeof buffer, "%.17g", value), buffer);
+    } else if (kind == 2 && std::isfinite(value)) {
+      std::snprintf(buffer, sizeof buffer, "%.*g", 1 + static_cast<int>(nextSplitMix64(state) % 17), value);
+      number = buffer;
+    } else {
+      if (nextSplitMix64(state) % 3 == 0) number += nextSplitMix64(state) % 2 == 0 ? '-' : '+';
+      const std::size_t length = 1 + nextSplitMix64(state) % 22;
+      for (std::size_t j = 0; j < length; ++j)
+        number.push_back(static_cast<char>('0' + nextSplitMix64(state) % 10));
+      const std::size_t point = nextSplitMix64(state) % (length + 3);
+      if (point <= length) number.insert(number.size() - length + point, 1, '.');
+      if (nextSplitMix64(state) % 3 == 0)
+        number += "e" + std::to_string(static_cast<int>(nextSplitMix64(state) % 41) - 20);
+    }
+    const std::string ending = endings[nextSplitMix64(state) % std::size(endings)];
+    const bool more = nextSplitMix64(state) % 2 == 0;
+    const std::string text = number + ending + (more ? "\nname_of_some_length 0.123456789012345678" : "");
+    double read = -1.0;
+    const char* const end = decimal::readPlainDecimalPrefix(text.data(), text.data() + text.size(), read);
+    const bool plainEnding = ending.empty() || ending[0] == '\n' || ending[0] == ' ' || ending[0] == '\t';
+    if (kind <= 1 && plainEnding && text.size() - number.size() >= 16) {
+      ++written;
+      writtenTaken += end == text.data() + number.size() ? 1 : 0;
+    }
+    if (end == nullptr) {
+      ASSERT_EQ(read, -1.0) << text;
+      continue;
+    }
+    ASSERT_GT(end, text.data()) << text;
+    ASSERT_TRUE(end == text.data() + text.size() || static_cast<unsigned char>(*end - '0') > 9) << text;
+    std::string_view taken(text.data(), static_cast<std::size_t>(end - text.data()));
+    const bool negative = taken[0] == '-';
+    if (taken[0] == '-' || taken[0] == '+') taken.remove_prefix(1);
+    double library = 0.0;
+    ASSERT_TRUE(libraryValue(taken, library)) << text;
+    ASSERT_EQ(bitsOf(read), bitsOf(negative ? -library : library)) << text;
+  }
+  EXPECT_GT(writtenTaken, written - written / 100);
+}
+
 }  // namespace
 }  // namespace vantorel
