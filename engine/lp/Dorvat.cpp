@@ -86,22 +86,10 @@ constexpr int kBlockRuns = 4;
 // Byte ranges of a block known to hold only zero bytes (offsets from its first aligned byte).
 using KnownZero = Dorvat::ZeroRanges;
 
-// Zero-fills bytes [from, to) of the block at `base` but those inside the ranges of `known`.
-void zeroFillOutside(std::byte* base, std::int64_t from, std::int64_t to, const KnownZero& known) {
-  for (int k = 0; k < known.count && from < to; ++k) {
-    const std::int64_t b = std::max(known.begin[k], from);
-    const std::int64_t e = std::min(known.end[k], to);
-    if (b >= e) continue;
-    if (b > from) std::memset(base + from, 0, static_cast<std::size_t>(b - from));
-    from = e;
-  }
-  if (to > from) std::memset(base + from, 0, static_cast<std::size_t>(to - from));
-}
-
 // Value-initialises (zero-fills) the first `zeroed` of `elements` elements of type T at `at`
-// (offset `offset` of the block) and returns the run; the others only begin their lifetime,
-// their bytes left as they are. Bytes inside the ranges of `known` (when given) hold zeros
-// already and are not written again (for the trivial element types of a block,
+// (offset `offset` of the block at `base`) and returns the run; the others only begin their
+// lifetime, their bytes left as they are. Bytes inside the ranges of `known` (when given) hold
+// zeros already and are not written again (for the trivial element types of a block,
 // value-initialisation is zero-filling).
 template <class T>
 T* partlyZeroFilledRun(std::byte* at, std::int64_t elements, std::int64_t zeroed, const KnownZero* known,
@@ -111,10 +99,20 @@ T* partlyZeroFilledRun(std::byte* at, std::int64_t elements, std::int64_t zeroed
   if (known == nullptr || known->count == 0) {
     std::uninitialized_value_construct_n(run, static_cast<std::size_t>(zeroed));
     std::uninitialized_default_construct_n(run + zeroed, static_cast<std::size_t>(elements - zeroed));
-  } else {
-    std::uninitialized_default_construct_n(run, static_cast<std::size_t>(elements));
-    zeroFillOutside(at - offset, offset, offset + zeroed * static_cast<std::int64_t>(sizeof(T)), *known);
+    return std::launder(run);
   }
+  std::uninitialized_default_construct_n(run, static_cast<std::size_t>(elements));
+  const std::int64_t to = offset + zeroed * static_cast<std::int64_t>(sizeof(T));
+  std::int64_t from = offset;
+  std::byte* const base = at - offset;
+  for (int k = 0; k < known->count && from < to; ++k) {
+    const std::int64_t b = std::max(known->begin[k], from);
+    const std::int64_t e = std::min(known->end[k], to);
+    if (b >= e) continue;
+    if (b > from) std::memset(base + from, 0, static_cast<std::size_t>(b - from));
+    from = e;
+  }
+  if (to > from) std::memset(base + from, 0, static_cast<std::size_t>(to - from));
   return std::launder(run);
 }
 
@@ -586,16 +584,15 @@ void Dorvat::recordZeroAfterRowFreeSolve(int lastT, int lastA, int firstUnwritte
     const std::int64_t at = reinterpret_cast<const std::byte*>(x.checkedRange(0, size - 1)) - first;
     add(at + from * width, at + to * width);
   };
-  // In the order forEachWorkArray places them (then the insertion moves nothing). Row 1's cells
-  // 1..last of a tableau are its cells N2 + 1..N2 + last.
+  // Row 1's cells 1..last of a tableau are its cells N2 + 1..N2 + last.
   const std::int64_t stride = N2;
   const std::int64_t all = std::numeric_limits<std::int64_t>::max();
-  for (const LpArray<double>* x : {&APERTURB, &TLB, &PLB, &TESTSOL, &BestSolution, &TUB})
-    addElements(*x, firstUnwritten, all);
   addElements(T, 0, stride + 1);
   addElements(T, stride + lastT + 1, all);
   addElements(A, 0, stride + 1);
   addElements(A, stride + lastA + 1, all);
+  for (const LpArray<double>* x : {&APERTURB, &TLB, &PLB, &TESTSOL, &BestSolution, &TUB})
+    addElements(*x, firstUnwritten, all);
   for (const LpArray<int>* x : {&JLIST, &INTLIST, &KSIGN, &LOCI}) addElements(*x, firstUnwritten, all);
 }
 
