@@ -559,13 +559,15 @@ void Dorvat::allocateLpWorkArrays(int n, int m) {
   userSign.fill(1);
 }
 
-void Dorvat::recordZeroAfterRowFreeSolve(int lastT, int lastA, int firstUnwritten) {
+void Dorvat::recordTableauxZeroOutsideRowOne(int lastT, int lastA) {
+  // Row 1's cells 1..last of a tableau are its cells N2 + 1..N2 + last; the cells before and
+  // after them are zero.
   const std::byte* first = workArrayBytes();
   ZeroRanges& known = workZeroRanges_;
   known.count = 0;
-  // Bytes [b, e) of the block, kept sorted by insertion.
   auto add = [&known](std::int64_t b, std::int64_t e) {
-    if (e <= b || known.count == ZeroRanges::kMax) return;
+    if (e <= b) return;
+    // Kept sorted (insertion into at most four).
     int k = known.count++;
     for (; k > 0 && known.begin[k - 1] > b; --k) {
       known.begin[k] = known.begin[k - 1];
@@ -574,26 +576,15 @@ void Dorvat::recordZeroAfterRowFreeSolve(int lastT, int lastA, int firstUnwritte
     known.begin[k] = b;
     known.end[k] = e;
   };
-  // Elements [from, to) of x.
-  auto addElements = [&add, first](const auto& x, std::int64_t from, std::int64_t to) {
-    const std::int64_t size = x.size();
-    from = std::min(from, size);
-    to = std::min(to, size);
-    if (from >= to) return;
-    constexpr auto width = static_cast<std::int64_t>(sizeof(*x.checkedRange(0, 0)));
-    const std::int64_t at = reinterpret_cast<const std::byte*>(x.checkedRange(0, size - 1)) - first;
-    add(at + from * width, at + to * width);
-  };
-  // Row 1's cells 1..last of a tableau are its cells N2 + 1..N2 + last.
   const std::int64_t stride = N2;
-  const std::int64_t all = std::numeric_limits<std::int64_t>::max();
-  addElements(T, 0, stride + 1);
-  addElements(T, stride + lastT + 1, all);
-  addElements(A, 0, stride + 1);
-  addElements(A, stride + lastA + 1, all);
-  for (const LpArray<double>* x : {&APERTURB, &TLB, &PLB, &TESTSOL, &BestSolution, &TUB})
-    addElements(*x, firstUnwritten, all);
-  for (const LpArray<int>* x : {&JLIST, &INTLIST, &KSIGN, &LOCI}) addElements(*x, firstUnwritten, all);
+  constexpr auto width = static_cast<std::int64_t>(sizeof(double));
+  for (const auto& [x, last] : {std::pair<const LpArray<double>*, int>{&T, lastT}, {&A, lastA}}) {
+    const std::int64_t size = x->size();
+    if (size < 1) continue;
+    const std::int64_t at = reinterpret_cast<const std::byte*>(x->checkedRange(0, size - 1)) - first;
+    add(at, at + std::min(size, stride + 1) * width);
+    add(at + std::min(size, stride + last + 1) * width, at + size * width);
+  }
 }
 
 std::byte* Dorvat::quietArrayBytes() {

@@ -317,22 +317,20 @@ class Dorvat {
     quietDirtyEnd_ = std::max(quietDirtyEnd_, quietUsedBytes_);
   }
   // Byte ranges of the work block (offsets from workArrayBytes()), sorted and disjoint, that
-  // hold only zero bytes since the last solve: a solve that writes little of its zero-filled
-  // arrays (the direct route writes row 1 of T and of A and the first N + 2 elements of the
-  // column arrays) records the rest of them, and the next
+  // hold only zero bytes since the last solve: a solve that writes little of the tableaux (the
+  // direct route writes row 1 of T and of A alone) records the rest of them, and the next
   // carve zero-fills its zero-filled arrays outside these ranges only. Every carve consumes
   // them (its own writes follow); a replaced block has none.
   struct ZeroRanges {
-    static constexpr int kMax = 16;
+    static constexpr int kMax = 4;
     std::int64_t begin[kMax] = {};
     std::int64_t end[kMax] = {};
     int count = 0;
   };
   ZeroRanges workZeroRanges_;
-  // Records as zero what a solve without rows has not written of the zero-filled arrays (they
-  // were zero-filled by its carve): the cells of T and A outside row 1's columns 1..lastT and
-  // 1..lastA, and the elements from firstUnwritten on of the column arrays it writes.
-  void recordZeroAfterRowFreeSolve(int lastT, int lastA, int firstUnwritten);
+  // Records the cells of T and A outside row 1's columns 1..lastT and 1..lastA as zero (they
+  // were zero-filled by this solve's carve and nothing has written them since).
+  void recordTableauxZeroOutsideRowOne(int lastT, int lastA);
   std::byte workInline_[kInlineWorkBytes + kInlineSlack];
   std::byte userVariableInline_[kInlineUserVariableBytes + kInlineSlack];
   std::byte constraintInline_[kInlineConstraintBytes + kInlineSlack];

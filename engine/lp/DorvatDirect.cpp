@@ -231,10 +231,9 @@ Dorvat::DirectStart Dorvat::solveWithoutRowsDirect() {
   // reinvertAndMark.
   RISKFLAG = 2;
   TRACKPIV = IPIV;
-  // The solve writes row 1 of T (columns 1..NN) and of A (1..N + 1) and no other cell of
-  // either, and elements 0..N + 1 at most of the column arrays (the result check and the final
-  // report write the point's 0..N): the next carve need not fill the rest again.
-  recordZeroAfterRowFreeSolve(nn, n + 1, n + 2);
+  // The solve has written row 1 of T (columns 1..NN) and of A (1..N + 1) and no other cell of
+  // either: the next carve need not fill the rest again.
+  recordTableauxZeroOutsideRowOne(nn, n + 1);
   return DirectStart::Solved;
 }
 

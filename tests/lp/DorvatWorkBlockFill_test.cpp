@@ -10,7 +10,6 @@
 // whole of every zero-filled array must be the same on every side, solve after solve.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -141,10 +140,11 @@ Recorded solveOverPattern(Dorvat& d, NumberEngine& engine, const Job& job, unsig
   // object's own storage and the problem needed a larger block).
   r.words.push_back(ownStorage || d.workArrayBytes() == blockBefore ? 1 : 0);
   // The ranges the solve leaves known to be zero hold only zero bytes.
-  const std::byte* const block = d.workArrayBytes();
+  bool knownZero = true;
   for (int k = 0; k < d.workZeroRanges_.count; ++k)
-    EXPECT_TRUE(std::all_of(block + d.workZeroRanges_.begin[k], block + d.workZeroRanges_.end[k],
-                            [](std::byte b) { return b == std::byte{0}; }));
+    for (std::int64_t b = d.workZeroRanges_.begin[k]; b < d.workZeroRanges_.end[k]; ++b)
+      knownZero = knownZero && d.workArrayBytes()[b] == std::byte{0};
+  EXPECT_TRUE(knownZero);
   for (std::int64_t v :
        {std::int64_t{d.m_Result}, std::int64_t{d.NFEAS}, std::int64_t{d.IPIV}, std::int64_t{d.INCPIV},
         std::int64_t{d.SOLVETRY}, std::int64_t{d.PARAMSET}, std::int64_t{d.RISKFLAG}, std::int64_t{d.RISKERR},
