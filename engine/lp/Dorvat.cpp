@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <limits>
@@ -16,7 +15,6 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
-#include <utility>
 
 #include "log/Format.h"
 #include "lp/LpIntegerBounds.h"
@@ -83,36 +81,13 @@ constexpr int blockRun() {
 }
 constexpr int kBlockRuns = 4;
 
-// Byte ranges of a block known to hold only zero bytes (offsets from its first aligned byte).
-using KnownZero = Dorvat::ZeroRanges;
-
 // Value-initialises (zero-fills) the first `zeroed` of `elements` elements of type T at `at`
-// (offset `offset` of the block at `base`) and returns the run; the others only begin their
-// lifetime, their bytes left as they are. Bytes inside the ranges of `known` (when given) hold
-// zeros already and are not written again (for the trivial element types of a block,
-// value-initialisation is zero-filling).
+// and returns the run; the others only begin their lifetime, their bytes left as they are.
 template <class T>
-T* partlyZeroFilledRun(std::byte* at, std::int64_t elements, std::int64_t zeroed, const KnownZero* known,
-                       std::int64_t offset) {
-  static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_copyable_v<T>);
+T* partlyZeroFilledRun(std::byte* at, std::int64_t elements, std::int64_t zeroed) {
   T* run = reinterpret_cast<T*>(at);
-  if (known == nullptr || known->count == 0) {
-    std::uninitialized_value_construct_n(run, static_cast<std::size_t>(zeroed));
-    std::uninitialized_default_construct_n(run + zeroed, static_cast<std::size_t>(elements - zeroed));
-    return std::launder(run);
-  }
-  std::uninitialized_default_construct_n(run, static_cast<std::size_t>(elements));
-  const std::int64_t to = offset + zeroed * static_cast<std::int64_t>(sizeof(T));
-  std::int64_t from = offset;
-  std::byte* const base = at - offset;
-  for (int k = 0; k < known->count && from < to; ++k) {
-    const std::int64_t b = std::max(known->begin[k], from);
-    const std::int64_t e = std::min(known->end[k], to);
-    if (b >= e) continue;
-    if (b > from) std::memset(base + from, 0, static_cast<std::size_t>(b - from));
-    from = e;
-  }
-  if (to > from) std::memset(base + from, 0, static_cast<std::size_t>(to - from));
+  std::uninitialized_value_construct_n(run, static_cast<std::size_t>(zeroed));
+  std::uninitialized_default_construct_n(run + zeroed, static_cast<std::size_t>(elements - zeroed));
   return std::launder(run);
 }
 
@@ -146,12 +121,10 @@ std::byte* carveBase(const std::unique_ptr<std::byte[]>& block, std::byte* inlin
 // A block that holds no more than `inlineBlock` (when given) is not allocated at all: a fresh
 // solver of a small problem carves its arrays out of its own storage.
 // Returns the bytes the arrays take.
-// Bytes of the block in the ranges of `known` (when given) hold zeros already; a replaced block
-// has none.
 template <class ForEach>
 std::int64_t carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std::int64_t& blockBytes,
-                             BlockGrowth growth = BlockGrowth::ReleaseFirst, std::byte* inlineBlock = nullptr,
-                             const KnownZero* known = nullptr) {
+                             BlockGrowth growth = BlockGrowth::ReleaseFirst,
+                             std::byte* inlineBlock = nullptr) {
   std::int64_t elements[kBlockRuns] = {};
   std::int64_t zeroed[kBlockRuns] = {};
   forEach([&elements, &zeroed](auto& x, std::int64_t count, CarveFill fill = CarveFill::ZeroFilled) {
@@ -176,16 +149,14 @@ std::int64_t carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& bl
     }
     block = std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(bytes + kBlockAlignment));
     blockBytes = bytes;
-    known = nullptr;
   }
-  std::byte* const first = firstAlignedByte(carveBase(block, inlineBlock));
-  std::byte* next = first;
+  std::byte* next = firstAlignedByte(carveBase(block, inlineBlock));
   // Per element type: the next slot of a zero-filled array and of an array written first.
   std::tuple<double*, std::int64_t*, int*, bool*> runs;
   std::tuple<double*, std::int64_t*, int*, bool*> writtenFirst;
   auto place = [&]<class T>(T*& run, T*& rest) {
     constexpr int k = blockRun<T>();
-    run = partlyZeroFilledRun<T>(next, elements[k], zeroed[k], known, next - first);
+    run = partlyZeroFilledRun<T>(next, elements[k], zeroed[k]);
     rest = run + zeroed[k];
     next += elements[k] * widths[k];
   };
@@ -537,11 +508,8 @@ void Dorvat::allocateLpWorkArrays(int n, int m) {
   // grows: a fresh solver allocates once instead of once per array, and a solver that solves
   // again allocates only for a larger problem. Every array is zero-filled as a fresh one is,
   // except those that every use writes before it reads (forEachWorkArray names them).
-  // The ranges of the block an earlier solve left zero are not filled again; this solve's own
-  // writes follow, so they are consumed.
   carveZeroFilled([this, n, m](auto&& visit) { forEachWorkArray(n, m, visit); }, workStorage_,
-                  workStorageBytes_, BlockGrowth::ReleaseFirst, workInline_, &workZeroRanges_);
-  workZeroRanges_.count = 0;
+                  workStorageBytes_, BlockGrowth::ReleaseFirst, workInline_);
   bindQuietArrays(n, m);
   // The arrays of the integer search are sized, zero-filled, by the search itself when it
   // starts (the look-ahead row and column alone are 20 times a tableau row and column): a
@@ -557,34 +525,6 @@ void Dorvat::allocateLpWorkArrays(int n, int m) {
   // The maps of the user variables onto the working columns start as the identity.
   userVariables = n;
   userSign.fill(1);
-}
-
-void Dorvat::recordTableauxZeroOutsideRowOne(int lastT, int lastA) {
-  // Row 1's cells 1..last of a tableau are its cells N2 + 1..N2 + last; the cells before and
-  // after them are zero.
-  const std::byte* first = workArrayBytes();
-  ZeroRanges& known = workZeroRanges_;
-  known.count = 0;
-  auto add = [&known](std::int64_t b, std::int64_t e) {
-    if (e <= b) return;
-    // Kept sorted (insertion into at most four).
-    int k = known.count++;
-    for (; k > 0 && known.begin[k - 1] > b; --k) {
-      known.begin[k] = known.begin[k - 1];
-      known.end[k] = known.end[k - 1];
-    }
-    known.begin[k] = b;
-    known.end[k] = e;
-  };
-  const std::int64_t stride = N2;
-  constexpr auto width = static_cast<std::int64_t>(sizeof(double));
-  for (const auto& [x, last] : {std::pair<const LpArray<double>*, int>{&T, lastT}, {&A, lastA}}) {
-    const std::int64_t size = x->size();
-    if (size < 1) continue;
-    const std::int64_t at = reinterpret_cast<const std::byte*>(x->checkedRange(0, size - 1)) - first;
-    add(at, at + std::min(size, stride + 1) * width);
-    add(at + std::min(size, stride + last + 1) * width, at + size * width);
-  }
 }
 
 std::byte* Dorvat::quietArrayBytes() {

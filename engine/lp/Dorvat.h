@@ -316,21 +316,6 @@ class Dorvat {
     quietDirtyBegin_ = 0;
     quietDirtyEnd_ = std::max(quietDirtyEnd_, quietUsedBytes_);
   }
-  // Byte ranges of the work block (offsets from workArrayBytes()), sorted and disjoint, that
-  // hold only zero bytes since the last solve: a solve that writes little of the tableaux (the
-  // direct route writes row 1 of T and of A alone) records the rest of them, and the next
-  // carve zero-fills its zero-filled arrays outside these ranges only. Every carve consumes
-  // them (its own writes follow); a replaced block has none.
-  struct ZeroRanges {
-    static constexpr int kMax = 4;
-    std::int64_t begin[kMax] = {};
-    std::int64_t end[kMax] = {};
-    int count = 0;
-  };
-  ZeroRanges workZeroRanges_;
-  // Records the cells of T and A outside row 1's columns 1..lastT and 1..lastA as zero (they
-  // were zero-filled by this solve's carve and nothing has written them since).
-  void recordTableauxZeroOutsideRowOne(int lastT, int lastA);
   std::byte workInline_[kInlineWorkBytes + kInlineSlack];
   std::byte userVariableInline_[kInlineUserVariableBytes + kInlineSlack];
   std::byte constraintInline_[kInlineConstraintBytes + kInlineSlack];

@@ -231,9 +231,6 @@ Dorvat::DirectStart Dorvat::solveWithoutRowsDirect() {
   // reinvertAndMark.
   RISKFLAG = 2;
   TRACKPIV = IPIV;
-  // The solve has written row 1 of T (columns 1..NN) and of A (1..N + 1) and no other cell of
-  // either: the next carve need not fill the rest again.
-  recordTableauxZeroOutsideRowOne(nn, n + 1);
   return DirectStart::Solved;
 }
 

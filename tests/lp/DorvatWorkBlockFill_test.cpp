@@ -113,14 +113,7 @@ Recorded solveOverPattern(Dorvat& d, NumberEngine& engine, const Job& job, unsig
   d.m_debug = d.FinalPrint = d.AnyPrint = d.TempPrint = d.InvertPrint = job.traced;
   const bool ownStorage = d.workStorage_ == nullptr;
   std::byte* const blockBefore = d.workArrayBytes();
-  // The whole work block but the ranges an earlier solve left known to be zero.
-  const Dorvat::ZeroRanges& known = d.workZeroRanges_;
-  std::int64_t from = 0;
-  for (int k = 0; k <= known.count; ++k) {
-    const std::int64_t to = k < known.count ? known.begin[k] : d.workStorageBytes_;
-    std::memset(blockBefore + from, pattern, static_cast<std::size_t>(to - from));
-    if (k < known.count) from = known.end[k];
-  }
+  std::memset(blockBefore, pattern, static_cast<std::size_t>(d.workStorageBytes_));
   // The block of the arrays a plain LP solve never writes: the part not known to be zero.
   std::memset(d.quietArrayBytes() + d.quietDirtyBegin_, pattern,
               static_cast<std::size_t>(d.quietDirtyEnd_ - d.quietDirtyBegin_));
@@ -139,12 +132,6 @@ Recorded solveOverPattern(Dorvat& d, NumberEngine& engine, const Job& job, unsig
   // The block must not have been replaced: the solve ran over the pattern (unless it was the
   // object's own storage and the problem needed a larger block).
   r.words.push_back(ownStorage || d.workArrayBytes() == blockBefore ? 1 : 0);
-  // The ranges the solve leaves known to be zero hold only zero bytes.
-  bool knownZero = true;
-  for (int k = 0; k < d.workZeroRanges_.count; ++k)
-    for (std::int64_t b = d.workZeroRanges_.begin[k]; b < d.workZeroRanges_.end[k]; ++b)
-      knownZero = knownZero && d.workArrayBytes()[b] == std::byte{0};
-  EXPECT_TRUE(knownZero);
   for (std::int64_t v :
        {std::int64_t{d.m_Result}, std::int64_t{d.NFEAS}, std::int64_t{d.IPIV}, std::int64_t{d.INCPIV},
         std::int64_t{d.SOLVETRY}, std::int64_t{d.PARAMSET}, std::int64_t{d.RISKFLAG}, std::int64_t{d.RISKERR},
