@@ -235,6 +235,16 @@ class Dorvat {
   // are written before they are read), with less bookkeeping. Only tests turn it off, to run
   // the general steps on the same problems and compare the two.
   bool rowFreeRoute = true;
+  // With rowFreeRoute, the LP phase of a plain load without rows and without trace switches
+  // is written as its end state in two passes over the columns (solveWithoutRowsDirect) instead
+  // of being run step by step. Only tests turn it off, to compare it with the row-free steps.
+  bool directRowFreeRoute = true;
+  // What the direct route did in the last solve: NotTaken when the load, the switches or the
+  // phase were not its own (nothing was changed), StartBuilt when a test of the general steps
+  // declined it after the start tableau was built (the state is buildStartTableau's, and the
+  // general steps went on from it), Solved when it wrote the state the whole phase leaves.
+  enum class DirectStart { NotTaken, StartBuilt, Solved };
+  DirectStart directRouteResult = DirectStart::NotTaken;
 
   // Storage inside the object for the blocks of a small problem (a bounds-only LP of up to
   // 40 variables, a few rows of a few variables): a fresh solver of such a problem allocates
@@ -951,10 +961,17 @@ class Dorvat {
   ReinvertOutcome reinvertAttempt(LpArray<int>& ties, int gsafe, int& markIPIV, int& markINCPIV);
   // Tightens the tolerance set by one step (PARAMSET up to 4).
   void parameterStep();
+  // The TOLRHS that parameterStep sets from the PARAMSET it is called with.
+  static double parameterStepTolRhs(int paramset);
+  // The length of a re-inversion's tie list.
+  static constexpr int kReinvertTieListLength = 31;
   // The dual check after the dual simplex A: true when no reduced cost is below -TOLCOST.
   bool dualCheckPassed();
   // The LP phase of a solve: build, start test, one route, re-inversion check.
   void runLpPhase(int lpOnly);
+  // The LP phase of a plain load without rows written as its end state (DorvatDirect.cpp);
+  // its answer is kept in directRouteResult.
+  DirectStart solveWithoutRowsDirect();
   // Row 1 of T priced from the unperturbed linear objective for the current basis.
   void priceTrueObjective();
   // NewInvert2 as a route of the LP phase calls it (RISKFLAG 2, TRACKPIV); true when it ended

@@ -47,7 +47,6 @@ constexpr int kMaxAttempts = 500;
 constexpr int kMaxCleanups = 4;
 constexpr int kWindow = 9;
 constexpr int kMaxTies = 8;
-constexpr int kTieListLength = 31;
 
 }  // namespace
 
@@ -76,11 +75,15 @@ void Dorvat::restoreRowComplement(int r, int v) {
   if (KSIGN[v] != KSIGNZ[v]) complementRow(r, v);
 }
 
+double Dorvat::parameterStepTolRhs(int paramset) {
+  static constexpr double kTolRhs[4] = {1e-8, 1e-9, 1e-10, 1e-11};
+  return kTolRhs[(paramset < 4 ? paramset + 1 : paramset) - 1];
+}
+
 void Dorvat::parameterStep() {
   TOLCOST = 1e-8;
+  TOLRHS = parameterStepTolRhs(PARAMSET);
   if (PARAMSET < 4) ++PARAMSET;
-  static constexpr double kTolRhs[4] = {1e-8, 1e-9, 1e-10, 1e-11};
-  TOLRHS = kTolRhs[PARAMSET - 1];
   const double t = TOLRHS;
   const double b = 0.1 * t;
   TOLRHSZ = 0.001 * t;
@@ -671,7 +674,7 @@ void Dorvat::NewInvert2() {
   NotInReinvert = false;
   const int gsafe = GSAFECOUNT;
   LpArray<int>& ties = reinvertTies;
-  ties.allocateReusing(kTieListLength);
+  ties.allocateReusing(kReinvertTieListLength);
   // The parameter step is made at entry when the call does not answer a risk stop; the
   // attempt that follows is then the final solve.
   bool finalSolve = false;

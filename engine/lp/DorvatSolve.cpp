@@ -80,8 +80,13 @@ void printCounters(int ipiv, int limpiv, int numtarget) {
 }  // namespace
 
 void Dorvat::runLpPhase(int lpOnly) {
+  // A plain load without rows: its end state written at once, or (when a test of the general
+  // steps declines that) its start tableau built.
+  const DirectStart direct = solveWithoutRowsDirect();
+  directRouteResult = direct;
+  if (direct == DirectStart::Solved) return;
   // 13.1 and 13.2: the starting tableau, risk counters and marks cleared.
-  buildStartTableau();
+  if (direct == DirectStart::NotTaken) buildStartTableau();
   // The report of an optimal end. A re-inversion that ended normally has just made the same
   // report on the same state as its last step; unless a print switch asks for its lines, it
   // is not made a second time.
@@ -232,6 +237,7 @@ void Dorvat::priceTrueObjective() {
 int Dorvat::Solve(int lpOnly, bool firstIntegerFeasible) {
   // Step 1's trace reads switches that the reset leaves alone.
   if (DebugPrint1 && AnyPrint) std::cout << '\n' << "       CALL NEWINVERT2 INSTEAD OF TARGETSOLVE" << '\n';
+  directRouteResult = DirectStart::NotTaken;
   // 1. to 10.
   prepareWorkingProblem(firstIntegerFeasible);
   // A variable whose lower bound lies above its upper bound (or whose bounds are both NaN)

@@ -167,10 +167,20 @@ SolveState solveAndRecord(Dorvat& d, NumberEngine& engine, const Problem& p, int
                          std::int64_t{d.SolutionTrial},
                          std::int64_t{d.INMAP},
                          std::int64_t{d.NUMTARGET},
-                         std::int64_t{d.MSAVE}})
+                         std::int64_t{d.MSAVE},
+                         std::int64_t{d.ILN2},
+                         std::int64_t{d.IRSAVE},
+                         std::int64_t{d.FinalMIP},
+                         std::int64_t{d.ALLINT},
+                         std::int64_t{d.INTEG},
+                         std::int64_t{d.IMAP},
+                         std::int64_t{d.TESTLIST},
+                         std::int64_t{d.BIGRISK},
+                         std::int64_t{d.SMALLRISK},
+                         std::int64_t{d.MipSolSaved}})
     s.scalars.push_back(static_cast<std::uint64_t>(v));
-  for (double v :
-       {d.X0GAP, d.X0_LP, d.TOLRHS, d.TOLCOST, d.PZERO3, d.MAXERROR, d.MAXERRORB, d.TOLBOD, d.PtbMult})
+  for (double v : {d.X0GAP, d.X0_LP, d.TOLRHS, d.TOLCOST, d.PZERO3, d.MAXERROR, d.MAXERRORB, d.TOLBOD,
+                   d.PtbMult, d.X0SCALE, d.MAXFRACERR, d.SENSE, d.TOLRHSZ, d.TOLINT1})
     s.scalars.push_back(bits(v));
   for (int j = 0; j <= d.m_NumberOfVariables; ++j) s.scalars.push_back(bits(d.BestSolution[j]));
   // The user bounds as the solve's clamp left them.
@@ -344,6 +354,112 @@ TEST(DorvatBoundStepsOnly, TakesTheColumnsInPricingOrderAcrossRescans) {
     EXPECT_EQ(sides[0][0].scalars, sides[1][0].scalars) << maxPivots;
     EXPECT_TRUE(sides[0][0].arrays == sides[1][0].arrays) << maxPivots;
   }
+}
+
+TEST(DorvatBoundStepsOnly, DirectRouteGivesTheStepsStateOnRandomProblemsAndReuse) {
+  // The direct route (the end state of the LP phase written at once) against the row-free
+  // steps (directRowFreeRoute off) and the general steps (rowFreeRoute off), on random
+  // bounds-only problems of 1-60 columns mixing finite, fixed, tiny, one-sided, free and
+  // beyond-infinity ranges with zero, -0.0, tiny, huge and ordinary costs, to minimise and to
+  // maximise. Each object solves the box, the same columns with rows, the box again, the box
+  // with moved bounds, the columns as an integer problem and the box once more; every solve
+  // must leave the same state on the three objects.
+  const double costs[] = {0.0, -0.0, 1e-300, -1e-300, 1e-12, -1e-12, 1e300, -1e300, 1.7e308, -1.7e308};
+  std::mt19937_64 g(20261228);
+  auto pick = [&g](int hi) { return std::uniform_int_distribution<int>(0, hi)(g); };
+  auto unit = [&g]() { return std::uniform_real_distribution<double>(0.0, 1.0)(g); };
+  int direct = 0;
+  int declined = 0;
+  int boxes = 0;
+  for (int instance = 0; instance < 2000; ++instance) {
+    const int n = 1 + pick(59);
+    // Half of the boxes keep every range finite (the route takes their bound steps), the
+    // others mix every kind; tiny ranges (which the re-inversion lists otherwise than the
+    // build) and free variables (split in two columns) come in one box in four.
+    const bool finite = pick(1) == 0;
+    const bool tiny = pick(3) == 0;
+    const bool free = pick(3) == 0;
+    Problem box;
+    box.minimize = pick(1) == 0;
+    for (int j = 0; j < n; ++j) {
+      double lo = pick(2) == 0 ? 0.0 : std::round((unit() - 0.5) * 200.0) / 8.0;
+      double hi = lo + 1.0 + std::floor(unit() * 50.0);
+      switch (pick(finite ? 3 : 9)) {
+        case 0:
+          hi = lo;  // fixed
+          break;
+        case 1:
+          if (tiny) hi = lo + (1.0 + 2.0 * unit()) * 1e-9;  // tiny range
+          break;
+        case 2:
+          lo = -0.0, hi = pick(1) == 0 ? 0.0 : 3.0;
+          break;
+        case 4:
+          hi = pick(1) == 0 ? 1e30 : kInf;  // no upper bound
+          break;
+        case 5:
+          lo = pick(1) == 0 ? -1e30 : -kInf;  // no lower bound
+          break;
+        case 6:
+          if (free) lo = -kInf, hi = kInf;  // free
+          break;
+        case 7:
+          if (free) lo = -1e300, hi = 1e300;  // beyond the solver's infinity on both sides
+          break;
+        default:
+          break;
+      }
+      box.lb.push_back(lo);
+      box.ub.push_back(hi);
+      const int costKind = pick(5);
+      box.c.push_back(costKind == 0   ? costs[pick(static_cast<int>(std::size(costs)) - 1)]
+                      : costKind <= 2 ? pick(6) * 0.5 - 1.5
+                                      : (unit() - 0.5) * 20.0);
+    }
+    Problem dense = box;
+    for (int i = 0; i < 3; ++i) {
+      Row row{std::vector<double>(static_cast<std::size_t>(n), 0.0), i % 3, 4.0 + i};
+      for (int j = 0; j < n; ++j) row.coef[static_cast<std::size_t>(j)] = (j + i) % 4 == 0 ? 1.0 : 0.0;
+      dense.rows.push_back(row);
+    }
+    Problem moved = box;
+    for (std::size_t j = 0; j < moved.lb.size(); ++j)
+      if (moved.ub[j] < 1e20 && moved.lb[j] > -1e20) moved.ub[j] = moved.lb[j] + static_cast<double>(j % 3);
+    Problem whole = box;
+    whole.integer.assign(static_cast<std::size_t>(n), true);
+    const int maxPivots = pick(15) == 0 ? 1 + pick(4) : 0;
+    const std::uint64_t seed = g();
+    std::array<std::vector<SolveState>, 3> sides;
+    std::vector<Dorvat::DirectStart> routes;
+    for (int side = 0; side < 3; ++side) {
+      NumberEngine engine(seed);
+      Dorvat d(engine);
+      d.rowFreeRoute = side != 2;
+      d.directRowFreeRoute = side == 0;
+      for (const Problem* p : {&box, &dense, &box, &moved, &whole, &box}) {
+        sides[static_cast<std::size_t>(side)].push_back(solveAndRecord(d, engine, *p, maxPivots, false));
+        if (side == 0 && p != &dense && p != &whole) routes.push_back(d.directRouteResult);
+      }
+    }
+    for (std::size_t k = 0; k < sides[0].size(); ++k) {
+      for (std::size_t other = 1; other < 3; ++other) {
+        ASSERT_EQ(sides[0][k].scalars, sides[other][k].scalars)
+            << "instance " << instance << " solve " << k << " against side " << other;
+        ASSERT_TRUE(sides[0][k].arrays == sides[other][k].arrays)
+            << "instance " << instance << " solve " << k << " against side " << other
+            << ": first difference at " << firstDifference(sides[0][k].arrays, sides[other][k].arrays);
+      }
+    }
+    for (Dorvat::DirectStart r : routes) {
+      direct += r == Dorvat::DirectStart::Solved ? 1 : 0;
+      declined += r == Dorvat::DirectStart::StartBuilt ? 1 : 0;
+      ++boxes;
+    }
+  }
+  // The route writes the ends of many boxes and declines many (unbounded ranges, pivot
+  // limits, tiny ranges, no listed column).
+  EXPECT_GT(direct, boxes / 3);
+  EXPECT_GT(declined, boxes / 10);
 }
 
 }  // namespace

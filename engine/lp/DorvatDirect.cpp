@@ -1,0 +1,237 @@
+// Dorvat::solveWithoutRowsDirect: the LP phase of a problem without constraint rows, written
+// as its end state.
+//
+// Without rows every listed column is nonbasic and stays so; the phase's steps (the start
+// tableau, the start test, the primal route's bound steps or the dual route's empty run, the
+// re-inversion with its tightened tolerances, the in-place attempt on the undrifted row 1, the
+// dual simplex A's empty run and the final report) only decide which columns end at their
+// upper bound and sum the objective constant. This route computes that end state in two passes
+// over the columns, with the same values, operations, orders and draws:
+//   1. the start tableau's column pass (working bounds, the objective moved into columns
+//      2..N + 1 and multiplied by SENSE, the shifted constant in column order, the column list,
+//      the cleared tabu and basis counts), and the re-inversion's snapshot of each unlisted
+//      column;
+//   2. over the listed columns in column order: the perturbed cost (the same draws, reserved in
+//      one step), its bound step when the primal route would take one (the cost's sign bit and
+//      the kind negated), the snapshot, and the objective constant as the re-inversion sums it
+//      (the stored constant plus each complemented column's cost times its range).
+// The tests of the general steps are made on the way: which route the start test takes, that
+// no bound step would end the run early (an unbounded range, the pivot limit) and that the
+// re-inversion's classification finds no cost below its tolerance. When one of them fails, the
+// bound steps are taken back and the start tableau is left exactly as the build leaves it, for
+// the general steps to go on from.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "lp/Dorvat.h"
+#include "platform/Numbers.h"
+#include "search/NumberEngine.h"
+
+namespace vantorel {
+
+Dorvat::DirectStart Dorvat::solveWithoutRowsDirect() {
+  // The loads and switches the route covers: no row, integer column, target or free variable,
+  // no trace (every step's text is left to the general steps), no parameter that lets a step
+  // end the run at once.
+  if (!(rowFreeRoute && directRowFreeRoute && plainRowFreeLoad && M == 0 && MM == 1 && N >= 1)) {
+    return DirectStart::NotTaken;
+  }
+  if (AnyPrint || TempPrint || DebugPrint0 || DebugPrint1 || DualPrint || InvertPrint || FinalPrint) {
+    return DirectStart::NotTaken;
+  }
+  if (!(TOLRHS >= 0) || LIMPIV < 0 || BIGRISK < 0 || MINEXCESS < 0 || PARAMSET < 0 || PARAMSET > 4) {
+    return DirectStart::NotTaken;
+  }
+  // The re-inversion's parameter step comes before its attempt, which lists the columns by the
+  // new PZERO3 (and keeps a working lower bound that lies within the new PZERO of its loaded
+  // one): the route is declined when a column would be listed otherwise than the build lists it.
+  const double tolRhsAfter = parameterStepTolRhs(PARAMSET);
+  const double pzeroAfter = nanMin(1e-16, 0.0001 * (0.1 * tolRhsAfter));
+  const double pzero3After = 3 * pzeroAfter;
+  if (0 > pzeroAfter) return DirectStart::NotTaken;
+  const double tolCostAfter = nanMax(1e-8, tolRhsAfter);
+
+  // buildStartTableau and presetWithoutRows: the counters.
+  FinalMIP = false;
+  IMAP = 0;
+  INMAP = 0;
+  IRSAVE = 0;
+  IR = 0;
+  NFEAS = 1;
+  IPIV = 0;
+  NUMV = M + N;
+  X0SCALE = 1.0;
+  INTEG = 0;
+  ALLINT = 0;
+  // 1. The column pass (presetWithoutRows' own, each coefficient read from cell j before the
+  // cell j + 1 it moves to is written) with the snapshot of every unlisted column: the
+  // re-inversion leaves its kind and its LOCI of 0.
+  const int n = N;
+  const double* plb = PLB.checkedRange(1, n);
+  const double* pub = PUB.checkedRange(1, n);
+  double* tlb = TLB.checkedRange(1, n);
+  double* tub = TUB.checkedRange(1, n);
+  double* objective = A.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + n + 1) + N2;
+  int* loci = LOCI.checkedRange(1, n);
+  int* ksign = KSIGN.checkedRange(1, n);
+  int* jlist = JLIST.checkedRange(2, n + 1);
+  int* basisCounts = CNGBASIS.checkedRange(1, std::int64_t{n} + 1);
+  std::int64_t* tabu = TABU.checkedRange(1, std::int64_t{n} + 1);
+  int* ksignz = KSIGNZ.checkedRange(1, n);
+  int* locz = LOCZ.checkedRange(1, n);
+  const double sense = SENSE;
+  const double pzero = PZERO;
+  const double pzero3 = PZERO3;
+  double rhs = 0.0;
+  int nn = 1;
+  bool relisted = false;  // a column the re-inversion would list otherwise
+  double next = objective[1];
+  for (int j = 1; j <= n; ++j) {
+    const double lower = plb[j];
+    const double range = pub[j] > lptol::INF_MINUS_1 ? lptol::INF : pub[j] - lower;
+    tlb[j] = lower;
+    tub[j] = range;
+    const double coef = next;
+    next = objective[j + 1];
+    if (std::fabs(lower) > pzero) rhs = rhs - lower * coef;
+    objective[j + 1] = sense * coef;
+    loci[j] = 0;
+    relisted = relisted | (!(range < pzero) & ((range > pzero3After) != (range > pzero3)));
+    if (range > pzero3) {
+      ++nn;
+      loci[j] = -nn;
+      jlist[nn] = j;
+    } else {
+      if (range < pzero) ksign[j] += 100;
+      ksignz[j] = ksign[j];
+      locz[j] = 0;
+    }
+    basisCounts[j] = 0;
+    tabu[j] = 0;
+  }
+  basisCounts[n + 1] = 0;
+  tabu[n + 1] = 0;
+  objective[1] = SENSE * rhs;
+  NN = nn;
+  NUMINT = 0;
+  NNFULL = NN;
+  IDUFEAS = 0;
+  PtbMult = lptol::PTB_MULT;
+  double* trow = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + NN) + N2;
+  trow[1] = objective[1];
+  // The rest of the build; a tableau without a listed column is left to the general steps.
+  auto finishBuild = [this] {
+    X0GAP = IPURE == 1 ? nanMax(X0GAP, PtbMult - PtbMultSubtract) : nanMax(X0GAP, 64.0);
+    RISKERR = 0;
+    INCPIV = 0;
+    MSAVE = MM;
+    NUMINVERT = 0;
+    RISKFLAG = 0;
+  };
+  if (nn < 2) {
+    finishBuild();
+    return DirectStart::StartBuilt;
+  }
+
+  // 2. The listed columns: the perturbed cost (perturbLinearObjective's draw and operations),
+  // the start test's counts, the bound step the primal route takes when the cost lies below
+  // -TOLRHS (its sign bit and the kind's sign flipped, as the one-pass bound steps flip them),
+  // the snapshot, and the objective constant of the re-inversion.
+  double* perturbed = APERTURB.checkedRange(2, std::int64_t{n} + 1);
+  const std::uint64_t start = rand.reserveDraws(static_cast<std::uint64_t>(nn - 1));
+  const double multiplier = PtbMult;
+  constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
+  const bool powerOfTwo = multiplier >= 1.0 && multiplier <= 0x1p1000 &&
+                          (std::bit_cast<std::uint64_t>(multiplier) & kFraction) == 0;
+  const double reciprocal = powerOfTwo ? 1.0 / multiplier : 0.0;
+  const double tolCost = TOLCOST;
+  const double stepLimit = -TOLRHS;
+  bool belowAtStart = false;  // a cost below -TOLCOST: the start is not dual feasible
+  int zerosAtStart = 0;
+  std::int64_t entering = 0;
+  bool blocked = false;     // an entering column of unbounded range
+  bool belowAtEnd = false;  // a final cost below the re-inversion's -TOLCOST
+  double constant = objective[1];
+  for (int c = 2; c <= nn; ++c) {
+    const int j = jlist[c];
+    const double coef = objective[j + 1];
+    const double u = NumberEngine::unitDraw(start, static_cast<std::uint64_t>(c - 1));
+    double d = powerOfTwo ? (u + 1.0) * reciprocal : (u + 1.0) / multiplier;
+    d = std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) ^ (std::uint64_t{coef < 0} << 63));
+    const double cost = coef * multiplier + d;
+    perturbed[j + 1] = cost;
+    belowAtStart = belowAtStart | (cost < -tolCost);
+    zerosAtStart += std::fabs(cost) < tolCost ? 1 : 0;
+    const std::uint64_t step = cost < stepLimit ? 1 : 0;
+    entering += static_cast<std::int64_t>(step);
+    const double range = tub[j];
+    blocked = blocked | ((step != 0) & (range > lptol::HALF_INF));
+    const double final = std::bit_cast<double>(std::bit_cast<std::uint64_t>(cost) ^ (step << 63));
+    trow[c] = final;
+    const auto mask = static_cast<unsigned>(0 - step);
+    const int kind = static_cast<int>((static_cast<unsigned>(ksign[j]) ^ mask) + static_cast<unsigned>(step));
+    ksign[j] = kind;
+    ksignz[j] = kind;
+    locz[j] = -c;
+    const double moved = constant + final * range;
+    constant = step != 0 ? moved : constant;
+    belowAtEnd = belowAtEnd | (final < -tolCostAfter);
+  }
+  // The start test: dual feasible with at most 10 zero costs takes the dual route, on which no
+  // bound step is taken.
+  const bool dualRoute = !belowAtStart && zerosAtStart < 11;
+  const bool declined = relisted || belowAtEnd || (dualRoute && entering > 0) ||
+                        (!dualRoute && (blocked || entering >= LIMPIV || entering >= lptol::NO_PIVOT_LIMIT));
+  if (declined) {
+    // The bound steps taken back: row 1 and the kinds as the build leaves them.
+    for (int c = 2; c <= nn; ++c) {
+      const int j = jlist[c];
+      const double cost = perturbed[j + 1];
+      const std::uint64_t step = cost < stepLimit ? 1 : 0;
+      trow[c] = cost;
+      const auto mask = static_cast<unsigned>(0 - step);
+      ksign[j] = static_cast<int>((static_cast<unsigned>(ksign[j]) ^ mask) + static_cast<unsigned>(step));
+    }
+    finishBuild();
+    return DirectStart::StartBuilt;
+  }
+  finishBuild();
+
+  // The route (runLpPhase): its bound steps' counts, or the dual simplex A's empty run.
+  SolutionTrial = 1;
+  if (!dualRoute) {
+    ILN2 = LN2;
+    IPIV += static_cast<int>(entering);
+  }
+  // The re-inversion (NewInvert2): the parameter step, one attempt in place and the dual
+  // simplex A's empty run, then the final report.
+  NotInReinvert = false;
+  reinvertTies.allocateReusing(kReinvertTieListLength);
+  parameterStep();
+  BIGRISK = BIGRISK0;
+  SMALLRISK = SMALLRISK0;
+  MAXFRACERR = MAXFRACERR0;
+  SOLVETRY = 1;
+  IRSAVE = 0;
+  IR = 0;
+  IS = 0;
+  NUMINT = 0;
+  X0GAP = nanMax(X0GAP, IPURE == 1 ? PtbMult - PtbMultSubtract : PtbMult / 2.0);
+  trow[1] = constant;
+  RISKERR = 0;
+  INCPIV = 0;
+  IDUFEAS = 1;
+  JJ = 2;
+  NFEAS = 2;
+  X0_LP = constant;
+  STORELP = true;
+  Wrapup();
+  NotInReinvert = true;
+  // reinvertAndMark.
+  RISKFLAG = 2;
+  TRACKPIV = IPIV;
+  return DirectStart::Solved;
+}
+
+}  // namespace vantorel
