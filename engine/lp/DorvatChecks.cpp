@@ -140,6 +140,18 @@ void Dorvat::SetAndCheck(int lpOnly) {
     auto select = [](__m128d mask, __m128d a, __m128d b) {
       return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
     };
+    // A pair of continuous variables: each value clamped into its bounds and stored back, and
+    // the value to report (the lower bound where both lie within the tolerance of zero).
+    auto checkContinuousPair = [&](int j) {
+      const __m128d lower = _mm_loadu_pd(plb + j);
+      const __m128d upper = _mm_loadu_pd(pub + j);
+      __m128d v = _mm_loadu_pd(testsol + j);
+      v = _mm_min_pd(upper, _mm_max_pd(lower, v));
+      _mm_storeu_pd(testsol + j, v);
+      const __m128d atZero = _mm_and_pd(_mm_cmple_pd(_mm_and_pd(v, magnitudeBits), tolerance),
+                                        _mm_cmplt_pd(_mm_and_pd(lower, magnitudeBits), tolerance));
+      return select(atZero, lower, v);
+    };
     // Whether either of the pair's kinds is integer (|KSIGN| = 2).
     auto anyInteger = [two, minusTwo](const int* kinds) {
       const __m128i k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kinds));
@@ -164,14 +176,7 @@ void Dorvat::SetAndCheck(int lpOnly) {
           check(j + 1);
           value = _mm_loadu_pd(best + j);
         } else {
-          const __m128d lower = _mm_loadu_pd(plb + j);
-          const __m128d upper = _mm_loadu_pd(pub + j);
-          __m128d v = _mm_loadu_pd(testsol + j);
-          v = _mm_min_pd(upper, _mm_max_pd(lower, v));
-          _mm_storeu_pd(testsol + j, v);
-          const __m128d atZero = _mm_and_pd(_mm_cmple_pd(_mm_and_pd(v, magnitudeBits), tolerance),
-                                            _mm_cmplt_pd(_mm_and_pd(lower, magnitudeBits), tolerance));
-          value = select(atZero, lower, v);
+          value = checkContinuousPair(j);
         }
         // The map back: the value where the sign is positive, 0 - value elsewhere (which
         // keeps a zero positive).
@@ -193,14 +198,7 @@ void Dorvat::SetAndCheck(int lpOnly) {
         check(j + 1);
         continue;
       }
-      const __m128d lower = _mm_loadu_pd(plb + j);
-      const __m128d upper = _mm_loadu_pd(pub + j);
-      __m128d v = _mm_loadu_pd(testsol + j);
-      v = _mm_min_pd(upper, _mm_max_pd(lower, v));
-      _mm_storeu_pd(testsol + j, v);
-      const __m128d atZero = _mm_and_pd(_mm_cmple_pd(_mm_and_pd(v, magnitudeBits), tolerance),
-                                        _mm_cmplt_pd(_mm_and_pd(lower, magnitudeBits), tolerance));
-      _mm_storeu_pd(best + j, select(atZero, lower, v));
+      _mm_storeu_pd(best + j, checkContinuousPair(j));
     }
   }
 #endif

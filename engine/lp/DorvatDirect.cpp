@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "lp/Dorvat.h"
+#include "lp/DorvatRowFreeColumns.h"
 #include "platform/Numbers.h"
 #include "search/NumberEngine.h"
 
@@ -84,32 +85,21 @@ Dorvat::DirectStart Dorvat::solveWithoutRowsDirect() {
   const double pzero = PZERO;
   const double pzero3 = PZERO3;
   double rhs = 0.0;
-  int nn = 1;
   bool relisted = false;  // a column the re-inversion would list otherwise
-  double next = objective[1];
-  for (int j = 1; j <= n; ++j) {
-    const double lower = plb[j];
-    const double range = pub[j] > lptol::INF_MINUS_1 ? lptol::INF : pub[j] - lower;
-    tlb[j] = lower;
-    tub[j] = range;
-    const double coef = next;
-    next = objective[j + 1];
-    if (std::fabs(lower) > pzero) rhs = rhs - lower * coef;
-    objective[j + 1] = sense * coef;
-    loci[j] = 0;
-    relisted = relisted | (!(range < pzero) & ((range > pzero3After) != (range > pzero3)));
-    if (range > pzero3) {
-      ++nn;
-      loci[j] = -nn;
-      jlist[nn] = j;
-    } else {
-      if (range < pzero) ksign[j] += 100;
-      ksignz[j] = ksign[j];
-      locz[j] = 0;
-    }
-    basisCounts[j] = 0;
-    tabu[j] = 0;
-  }
+  // The build's column pass; each column then takes the cleared counts and, when it is left
+  // unlisted, the re-inversion's snapshot of its kind (with the 100 a negative range
+  // adds) and of its LOCI.
+  const int nn = lprowfree::boundAndListWithoutRows<true>(
+      n, plb, pub, tlb, tub, objective, loci, ksign, jlist, sense, pzero, pzero3, rhs,
+      [&](int j, double range, bool listed) {
+        relisted = relisted | (!(range < pzero) & ((range > pzero3After) != (range > pzero3)));
+        if (!listed) {
+          ksignz[j] = ksign[j];
+          locz[j] = 0;
+        }
+        basisCounts[j] = 0;
+        tabu[j] = 0;
+      });
   basisCounts[n + 1] = 0;
   tabu[n + 1] = 0;
   objective[1] = SENSE * rhs;

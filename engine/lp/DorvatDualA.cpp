@@ -232,6 +232,15 @@ void Dorvat::dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURH
   double rhsMin = RHSMIN;
   double tabuRhs = TABURHS;
   int irTabu = IRTABU;
+  // A screened row's offer to the running results: the least violation, and the least among
+  // the rows whose variable is not tabu.
+  auto offer = [&](int i, int v, double offered) {
+    rhsMin = nanMin(rhsMin, offered);
+    if (offered < tabuRhs && (TABU[v] <= NPIVRUN || CNGBASIS[v] <= SMALLCHANGE)) {
+      tabuRhs = offered;
+      irTabu = i;
+    }
+  };
   // The violated rows with their violations, in row order, for the row choice that follows.
   if (screenedRows_.size() < static_cast<std::size_t>(MM)) {
     screenedRows_.resize(static_cast<std::size_t>(MM));
@@ -240,6 +249,15 @@ void Dorvat::dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURH
   int* listedRow = screenedRows_.data();
   double* listedViolation = screenedViolations_.data();
   int listed = 0;
+  // The running results written back once, and the count of listed rows for the row choice:
+  // with TOLRHS >= 0 a row lies either below -TOLRHS or above TOLRHS, never both, and every row
+  // the row choice can take is on the list (its threshold lies at or below -TOLRHS).
+  auto writeBack = [&] {
+    RHSMIN = rhsMin;
+    TABURHS = tabuRhs;
+    IRTABU = irTabu;
+    screenedCount_ = tolRhs >= 0 ? listed : -1;
+  };
   // When every row's variable indexes the ranges (as a consistent basis has it), the line scan
   // lists the violated rows with their violations, computed as the loop below computes them,
   // and only those rows take part in the running results: a row that is not violated offers
@@ -253,16 +271,9 @@ void Dorvat::dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURH
       const int i = listedRow[k];
       const int v = ilist[i];
       const double offered = listedViolation[k];
-      rhsMin = nanMin(rhsMin, offered);
-      if (offered < tabuRhs && (TABU[v] <= NPIVRUN || CNGBASIS[v] <= SMALLCHANGE)) {
-        tabuRhs = offered;
-        irTabu = i;
-      }
+      offer(i, v, offered);
     }
-    RHSMIN = rhsMin;
-    TABURHS = tabuRhs;
-    IRTABU = irTabu;
-    screenedCount_ = tolRhs >= 0 ? listed : -1;
+    writeBack();
     return;
   }
   listed = 0;
@@ -299,18 +310,9 @@ void Dorvat::dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURH
     listedRow[listed] = i;
     listedViolation[listed] = offered;
     listed += violated ? 1 : 0;
-    rhsMin = nanMin(rhsMin, offered);
-    if (offered < tabuRhs && (TABU[v] <= NPIVRUN || CNGBASIS[v] <= SMALLCHANGE)) {
-      tabuRhs = offered;
-      irTabu = i;
-    }
+    offer(i, v, offered);
   }
-  RHSMIN = rhsMin;
-  TABURHS = tabuRhs;
-  IRTABU = irTabu;
-  // With TOLRHS >= 0 a row lies either below -TOLRHS or above TOLRHS, never both, and every
-  // row the row choice can take is on the list (its threshold lies at or below -TOLRHS).
-  screenedCount_ = tolRhs >= 0 ? listed : -1;
+  writeBack();
 }
 
 void Dorvat::dualChooseRow(double RHSMIN, double TABURHS, int IRTABU) {

@@ -24,56 +24,12 @@
 #include <cstdint>
 
 #include "lp/Dorvat.h"
+#include "lp/DorvatRowFreeColumns.h"
 #include "lp/LpIntegerBounds.h"
 #include "platform/Numbers.h"
 #include "search/NumberEngine.h"
 
 namespace vantorel {
-
-namespace {
-
-// The column pass of a problem without rows or integer columns: each column's working bounds
-// (its lower bound and its range, INF for an infinite upper bound), the objective constant's
-// shift by lower * coefficient in column order, the coefficient multiplied by SENSE, and the
-// column list (a listed column gets its place in LOCI as a negative number, a column of
-// negative range has 100 added to its KSIGN). With kMovedUp the coefficient of column j stands
-// in cell j and moves to cell j + 1 (each cell is read before it is written), otherwise it
-// stands in cell j + 1 already. rhs takes the shifts; each(j) is the caller's own work on the
-// column. Returns NN, the list's last place.
-template <bool kMovedUp, class Each>
-int boundAndListWithoutRows(int n, const double* plb, const double* pub, double* tlb, double* tub,
-                            double* objective, int* loci, int* ksign, int* jlist, double sense, double pzero,
-                            double pzero3, double& rhs, Each each) {
-  int nn = 1;
-  [[maybe_unused]] double next = objective[1];
-  for (int j = 1; j <= n; ++j) {
-    const double lower = plb[j];
-    const double range = pub[j] > lptol::INF_MINUS_1 ? lptol::INF : pub[j] - lower;
-    tlb[j] = lower;
-    tub[j] = range;
-    double coef;
-    if constexpr (kMovedUp) {
-      coef = next;
-      next = objective[j + 1];
-    } else {
-      coef = objective[j + 1];
-    }
-    if (std::fabs(lower) > pzero) rhs = rhs - lower * coef;
-    objective[j + 1] = sense * coef;
-    loci[j] = 0;
-    if (range > pzero3) {
-      ++nn;
-      loci[j] = -nn;
-      jlist[nn] = j;
-    } else if (range < pzero) {
-      ksign[j] += 100;
-    }
-    each(j);
-  }
-  return nn;
-}
-
-}  // namespace
 
 using lpbounds::fractionOff;
 
@@ -255,8 +211,9 @@ void Dorvat::boundAndListColumnsWithoutRows() {
   int* ksign = KSIGN.checkedRange(1, n);
   int* jlist = JLIST.checkedRange(2, n + 1);
   double rhs = objective[1];
-  const int nn = boundAndListWithoutRows<false>(n, plb, pub, tlb, tub, objective, loci, ksign, jlist, SENSE,
-                                                PZERO, PZERO3, rhs, [](int) {});
+  const int nn =
+      lprowfree::boundAndListWithoutRows<false>(n, plb, pub, tlb, tub, objective, loci, ksign, jlist, SENSE,
+                                                PZERO, PZERO3, rhs, [](int, double, bool) {});
   objective[1] = SENSE * rhs;
   NN = nn;
   NUMINT = 0;
@@ -292,8 +249,9 @@ void Dorvat::presetWithoutRows() {
   int* basisCounts = CNGBASIS.checkedRange(1, std::int64_t{n} + 1);
   std::int64_t* tabu = TABU.checkedRange(1, std::int64_t{n} + 1);
   double rhs = 0.0;
-  const int nn = boundAndListWithoutRows<true>(n, plb, pub, tlb, tub, objective, loci, ksign, jlist, SENSE,
-                                               PZERO, PZERO3, rhs, [basisCounts, tabu](int j) {
+  const int nn =
+      lprowfree::boundAndListWithoutRows<true>(n, plb, pub, tlb, tub, objective, loci, ksign, jlist, SENSE,
+                                               PZERO, PZERO3, rhs, [basisCounts, tabu](int j, double, bool) {
                                                  basisCounts[j] = 0;
                                                  tabu[j] = 0;
                                                });
