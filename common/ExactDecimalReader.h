@@ -376,15 +376,19 @@ inline constexpr std::array<unsigned char, 32> kLeadingBytes = {
       std::memcpy(&word, p + e - 8, sizeof word);
       word &= ~std::uint64_t{0} << (8 * (24 - e));
       const std::uint64_t lastDigits = eightDigitsValue(word);
-      w = firstSixteen * kUnsignedPowersOfTen[static_cast<std::size_t>(e - 16)] + lastDigits -
-          9U * integerPart * kUnsignedPowersOfTen[static_cast<std::size_t>(n)];
-      q = -n;
       if (k + n > 19) {
         // Leading zeros (before and after the point) carry no digit of w.
         int zeros = 0;
         for (const char* c = p; c < p + e && (*c == '0' || *c == '.'); ++c) zeros += *c == '0' ? 1 : 0;
         if (k + n - zeros > 19) return nullptr;
       }
+      // Past the test above, either n is at most 18 or the integer digits are all leading zeros
+      // (a nonzero one would end the zeros with at least n + 1 > 19 digits still to come) and
+      // the integer part is 0, which takes no power of ten: the table holds 10^0 .. 10^19 only.
+      const std::uint64_t integerTerm =
+          integerPart == 0 ? 0 : 9U * integerPart * kUnsignedPowersOfTen[static_cast<std::size_t>(n)];
+      w = firstSixteen * kUnsignedPowersOfTen[static_cast<std::size_t>(e - 16)] + lastDigits - integerTerm;
+      q = -n;
     }
   }
   const char* end = p + e;

@@ -384,5 +384,23 @@ TEST(ExactDecimalReader, PrefixReaderReadsAsFromCharsUpToTheDigitsEnd) {
   EXPECT_GT(writtenTaken, written - written / 100);
 }
 
+TEST(ExactDecimalReader, PrefixReaderTakesLongFractionsBehindLeadingZeros) {
+  // 20 to 22 fraction digits, brought within 19 significant digits by their leading zeros: the
+  // widest fractions the prefix reader takes, past its table of powers of ten.
+  for (const std::string number : {"0.0000123456789012345678", "0.0000000000000000000012",
+                                   "00.000123456789012345678", "-0.000000000000000000001"}) {
+    const std::string text = number + "\nname_of_some_length 0.5";
+    double read = -1.0;
+    const char* const end = decimal::readPlainDecimalPrefix(text.data(), text.data() + text.size(), read);
+    ASSERT_EQ(end, text.data() + number.size()) << number;
+    std::string_view digits(number);
+    const bool negative = digits[0] == '-';
+    if (negative) digits.remove_prefix(1);
+    double library = 0.0;
+    ASSERT_TRUE(libraryValue(digits, library)) << number;
+    EXPECT_EQ(bitsOf(read), bitsOf(negative ? -library : library)) << number;
+  }
+}
+
 }  // namespace
 }  // namespace vantorel
