@@ -21,6 +21,7 @@
 #include "lp/LpIntegerBounds.h"
 #include "lp/LpResultCode.h"
 #include "lp/LpUserBounds.h"
+#include "lp/LpZeroFill.h"
 #include "model/CVantorelException.h"
 #include "platform/Numbers.h"
 
@@ -88,13 +89,15 @@ constexpr int blockRun() {
 }
 constexpr int kBlockRuns = 4;
 
-// Value-initialises (zero-fills) the first `zeroed` of `elements` elements of type T at `at`
-// and returns the run; the others only begin their lifetime, their bytes left as they are.
+// Begins the lifetime of `elements` elements of type T at `at` and returns the run; the bytes
+// are left as they are (the carve zero-fills the arrays that must start zero before it binds
+// them, which for these element types is their value-initialisation).
 template <class T>
-T* partlyZeroFilledRun(std::byte* at, std::int64_t elements, std::int64_t zeroed) {
+T* runAt(std::byte* at, std::int64_t elements) {
+  static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_copyable_v<T>,
+                "a run's elements are zero when their bytes are");
   T* run = reinterpret_cast<T*>(at);
-  std::uninitialized_value_construct_n(run, static_cast<std::size_t>(zeroed));
-  std::uninitialized_default_construct_n(run + zeroed, static_cast<std::size_t>(elements - zeroed));
+  std::uninitialized_default_construct_n(run, static_cast<std::size_t>(elements));
   return std::launder(run);
 }
 
@@ -109,68 +112,66 @@ std::byte* firstAlignedByte(std::byte* block) {
   return block + (kBlockAlignment - base % kBlockAlignment) % kBlockAlignment;
 }
 
-// Sizes the arrays that forEach(visit) lists, calling visit(array, count) or visit(array,
-// count, CarveFill::WrittenFirst) for each, as arrays carved out of `block` (of `blockBytes`
-// usable bytes), which is replaced by a larger one when they do not fit. The arrays of one
-// element type lie side by side in one run, each on its own cache line; the runs follow each
-// other, widest type first. Within a run the zero-filled arrays come first, in the order
-// forEach lists them, and are zero-filled (value-initialised) as a whole; the arrays listed as
-// written first follow them and keep whatever bytes their place holds (an earlier solve's
-// values, or the new block's indeterminate bytes), so only arrays that every use writes before
-// it reads may be listed so. Every count is checked before the block may be replaced, so a
-// refused size leaves every array in place.
-// The storage the arrays are carved out of: the block when there is one, else the storage
-// inside the solver object (`inlineBlock`, of the usable size blockBytes starts with), or none.
-std::byte* carveBase(const std::unique_ptr<std::byte[]>& block, std::byte* inlineBlock) {
-  return block ? block.get() : inlineBlock;
-}
+// The place of every array that forEach(visit) lists in a block, as the carve lays it out:
+// the arrays of one element type lie side by side in one run, each on its own cache line; the
+// runs follow each other, widest type first. Within a run the zero-filled arrays come first, in
+// the order forEach lists them; the arrays listed as written first (visit(array, count,
+// CarveFill::WrittenFirst)) follow them and keep whatever bytes their place holds (an earlier
+// solve's values, or a new block's indeterminate bytes), so only arrays that every use writes
+// before it reads may be listed so. blockLayout checks every count (LpRangeError for one that
+// no array may have) and changes nothing; carveLaidOut binds the arrays in the storage at
+// `base` (aligned, of at least layout.bytes bytes) and zero-fills what must start zero.
+struct BlockLayout {
+  std::int64_t elements[kBlockRuns] = {};  // per element type: the slots of the run
+  std::int64_t zeroed[kBlockRuns] = {};    // of them, the slots of the zero-filled arrays
+  std::int64_t bytes = 0;                  // the bytes the arrays take
+};
 
-// A block that holds no more than `inlineBlock` (when given) is not allocated at all: a fresh
-// solver of a small problem carves its arrays out of its own storage.
-// Returns the bytes the arrays take.
+constexpr std::int64_t kRunWidths[kBlockRuns] = {sizeof(double), sizeof(std::int64_t), sizeof(int),
+                                                 sizeof(bool)};
+
 template <class ForEach>
-std::int64_t carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std::int64_t& blockBytes,
-                             BlockGrowth growth = BlockGrowth::ReleaseFirst,
-                             std::byte* inlineBlock = nullptr) {
-  std::int64_t elements[kBlockRuns] = {};
-  std::int64_t zeroed[kBlockRuns] = {};
-  forEach([&elements, &zeroed](auto& x, std::int64_t count, CarveFill fill = CarveFill::ZeroFilled) {
+BlockLayout blockLayout(ForEach&& forEach) {
+  BlockLayout layout;
+  forEach([&layout](auto& x, std::int64_t count, CarveFill fill = CarveFill::ZeroFilled) {
     using T = BlockElement<decltype(x)>;
     x.checkCount(count);
     const std::int64_t slot = blockSlotElements<T>(count);
-    elements[blockRun<T>()] += slot;
-    if (fill == CarveFill::ZeroFilled) zeroed[blockRun<T>()] += slot;
+    layout.elements[blockRun<T>()] += slot;
+    if (fill == CarveFill::ZeroFilled) layout.zeroed[blockRun<T>()] += slot;
   });
-  constexpr std::int64_t widths[kBlockRuns] = {sizeof(double), sizeof(std::int64_t), sizeof(int),
-                                               sizeof(bool)};
-  const std::int64_t bytes =
-      elements[0] * widths[0] + elements[1] * widths[1] + elements[2] * widths[2] + elements[3] * widths[3];
-  if (bytes > blockBytes) {
-    if (growth == BlockGrowth::ReleaseFirst) {
-      // The arrays may point into the block released here: they hold nothing until the
-      // new block is carved, so that a failed allocation leaves none of them pointing into
-      // freed storage (a later read then meets an empty array).
-      forEach([](auto& x, std::int64_t, CarveFill = CarveFill::ZeroFilled) { x.bindStorage(nullptr, 0); });
-      block.reset();
-      blockBytes = 0;
-    }
-    block = std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(bytes + kBlockAlignment));
-    blockBytes = bytes;
-  }
-  std::byte* next = firstAlignedByte(carveBase(block, inlineBlock));
+  layout.bytes = layout.elements[0] * kRunWidths[0] + layout.elements[1] * kRunWidths[1] +
+                 layout.elements[2] * kRunWidths[2] + layout.elements[3] * kRunWidths[3];
+  return layout;
+}
+
+template <class ForEach>
+void carveLaidOut(ForEach&& forEach, const BlockLayout& layout, std::byte* base) {
+  std::byte* next = base;
   // Per element type: the next slot of a zero-filled array and of an array written first.
   std::tuple<double*, std::int64_t*, int*, bool*> runs;
   std::tuple<double*, std::int64_t*, int*, bool*> writtenFirst;
+  // The zero-filled parts of runs that follow each other without a part written first between
+  // them (every run takes whole cache lines) are filled as one range.
+  std::byte* fillBegin = base;
+  std::byte* fillEnd = base;
   auto place = [&]<class T>(T*& run, T*& rest) {
     constexpr int k = blockRun<T>();
-    run = partlyZeroFilledRun<T>(next, elements[k], zeroed[k]);
-    rest = run + zeroed[k];
-    next += elements[k] * widths[k];
+    const std::int64_t zeroedBytes = layout.zeroed[k] * kRunWidths[k];
+    if (next != fillEnd) {
+      if (fillEnd != fillBegin) lpfill::zeroFill(fillBegin, static_cast<std::size_t>(fillEnd - fillBegin));
+      fillBegin = next;
+    }
+    fillEnd = next + zeroedBytes;
+    run = runAt<T>(next, layout.elements[k]);
+    rest = run + layout.zeroed[k];
+    next += layout.elements[k] * kRunWidths[k];
   };
   place(std::get<double*>(runs), std::get<double*>(writtenFirst));
   place(std::get<std::int64_t*>(runs), std::get<std::int64_t*>(writtenFirst));
   place(std::get<int*>(runs), std::get<int*>(writtenFirst));
   place(std::get<bool*>(runs), std::get<bool*>(writtenFirst));
+  if (fillEnd != fillBegin) lpfill::zeroFill(fillBegin, static_cast<std::size_t>(fillEnd - fillBegin));
   // One pass shares the runs out, each array taking the next slot of its part of its type's
   // run.
   forEach([&runs, &writtenFirst](auto& x, std::int64_t count, CarveFill fill = CarveFill::ZeroFilled) {
@@ -179,7 +180,40 @@ std::int64_t carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& bl
     x.bindStorage(run, count);
     run += blockSlotElements<T>(count);
   });
-  return bytes;
+}
+
+// The storage the arrays are carved out of: the block when there is one, else the storage
+// inside the solver object (`inlineBlock`, of the usable size blockBytes starts with), or none.
+std::byte* carveBase(const std::unique_ptr<std::byte[]>& block, std::byte* inlineBlock) {
+  return block ? block.get() : inlineBlock;
+}
+
+// Sizes the arrays that forEach(visit) lists, as blockLayout lays them out, as arrays carved
+// out of `block` (of `blockBytes` usable bytes), which is replaced by a larger one when they do
+// not fit. Every count is checked before the block may be replaced, so a refused size leaves
+// every array in place. A block that holds no more than `inlineBlock` (when given) is not
+// allocated at all: a fresh solver of a small problem carves its arrays out of its own
+// storage. Returns the bytes the arrays take.
+template <class ForEach>
+std::int64_t carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& block, std::int64_t& blockBytes,
+                             BlockGrowth growth = BlockGrowth::ReleaseFirst,
+                             std::byte* inlineBlock = nullptr) {
+  const BlockLayout layout = blockLayout(forEach);
+  if (layout.bytes > blockBytes) {
+    if (growth == BlockGrowth::ReleaseFirst) {
+      // The arrays may point into the block released here: they hold nothing until the
+      // new block is carved, so that a failed allocation leaves none of them pointing into
+      // freed storage (a later read then meets an empty array).
+      forEach([](auto& x, std::int64_t, CarveFill = CarveFill::ZeroFilled) { x.bindStorage(nullptr, 0); });
+      block.reset();
+      blockBytes = 0;
+    }
+    block =
+        std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(layout.bytes + kBlockAlignment));
+    blockBytes = layout.bytes;
+  }
+  carveLaidOut(forEach, layout, firstAlignedByte(carveBase(block, inlineBlock)));
+  return layout.bytes;
 }
 
 }  // namespace
@@ -215,40 +249,32 @@ void Dorvat::SetNumberOfVariables(int n) {
   const std::int64_t count = std::int64_t{n} + 1;
   checkUserBytes(count, 5, 0, [n] { return std::to_string(n) + " variables"; });
   // The five arrays share one block: the block of the arrays they replace when they fit in it
-  // (a solver loaded again allocates nothing), else a new one. In the block they lie as
-  // carveZeroFilled lays them out: the four runs of doubles (upper, target, lower, weight) on
-  // their cache lines, the integer flags after them.
-  const std::int64_t valueSlot = blockSlotElements<double>(count);
-  const std::int64_t flagSlot = blockSlotElements<bool>(count);
-  const std::int64_t bytes = 4 * valueSlot * std::int64_t{sizeof(double)} + flagSlot;
-  if (bytes <= userVariableStorageBytes_) {
+  // (a solver loaded again allocates nothing), else a new one; either way they lie as
+  // blockLayout lays out this list.
+  auto variableArrays = [count](LpArray<double>& upper, LpArray<double>& target, LpArray<double>& lower,
+                                LpArray<bool>& integer, LpArray<double>& weight) {
+    return [&upper, &target, &lower, &integer, &weight, count](auto&& visit) {
+      visit(upper, count);
+      visit(target, count);
+      visit(lower, count);
+      visit(integer, count);
+      visit(weight, count);
+    };
+  };
+  const auto inPlace = variableArrays(m_UpperBounds, m_TargetValue, m_LowerBounds, m_Integer, m_Weight);
+  const BlockLayout layout = blockLayout(inPlace);
+  if (layout.bytes <= userVariableStorageBytes_) {
     // They fit: nothing can fail from here on, so the arrays are bound in place.
-    // The two runs lie side by side and are zero-filled as one.
-    std::byte* at = firstAlignedByte(carveBase(userVariableStorage_, userVariableInline_));
-    double* values = partlyZeroFilledRun<double>(at, 4 * valueSlot, 0);
-    bool* flags = partlyZeroFilledRun<bool>(at + 4 * valueSlot * std::int64_t{sizeof(double)}, flagSlot, 0);
-    std::memset(at, 0, static_cast<std::size_t>(bytes));
-    m_UpperBounds.bindStorage(values, count);
-    m_TargetValue.bindStorage(values + valueSlot, count);
-    m_LowerBounds.bindStorage(values + 2 * valueSlot, count);
-    m_Weight.bindStorage(values + 3 * valueSlot, count);
-    m_Integer.bindStorage(flags, count);
-    if (count > 1) std::fill_n(values + 3 * valueSlot + 1, count - 1, lptol::DEFAULT_WEIGHT);
+    carveLaidOut(inPlace, layout, firstAlignedByte(carveBase(userVariableStorage_, userVariableInline_)));
+    if (count > 1) std::fill_n(m_Weight.checkedRange(1, count - 1) + 1, count - 1, lptol::DEFAULT_WEIGHT);
     m_NumberOfVariables = n;
     return;
   }
   LpArray<double> upper("m_UpperBounds"), target("m_TargetValue"), lower("m_LowerBounds");
   LpArray<bool> integer("m_Integer");
   LpArray<double> weight("m_Weight");
-  carveZeroFilled(
-      [&](auto&& visit) {
-        visit(upper, count);
-        visit(target, count);
-        visit(lower, count);
-        visit(integer, count);
-        visit(weight, count);
-      },
-      userVariableStorage_, userVariableStorageBytes_, BlockGrowth::KeepUntilReplaced, userVariableInline_);
+  carveZeroFilled(variableArrays(upper, target, lower, integer, weight), userVariableStorage_,
+                  userVariableStorageBytes_, BlockGrowth::KeepUntilReplaced, userVariableInline_);
   if (count > 1) std::fill_n(weight.checkedRange(1, count - 1) + 1, count - 1, lptol::DEFAULT_WEIGHT);
   m_NumberOfVariables = n;
   m_UpperBounds = std::move(upper);
@@ -269,36 +295,38 @@ void Dorvat::SetNumberOfConstraints(int m) {
   // The row arrays of the same number of rows are used again (each is carved anew below).
   const bool sameRows = m_ConstraintCoefficient.size() == rows;
   // The types, right-hand sides and rows share one block: the block of the arrays they
-  // replace when they fit in it, else a new one. In the block they lie as carveZeroFilled
-  // lays them out: the right-hand sides and the rows in order, each on its cache lines, then
-  // the types.
-  const std::int64_t rhsSlot = blockSlotElements<double>(rows);
-  const std::int64_t rowSlot = blockSlotElements<double>(cols);
-  const std::int64_t typeSlot = blockSlotElements<int>(rows);
-  const std::int64_t valueCount = rhsSlot + rows * rowSlot;
-  const std::int64_t bytes = valueCount * std::int64_t{sizeof(double)} + typeSlot * std::int64_t{sizeof(int)};
+  // replace when they fit in it, else a new one; either way they lie as blockLayout lays out
+  // this list, over the rows that row(i) gives.
+  auto constraintArrays = [rows, cols](LpArray<int>& types, LpArray<double>& rhs, auto row) {
+    return [&types, &rhs, row, rows, cols](auto&& visit) {
+      visit(types, rows);
+      visit(rhs, rows);
+      for (std::int64_t i = 0; i < rows; ++i) visit(row(i), cols);
+    };
+  };
   // A list of a few rows uses the rows inside the object.
   const bool inlineRows = !sameRows && rows <= kInlineRows;
-  if ((sameRows || inlineRows) && bytes <= constraintStorageBytes_) {
-    // They fit and the row list is kept or lies in the object: nothing can fail from here
-    // on, so the arrays are bound in place. New rows start as the list below makes them.
-    if (inlineRows) {
-      for (std::int64_t i = 0; i < rows; ++i)
-        constraintRowInline_[i] = LpArray<double>("m_ConstraintCoefficient row");
-      m_ConstraintCoefficient.bindElements(constraintRowInline_, rows);
+  if (sameRows || inlineRows) {
+    // The layout depends only on the element types and counts, so it is measured before the
+    // rows inside the object replace the list (the right-hand sides stand in for every row).
+    const BlockLayout layout =
+        blockLayout(constraintArrays(m_ConstraintTypes, m_ConstraintRHS,
+                                     [this](std::int64_t) -> LpArray<double>& { return m_ConstraintRHS; }));
+    if (layout.bytes <= constraintStorageBytes_) {
+      // They fit and the row list is kept or lies in the object: nothing can fail from here
+      // on, so the arrays are bound in place. New rows start as the list below makes them.
+      if (inlineRows) {
+        for (std::int64_t i = 0; i < rows; ++i)
+          constraintRowInline_[i] = LpArray<double>("m_ConstraintCoefficient row");
+        m_ConstraintCoefficient.bindElements(constraintRowInline_, rows);
+      }
+      carveLaidOut(
+          constraintArrays(m_ConstraintTypes, m_ConstraintRHS,
+                           [this](std::int64_t i) -> LpArray<double>& { return m_ConstraintCoefficient[i]; }),
+          layout, firstAlignedByte(carveBase(constraintStorage_, constraintInline_)));
+      m_NumberOfConstraints = m;
+      return;
     }
-    // The two runs lie side by side and are zero-filled as one.
-    std::byte* at = firstAlignedByte(carveBase(constraintStorage_, constraintInline_));
-    double* values = partlyZeroFilledRun<double>(at, valueCount, 0);
-    int* kinds = partlyZeroFilledRun<int>(at + valueCount * std::int64_t{sizeof(double)}, typeSlot, 0);
-    std::memset(at, 0, static_cast<std::size_t>(bytes));
-    m_ConstraintRHS.bindStorage(values, rows);
-    values += rhsSlot;
-    for (std::int64_t i = 0; i < rows; ++i, values += rowSlot)
-      m_ConstraintCoefficient[i].bindStorage(values, cols);
-    m_ConstraintTypes.bindStorage(kinds, rows);
-    m_NumberOfConstraints = m;
-    return;
   }
   LpArray<int> types("m_ConstraintTypes");
   LpArray<double> rhs("m_ConstraintRHS");
@@ -309,15 +337,10 @@ void Dorvat::SetNumberOfConstraints(int m) {
     coefficients.allocate(rows);
     for (std::int64_t i = 0; i < rows; ++i) coefficients[i] = LpArray<double>("m_ConstraintCoefficient row");
   }
-  // The types, right-hand sides and rows share one block: the block of the arrays they
-  // replace when they fit in it, else a new one.
   try {
     carveZeroFilled(
-        [&](auto&& visit) {
-          visit(types, rows);
-          visit(rhs, rows);
-          for (std::int64_t i = 0; i < rows; ++i) visit(coefficients[i], cols);
-        },
+        constraintArrays(types, rhs,
+                         [&coefficients](std::int64_t i) -> LpArray<double>& { return coefficients[i]; }),
         constraintStorage_, constraintStorageBytes_, BlockGrowth::KeepUntilReplaced, constraintInline_);
   } catch (...) {
     // Nothing was carved: the rows taken over go back in place.
@@ -614,7 +637,7 @@ void Dorvat::bindQuietArrays(int n, int m) {
   // dirty range lies beyond them.
   const std::int64_t fillEnd = std::min(quietDirtyEnd_, used);
   if (fillEnd > quietDirtyBegin_)
-    std::fill_n(bytes + quietDirtyBegin_, fillEnd - quietDirtyBegin_, std::byte{0});
+    lpfill::zeroFill(bytes + quietDirtyBegin_, static_cast<std::size_t>(fillEnd - quietDirtyBegin_));
   if (quietDirtyEnd_ <= used)
     quietDirtyBegin_ = quietDirtyEnd_ = 0;
   else
