@@ -61,10 +61,13 @@ constexpr std::int64_t kBlockAlignment = 64;
 static_assert(Dorvat::kInlineSlack >= kBlockAlignment,
               "the storage inside the object holds an aligned block");
 
+// The elements of an array's share: its count rounded up to whole cache lines (a count that
+// checkCount has passed, so not negative; the rounding is a mask, the lines being powers of two).
 template <class T>
 constexpr std::int64_t blockSlotElements(std::int64_t count) {
   constexpr std::int64_t perLine = kBlockAlignment / static_cast<std::int64_t>(sizeof(T));
-  return (count + perLine - 1) / perLine * perLine;
+  static_assert(perLine > 0 && (perLine & (perLine - 1)) == 0, "a cache line holds a power of two elements");
+  return (count + perLine - 1) & ~(perLine - 1);
 }
 
 // The element type of an LpArray reference.
@@ -177,7 +180,7 @@ void carveLaidOut(ForEach&& forEach, const BlockLayout& layout, std::byte* base)
   forEach([&runs, &writtenFirst](auto& x, std::int64_t count, CarveFill fill = CarveFill::ZeroFilled) {
     using T = BlockElement<decltype(x)>;
     T*& run = fill == CarveFill::ZeroFilled ? std::get<T*>(runs) : std::get<T*>(writtenFirst);
-    x.bindStorage(run, count);
+    x.bindCountedStorage(run, count);  // blockLayout has checked every count
     run += blockSlotElements<T>(count);
   });
 }

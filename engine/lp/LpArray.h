@@ -105,6 +105,16 @@ class LpArray {
     capacity_ = count;
   }
 
+  // bindStorage for a count that checkCount has already passed (the carve checks every count
+  // before it binds any array).
+  void bindCountedStorage(T* elements, std::int64_t count) {
+    static_assert(std::is_trivially_copyable_v<T>, "bound storage holds plain elements");
+    if (owned_) owned_.reset();
+    data_ = elements;
+    size_ = count;
+    capacity_ = count;
+  }
+
   // Uses the `count` elements at `elements`, constructed and owned by the caller and kept
   // valid until the array is allocated or bound anew (elements of any type: the solver's
   // list of constraint rows uses rows inside the solver object). Any storage of its own is
