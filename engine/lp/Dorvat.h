@@ -320,7 +320,14 @@ class Dorvat {
   // use them when its list changes length to at most kInlineRows rows that the constraint
   // block holds; a list of the same length is kept wherever it lies.
   static constexpr int kInlineRows = 8;
-  LpArray<double> constraintRowInline_[kInlineRows];
+  // Each row is initialised on its own: as one array loop the compiler clears the eight rows
+  // with a 320-byte string store, which costs a fresh solver more than the eight rows' stores.
+  LpArray<double> constraintRowInline_[kInlineRows] = {
+      LpArray<double>("m_ConstraintCoefficient row"), LpArray<double>("m_ConstraintCoefficient row"),
+      LpArray<double>("m_ConstraintCoefficient row"), LpArray<double>("m_ConstraintCoefficient row"),
+      LpArray<double>("m_ConstraintCoefficient row"), LpArray<double>("m_ConstraintCoefficient row"),
+      LpArray<double>("m_ConstraintCoefficient row"), LpArray<double>("m_ConstraintCoefficient row")};
+  static_assert(kInlineRows == 8, "one initialiser per row inside the object");
   LpArray<LpArray<double>> m_ConstraintCoefficient{"m_ConstraintCoefficient"};  // row 0 = objective
   LpArray<double> m_ConstraintRHS{"m_ConstraintRHS"};
   LpArray<int> m_ConstraintTypes{"m_ConstraintTypes"};  // 0 LE, 1 EQ, 2 GE
