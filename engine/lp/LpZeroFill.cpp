@@ -45,8 +45,8 @@ __attribute__((target("avx2"))) void zeroFillAvx2(void* at, std::size_t bytes) {
   if (p != end) _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 32), zero);
 }
 
-void zeroFill(void* at, std::size_t bytes) {
-  if (bytes > kVectorFillFrom && bytes <= kVectorFillLimit && lprowupdate::avx2Supported())
+void zeroFillMidSize(void* at, std::size_t bytes) {
+  if (lprowupdate::avx2Supported())
     zeroFillAvx2(at, bytes);
   else
     std::memset(at, 0, bytes);
@@ -58,7 +58,7 @@ void zeroFillAvx2(void* at, std::size_t bytes) {
   std::memset(at, 0, bytes);
 }
 
-void zeroFill(void* at, std::size_t bytes) {
+void zeroFillMidSize(void* at, std::size_t bytes) {
   std::memset(at, 0, bytes);
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 namespace vantorel::lpfill {
 
@@ -17,8 +18,17 @@ namespace vantorel::lpfill {
 inline constexpr std::size_t kVectorFillFrom = 2048;
 inline constexpr std::size_t kVectorFillLimit = 16384;
 
-// Zero-fills bytes bytes at at (nothing for 0).
-void zeroFill(void* at, std::size_t bytes);
+// The sizes the vector loop may fill, on a processor with AVX2 (memset otherwise).
+void zeroFillMidSize(void* at, std::size_t bytes);
+
+// Zero-fills bytes bytes at at (nothing for 0). Inline, so that the small fills call memset
+// directly.
+inline void zeroFill(void* at, std::size_t bytes) {
+  if (bytes > kVectorFillFrom && bytes <= kVectorFillLimit)
+    zeroFillMidSize(at, bytes);
+  else
+    std::memset(at, 0, bytes);
+}
 
 // The vector loop itself, for the test that compares it with memset over every size: any size
 // and alignment (below 32 bytes it hands over to memset). It may only be called when the

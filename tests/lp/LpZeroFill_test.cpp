@@ -49,7 +49,7 @@ std::vector<std::size_t> testedSizes() {
 }
 
 TEST(LpZeroFill, EveryVariantFillsExactlyTheRangeOverAnySizeAndAlignment) {
-  std::vector<Fill> fills = {&lpfill::zeroFill};
+  std::vector<Fill> fills = {&lpfill::zeroFill, &lpfill::zeroFillMidSize};
   if (lprowupdate::avx2Supported()) fills.push_back(&lpfill::zeroFillAvx2);
   std::vector<unsigned char> buffer(65536 + 64 * 5);
   const std::vector<std::size_t> sizes = testedSizes();
