@@ -219,6 +219,30 @@ std::int64_t carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& bl
   return layout.bytes;
 }
 
+// The user variable arrays of `count` elements, as the carve lists them (visit(array, count)).
+auto userVariableArrays(LpArray<double>& upper, LpArray<double>& target, LpArray<double>& lower,
+                        LpArray<bool>& integer, LpArray<double>& weight, std::int64_t count) {
+  return [&upper, &target, &lower, &integer, &weight, count](auto&& visit) {
+    visit(upper, count);
+    visit(target, count);
+    visit(lower, count);
+    visit(integer, count);
+    visit(weight, count);
+  };
+}
+
+// The constraint arrays, types and right-hand sides of `rows` elements and the rows row(i) of
+// `cols`, as the carve lists them.
+template <class Row>
+auto constraintArrays(LpArray<int>& types, LpArray<double>& rhs, std::int64_t rows, std::int64_t cols,
+                      Row row) {
+  return [&types, &rhs, rows, cols, row](auto&& visit) {
+    visit(types, rows);
+    visit(rhs, rows);
+    for (std::int64_t i = 0; i < rows; ++i) visit(row(i), cols);
+  };
+}
+
 }  // namespace
 
 Dorvat::Dorvat(NumberEngine& engine) : rand(engine) {}
@@ -253,30 +277,25 @@ void Dorvat::SetNumberOfVariables(int n) {
   checkUserBytes(count, 5, 0, [n] { return std::to_string(n) + " variables"; });
   // The five arrays share one block: the block of the arrays they replace when they fit in it
   // (a solver loaded again allocates nothing), else a new one; either way they lie as
-  // blockLayout lays out this list.
-  auto variableArrays = [count](LpArray<double>& upper, LpArray<double>& target, LpArray<double>& lower,
-                                LpArray<bool>& integer, LpArray<double>& weight) {
-    return [&upper, &target, &lower, &integer, &weight, count](auto&& visit) {
-      visit(upper, count);
-      visit(target, count);
-      visit(lower, count);
-      visit(integer, count);
-      visit(weight, count);
-    };
-  };
-  const auto inPlace = variableArrays(m_UpperBounds, m_TargetValue, m_LowerBounds, m_Integer, m_Weight);
+  // blockLayout lays out this list (userVariableArrays).
+  const auto inPlace =
+      userVariableArrays(m_UpperBounds, m_TargetValue, m_LowerBounds, m_Integer, m_Weight, count);
   const BlockLayout layout = blockLayout(inPlace);
-  if (layout.bytes <= userVariableStorageBytes_) {
-    // They fit: nothing can fail from here on, so the arrays are bound in place.
-    carveLaidOut(inPlace, layout, firstAlignedByte(carveBase(userVariableStorage_, userVariableInline_)));
-    if (count > 1) std::fill_n(m_Weight.checkedRange(1, count - 1) + 1, count - 1, lptol::DEFAULT_WEIGHT);
-    m_NumberOfVariables = n;
+  if (layout.bytes > userVariableStorageBytes_) {
+    carveUserVariables(n, count);
     return;
   }
+  // They fit: nothing can fail from here on, so the arrays are bound in place.
+  carveLaidOut(inPlace, layout, firstAlignedByte(carveBase(userVariableStorage_, userVariableInline_)));
+  if (count > 1) std::fill_n(m_Weight.checkedRange(1, count - 1) + 1, count - 1, lptol::DEFAULT_WEIGHT);
+  m_NumberOfVariables = n;
+}
+
+__attribute__((noinline)) void Dorvat::carveUserVariables(int n, std::int64_t count) {
   LpArray<double> upper("m_UpperBounds"), target("m_TargetValue"), lower("m_LowerBounds");
   LpArray<bool> integer("m_Integer");
   LpArray<double> weight("m_Weight");
-  carveZeroFilled(variableArrays(upper, target, lower, integer, weight), userVariableStorage_,
+  carveZeroFilled(userVariableArrays(upper, target, lower, integer, weight, count), userVariableStorage_,
                   userVariableStorageBytes_, BlockGrowth::KeepUntilReplaced, userVariableInline_);
   if (count > 1) std::fill_n(weight.checkedRange(1, count - 1) + 1, count - 1, lptol::DEFAULT_WEIGHT);
   m_NumberOfVariables = n;
@@ -299,21 +318,14 @@ void Dorvat::SetNumberOfConstraints(int m) {
   const bool sameRows = m_ConstraintCoefficient.size() == rows;
   // The types, right-hand sides and rows share one block: the block of the arrays they
   // replace when they fit in it, else a new one; either way they lie as blockLayout lays out
-  // this list, over the rows that row(i) gives.
-  auto constraintArrays = [rows, cols](LpArray<int>& types, LpArray<double>& rhs, auto row) {
-    return [&types, &rhs, row, rows, cols](auto&& visit) {
-      visit(types, rows);
-      visit(rhs, rows);
-      for (std::int64_t i = 0; i < rows; ++i) visit(row(i), cols);
-    };
-  };
+  // this list (constraintArrays).
   // A list of a few rows uses the rows inside the object.
   const bool inlineRows = !sameRows && rows <= kInlineRows;
   if (sameRows || inlineRows) {
     // The layout depends only on the element types and counts, so it is measured before the
     // rows inside the object replace the list (the right-hand sides stand in for every row).
     const BlockLayout layout =
-        blockLayout(constraintArrays(m_ConstraintTypes, m_ConstraintRHS,
+        blockLayout(constraintArrays(m_ConstraintTypes, m_ConstraintRHS, rows, cols,
                                      [this](std::int64_t) -> LpArray<double>& { return m_ConstraintRHS; }));
     if (layout.bytes <= constraintStorageBytes_) {
       // They fit and the row list is kept or lies in the object: nothing can fail from here
@@ -324,13 +336,18 @@ void Dorvat::SetNumberOfConstraints(int m) {
         m_ConstraintCoefficient.bindElements(constraintRowInline_, rows);
       }
       carveLaidOut(
-          constraintArrays(m_ConstraintTypes, m_ConstraintRHS,
+          constraintArrays(m_ConstraintTypes, m_ConstraintRHS, rows, cols,
                            [this](std::int64_t i) -> LpArray<double>& { return m_ConstraintCoefficient[i]; }),
           layout, firstAlignedByte(carveBase(constraintStorage_, constraintInline_)));
       m_NumberOfConstraints = m;
       return;
     }
   }
+  carveConstraints(m, rows, cols, sameRows);
+}
+
+__attribute__((noinline)) void Dorvat::carveConstraints(int m, std::int64_t rows, std::int64_t cols,
+                                                        bool sameRows) {
   LpArray<int> types("m_ConstraintTypes");
   LpArray<double> rhs("m_ConstraintRHS");
   LpArray<LpArray<double>> coefficients("m_ConstraintCoefficient");
@@ -342,7 +359,7 @@ void Dorvat::SetNumberOfConstraints(int m) {
   }
   try {
     carveZeroFilled(
-        constraintArrays(types, rhs,
+        constraintArrays(types, rhs, rows, cols,
                          [&coefficients](std::int64_t i) -> LpArray<double>& { return coefficients[i]; }),
         constraintStorage_, constraintStorageBytes_, BlockGrowth::KeepUntilReplaced, constraintInline_);
   } catch (...) {

@@ -297,6 +297,11 @@ class Dorvat {
     quietDirtyBegin_ = 0;
     quietDirtyEnd_ = std::max(quietDirtyEnd_, quietUsedBytes_);
   }
+  // The user arrays carved into a block of their own (a larger one, or the first one): the
+  // part of SetNumberOfVariables and SetNumberOfConstraints for arrays that do not fit where
+  // they are, out of line so that the sizing of arrays that fit stays short.
+  void carveUserVariables(int n, std::int64_t count);
+  void carveConstraints(int m, std::int64_t rows, std::int64_t cols, bool sameRows);
   std::byte workInline_[kInlineWorkBytes + kInlineSlack];
   std::byte userVariableInline_[kInlineUserVariableBytes + kInlineSlack];
   std::byte constraintInline_[kInlineConstraintBytes + kInlineSlack];
