@@ -710,6 +710,21 @@ bool allFinite(const double* c, int n) {
 }  // namespace
 
 void Dorvat::validateUserProblem(bool boundsMayBeNaN) const {
+  // The usual linear problem without rows, whose bounds hold no NaN and whose objective row
+  // holds every variable: only its objective is tested, after the range checks of the full
+  // walk below; when a coefficient is not finite, the walk runs and refuses it.
+  const int n = m_NumberOfVariables;
+  if (!boundsMayBeNaN && !m_TargetValueSet && m_NumberOfConstraints == 0) {
+    m_LowerBounds.checkedRange(1, n);
+    m_UpperBounds.checkedRange(1, n);
+    m_TargetValue.checkedRange(1, n);
+    const LpArray<double>& objective = m_ConstraintCoefficient[0];
+    if (objective.size() > n && allFinite(objective.checkedRange(1, n), n)) return;
+  }
+  walkUserProblem(boundsMayBeNaN);
+}
+
+void Dorvat::walkUserProblem(bool boundsMayBeNaN) const {
   const int n = m_NumberOfVariables;
   // The variable arrays hold n + 1 elements (they are sized with the count): checked once.
   const double* lower = m_LowerBounds.checkedRange(1, n);

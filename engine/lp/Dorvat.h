@@ -832,6 +832,9 @@ class Dorvat {
   // coefficient or right-hand side that is not a number, an infinite coefficient); runs
   // before anything is changed. boundsMayBeNaN false: the caller has found no NaN bound.
   void validateUserProblem(bool boundsMayBeNaN = true) const;
+  // The whole check of validateUserProblem, out of line: every bound, target, row and
+  // coefficient tested in order, refusing the first that fails.
+  [[gnu::noinline]] void walkUserProblem(bool boundsMayBeNaN) const;
   // Copies the user problem into the working arrays, negating or splitting the variables
   // with infinite bounds (the userSign and userPartner maps). Returns whether any variable
   // is integer.

@@ -260,7 +260,9 @@ void Dorvat::SetAndCheck(int lpOnly) {
 #endif
   for (; j <= n; ++j) check(j);
   LoopI = (n >= 1 ? n : 0) + 1;
-  mapBackToUserVariables(unmapped);
+  // Nothing is left to map back (and no column to clear) when the pass has mapped every user
+  // variable and every working column is a user variable's.
+  if (unmapped <= userVariables || userVariables < ORIG_N) mapBackToUserVariables(unmapped);
   if (m_debug)
     std::cout << "Run = " << runCount.load(std::memory_order_relaxed) << ", NFEAS = " << NFEAS
               << ", IPIV = " << IPIV << ", X0GAP = " << formatDouble(X0GAP) << '\n';
