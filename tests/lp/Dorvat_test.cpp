@@ -1004,6 +1004,13 @@ TEST(DorvatSolveEntry, NoFailureEscapesTheSolve) {
          d.SetNumberOfVariables(2);
        },
        "failed: Index 2 out of range for m_ConstraintCoefficient row of 2 elements"},
+      {"objective shorter than the variables, no rows",
+       [](Dorvat& d) {
+         d.SetNumberOfVariables(1);
+         d.SetNumberOfConstraints(0);
+         d.SetNumberOfVariables(3);
+       },
+       "failed: Index 2 out of range for m_ConstraintCoefficient row of 2 elements"},
   };
   for (const Case& c : cases) {
     NumberEngine engine(1);
