@@ -359,10 +359,6 @@ void Dorvat::SetMaxPivotsLow() {
   setMaximumPivotsQuietly(lptol::LIMPIV_LOW);
 }
 
-void Dorvat::SetMinimize(bool b) {
-  m_Minimize = b;
-}
-
 // ---------------------------------------------------------------------------------------
 // Internal copies
 // ---------------------------------------------------------------------------------------

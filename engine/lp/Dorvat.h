@@ -110,7 +110,7 @@ class Dorvat {
     SetConstraintCoefficient(0, j, c);
     m_TargetValueSet = false;
   }
-  void SetMinimize(bool b);
+  void SetMinimize(bool b) { m_Minimize = b; }
 
   // ---- Solve and results ----
   // Runs one solve. No exception leaves it: any failure inside sets m_Result = 1 and writes
@@ -140,11 +140,6 @@ class Dorvat {
   // tolerance TOLRHS (scaled by the magnitude of the bound or right-hand side when above 1).
   // Raises LpNumericalError naming the first bound or row that fails.
   void verifyReportedPoint() const;
-  // The result check's pass over plain continuous columns and the end check's bound test take
-  // four variables at a time where the processor has AVX2 (each lane the operations of the
-  // two-at-a-time pass, so the values and answers are the same). Only tests turn it off, to
-  // compare the two.
-  bool wideResultChecks = true;
 
   // The preparation half of a solve: resets the working state, sets the parameters, sizes and
   // allocates the work arrays (refusing sizes that do not fit), clamps and copies the user

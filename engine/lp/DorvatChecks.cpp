@@ -6,13 +6,12 @@
 #include <string>
 
 #if defined(__x86_64__)
-#include <immintrin.h>
+#include <emmintrin.h>
 #endif
 
 #include "log/Format.h"
 #include "lp/Dorvat.h"
 #include "lp/LpResultCode.h"
-#include "lp/LpRowUpdate.h"
 #include "lp/LpUserBounds.h"
 #include "platform/NumberText.h"
 #include "platform/Numbers.h"
@@ -85,29 +84,6 @@ bool everyColumnPlain(const int* partners, const int* signs, const int* kinds, i
   bool every = _mm_movemask_epi8(plain) == 0xFFFF;
   for (; j <= n; ++j) every &= partners[j] == 0 && signs[j] > 0 && kinds[j] != 2 && kinds[j] != -2;
   return every;
-}
-
-// The result check of plain continuous columns j, j + 1, ... four at a time while four are
-// left: each value clamped by maxpd(lower, v) and minpd(upper, v) and stored back, and the
-// value to report (the lower bound where both lie within tolbod of zero) stored in best, by
-// the comparisons and selection of the two-at-a-time pass. Returns the first column not taken.
-__attribute__((target("avx2"))) int checkPlainColumnsAvx2(double* testsol, double* best, const double* plb,
-                                                          const double* pub, double tolbod, int j, int n) {
-  const __m256d tolerance = _mm256_set1_pd(tolbod);
-  const __m256d magnitudeBits = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-  for (; j + 3 <= n; j += 4) {
-    const __m256d lower = _mm256_loadu_pd(plb + j);
-    const __m256d upper = _mm256_loadu_pd(pub + j);
-    __m256d v = _mm256_loadu_pd(testsol + j);
-    v = _mm256_min_pd(upper, _mm256_max_pd(lower, v));
-    _mm256_storeu_pd(testsol + j, v);
-    // cmplepd and cmpltpd are the ordered, signalling comparisons.
-    const __m256d atZero =
-        _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(v, magnitudeBits), tolerance, _CMP_LE_OS),
-                      _mm256_cmp_pd(_mm256_and_pd(lower, magnitudeBits), tolerance, _CMP_LT_OS));
-    _mm256_storeu_pd(best + j, _mm256_or_pd(_mm256_and_pd(atZero, lower), _mm256_andnot_pd(atZero, v)));
-  }
-  return j;
 }
 #endif
 
@@ -213,11 +189,8 @@ void Dorvat::SetAndCheck(int lpOnly) {
       // When every column is a continuous user variable without a partner and with its own
       // sign (one pass over the maps tells), each pair is only clamped and tested for zero:
       // the tests below would take the continuous pair, and the map back keeps its values.
-      if (everyColumnPlain(partners, signs, ksign, n)) {
-        if (wideResultChecks && lprowupdate::avx2Supported())
-          j = checkPlainColumnsAvx2(testsol, best, plb, pub, tolbod, j, n);
+      if (everyColumnPlain(partners, signs, ksign, n))
         for (; j + 1 <= n; j += 2) _mm_storeu_pd(best + j, checkContinuousPair(j));
-      }
       for (; j + 1 <= n; j += 2) {
         // One test for the usual pair: no partner and no integer kind.
         const __m128i partnerPair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(partners + j));
@@ -306,38 +279,13 @@ double endCheckAllowance(double magnitude) {
 // upper[j]. Two values at a time where the processor has SSE2: each lane takes the scalar
 // test's operations (magnitude, maximum with 1 by maxpd, whose a > b ? a : b is maxsd's,
 // product, difference and comparison), each rounded alone as the scalar code rounds them.
-#if defined(__x86_64__)
-// The same test of x[j..n] four at a time while four are left (each lane the operations of
-// the two-at-a-time pass below); moves j past the values it tested.
-__attribute__((target("avx2"))) bool anyBreaksEndCheckBoundsAvx2(const double* x, const double* lower,
-                                                                 const double* upper, int& j, int n) {
-  const __m256d tol = _mm256_set1_pd(lptol::TOLRHS);
-  const __m256d one = _mm256_set1_pd(1.0);
-  const __m256d magnitudeBits = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-  __m256d fails = _mm256_setzero_pd();
-  for (; j + 3 <= n; j += 4) {
-    const __m256d v = _mm256_loadu_pd(x + j);
-    const __m256d lb = _mm256_loadu_pd(lower + j);
-    const __m256d ub = _mm256_loadu_pd(upper + j);
-    const __m256d lowAllowance = _mm256_mul_pd(tol, _mm256_max_pd(_mm256_and_pd(lb, magnitudeBits), one));
-    const __m256d highAllowance = _mm256_mul_pd(tol, _mm256_max_pd(_mm256_and_pd(ub, magnitudeBits), one));
-    // cmpngepd and cmpnlepd are the unordered, signalling comparisons (true for NaN).
-    fails = _mm256_or_pd(fails, _mm256_cmp_pd(v, _mm256_sub_pd(lb, lowAllowance), _CMP_NGE_US));
-    fails = _mm256_or_pd(fails, _mm256_cmp_pd(v, _mm256_add_pd(ub, highAllowance), _CMP_NLE_US));
-  }
-  return _mm256_movemask_pd(fails) != 0;
-}
-#endif
-
-bool anyBreaksEndCheckBounds(const double* x, const double* lower, const double* upper, int n,
-                             [[maybe_unused]] bool wide) {
+bool anyBreaksEndCheckBounds(const double* x, const double* lower, const double* upper, int n) {
   auto breaks = [](double v, double lb, double ub) {
     return !(v >= lb - endCheckAllowance(lb)) | !(v <= ub + endCheckAllowance(ub));
   };
   int j = 1;
   bool broken = false;
 #if defined(__x86_64__)
-  if (wide && lprowupdate::avx2Supported()) broken = anyBreaksEndCheckBoundsAvx2(x, lower, upper, j, n);
   const __m128d tol = _mm_set1_pd(lptol::TOLRHS);
   const __m128d one = _mm_set1_pd(1.0);
   const __m128d magnitudeBits = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
@@ -353,7 +301,7 @@ bool anyBreaksEndCheckBounds(const double* x, const double* lower, const double*
     fails = _mm_or_pd(fails, _mm_cmpnge_pd(v, _mm_sub_pd(lb, lowAllowance)));
     fails = _mm_or_pd(fails, _mm_cmpnle_pd(v, _mm_add_pd(ub, highAllowance)));
   }
-  broken = broken | (_mm_movemask_pd(fails) != 0);
+  broken = _mm_movemask_pd(fails) != 0;
 #endif
   for (; j <= n; ++j) broken = broken | breaks(x[j], lower[j], upper[j]);
   return broken;
@@ -395,7 +343,7 @@ void Dorvat::verifyReportedPoint() const {
   const double* upper = m_UpperBounds.checkedRange(1, n);
   // The bounds are tested in one pass without a branch; only a point that breaks one is
   // walked again to name the first bound it breaks.
-  const bool broken = anyBreaksEndCheckBounds(best, lower, upper, n, wideResultChecks);
+  const bool broken = anyBreaksEndCheckBounds(best, lower, upper, n);
   for (int j = 1; j <= n && broken; ++j) {
     const double x = best[j];
     const double lb = lower[j];

@@ -205,9 +205,8 @@ TEST(DorvatRegressions, EndCheckScalesTheFeasibilityToleranceByTheRightHandSide)
 }
 
 TEST(DorvatRegressions, EndCheckTestsEveryBoundInEveryPlaceOfItsPass) {
-  // The bounds are tested several variables at a time: a value just inside the allowance
-  // passes and one just outside, or NaN, fails in any place of the pass and in the unpaired
-  // tail, with the same text whether the pass takes four variables at a time or two.
+  // The bounds are tested two variables at a time: a value just inside the allowance passes
+  // and one just outside, or NaN, fails in either place of a pair and in the unpaired tail.
   struct Value {
     double x;
     const char* failure;  // empty: passes
@@ -228,25 +227,21 @@ TEST(DorvatRegressions, EndCheckTestsEveryBoundInEveryPlaceOfItsPass) {
     ASSERT_EQ(d.m_Result, code(LpResultCode::Solved));
     for (int at = 1; at <= n; ++at) {
       for (const Value& v : values) {
-        std::string texts[2];
-        for (bool wide : {true, false}) {
-          d.wideResultChecks = wide;
-          for (int j = 1; j <= n; ++j) d.BestSolution[j] = j == at ? v.x : -1.0;
-          try {
-            d.verifyReportedPoint();
-          } catch (const LpNumericalError& e) {
-            texts[wide ? 0 : 1] = e.what();
-          }
+        std::string text;
+        for (int j = 1; j <= n; ++j) d.BestSolution[j] = j == at ? v.x : -1.0;
+        try {
+          d.verifyReportedPoint();
+        } catch (const LpNumericalError& e) {
+          text = e.what();
         }
         const std::string name =
             std::to_string(n) + " variables, " + std::to_string(v.x) + " at " + std::to_string(at);
-        EXPECT_EQ(texts[0], texts[1]) << name;
         if (*v.failure == '\0') {
-          EXPECT_EQ(texts[0], "") << name;
+          EXPECT_EQ(text, "") << name;
         } else {
           const std::string want = std::string("numerical failure: the point found breaks ") + v.failure +
                                    " of variable " + std::to_string(at) + " by ";
-          EXPECT_EQ(texts[0].substr(0, want.size()), want) << name;
+          EXPECT_EQ(text.substr(0, want.size()), want) << name;
         }
       }
     }

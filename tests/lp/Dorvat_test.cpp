@@ -830,8 +830,7 @@ TEST(DorvatSetAndCheck, ThePassTwoVariablesAtATimeGivesTheBitsOfTheOneByOne) {
   // tolerance, integer and complemented kinds, negated variables, free variables' partners,
   // and partners where no column is a partner's) must end in the same bits either way.
   // The last 300 states are plain (continuous kinds, own signs, no partners: the check then
-  // tests the maps once and only clamps the values, four at a time where it can), half of them
-  // with one column that is not. A third solver takes pairs only.
+  // tests the maps once and only clamps the pairs), half of them with one column that is not.
   NumberEngine draws(2024);
   auto pick = [&draws](const auto& values) {
     return values[static_cast<std::size_t>(draws.getNextDouble() * static_cast<double>(std::size(values)))];
@@ -851,17 +850,14 @@ TEST(DorvatSetAndCheck, ThePassTwoVariablesAtATimeGivesTheBitsOfTheOneByOne) {
     NumberEngine engine(1);
     Dorvat paired(engine);
     Dorvat single(engine);
-    Dorvat narrow(engine);  // pairs only, without the four-at-a-time pass
     setUpResult(paired, n);
     setUpResult(single, n);
-    setUpResult(narrow, n);
-    narrow.wideResultChecks = false;
     for (int j = 1; j <= n; ++j) {
       const double lower = pick(bounds);
       const double upper = pick(bounds);
       const double value = pick(values);
       const int kind = plain ? pick(plainKinds) : pick(kinds);
-      for (Dorvat* d : {&paired, &single, &narrow}) {
+      for (Dorvat* d : {&paired, &single}) {
         d->PLB[j] = lower;
         d->PUB[j] = upper;
         d->TESTSOL[j] = value;
@@ -873,7 +869,7 @@ TEST(DorvatSetAndCheck, ThePassTwoVariablesAtATimeGivesTheBitsOfTheOneByOne) {
     const int breaker = plain && trial % 2 == 0 ? 1 + static_cast<int>(draws.getNextDouble() * n) : 0;
     const int breakKind = breaker != 0 ? static_cast<int>(draws.getNextDouble() * 5.0) : -1;
     if (breaker != 0 && breakKind < 2)
-      for (Dorvat* d : {&paired, &single, &narrow}) d->KSIGN[breaker] = breakKind == 0 ? 2 : -2;
+      for (Dorvat* d : {&paired, &single}) d->KSIGN[breaker] = breakKind == 0 ? 2 : -2;
     int nextPartner = users;
     for (int j = 1; j <= users; ++j) {
       int sign = plain ? 1 : pick(signs);
@@ -887,19 +883,18 @@ TEST(DorvatSetAndCheck, ThePassTwoVariablesAtATimeGivesTheBitsOfTheOneByOne) {
       } else if (partners == 0 && trial % 7 == 0 && draws.getNextDouble() < 0.2) {
         partner = 1 + static_cast<int>(draws.getNextDouble() * n);  // a column of the user variables
       }
-      for (Dorvat* d : {&paired, &single, &narrow}) {
+      for (Dorvat* d : {&paired, &single}) {
         d->userSign[j] = sign;
         d->userPartner[j] = partner;
         d->userVariables = users;
       }
     }
-    for (Dorvat* d : {&paired, &single, &narrow}) {
+    for (Dorvat* d : {&paired, &single}) {
       d->TESTSOL[0] = 42.0;
       d->NFEAS = 2;
     }
     single.m_debug = true;
     paired.SetAndCheck(0);
-    narrow.SetAndCheck(0);
     testing::internal::CaptureStdout();
     single.SetAndCheck(0);
     testing::internal::GetCapturedStdout();
@@ -910,17 +905,9 @@ TEST(DorvatSetAndCheck, ThePassTwoVariablesAtATimeGivesTheBitsOfTheOneByOne) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(paired.TESTSOL[j]),
                 std::bit_cast<std::uint64_t>(single.TESTSOL[j]))
           << "trial " << trial << " variable " << j;
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(narrow.BestSolution[j]),
-                std::bit_cast<std::uint64_t>(single.BestSolution[j]))
-          << "trial " << trial << " variable " << j;
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(narrow.TESTSOL[j]),
-                std::bit_cast<std::uint64_t>(single.TESTSOL[j]))
-          << "trial " << trial << " variable " << j;
     }
     EXPECT_EQ(paired.LoopI, single.LoopI);
     EXPECT_EQ(paired.m_Result, single.m_Result);
-    EXPECT_EQ(narrow.LoopI, single.LoopI);
-    EXPECT_EQ(narrow.m_Result, single.m_Result);
   }
 }
 
