@@ -132,6 +132,8 @@ class Dorvat {
   // ---- Steps of a solve ----
   int Solve(int lpOnly, bool firstIntegerFeasible);
   void Parameters1();
+  // Parameters1's trace under SafePrint.
+  [[gnu::cold, gnu::noinline]] void printParameters() const;
   void CheckVariables();
   void SanityCheck();
   void SetAndCheck(int lpOnly);

@@ -18,6 +18,7 @@
 #include "log/Format.h"
 #include "lp/LpResultCode.h"
 #include "model/CVantorelException.h"
+#include "platform/NumberText.h"
 #include "search/NumberEngine.h"
 #include "search/VantorelDefinition.h"
 #include "support/DorvatProblem_support.h"
@@ -604,6 +605,29 @@ TEST(DorvatParameters, ClientSettingsSurviveWeakIntegralityChangesTheCheck) {
   EXPECT_EQ(d.TOLINT, 5e-7);
   EXPECT_EQ(d.TOLINT1, 5e-7);
   EXPECT_EQ(d.TOLRHS1, 5e-7);
+}
+
+TEST(DorvatParameters, SafePrintTracesTheGapAndTheKeySettingsOnce) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  d.m_gap = 2.5;
+  d.m_coeffsum = 3.0;
+  d.TOLPIV = 1.0;  // a value left from an earlier solve
+  testing::internal::CaptureStdout();
+  d.Parameters1();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  d.SafePrint = true;
+  testing::internal::CaptureStdout();
+  d.Parameters1();
+  const std::string out = testing::internal::GetCapturedStdout();
+  auto f = [](double v) { return formatDouble(v); };
+  EXPECT_EQ(out, " WITHIN PARAMETERS: X0GAP= " + f(7.5) + "\n * USE ORIGINAL PARAMETERS1 SETTINGS *\n\n" +
+                     "*** KEY PARAMETERS INITIAL SETTING (ORIGINAL CODE) ***TOLRHS = " + f(d.TOLRHS) +
+                     "      TOLBOD = " + f(d.TOLBOD) + "\nZEROINVERT = " + f(d.ZEROINVERT) +
+                     "      ZEROPIV = " + f(d.ZEROPIV) + "\n   TOLRHS1 = " + f(d.TOLRHS1) + "   TOLINT = " +
+                     f(d.TOLINT) + "\n   TOLPIV = " + f(d.TOLPIV) + "   TOLRAT = " + f(d.TOLRAT) + "\n\n");
+  EXPECT_EQ(d.X0GAP, 7.5);
+  EXPECT_NE(d.TOLPIV, 1.0);
 }
 
 TEST(DorvatParameters, FirstIntegerFeasibleSetsAnInfiniteGap) {
