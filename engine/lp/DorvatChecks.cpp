@@ -65,8 +65,8 @@ namespace {
 
 #if defined(__x86_64__)
 // Whether every column 1..n is a continuous user variable without a partner and with its own
-// sign: partner 0, sign above 0 and a kind other than 2 and -2. Four columns at a time by the
-// same comparisons, without a branch on any column.
+// sign: partner 0, sign above 0 and a kind other than 2 and -2. Four columns at a time (each
+// lane the tail loop's comparisons), without a branch on any column.
 bool everyColumnPlain(const int* partners, const int* signs, const int* kinds, int n) {
   int j = 1;
   const __m128i zero = _mm_setzero_si128();
