@@ -402,10 +402,6 @@ void Dorvat::SetMaxPivotsLow() {
   setMaximumPivotsQuietly(lptol::LIMPIV_LOW);
 }
 
-void Dorvat::SetMinimize(bool b) {
-  m_Minimize = b;
-}
-
 // ---------------------------------------------------------------------------------------
 // Internal copies
 // ---------------------------------------------------------------------------------------
@@ -697,6 +693,37 @@ bool upperIsInfinite(double ub) {
   return ub > lptol::INF_MINUS_1;
 }
 
+// The number of variables 1..n with both bounds infinite (the free ones, each of which takes
+// a second working column), and in anyNaN whether any bound is NaN. Two variables at a time
+// where the processor has SSE2, by the same comparisons (each false for a NaN) and without a
+// branch on any bound.
+int countFreeVariables(const double* lower, const double* upper, int n, bool& anyNaN) {
+  int j = 1;
+  std::int64_t count = 0;
+  bool nan = false;
+#if defined(__x86_64__)
+  const __m128d lowLimit = _mm_set1_pd(-lptol::INF_MINUS_1);
+  const __m128d highLimit = _mm_set1_pd(lptol::INF_MINUS_1);
+  __m128i counts = _mm_setzero_si128();
+  __m128d unordered = _mm_setzero_pd();
+  for (; j + 1 <= n; j += 2) {
+    const __m128d lb = _mm_loadu_pd(lower + j);
+    const __m128d ub = _mm_loadu_pd(upper + j);
+    const __m128d bothInfinite = _mm_and_pd(_mm_cmplt_pd(lb, lowLimit), _mm_cmpgt_pd(ub, highLimit));
+    counts = _mm_sub_epi64(counts, _mm_castpd_si128(bothInfinite));  // a lane's mask is -1 or 0
+    unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(lb, ub));
+  }
+  count = _mm_cvtsi128_si64(counts) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(counts, counts));
+  nan = _mm_movemask_pd(unordered) != 0;
+#endif
+  for (; j <= n; ++j) {
+    count += lowerIsInfinite(lower[j]) && upperIsInfinite(upper[j]) ? 1 : 0;
+    nan |= std::isnan(lower[j]) | std::isnan(upper[j]);
+  }
+  anyNaN = nan;
+  return static_cast<int>(count);
+}
+
 }  // namespace
 
 namespace {
@@ -722,6 +749,21 @@ bool allFinite(const double* c, int n) {
 }  // namespace
 
 void Dorvat::validateUserProblem(bool boundsMayBeNaN) const {
+  // The usual linear problem without rows, whose bounds hold no NaN and whose objective row
+  // holds every variable: only its objective is tested, after the range checks of the full
+  // walk below; when a coefficient is not finite, the walk runs and refuses it.
+  const int n = m_NumberOfVariables;
+  if (!boundsMayBeNaN && !m_TargetValueSet && m_NumberOfConstraints == 0) {
+    m_LowerBounds.checkedRange(1, n);
+    m_UpperBounds.checkedRange(1, n);
+    m_TargetValue.checkedRange(1, n);
+    const LpArray<double>& objective = m_ConstraintCoefficient[0];
+    if (objective.size() > n && allFinite(objective.checkedRange(1, n), n)) return;
+  }
+  walkUserProblem(boundsMayBeNaN);
+}
+
+void Dorvat::walkUserProblem(bool boundsMayBeNaN) const {
   const int n = m_NumberOfVariables;
   // The variable arrays hold n + 1 elements (they are sized with the count): checked once.
   const double* lower = m_LowerBounds.checkedRange(1, n);
@@ -942,12 +984,7 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   if (m_LowerBounds.size() > n && m_UpperBounds.size() > n) {
     const double* lower = m_LowerBounds.checkedRange(1, n);
     const double* upper = m_UpperBounds.checkedRange(1, n);
-    bool anyNaN = false;
-    for (int j = 1; j <= n; ++j) {
-      columns += lowerIsInfinite(lower[j]) && upperIsInfinite(upper[j]) ? 1 : 0;
-      anyNaN |= std::isnan(lower[j]) | std::isnan(upper[j]);
-    }
-    boundsMayBeNaN = anyNaN;
+    columns += countFreeVariables(lower, upper, n, boundsMayBeNaN);
   } else {
     for (int j = 1; j <= n; ++j)
       if (lowerIsInfinite(m_LowerBounds[j]) && upperIsInfinite(m_UpperBounds[j])) ++columns;

@@ -110,7 +110,7 @@ class Dorvat {
     SetConstraintCoefficient(0, j, c);
     m_TargetValueSet = false;
   }
-  void SetMinimize(bool b);
+  void SetMinimize(bool b) { m_Minimize = b; }
 
   // ---- Solve and results ----
   // Runs one solve. No exception leaves it: any failure inside sets m_Result = 1 and writes
@@ -132,6 +132,8 @@ class Dorvat {
   // ---- Steps of a solve ----
   int Solve(int lpOnly, bool firstIntegerFeasible);
   void Parameters1();
+  // Parameters1's trace under SafePrint.
+  [[gnu::cold, gnu::noinline]] void printParameters() const;
   void CheckVariables();
   void SanityCheck();
   void SetAndCheck(int lpOnly);
@@ -839,6 +841,9 @@ class Dorvat {
   // coefficient or right-hand side that is not a number, an infinite coefficient); runs
   // before anything is changed. boundsMayBeNaN false: the caller has found no NaN bound.
   void validateUserProblem(bool boundsMayBeNaN = true) const;
+  // The whole check of validateUserProblem, out of line: every bound, target, row and
+  // coefficient tested in order, refusing the first that fails.
+  [[gnu::noinline]] void walkUserProblem(bool boundsMayBeNaN) const;
   // Copies the user problem into the working arrays, negating or splitting the variables
   // with infinite bounds (the userSign and userPartner maps). Returns whether any variable
   // is integer.

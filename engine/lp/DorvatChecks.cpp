@@ -63,6 +63,30 @@ void Dorvat::SanityCheck() {
 
 namespace {
 
+#if defined(__x86_64__)
+// Whether every column 1..n is a continuous user variable without a partner and with its own
+// sign: partner 0, sign above 0 and a kind other than 2 and -2. Four columns at a time (each
+// lane the tail loop's comparisons), without a branch on any column.
+bool everyColumnPlain(const int* partners, const int* signs, const int* kinds, int n) {
+  int j = 1;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i two = _mm_set1_epi32(2);
+  const __m128i minusTwo = _mm_set1_epi32(-2);
+  __m128i plain = _mm_set1_epi32(-1);
+  for (; j + 3 <= n; j += 4) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(partners + j));
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(signs + j));
+    const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + j));
+    const __m128i integer = _mm_or_si128(_mm_cmpeq_epi32(k, two), _mm_cmpeq_epi32(k, minusTwo));
+    plain = _mm_and_si128(
+        plain, _mm_andnot_si128(integer, _mm_and_si128(_mm_cmpeq_epi32(p, zero), _mm_cmpgt_epi32(s, zero))));
+  }
+  bool every = _mm_movemask_epi8(plain) == 0xFFFF;
+  for (; j <= n; ++j) every &= partners[j] == 0 && signs[j] > 0 && kinds[j] != 2 && kinds[j] != -2;
+  return every;
+}
+#endif
+
 // A debug line of the result check: label, variable, its value, the relation and the value it
 // was held against.
 [[gnu::cold, gnu::noinline]] void printValueError(const char* label, int j, double value,
@@ -162,6 +186,11 @@ void Dorvat::SetAndCheck(int lpOnly) {
       const int* partners = userPartner.checkedRange(1, n);
       const int* signs = userSign.checkedRange(1, n);
       const __m128i zero = _mm_setzero_si128();
+      // When every column is a continuous user variable without a partner and with its own
+      // sign (one pass over the maps tells), each pair is only clamped and tested for zero:
+      // the tests below would take the continuous pair, and the map back keeps its values.
+      if (everyColumnPlain(partners, signs, ksign, n))
+        for (; j + 1 <= n; j += 2) _mm_storeu_pd(best + j, checkContinuousPair(j));
       for (; j + 1 <= n; j += 2) {
         // One test for the usual pair: no partner and no integer kind.
         const __m128i partnerPair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(partners + j));
@@ -204,7 +233,9 @@ void Dorvat::SetAndCheck(int lpOnly) {
 #endif
   for (; j <= n; ++j) check(j);
   LoopI = (n >= 1 ? n : 0) + 1;
-  mapBackToUserVariables(unmapped);
+  // Nothing is left to map back (and no column to clear) when the pass has mapped every user
+  // variable and every working column is a user variable's.
+  if (unmapped <= userVariables || userVariables < ORIG_N) mapBackToUserVariables(unmapped);
   if (m_debug)
     std::cout << "Run = " << runCount.load(std::memory_order_relaxed) << ", NFEAS = " << NFEAS
               << ", IPIV = " << IPIV << ", X0GAP = " << formatDouble(X0GAP) << '\n';

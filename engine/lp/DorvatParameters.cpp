@@ -109,10 +109,6 @@ void Dorvat::Parameters1() {
 
   // 3. The absolute gap starts from the relative gap and its scale.
   X0GAP = m_gap * m_coeffsum;
-  if (SafePrint) {
-    std::cout << " WITHIN PARAMETERS: X0GAP= " << formatDouble(X0GAP) << '\n';
-    std::cout << " * USE ORIGINAL PARAMETERS1 SETTINGS *" << '\n';
-  }
 
   // 4. The integrality check tolerance: ten times the tolerance in force.
   TOLINTCHECK = WEAKTOLINT ? d::TOLINTCHECK_WEAK : d::TOLINTCHECK;
@@ -126,16 +122,22 @@ void Dorvat::Parameters1() {
     IRULE1 = 1;
   }
 
-  if (SafePrint) {
-    std::cout << '\n'
-              << "*** KEY PARAMETERS INITIAL SETTING (ORIGINAL CODE) ***"
-              << "TOLRHS = " << formatDouble(TOLRHS) << "      TOLBOD = " << formatDouble(TOLBOD) << '\n'
-              << "ZEROINVERT = " << formatDouble(ZEROINVERT) << "      ZEROPIV = " << formatDouble(ZEROPIV)
-              << '\n'
-              << "   TOLRHS1 = " << formatDouble(TOLRHS1) << "   TOLINT = " << formatDouble(TOLINT) << '\n'
-              << "   TOLPIV = " << formatDouble(TOLPIV) << "   TOLRAT = " << formatDouble(TOLRAT) << '\n'
-              << '\n';
-  }
+  // The trace of the settings (nothing printed comes between its two parts, and nothing it
+  // prints changes after the first), out of line so that the defaults need no stack frame.
+  if (SafePrint) printParameters();
+}
+
+void Dorvat::printParameters() const {
+  std::cout << " WITHIN PARAMETERS: X0GAP= " << formatDouble(X0GAP) << '\n';
+  std::cout << " * USE ORIGINAL PARAMETERS1 SETTINGS *" << '\n';
+  std::cout << '\n'
+            << "*** KEY PARAMETERS INITIAL SETTING (ORIGINAL CODE) ***"
+            << "TOLRHS = " << formatDouble(TOLRHS) << "      TOLBOD = " << formatDouble(TOLBOD) << '\n'
+            << "ZEROINVERT = " << formatDouble(ZEROINVERT) << "      ZEROPIV = " << formatDouble(ZEROPIV)
+            << '\n'
+            << "   TOLRHS1 = " << formatDouble(TOLRHS1) << "   TOLINT = " << formatDouble(TOLINT) << '\n'
+            << "   TOLPIV = " << formatDouble(TOLPIV) << "   TOLRAT = " << formatDouble(TOLRAT) << '\n'
+            << '\n';
 }
 
 }  // namespace vantorel

@@ -204,6 +204,50 @@ TEST(DorvatRegressions, EndCheckScalesTheFeasibilityToleranceByTheRightHandSide)
   }
 }
 
+TEST(DorvatRegressions, EndCheckTestsEveryBoundInEveryPlaceOfItsPass) {
+  // The bounds are tested two variables at a time: a value just inside the allowance passes
+  // and one just outside, or NaN, fails in either place of a pair and in the unpaired tail.
+  struct Value {
+    double x;
+    const char* failure;  // empty: passes
+  } values[] = {
+      {-3.00000014, ""},  // the lower bound -3 allows 1.5e-7
+      {-3.00000016, "the lower bound"},
+      {0.25000004, ""},  // the upper bound 0.25 allows 5e-8
+      {0.25000006, "the upper bound"},
+      {std::nan(""), "the lower bound"},
+  };
+  for (int n : {1, 2, 3, 4, 5, 7, 8, 9}) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    test::load(d, test::Problem(std::vector<double>(static_cast<std::size_t>(n), -3.0),
+                                std::vector<double>(static_cast<std::size_t>(n), 0.25),
+                                std::vector<double>(static_cast<std::size_t>(n), 1.0), {}));
+    d.dorvatSolve("Linear Solver", 0, false);
+    ASSERT_EQ(d.m_Result, code(LpResultCode::Solved));
+    for (int at = 1; at <= n; ++at) {
+      for (const Value& v : values) {
+        std::string text;
+        for (int j = 1; j <= n; ++j) d.BestSolution[j] = j == at ? v.x : -1.0;
+        try {
+          d.verifyReportedPoint();
+        } catch (const LpNumericalError& e) {
+          text = e.what();
+        }
+        const std::string name =
+            std::to_string(n) + " variables, " + std::to_string(v.x) + " at " + std::to_string(at);
+        if (*v.failure == '\0') {
+          EXPECT_EQ(text, "") << name;
+        } else {
+          const std::string want = std::string("numerical failure: the point found breaks ") + v.failure +
+                                   " of variable " + std::to_string(at) + " by ";
+          EXPECT_EQ(text.substr(0, want.size()), want) << name;
+        }
+      }
+    }
+  }
+}
+
 TEST(DorvatRegressions, RefusedSizesAreNotStoredAndNeverMultiplied) {
   // Both counts 2147483647 were refused but stored, and a later solve multiplied them in
   // signed 64-bit arithmetic and overflowed. A refused count changes nothing.

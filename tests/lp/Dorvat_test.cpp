@@ -18,6 +18,7 @@
 #include "log/Format.h"
 #include "lp/LpResultCode.h"
 #include "model/CVantorelException.h"
+#include "platform/NumberText.h"
 #include "search/NumberEngine.h"
 #include "search/VantorelDefinition.h"
 #include "support/DorvatProblem_support.h"
@@ -606,6 +607,29 @@ TEST(DorvatParameters, ClientSettingsSurviveWeakIntegralityChangesTheCheck) {
   EXPECT_EQ(d.TOLRHS1, 5e-7);
 }
 
+TEST(DorvatParameters, SafePrintTracesTheGapAndTheKeySettingsOnce) {
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  d.m_gap = 2.5;
+  d.m_coeffsum = 3.0;
+  d.TOLPIV = 1.0;  // a value left from an earlier solve
+  testing::internal::CaptureStdout();
+  d.Parameters1();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  d.SafePrint = true;
+  testing::internal::CaptureStdout();
+  d.Parameters1();
+  const std::string out = testing::internal::GetCapturedStdout();
+  auto f = [](double v) { return formatDouble(v); };
+  EXPECT_EQ(out, " WITHIN PARAMETERS: X0GAP= " + f(7.5) + "\n * USE ORIGINAL PARAMETERS1 SETTINGS *\n\n" +
+                     "*** KEY PARAMETERS INITIAL SETTING (ORIGINAL CODE) ***TOLRHS = " + f(d.TOLRHS) +
+                     "      TOLBOD = " + f(d.TOLBOD) + "\nZEROINVERT = " + f(d.ZEROINVERT) +
+                     "      ZEROPIV = " + f(d.ZEROPIV) + "\n   TOLRHS1 = " + f(d.TOLRHS1) + "   TOLINT = " +
+                     f(d.TOLINT) + "\n   TOLPIV = " + f(d.TOLPIV) + "   TOLRAT = " + f(d.TOLRAT) + "\n\n");
+  EXPECT_EQ(d.X0GAP, 7.5);
+  EXPECT_NE(d.TOLPIV, 1.0);
+}
+
 TEST(DorvatParameters, FirstIntegerFeasibleSetsAnInfiniteGap) {
   NumberEngine engine(1);
   Dorvat d(engine);
@@ -829,6 +853,8 @@ TEST(DorvatSetAndCheck, ThePassTwoVariablesAtATimeGivesTheBitsOfTheOneByOne) {
   // edge values (NaN, zeros of both signs, values at and around the bounds and the zero
   // tolerance, integer and complemented kinds, negated variables, free variables' partners,
   // and partners where no column is a partner's) must end in the same bits either way.
+  // The last 300 states are plain (continuous kinds, own signs, no partners: the check then
+  // tests the maps once and only clamps the pairs), half of them with one column that is not.
   NumberEngine draws(2024);
   auto pick = [&draws](const auto& values) {
     return values[static_cast<std::size_t>(draws.getNextDouble() * static_cast<double>(std::size(values)))];
@@ -838,10 +864,12 @@ TEST(DorvatSetAndCheck, ThePassTwoVariablesAtATimeGivesTheBitsOfTheOneByOne) {
   const double values[] = {0.0, -0.0, 5e-10, -1e-9, 3e-9, 1.0, 2.5, -2.5, 6.9999999, -3.5, 1e12, 1e300, nan};
   const int kinds[] = {1, 1, 1, -1, 2, -2, 3, 101};
   const int signs[] = {1, 1, 1, -1, -1, 0};
-  for (int trial = 0; trial < 600; ++trial) {
+  const int plainKinds[] = {1, -1, 3, 101};
+  for (int trial = 0; trial < 900; ++trial) {
+    const bool plain = trial >= 600;
     const int n = 1 + static_cast<int>(draws.getNextDouble() * 13.0);
     // Free variables' partners take the columns after the user variables.
-    const int partners = trial % 3 == 0 ? static_cast<int>(draws.getNextDouble() * (n / 2 + 1)) : 0;
+    const int partners = !plain && trial % 3 == 0 ? static_cast<int>(draws.getNextDouble() * (n / 2 + 1)) : 0;
     const int users = n - partners;
     NumberEngine engine(1);
     Dorvat paired(engine);
@@ -852,7 +880,7 @@ TEST(DorvatSetAndCheck, ThePassTwoVariablesAtATimeGivesTheBitsOfTheOneByOne) {
       const double lower = pick(bounds);
       const double upper = pick(bounds);
       const double value = pick(values);
-      const int kind = pick(kinds);
+      const int kind = plain ? pick(plainKinds) : pick(kinds);
       for (Dorvat* d : {&paired, &single}) {
         d->PLB[j] = lower;
         d->PUB[j] = upper;
@@ -860,14 +888,25 @@ TEST(DorvatSetAndCheck, ThePassTwoVariablesAtATimeGivesTheBitsOfTheOneByOne) {
         d->KSIGN[j] = kind;
       }
     }
+    // In half of the plain states one column breaks it: an integer kind, a negated or unsigned
+    // variable, or a partner.
+    const int breaker = plain && trial % 2 == 0 ? 1 + static_cast<int>(draws.getNextDouble() * n) : 0;
+    const int breakKind = breaker != 0 ? static_cast<int>(draws.getNextDouble() * 5.0) : -1;
+    if (breaker != 0 && breakKind < 2)
+      for (Dorvat* d : {&paired, &single}) d->KSIGN[breaker] = breakKind == 0 ? 2 : -2;
     int nextPartner = users;
     for (int j = 1; j <= users; ++j) {
-      const int sign = pick(signs);
+      int sign = plain ? 1 : pick(signs);
       int partner = 0;
-      if (nextPartner < n && draws.getNextDouble() < 0.5)
+      if (plain) {
+        if (j == breaker && breakKind == 2) sign = -1;
+        if (j == breaker && breakKind == 3) sign = 0;
+        if (j == breaker && breakKind == 4) partner = 1 + static_cast<int>(draws.getNextDouble() * n);
+      } else if (nextPartner < n && draws.getNextDouble() < 0.5) {
         partner = ++nextPartner;
-      else if (partners == 0 && trial % 7 == 0 && draws.getNextDouble() < 0.2)
+      } else if (partners == 0 && trial % 7 == 0 && draws.getNextDouble() < 0.2) {
         partner = 1 + static_cast<int>(draws.getNextDouble() * n);  // a column of the user variables
+      }
       for (Dorvat* d : {&paired, &single}) {
         d->userSign[j] = sign;
         d->userPartner[j] = partner;
@@ -974,6 +1013,13 @@ TEST(DorvatSolveEntry, NoFailureEscapesTheSolve) {
          d.SetNumberOfVariables(1);
          d.SetNumberOfConstraints(1);
          d.SetNumberOfVariables(2);
+       },
+       "failed: Index 2 out of range for m_ConstraintCoefficient row of 2 elements"},
+      {"objective shorter than the variables, no rows",
+       [](Dorvat& d) {
+         d.SetNumberOfVariables(1);
+         d.SetNumberOfConstraints(0);
+         d.SetNumberOfVariables(3);
        },
        "failed: Index 2 out of range for m_ConstraintCoefficient row of 2 elements"},
   };
@@ -1101,6 +1147,54 @@ TEST(DorvatSolveEntry, EveryObjectiveColumnIsTestedForFiniteness) {
           EXPECT_EQ(result, 1) << name;
         }
       }
+    }
+  }
+}
+
+TEST(DorvatSolveEntry, EveryBoundIsTestedForNaNAndEveryFreeVariableCounted) {
+  // The bounds are scanned two at a time for NaN and for free variables (both bounds beyond
+  // 2^50 - 1 on their open side): a NaN is refused in either place of a pair and in the last,
+  // unpaired column, and every pattern of free columns adds its count of working columns.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double edge = kInf - 1;  // the largest magnitude that is not infinite
+  for (int n : {1, 2, 3, 5, 6}) {
+    for (int at = 0; at < n; ++at) {
+      for (bool lowerSide : {true, false}) {
+        std::vector<double> lower(static_cast<std::size_t>(n), 0.0), upper(static_cast<std::size_t>(n), 1.0);
+        (lowerSide ? lower : upper)[static_cast<std::size_t>(at)] = nan;
+        const auto [result, err] =
+            solveWritingErrors(Problem(lower, upper, std::vector<double>(lower.size(), 1.0), {}));
+        EXPECT_EQ(result, 1) << n << " " << at;
+        EXPECT_EQ(err, "Dorvat solve for Linear Solver failed: variable " + std::to_string(at + 1) +
+                           " has a bound that is not a number\n");
+      }
+    }
+    // Each column's bounds from a table by the pattern's digits in base 4: free (infinite on
+    // both sides, by several infinite values), or not (one side at the edge or finite).
+    struct Bounds {
+      double lower, upper;
+      bool free;
+    } kinds[] = {{-inf, inf, true},
+                 {std::nextafter(-edge, -inf), kInf, true},
+                 {-edge, inf, false},
+                 {-1e300, std::nextafter(edge, 0.0), false}};
+    int patterns = 1;
+    for (int j = 0; j < n; ++j) patterns *= 4;
+    for (int pattern = 0; pattern < patterns; ++pattern) {
+      std::vector<double> lower, upper;
+      int free = 0;
+      for (int j = 0, digits = pattern; j < n; ++j, digits /= 4) {
+        const Bounds& b = kinds[digits % 4];
+        lower.push_back(b.lower);
+        upper.push_back(b.upper);
+        free += b.free ? 1 : 0;
+      }
+      NumberEngine engine(1);
+      Dorvat d(engine);
+      test::load(d, Problem(lower, upper, std::vector<double>(lower.size(), 1.0), {}));
+      d.prepareWorkingProblem(false);
+      ASSERT_EQ(d.N, n + free) << n << " columns, pattern " << pattern;
     }
   }
 }
