@@ -1041,6 +1041,11 @@ class Dorvat {
   // Debug builds: throws std::logic_error unless kept[1..k] are the columns -LOCI[JLISTZ[q]]
   // (nothing to check for a null kept).
   void debugCheckKeptCrossColumns(const int* kept, int k) const;
+  // Debug builds: throws std::logic_error unless chosenIndex is the window index that the
+  // plain scoring (cell by cell over the first crossCount cross lines, looked up afresh) and
+  // tie-break give for the count candidates of the window, their lines line[0..count - 1].
+  void debugCheckRepivotChoice(const int* window, int count, const int* line, int k2, int crossCount,
+                               int chosenIndex) const;
   // Integer shift of LP_REOPT for integer variable v of the stored lists, after rounding its
   // working bounds.
   double reoptIntegerShift(int v);
