@@ -213,8 +213,15 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
     std::int64_t lowCross = 0;
     std::int64_t highCross = -1;
     if (crossCount > 0) {
-      lowCross = *std::min_element(cross + 1, cross + crossCount + 1);
-      highCross = *std::max_element(cross + 1, cross + crossCount + 1);
+      // Both in one pass of running minimum and maximum (which the compiler vectorises).
+      int low = cross[1];
+      int high = cross[1];
+      for (int q = 2; q <= crossCount; ++q) {
+        low = std::min(low, cross[q]);
+        high = std::max(high, cross[q]);
+      }
+      lowCross = low;
+      highCross = high;
       if (byColumn)
         tp = T.checkedRange(lowCross * stride + lowLine, highCross * stride + highLine);
       else
@@ -325,17 +332,10 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
       }
     } else {
       IR = line[chosenIndex];
-      IS = 0;
       usedI = chosen;
-      for (int q = 1; q <= k; ++q) {
-        const int c = cross[q];
-        const double x = std::fabs(tp[IR * stride + c]);
-        if (x > largest) {
-          largest = x;
-          IS = c;
-          usedJ = q;
-        }
-      }
+      const int at = lpscan::largestAt(tp + IR * stride, cross + 1, k, largest);
+      IS = at < 0 ? 0 : cross[at + 1];
+      usedJ = at + 1;
     }
     if (IR == 0 || IS == 0) {
       // No admissible element: the remaining entries stay as rebuilt.
