@@ -47,6 +47,10 @@ constexpr int kMaxAttempts = 500;
 constexpr int kMaxCleanups = 4;
 constexpr int kWindow = 9;
 constexpr int kMaxTies = 8;
+// Below these sizes the plain loops cost less than a call of the line scans: the whole-row
+// count first (columns 2..NN), and the search of the pivot element among the k cross columns.
+constexpr int kWholeRowFirst = 16;
+constexpr int kVectorElementSearch = 8;
 
 }  // namespace
 
@@ -173,6 +177,7 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
     kept = repivotLines.checkedRange(1, end1);
     for (int q = 1; q <= end1; ++q) kept[q] = -LOCI[JLISTZ[q]];
   }
+  bool tiesLikely = true;
   for (int iteration = 1; iteration <= end1; ++iteration) {
     int window[kWindow];
     const int count = repivotWindow(k, W, e, window);
@@ -232,7 +237,8 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
     // none there has none among the cross columns either when these lie in 2..NN: it scores
     // 0 without a pass over them. (In most re-pivots no candidate has any.) Only the others
     // are scored over the cross columns.
-    const bool lineFirst = !byColumn && crossCount > 0 && lowCross >= 2 && highCross <= NN;
+    const bool lineFirst =
+        !byColumn && tiesLikely && NN > kWholeRowFirst && crossCount > 0 && lowCross >= 2 && highCross <= NN;
     int lineZeros[kWindow] = {};
     if (lineFirst) {
       const double* rows = T.checkedRange(lowLine * stride + 2, highLine * stride + NN);
@@ -285,6 +291,9 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
       }
     }
     if (tieCount == 0) return;
+    // Whether the next choice is likely to need the tie-break as well (the counts of whole
+    // rows then serve both); either way the choice is the same.
+    tiesLikely = tieCount > 1;
     // Tie-break by the zero entries on the candidate's whole line.
     int chosen = ties[1];
     int chosenIndex = tieIndex[1];  // index in the window of the chosen candidate
@@ -333,9 +342,23 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
     } else {
       IR = line[chosenIndex];
       usedI = chosen;
-      const int at = lpscan::largestAt(tp + IR * stride, cross + 1, k, largest);
-      IS = at < 0 ? 0 : cross[at + 1];
-      usedJ = at + 1;
+      const double* row = tp + IR * stride;
+      if (k >= kVectorElementSearch) {
+        const int at = lpscan::largestAt(row, cross + 1, k, largest);
+        IS = at < 0 ? 0 : cross[at + 1];
+        usedJ = at + 1;
+      } else {
+        int column = 0;
+        for (int q = 1; q <= k; ++q) {
+          const double x = std::fabs(row[cross[q]]);
+          if (x > largest) {
+            largest = x;
+            column = cross[q];
+            usedJ = q;
+          }
+        }
+        IS = column;
+      }
     }
     if (IR == 0 || IS == 0) {
       // No admissible element: the remaining entries stay as rebuilt.
