@@ -98,7 +98,7 @@ TEST(DorvatInvert, TheCandidateWindowMovesOnCyclically) {
   EXPECT_EQ(W, 3);
 }
 
-TEST(DorvatInvert, RepivotTakesTheFewestCrossEntriesThenTheSparsestRowThenTheLargestElement) {
+TEST(DorvatInvert, RepivotChoosesByScoreThenWholeRowThenFirstLargest) {
   // Five columns, three rows; variables 1..3 (columns 2..4, the cross columns) are brought back
   // against the slacks of rows 2..4, variables 4 and 5 (columns 5 and 6) stay. A row's score
   // counts its zero cross entries, its tie-break its zero entries on the whole row (the other
