@@ -961,6 +961,10 @@ class Dorvat {
   // else positions 1..k. Writes the positions in window order, sets e to the last one and
   // returns their count.
   static int repivotWindow(int k, int& W, int& e, int (&positions)[9]);
+  // The re-pivoting of an attempt back to the snapshot's basis: brings the end1 first
+  // variables of JLISTZ into the basis against the end2 first of ILISTZ (ties has room for
+  // the tie list).
+  void repivotToSnapshot(LpArray<int>& ties, int end1, int end2);
 
  private:
   // Outcome of one re-inversion attempt.
@@ -1048,16 +1052,19 @@ class Dorvat {
   // drifted from what the rebuild would give it: true with the outcome, or false with
   // nothing changed.
   bool reinvertInPlaceWithoutRows(int gsafe, int& markIPIV, int& markINCPIV, ReinvertOutcome& outcome);
-  // The re-pivoting of an attempt back to the snapshot's basis (the JLISTZ, ILISTZ pairs).
-  // Marks the crossCount cross columns of a re-pivot iteration in repivotMarks, clearing the
-  // rest of their span lowCross..highCross; nullptr (nothing usable marked) when a column
-  // appears twice or the span lies outside the marks.
+  // For the re-pivoting (repivotToSnapshot): marks the crossCount cross columns of a re-pivot iteration in
+  // repivotMarks, clearing the rest of their span lowCross..highCross; nullptr (nothing usable marked) when a
+  // column appears twice or the span lies outside the marks.
   const int* markCrossColumns(const int* cross, int crossCount, std::int64_t lowCross,
                               std::int64_t highCross);
-  void repivotToSnapshot(LpArray<int>& ties, int end1, int end2);
   // Debug builds: throws std::logic_error unless kept[1..k] are the columns -LOCI[JLISTZ[q]]
   // (nothing to check for a null kept).
   void debugCheckKeptCrossColumns(const int* kept, int k) const;
+  // Debug builds: throws std::logic_error unless chosenIndex is the window index that the
+  // plain scoring (cell by cell over the first crossCount cross lines, looked up afresh) and
+  // tie-break give for the count candidates of the window, their lines line[0..count - 1].
+  void debugCheckRepivotChoice(const int* window, int count, const int* line, int k2, int crossCount,
+                               int chosenIndex) const;
   // Integer shift of LP_REOPT for integer variable v of the stored lists, after rounding its
   // working bounds.
   double reoptIntegerShift(int v);

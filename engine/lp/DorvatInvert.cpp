@@ -47,6 +47,10 @@ constexpr int kMaxAttempts = 500;
 constexpr int kMaxCleanups = 4;
 constexpr int kWindow = 9;
 constexpr int kMaxTies = 8;
+// Below these sizes the plain loops cost less than a call of the line scans: the whole-row
+// count first (columns 2..NN), and the search of the pivot element among the k cross columns.
+constexpr int kWholeRowFirst = 16;
+constexpr int kVectorElementSearch = 8;
 
 }  // namespace
 
@@ -173,6 +177,7 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
     kept = repivotLines.checkedRange(1, end1);
     for (int q = 1; q <= end1; ++q) kept[q] = -LOCI[JLISTZ[q]];
   }
+  bool tiesLikely = true;
   for (int iteration = 1; iteration <= end1; ++iteration) {
     int window[kWindow];
     const int count = repivotWindow(k, W, e, window);
@@ -213,18 +218,41 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
     std::int64_t lowCross = 0;
     std::int64_t highCross = -1;
     if (crossCount > 0) {
-      lowCross = *std::min_element(cross + 1, cross + crossCount + 1);
-      highCross = *std::max_element(cross + 1, cross + crossCount + 1);
+      // Both in one pass of running minimum and maximum (which the compiler vectorises).
+      int low = cross[1];
+      int high = cross[1];
+      for (int q = 2; q <= crossCount; ++q) {
+        low = std::min(low, cross[q]);
+        high = std::max(high, cross[q]);
+      }
+      lowCross = low;
+      highCross = high;
       if (byColumn)
         tp = T.checkedRange(lowCross * stride + lowLine, highCross * stride + highLine);
       else
         tp = T.checkedRange(lowLine * stride + lowCross, highLine * stride + highCross);
     }
-    // By row, the cross columns are marked over their span, so that a candidate row is scored
-    // in one contiguous pass over that span instead of one gathered cell per cross column.
-    // The count is the same as long as every cross column is marked once: a column met twice
-    // (or a span the marks cannot hold) keeps the gathered loop.
-    const int* marks = !byColumn ? markCrossColumns(cross, crossCount, lowCross, highCross) : nullptr;
+    // By row, a candidate's negligible entries on its whole line (columns 2..NN) are counted
+    // first, in one contiguous pass. That count is its tie-break count, and a candidate with
+    // none there has none among the cross columns either when these lie in 2..NN: it scores
+    // 0 without a pass over them. (In most re-pivots no candidate has any.) Only the others
+    // are scored over the cross columns.
+    const bool lineFirst =
+        !byColumn && tiesLikely && NN > kWholeRowFirst && crossCount > 0 && lowCross >= 2 && highCross <= NN;
+    int lineZeros[kWindow] = {};
+    if (lineFirst) {
+      const double* rows = T.checkedRange(lowLine * stride + 2, highLine * stride + NN);
+      for (int i = 0; i < count; ++i)
+        if (window[i] <= k2)
+          lineZeros[i] = lpscan::countNegligible(rows + line[i] * stride, nullptr, 2, NN, ZEROINVERT);
+    }
+    // By row, the cross columns are marked over their span (when a candidate first needs
+    // them), so that a candidate row is scored in one contiguous pass over that span instead
+    // of one gathered cell per cross column. The count is the same as long as every cross
+    // column is marked once: a column met twice (or a span the marks cannot hold) keeps the
+    // gathered loop.
+    const int* marks = nullptr;
+    bool marked = false;
 
     // Candidates in window order; the best score restarts the tie list.
     int best = -1;
@@ -238,14 +266,19 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
         const double* column = tp + line[i];
         for (int q = 1; q <= crossCount; ++q)
           if (std::fabs(column[cross[q] * stride]) < ZEROINVERT) ++score;
-      } else if (marks != nullptr) {
+      } else if (!lineFirst || lineZeros[i] != 0) {
+        if (!marked) {
+          marks = markCrossColumns(cross, crossCount, lowCross, highCross);
+          marked = true;
+        }
         const double* row = tp + line[i] * stride;
-        score = lpscan::countNegligible(row, marks, static_cast<int>(lowCross), static_cast<int>(highCross),
-                                        ZEROINVERT);
-      } else {
-        const double* row = tp + line[i] * stride;
-        for (int q = 1; q <= crossCount; ++q)
-          if (std::fabs(row[cross[q]]) < ZEROINVERT) ++score;
+        if (marks != nullptr) {
+          score = lpscan::countNegligible(row, marks, static_cast<int>(lowCross), static_cast<int>(highCross),
+                                          ZEROINVERT);
+        } else {
+          for (int q = 1; q <= crossCount; ++q)
+            if (std::fabs(row[cross[q]]) < ZEROINVERT) ++score;
+        }
       }
       if (score > best) {
         best = score;
@@ -258,6 +291,9 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
       }
     }
     if (tieCount == 0) return;
+    // Whether the next choice is likely to need the tie-break as well (the counts of whole
+    // rows then serve both); either way the choice is the same.
+    tiesLikely = tieCount > 1;
     // Tie-break by the zero entries on the candidate's whole line.
     int chosen = ties[1];
     int chosenIndex = tieIndex[1];  // index in the window of the chosen candidate
@@ -267,7 +303,9 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
         const int p = ties[i];
         const int c = line[tieIndex[i]];
         int zeros = 0;
-        if (byColumn) {
+        if (lineFirst) {
+          zeros = lineZeros[tieIndex[i]];
+        } else if (byColumn) {
           const double* column = T.checkedRange(2 * stride + c, MM * stride + c) + c;
           for (int r = 2; r <= MM; ++r)
             if (std::fabs(column[r * stride]) < ZEROINVERT) ++zeros;
@@ -282,6 +320,7 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
         }
       }
     }
+    debugCheckRepivotChoice(window, count, line, k2, byColumn ? other : k, chosenIndex);
     // The pivot element: the largest entry above ZEROINVERT of the chosen line, the first of
     // equal maxima winning.
     int usedJ = 0;  // position in JLISTZ of the variable that enters
@@ -302,16 +341,23 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
       }
     } else {
       IR = line[chosenIndex];
-      IS = 0;
       usedI = chosen;
-      for (int q = 1; q <= k; ++q) {
-        const int c = cross[q];
-        const double x = std::fabs(tp[IR * stride + c]);
-        if (x > largest) {
-          largest = x;
-          IS = c;
-          usedJ = q;
+      const double* row = tp + IR * stride;
+      if (k >= kVectorElementSearch) {
+        const int at = lpscan::largestAt(row, cross + 1, k, largest);
+        IS = at < 0 ? 0 : cross[at + 1];
+        usedJ = at + 1;
+      } else {
+        int column = 0;
+        for (int q = 1; q <= k; ++q) {
+          const double x = std::fabs(row[cross[q]]);
+          if (x > largest) {
+            largest = x;
+            column = cross[q];
+            usedJ = q;
+          }
         }
+        IS = column;
       }
     }
     if (IR == 0 || IS == 0) {
@@ -352,6 +398,54 @@ void Dorvat::debugCheckKeptCrossColumns(const int* kept, int k) const {
 #else
   (void)kept;
   (void)k;
+#endif
+}
+
+void Dorvat::debugCheckRepivotChoice(const int* window, int count, const int* line, int k2, int crossCount,
+                                     int chosenIndex) const {
+#ifndef NDEBUG
+  // The choice made as plainly as it reads: every candidate's score cell by cell over the
+  // cross lines, the first kMaxTies of the best score, and among them the first with the most
+  // negligible entries on its whole line.
+  const bool byColumn = N < M;
+  auto negligible = [&](int candidateLine, int crossLine) {
+    return std::fabs(byColumn ? t(crossLine, candidateLine) : t(candidateLine, crossLine)) < ZEROINVERT;
+  };
+  int best = -1, tieCount = 0, expected = -1, bestLine = -1;
+  int tieIndex[kMaxTies + 1] = {};
+  for (int i = 0; i < count; ++i) {
+    if (!byColumn && window[i] > k2) continue;
+    int score = 0;
+    for (int q = 1; q <= crossCount; ++q)
+      score += negligible(line[i], byColumn ? LOCI[ILISTZ[q]] : -LOCI[JLISTZ[q]]) ? 1 : 0;
+    if (score > best) {
+      best = score;
+      tieCount = 1;
+      tieIndex[1] = i;
+    } else if (score == best && tieCount < kMaxTies) {
+      tieIndex[++tieCount] = i;
+    }
+  }
+  for (int i = 1; i <= tieCount; ++i) {
+    int zeros = 0;
+    for (int other = 2; other <= (byColumn ? MM : NN); ++other)
+      zeros += negligible(line[tieIndex[i]], other) ? 1 : 0;
+    if (tieCount == 1 || zeros > bestLine) {
+      bestLine = zeros;
+      expected = tieIndex[i];
+    }
+    if (tieCount == 1) break;
+  }
+  if (expected != chosenIndex)
+    throw std::logic_error("Re-pivot chose candidate " + std::to_string(chosenIndex) +
+                           " of the window, the plain " + "choice is " + std::to_string(expected));
+#else
+  (void)window;
+  (void)count;
+  (void)line;
+  (void)k2;
+  (void)crossCount;
+  (void)chosenIndex;
 #endif
 }
 

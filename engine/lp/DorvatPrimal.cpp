@@ -26,7 +26,6 @@
 
 #include "lp/Dorvat.h"
 #include "lp/LpLineScan.h"
-#include "lp/LpRowUpdate.h"
 
 namespace vantorel {
 
@@ -410,25 +409,13 @@ void Dorvat::Primal0C() {
       const int low = *std::min_element(column, column + count);
       const int high = *std::max_element(column, column + count);
       const double* tp = MM >= 2 ? T.checkedRange(2 * stride + low, MM * stride + high) : nullptr;
-      if (count >= 3 && lprowupdate::avx2Supported()) {
-        // Four candidates as the lanes of one vector pass, a fifth in a pass of its own.
-        lpscan::scoreColumnsAvx2(tp, stride, 2, MM, column, std::min(count, 4), TOLPIV, entries, sum);
+      if (count >= 3) {
+        // Four candidates in one pass of the scan module (as the lanes of one vector where the
+        // processor has AVX2), a fifth in a pass of its own.
+        lpscan::scoreColumns(tp, stride, 2, MM, column, std::min(count, 4), TOLPIV, entries, sum);
         if (count == 5) scoreCandidateColumns<1>(tp, stride, MM, column + 4, TOLPIV, entries + 4, sum + 4);
       } else {
-        switch (count) {
-          case 2:
-            scoreCandidateColumns<2>(tp, stride, MM, column, TOLPIV, entries, sum);
-            break;
-          case 3:
-            scoreCandidateColumns<3>(tp, stride, MM, column, TOLPIV, entries, sum);
-            break;
-          case 4:
-            scoreCandidateColumns<4>(tp, stride, MM, column, TOLPIV, entries, sum);
-            break;
-          default:
-            scoreCandidateColumns<5>(tp, stride, MM, column, TOLPIV, entries, sum);
-            break;
-        }
+        scoreCandidateColumns<2>(tp, stride, MM, column, TOLPIV, entries, sum);
       }
       for (int k = 1; k < count; ++k) {
         if (entries[k] < entries[chosen] || (entries[k] == entries[chosen] && sum[k] < sum[chosen]))

@@ -84,9 +84,51 @@ inline bool scalarRatioCells(const double* column, const double* rhs, std::int64
   return true;
 }
 
+inline int scalarLargestAt(const double* line, const int* columns, int count, double floor) {
+  int at = -1;
+  double largest = floor;
+  for (int q = 0; q < count; ++q) {
+    const double x = std::fabs(line[columns[q]]);
+    if (x > largest) {
+      largest = x;
+      at = q;
+    }
+  }
+  return at;
+}
+
 }  // namespace
 
 #if defined(__x86_64__)
+
+// Each lane keeps the largest of its positions, taking a magnitude only when it exceeds the
+// lane's (max(x, m) is x when x > m and m otherwise, a NaN x included), from floor on; the
+// lanes and the tail are combined the same way. The largest magnitude m is then one of the
+// cells, and the first position that holds it is the one the plain loop ends on.
+__attribute__((target("avx2"))) int largestAtAvx2(const double* line, const int* columns, int count,
+                                                  double floor) {
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+  __m256d acc = _mm256_set1_pd(floor);
+  int q = 0;
+  for (; q + 3 < count; q += 4) {
+    const __m256d x = _mm256_and_pd(
+        _mm256_set_pd(line[columns[q + 3]], line[columns[q + 2]], line[columns[q + 1]], line[columns[q]]),
+        absMask);
+    acc = _mm256_max_pd(x, acc);
+  }
+  alignas(32) double lanes[4];
+  _mm256_store_pd(lanes, acc);
+  double largest = lanes[0];
+  for (int lane = 1; lane < 4; ++lane) largest = lanes[lane] > largest ? lanes[lane] : largest;
+  for (; q < count; ++q) {
+    const double x = std::fabs(line[columns[q]]);
+    largest = x > largest ? x : largest;
+  }
+  if (!(largest > floor)) return -1;
+  for (int p = 0; p < count; ++p)
+    if (std::fabs(line[columns[p]]) == largest) return p;
+  return -1;
+}
 
 int countNegligibleBaseline(const double* line, const int* marks, int first, int last, double zero) {
   // Two lanes per step; a lane's compare gives all ones (-1 as a 64-bit integer) or 0, and
@@ -165,16 +207,17 @@ __attribute__((target("avx2"))) int listViolatedRowsAvx2(const double* column, s
     const __m256d aboveBy = _mm256_sub_pd(_mm256_and_pd(range, effective), x);
     const __m256d aboveViolated = _mm256_cmp_pd(aboveBy, lowLimit, _CMP_LT_OQ);
     const __m256d violated = _mm256_or_pd(below, _mm256_and_pd(above, _mm256_and_pd(bounded, aboveViolated)));
-    unsigned bits = static_cast<unsigned>(_mm256_movemask_pd(violated));
-    if (bits == 0) continue;
+    // Without a branch on the verdicts (which rows are violated follows no pattern, and a
+    // mispredicted branch here throws away the loads of the next rows under way): each row is
+    // written to the next slot, which its bit keeps or moves past. The slot is at most the
+    // row's own place in first..last, so it lies inside the lists.
+    const unsigned bits = static_cast<unsigned>(_mm256_movemask_pd(violated));
     alignas(32) double w[4];
     _mm256_store_pd(w, _mm256_blendv_pd(aboveBy, x, below));
-    while (bits != 0) {
-      const int r = std::countr_zero(bits);
-      bits &= bits - 1;
+    for (int r = 0; r < 4; ++r) {
       rows[listed] = i + r;
       violations[listed] = w[r];
-      ++listed;
+      listed += static_cast<int>((bits >> r) & 1U);
     }
   }
   return scalarViolatedRows(column, stride, i, last, vars, ranges, rangeCount, screen, rows, violations,
@@ -247,6 +290,10 @@ __attribute__((target("avx2"))) bool ratioCellsAvx2(const double* column, const 
 }
 
 #else
+
+int largestAtAvx2(const double* line, const int* columns, int count, double floor) {
+  return scalarLargestAt(line, columns, count, floor);
+}
 
 bool ratioCellsAvx2(const double* column, const double* rhs, std::int64_t stride, int first, int last,
                     const int* vars, const double* ranges, int rangeCount, const RatioScreen& screen,
@@ -343,6 +390,15 @@ int countSignificantInColumnBaseline(const double* column, std::int64_t stride, 
 
 int countSignificantInColumn(const double* column, std::int64_t stride, int count, double zero) {
   return countSignificantInColumnBaseline(column, stride, count, zero);
+}
+
+int largestAtBaseline(const double* line, const int* columns, int count, double floor) {
+  return scalarLargestAt(line, columns, count, floor);
+}
+
+int largestAt(const double* line, const int* columns, int count, double floor) {
+  if (lprowupdate::avx2Supported()) return largestAtAvx2(line, columns, count, floor);
+  return largestAtBaseline(line, columns, count, floor);
 }
 
 int countNegligible(const double* line, const int* marks, int first, int last, double zero) {

@@ -34,7 +34,8 @@ int countSignificantInColumnBaseline(const double* column, std::int64_t stride, 
 // and the range r = ranges[vars[i]]; it is violated below 0 when x < -tolRhs (its violation
 // w = x) or above its range when x > tolRhs, r <= halfInf and w = r' - x < -tolRhs, where r' is
 // r when r >= effectiveRange and +0 otherwise. The violated rows are listed in increasing
-// order with their violations (rows[k], violations[k]); the result is their number, or -1
+// order with their violations (rows[k], violations[k]; both lists have room for the
+// last - first + 1 rows, and the slots past the result are scratch); the result is their number, or -1
 // when some vars[i] lies outside 0..rangeCount - 1 (the lists then hold nothing of use, and
 // no range outside was read). Each violation is the one subtraction of the scalar loop, and
 // every comparison is false on a NaN, in every variant.
@@ -84,5 +85,14 @@ void scoreColumnsBaseline(const double* line, std::int64_t stride, int first, in
                           int count, double tol, int* entries, double* sum);
 void scoreColumnsAvx2(const double* line, std::int64_t stride, int first, int last, const int* columns,
                       int count, double tol, int* entries, double* sum);
+
+// The position q in 0..count - 1 of the largest magnitude |line[columns[q]]| above floor, the
+// first of equal maxima (as a loop that takes a magnitude when it exceeds the largest so far,
+// from floor on, finds it); -1 when none lies above floor. A NaN never counts. The AVX2 variant
+// finds the largest magnitude with four positions per step and then the first position that
+// holds it; magnitudes are compared exactly, so it gives the plain loop's position.
+int largestAt(const double* line, const int* columns, int count, double floor);
+int largestAtBaseline(const double* line, const int* columns, int count, double floor);
+int largestAtAvx2(const double* line, const int* columns, int count, double floor);
 
 }  // namespace vantorel::lpscan

@@ -98,6 +98,61 @@ TEST(DorvatInvert, TheCandidateWindowMovesOnCyclically) {
   EXPECT_EQ(W, 3);
 }
 
+TEST(DorvatInvert, RepivotChoosesByScoreThenWholeRowThenFirstLargest) {
+  // Five columns, three rows; variables 1..3 (columns 2..4, the cross columns) are brought back
+  // against the slacks of rows 2..4, variables 4 and 5 (columns 5 and 6) stay. A row's score
+  // counts its zero cross entries, its tie-break its zero entries on the whole row (the other
+  // columns included); the pivot element is the largest cross entry, the first in the order of
+  // JLISTZ among equal ones. The first re-pivot's entering variable keeps its row.
+  constexpr double kInf = 1125899906842624.0;
+  struct Case {
+    const char* name;
+    std::vector<int> snapshotBasic;  // JLISTZ
+    std::vector<std::vector<double>> rows;
+    int entering, row;
+  } cases[] = {
+      // Every row scores 0; row 3 alone has a zero, outside the cross columns.
+      {"tie broken outside the cross columns",
+       {1, 2, 3},
+       {{1, 2, 3, 4, 5, 6}, {1, 1, 7, 2, 0, 3}, {1, 3, 1, 2, 4, 5}},
+       2,
+       3},
+      // Row 3's zero cross entry outweighs row 2's two zeros outside them.
+      {"score before tie-break",
+       {1, 2, 3},
+       {{1, 2, 3, 4, 0, 0}, {1, 1, 0, 5, 6, 7}, {1, 3, 1, 2, 4, 5}},
+       3,
+       3},
+      // No zero anywhere: row 2; its cross entries of variables 3 and 1 are equally large, and
+      // variable 3 comes first in JLISTZ.
+      {"first of equal elements in list order",
+       {3, 1, 2},
+       {{1, 5, 2, -5, 1, 1}, {1, 1, 7, 2, 3, 3}, {1, 3, 1, 2, 4, 5}},
+       3,
+       2},
+  };
+  for (const Case& c : cases) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    test::sizeByHand(d, 5, 3);
+    test::slackBasis(d, {kInf, kInf, kInf, kInf, kInf}, {kInf, kInf, kInf});
+    std::vector<std::vector<double>> tableau = {{0, 1, 1, 1, 1, 1}};
+    tableau.insert(tableau.end(), c.rows.begin(), c.rows.end());
+    test::writeTableau(d, tableau);
+    for (int v = 1; v <= d.NUMV; ++v) d.KSIGNZ[v] = d.KSIGN[v];
+    for (int q = 1; q <= 3; ++q) {
+      d.JLISTZ[q] = c.snapshotBasic[static_cast<std::size_t>(q - 1)];
+      d.ILISTZ[q] = 5 + q;
+    }
+    LpArray<int> ties{"ties"};
+    ties.allocateReusing(31);
+    d.repivotToSnapshot(ties, 3, 3);
+    EXPECT_EQ(d.LOCI[c.entering], c.row) << c.name;
+    for (int v = 1; v <= 3; ++v) EXPECT_GE(d.LOCI[v], 2) << c.name << ", variable " << v << " is basic";
+    EXPECT_EQ(d.basisListsFault(), "") << c.name;
+  }
+}
+
 TEST(DorvatInvert, ARiskStopIsResolvedToTheSameOptimum) {
   // min x + y, x + 2y >= 4, 3x + y >= 6, x, y in [0, 10]: (1.6, 1.2), 2.8. The dual simplex A
   // is made to stop for risk after its first pivot; the re-inversion finishes the solve.

@@ -331,6 +331,48 @@ TEST(LpLineScan, ColumnScoresOfEveryVariantAreThoseOfTheScalarLoops) {
   EXPECT_GT(cases, 1000);
 }
 
+TEST(LpLineScan, LargestMagnitudeOfEveryVariantIsAtThePlainLoopsPosition) {
+  using Variant = int (*)(const double*, const int*, int, double);
+  std::vector<std::pair<const char*, Variant>> variants = {{"baseline", lpscan::largestAtBaseline},
+                                                           {"dispatched", lpscan::largestAt}};
+  if (lprowupdate::avx2Supported()) variants.push_back({"avx2", lpscan::largestAtAvx2});
+  NumberEngine draw(61);
+  int cases = 0, found = 0;
+  for (int width = 1; width <= 40; width += 3) {
+    for (int round = 0; round < 12; ++round) {
+      // Few distinct magnitudes of both signs (equal maxima at several positions, in and out of
+      // column order) or drawn cells with the special values among them.
+      std::vector<double> line(static_cast<std::size_t>(width));
+      const bool fewValues = round % 2 == 0;
+      for (double& x : line) x = fewValues ? (draw.discreteUniform(0, 3) - 1.5) * 0.5 : drawnCell(draw, 0.3);
+      for (int count = 0; count <= width + 5; count += 1 + count / 4) {
+        // Positions in any order, some columns met twice.
+        std::vector<int> columns(static_cast<std::size_t>(count) + 1);
+        for (int& c : columns) c = draw.discreteUniform(0, width - 1);
+        for (const double floor : {1e-9, 0.5, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+          int expected = -1;
+          double largest = floor;
+          for (int q = 0; q < count; ++q) {
+            const double x = std::fabs(line[static_cast<std::size_t>(columns[static_cast<std::size_t>(q)])]);
+            if (x > largest) {
+              largest = x;
+              expected = q;
+            }
+          }
+          found += expected >= 0 ? 1 : 0;
+          for (const auto& [name, variant] : variants) {
+            EXPECT_EQ(variant(line.data(), columns.data(), count, floor), expected)
+                << name << ", width " << width << ", count " << count << ", floor " << floor;
+            ++cases;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 1000);
+  EXPECT_GT(found, cases / 6);
+}
+
 TEST(LpLineScan, EmptyRangeCountsNothing) {
   const double line[] = {0.0, 0.0, 0.0};
   EXPECT_EQ(lpscan::countNegligible(line, nullptr, 2, 1, 1.0), 0);
