@@ -924,8 +924,11 @@ class Dorvat {
   void storeLpCopy();
   // The final report: builds TESTSOL from the tableau (or the incumbent), measures the row
   // and bound errors of an optimal end into MAXERROR and MAXERRORB, and prints the report
-  // when the print switches ask for it.
-  void Wrapup();
+  // when the print switches ask for it. With NonbasicPlain the caller vouches that every
+  // working column is nonbasic, continuous, without a partner and a user variable's, that no
+  // incumbent is stored and that INTEG is 0 (buildNonbasicPlainSolution builds TESTSOL).
+  enum class WrapupColumns { General, NonbasicPlain };
+  void Wrapup(WrapupColumns columns = WrapupColumns::General);
   // The text dump of the working state (m_debug only; SkipPrint stops after the counters).
   void PrintDebug(const std::string& title, bool showA, bool showColumnLists, bool showColumnBounds);
   // The clients' description hook before a solve: under m_debug it writes the problem as set
@@ -1071,6 +1074,29 @@ class Dorvat {
   // over the columns, then the perturbed costs and row 1 of T in one pass over the listed
   // columns. The same values, operations and draws as Preset's steps.
   void presetWithoutRows();
+  // The arrays of a row-free build, checked once for columns 1..N (trow for row 1 of T,
+  // columns 1..NN; objective for row 1 of A, columns 1..N + 1).
+  struct RowFreeColumns {
+    const double* plb;
+    const double* pub;
+    double* tlb;
+    double* tub;
+    double* objective;
+    int* loci;
+    int* ksign;
+    int* jlist;
+    double* trow;
+  };
+  // The start of presetWithoutRows, shared with solveWithoutRowsDirect (DorvatRowFreeColumns.h):
+  // startLinearBuild's counters, the column pass of lprowfree::boundAndListWithoutRows on the
+  // objective as startLinearBuild leaves it (each(k, j, range, listed) is the caller's work on
+  // column j, given the build's arrays k, after which its tabu and basis counts are cleared), the counts of N
+  // + 1, the objective constant, NN, NUMINT, NNFULL, IDUFEAS, PtbMult and row 1's constant in T.
+  template <class Each>
+  RowFreeColumns buildRowFreeColumns(Each each);
+  // The end of presetWithoutRows after row 1 is written: the gap floor and the cleared risk
+  // counts (DorvatRowFreeColumns.h).
+  inline void finishRowFreeBuild();
   // Rounds the right-hand side of every inequality row whose terms are all integer.
   void roundIntegerRowRightHandSides();
   // Marks implied integer slacks and continuous columns; returns the columns marked.
@@ -1127,6 +1153,9 @@ class Dorvat {
   // when it read the tableau and every value lies within its loaded bounds PLB..PUB by
   // ERROR_THRESHOLD (measureBoundErrors would find no violation).
   bool buildFinalSolution();
+  // buildFinalSolution for Wrapup(WrapupColumns::NonbasicPlain): the same values and answer
+  // without the tests of each column's kind, place and partner.
+  bool buildNonbasicPlainSolution();
   // The objective of TESTSOL in the stored problem (the internal sense).
   double finalObjective() const;
   // MAXERROR and the row error counts; MAXERRORB and the count of bound violations.

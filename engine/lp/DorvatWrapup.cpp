@@ -45,7 +45,7 @@ double Dorvat::wrapupMeasuredValue(int v) const {
   return x;
 }
 
-void Dorvat::Wrapup() {
+void Dorvat::Wrapup(WrapupColumns columns) {
   // 1. to 4.
   MAXERROR = 0.0;
   MAXERRORB = 0.0;
@@ -56,7 +56,8 @@ void Dorvat::Wrapup() {
   // 6.
   if (USELINK == 0 && IDUFEAS >= 2) --NUMV;
   // 7. The solution in the user's variables.
-  const bool withinBounds = buildFinalSolution();
+  const bool withinBounds =
+      columns == WrapupColumns::NonbasicPlain ? buildNonbasicPlainSolution() : buildFinalSolution();
   // 8. and 9.
   traceDebug1("\n ### Within WRAPUP");
   if (NFEAS != 2) return;
@@ -174,6 +175,46 @@ bool Dorvat::buildFinalSolution() {
   outside = _mm_movemask_pd(beyond) != 0;
 #endif
   for (; j <= n; ++j) column(j);
+  return !outside;
+}
+
+bool Dorvat::buildNonbasicPlainSolution() {
+  // buildFinalSolution on a tableau whose columns are all nonbasic (LOCI below 1), continuous
+  // (|KSIGN| 1 or 101) and without a partner (MATE 0), measured from PLB (INTEG 0), with
+  // every user variable a working column: each value is TUB - 0 for a complemented column and
+  // +0.0 for any other, plus the lower bound, and the same two bound tests, two columns at a
+  // time in the same lanes as buildFinalSolution's pairs and the last one as its scalar step.
+  const int n = ORIG_N;
+  double* testsol = TESTSOL.checkedRange(1, n);
+  const int* ksign = KSIGN.checkedRange(1, n);
+  const double* tub = TUB.checkedRange(1, n);
+  const double* plb = PLB.checkedRange(1, n);
+  const double* pub = PUB.checkedRange(1, n);
+  const double threshold = ERROR_THRESHOLD;
+  bool outside = false;
+  int j = 1;
+#if defined(__x86_64__)
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d limit = _mm_set1_pd(threshold);
+  __m128d beyond = _mm_setzero_pd();
+  for (; j + 1 <= n; j += 2) {
+    const __m128d atUpper =
+        _mm_castsi128_pd(_mm_set_epi64x(-std::int64_t{ksign[j + 1] < 0}, -std::int64_t{ksign[j] < 0}));
+    const __m128d x = _mm_and_pd(_mm_sub_pd(_mm_loadu_pd(tub + j), zero), atUpper);
+    const __m128d v = _mm_add_pd(x, _mm_loadu_pd(plb + j));
+    _mm_storeu_pd(testsol + j, v);
+    beyond = _mm_or_pd(beyond, _mm_cmpgt_pd(_mm_sub_pd(_mm_loadu_pd(plb + j), v), limit));
+    beyond = _mm_or_pd(beyond, _mm_cmpgt_pd(_mm_sub_pd(v, _mm_loadu_pd(pub + j)), limit));
+  }
+  outside = _mm_movemask_pd(beyond) != 0;
+#endif
+  for (; j <= n; ++j) {
+    const std::uint64_t atUpper = std::uint64_t{0} - std::uint64_t{ksign[j] < 0};
+    const double x = std::bit_cast<double>(std::bit_cast<std::uint64_t>(tub[j] - 0.0) & atUpper);
+    const double v = x + plb[j];
+    testsol[j] = v;
+    outside = outside | (plb[j] - v > threshold) | (v - pub[j] > threshold);
+  }
   return !outside;
 }
 
