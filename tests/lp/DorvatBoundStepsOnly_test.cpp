@@ -371,6 +371,7 @@ TEST(DorvatBoundStepsOnly, DirectRouteGivesTheStepsStateOnRandomProblemsAndReuse
   int direct = 0;
   int declined = 0;
   int boxes = 0;
+  int offBound = 0;  // boxes the route writes whose point the report finds off a bound
   for (int instance = 0; instance < 2000; ++instance) {
     const int n = 1 + pick(59);
     // Half of the boxes keep every range finite (the route takes their bound steps), the
@@ -393,6 +394,11 @@ TEST(DorvatBoundStepsOnly, DirectRouteGivesTheStepsStateOnRandomProblemsAndReuse
           break;
         case 2:
           lo = -0.0, hi = pick(1) == 0 ? 0.0 : 3.0;
+          break;
+        case 3:
+          // A wide finite range: its upper bound, summed back from the lower one, rounds off
+          // it by more than the report's error threshold.
+          if (pick(3) == 0) lo = -4e14 - std::floor(unit() * 1e13) - 0.1, hi = unit() * 3.0;
           break;
         case 4:
           hi = pick(1) == 0 ? 1e30 : kInf;  // no upper bound
@@ -438,7 +444,10 @@ TEST(DorvatBoundStepsOnly, DirectRouteGivesTheStepsStateOnRandomProblemsAndReuse
       d.directRowFreeRoute = side == 0;
       for (const Problem* p : {&box, &dense, &box, &moved, &whole, &box}) {
         sides[static_cast<std::size_t>(side)].push_back(solveAndRecord(d, engine, *p, maxPivots, false));
-        if (side == 0 && p != &dense && p != &whole) routes.push_back(d.directRouteResult);
+        if (side == 0 && p != &dense && p != &whole) {
+          routes.push_back(d.directRouteResult);
+          offBound += d.directRouteResult == Dorvat::DirectStart::Solved && d.MAXERRORB > 0 ? 1 : 0;
+        }
       }
     }
     for (std::size_t k = 0; k < sides[0].size(); ++k) {
@@ -460,6 +469,7 @@ TEST(DorvatBoundStepsOnly, DirectRouteGivesTheStepsStateOnRandomProblemsAndReuse
   // limits, tiny ranges, no listed column).
   EXPECT_GT(direct, boxes / 3);
   EXPECT_GT(declined, boxes / 10);
+  EXPECT_GT(offBound, boxes / 100);
 }
 
 }  // namespace
