@@ -26,6 +26,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "lp/Dorvat.h"
 #include "lp/DorvatRowFreeColumns.h"
@@ -66,18 +67,24 @@ Dorvat::DirectStart Dorvat::solveWithoutRowsDirect() {
   const double pzero = PZERO;
   const double pzero3 = PZERO3;
   bool relisted = false;  // a column the re-inversion would list otherwise
-  // With the same PZERO3 before and after the step (the usual case: both are 3e-16) no range
-  // lies above one and not above the other.
-  const bool sameListing = pzero3After == pzero3;
+  // A column is listed otherwise when its range lies above one of the two PZERO3 and not
+  // above the other. When the new one is not the larger (the usual case: 3e-16 after 3e-9),
+  // that is an unlisted column whose range lies above the new one: a listed column's range
+  // lies above both.
+  auto columnPass = [&](auto newListingIsWider) {
+    return buildRowFreeColumns([&](const RowFreeColumns& cols, int j, double range, bool listed) {
+      if constexpr (!decltype(newListingIsWider)::value)
+        relisted = relisted | (!(range < pzero) & ((range > pzero3After) != (range > pzero3)));
+      if (!listed) {
+        if constexpr (decltype(newListingIsWider)::value)
+          relisted = relisted | (!(range < pzero) & (range > pzero3After));
+        ksignz[j] = cols.ksign[j];
+        locz[j] = 0;
+      }
+    });
+  };
   const RowFreeColumns k =
-      buildRowFreeColumns([&](const RowFreeColumns& cols, int j, double range, bool listed) {
-        if (!sameListing)
-          relisted = relisted | (!(range < pzero) & ((range > pzero3After) != (range > pzero3)));
-        if (!listed) {
-          ksignz[j] = cols.ksign[j];
-          locz[j] = 0;
-        }
-      });
+      pzero3After <= pzero3 ? columnPass(std::true_type{}) : columnPass(std::false_type{});
   const int n = N;
   const int nn = NN;
   const double* tub = k.tub;
