@@ -198,8 +198,9 @@ bool Dorvat::buildNonbasicPlainSolution() {
   const __m128d limit = _mm_set1_pd(threshold);
   __m128d beyond = _mm_setzero_pd();
   for (; j + 1 <= n; j += 2) {
-    const __m128d atUpper =
-        _mm_castsi128_pd(_mm_set_epi64x(-std::int64_t{ksign[j + 1] < 0}, -std::int64_t{ksign[j] < 0}));
+    // Each kind's sign bit spread over its lane: all ones for a negative kind.
+    const __m128i signs = _mm_srai_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ksign + j)), 31);
+    const __m128d atUpper = _mm_castsi128_pd(_mm_unpacklo_epi32(signs, signs));
     const __m128d x = _mm_and_pd(_mm_sub_pd(_mm_loadu_pd(tub + j), zero), atUpper);
     const __m128d v = _mm_add_pd(x, _mm_loadu_pd(plb + j));
     _mm_storeu_pd(testsol + j, v);
