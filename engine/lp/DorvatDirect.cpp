@@ -122,7 +122,6 @@ Dorvat::DirectStart Dorvat::solveWithoutRowsDirect() {
     const double cost = costs.cost(objective[j + 1], static_cast<std::uint64_t>(c - 1));
     perturbed[j + 1] = cost;
     belowAtStart = belowAtStart | (cost < -tolCost);
-    zerosAtStart += std::fabs(cost) < tolCost ? 1 : 0;
     const std::uint64_t step = cost < stepLimit ? 1 : 0;
     entering += static_cast<std::int64_t>(step);
     const double range = tub[j];
@@ -140,6 +139,13 @@ Dorvat::DirectStart Dorvat::solveWithoutRowsDirect() {
   }
   // The start test: dual feasible with at most 10 zero costs takes the dual route, on which no
   // bound step is taken.
+  // A perturbed cost lies at least the smallest perturbation from zero (the coefficient's
+  // product and the perturbation have the same sign, and a rounded sum of two numbers of one
+  // sign is not smaller than either), so the zero costs are counted only when that smallest
+  // perturbation lies within TOLCOST of zero; a final cost has the magnitude of its cost.
+  if (!(costs.smallest() >= tolCost)) {
+    for (int c = 2; c <= nn; ++c) zerosAtStart += std::fabs(trow[c]) < tolCost ? 1 : 0;
+  }
   const bool dualRoute = !belowAtStart && zerosAtStart < 11;
   const bool declined = relisted || belowAtEnd || (dualRoute && entering > 0) ||
                         (!dualRoute && (blocked || entering >= LIMPIV || entering >= lptol::NO_PIVOT_LIMIT));

@@ -72,6 +72,8 @@ struct PerturbedCosts {
                  (std::bit_cast<std::uint64_t>(multiplier) & kFraction) == 0;
     reciprocal = powerOfTwo ? 1.0 / multiplier : 0.0;
   }
+  // The smallest magnitude a perturbation takes: 1 / multiplier (u + 1 is at least 1).
+  double smallest() const { return powerOfTwo ? reciprocal : 1.0 / multiplier; }
   // The cost of the column with the given draw number (1 for the first listed column).
   double cost(double coef, std::uint64_t draw) const {
     const double u = NumberEngine::unitDraw(start, draw);

@@ -19,11 +19,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "lp/Dorvat.h"
+#include "lp/DorvatRowFreeColumns.h"
 #include "search/NumberEngine.h"
 #include "support/DorvatProblem_support.h"
 
@@ -353,6 +355,44 @@ TEST(DorvatBoundStepsOnly, TakesTheColumnsInPricingOrderAcrossRescans) {
         });
     EXPECT_EQ(sides[0][0].scalars, sides[1][0].scalars) << maxPivots;
     EXPECT_TRUE(sides[0][0].arrays == sides[1][0].arrays) << maxPivots;
+  }
+}
+
+TEST(DorvatBoundStepsOnly, PerturbedCostsLieAtLeastTheSmallestPerturbationFromZero) {
+  // The direct route counts the start's zero costs only when the smallest perturbation lies
+  // within TOLCOST of zero: every perturbed cost that is a number lies at least that far from
+  // zero, for coefficients of either sign, zeros of both signs, tiny, huge and infinite ones,
+  // with power-of-two multipliers (the product with the reciprocal) and others (the division).
+  const double inf = std::numeric_limits<double>::infinity();
+  const double coefficients[] = {0.0,
+                                 -0.0,
+                                 1e-300,
+                                 -1e-300,
+                                 4.9e-324,
+                                 -4.9e-324,
+                                 1e-12,
+                                 -1e-12,
+                                 0.5,
+                                 -0.5,
+                                 3.0,
+                                 -3.0,
+                                 1e300,
+                                 -1e300,
+                                 1.7e308,
+                                 -1.7e308,
+                                 inf,
+                                 -inf,
+                                 std::numeric_limits<double>::quiet_NaN()};
+  for (double multiplier : {128.0, 1.0, 3.0, 0.75, 1e-3, 0x1p1000, 0x1p1001, 1e300}) {
+    const lprowfree::PerturbedCosts costs(0x9E3779B97F4A7C15ull * 7, multiplier);
+    EXPECT_GT(costs.smallest(), 0.0) << multiplier;
+    for (double coef : coefficients) {
+      for (std::uint64_t draw = 1; draw <= 300; ++draw) {
+        const double cost = costs.cost(coef, draw);
+        ASSERT_TRUE(std::isnan(cost) || std::fabs(cost) >= costs.smallest())
+            << multiplier << ' ' << coef << ' ' << draw << ' ' << cost;
+      }
+    }
   }
 }
 
