@@ -924,11 +924,8 @@ class Dorvat {
   void storeLpCopy();
   // The final report: builds TESTSOL from the tableau (or the incumbent), measures the row
   // and bound errors of an optimal end into MAXERROR and MAXERRORB, and prints the report
-  // when the print switches ask for it. With NonbasicPlain the caller vouches that every
-  // working column is nonbasic, continuous, without a partner and a user variable's, that no
-  // incumbent is stored and that INTEG is 0 (buildNonbasicPlainSolution builds TESTSOL).
-  enum class WrapupColumns { General, NonbasicPlain };
-  void Wrapup(WrapupColumns columns = WrapupColumns::General);
+  // when the print switches ask for it.
+  void Wrapup();
   // The text dump of the working state (m_debug only; SkipPrint stops after the counters).
   void PrintDebug(const std::string& title, bool showA, bool showColumnLists, bool showColumnBounds);
   // The clients' description hook before a solve: under m_debug it writes the problem as set
@@ -1153,9 +1150,13 @@ class Dorvat {
   // when it read the tableau and every value lies within its loaded bounds PLB..PUB by
   // ERROR_THRESHOLD (measureBoundErrors would find no violation).
   bool buildFinalSolution();
-  // buildFinalSolution for Wrapup(WrapupColumns::NonbasicPlain): the same values and answer
-  // without the tests of each column's kind, place and partner.
-  bool buildNonbasicPlainSolution();
+  // Wrapup on the optimal end (NFEAS 2, IDUFEAS below 2) of a problem without rows whose
+  // working columns are the user variables, all nonbasic, continuous and without a partner,
+  // with INTEG 0, no incumbent and no print switch on (the direct route's end): MAXERROR and
+  // MAXERRORB 0, TESTLIST 1, TESTSOL as buildFinalSolution builds it (without its tests of
+  // each column's kind, place and partner) and the bound errors measured when a value lies
+  // off its bounds. ksign, tub, plb and pub are KSIGN, TUB, PLB and PUB from column 1 on.
+  void wrapupPlainRowFree(const int* ksign, const double* tub, const double* plb, const double* pub);
   // The objective of TESTSOL in the stored problem (the internal sense).
   double finalObjective() const;
   // MAXERROR and the row error counts; MAXERRORB and the count of bound violations.

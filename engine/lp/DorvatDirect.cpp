@@ -17,7 +17,7 @@
 //      (the stored constant plus each complemented column's cost times its range).
 // The first pass and the counters around it are presetWithoutRows' own (buildRowFreeColumns).
 // The final report then reads the point off without testing each column's place, kind and
-// partner (Wrapup with WrapupColumns::NonbasicPlain): every column is nonbasic and plain.
+// partner (wrapupPlainRowFree): every column is nonbasic and plain.
 // The tests of the general steps are made on the way: which route the start test takes, that
 // no bound step would end the run early (an unbounded range, the pivot limit) and that the
 // re-inversion's classification finds no cost below its tolerance. When one of them fails, the
@@ -194,7 +194,10 @@ Dorvat::DirectStart Dorvat::solveWithoutRowsDirect() {
   STORELP = true;
   // Every column is nonbasic, continuous and without a partner (a plain load without free
   // variables leaves MATE zero), and the working columns are the user variables.
-  Wrapup(ORIG_N == n && !MipSolSaved ? WrapupColumns::NonbasicPlain : WrapupColumns::General);
+  if (ORIG_N == n && !MipSolSaved)
+    wrapupPlainRowFree(ksign, tub, k.plb, k.pub);
+  else
+    Wrapup();
   NotInReinvert = true;
   // reinvertAndMark.
   RISKFLAG = 2;

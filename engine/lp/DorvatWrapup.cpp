@@ -45,7 +45,7 @@ double Dorvat::wrapupMeasuredValue(int v) const {
   return x;
 }
 
-void Dorvat::Wrapup(WrapupColumns columns) {
+void Dorvat::Wrapup() {
   // 1. to 4.
   MAXERROR = 0.0;
   MAXERRORB = 0.0;
@@ -56,8 +56,7 @@ void Dorvat::Wrapup(WrapupColumns columns) {
   // 6.
   if (USELINK == 0 && IDUFEAS >= 2) --NUMV;
   // 7. The solution in the user's variables.
-  const bool withinBounds =
-      columns == WrapupColumns::NonbasicPlain ? buildNonbasicPlainSolution() : buildFinalSolution();
+  const bool withinBounds = buildFinalSolution();
   // 8. and 9.
   traceDebug1("\n ### Within WRAPUP");
   if (NFEAS != 2) return;
@@ -178,18 +177,17 @@ bool Dorvat::buildFinalSolution() {
   return !outside;
 }
 
-bool Dorvat::buildNonbasicPlainSolution() {
-  // buildFinalSolution on a tableau whose columns are all nonbasic (LOCI below 1), continuous
-  // (|KSIGN| 1 or 101) and without a partner (MATE 0), measured from PLB (INTEG 0), with
-  // every user variable a working column: each value is TUB - 0 for a complemented column and
-  // +0.0 for any other, plus the lower bound, and the same two bound tests, two columns at a
-  // time in the same lanes as buildFinalSolution's pairs and the last one as its scalar step.
+void Dorvat::wrapupPlainRowFree(const int* ksign, const double* tub, const double* plb, const double* pub) {
+  // Wrapup's steps on that end: the end state has a solution, NUMV stays, no row error is
+  // measured and nothing is printed.
+  MAXERROR = 0.0;
+  MAXERRORB = 0.0;
+  TESTLIST = 1;
+  // buildFinalSolution's values: TUB - 0 for a complemented column and +0.0 for any other,
+  // plus the lower bound, and the same two bound tests, two columns at a time in the same
+  // lanes as its pairs and the last one as its scalar step.
   const int n = ORIG_N;
   double* testsol = TESTSOL.checkedRange(1, n);
-  const int* ksign = KSIGN.checkedRange(1, n);
-  const double* tub = TUB.checkedRange(1, n);
-  const double* plb = PLB.checkedRange(1, n);
-  const double* pub = PUB.checkedRange(1, n);
   const double threshold = ERROR_THRESHOLD;
   bool outside = false;
   int j = 1;
@@ -216,7 +214,7 @@ bool Dorvat::buildNonbasicPlainSolution() {
     testsol[j] = v;
     outside = outside | (plb[j] - v > threshold) | (v - pub[j] > threshold);
   }
-  return !outside;
+  if (outside) measureBoundErrors();
 }
 
 double Dorvat::finalObjective() const {
