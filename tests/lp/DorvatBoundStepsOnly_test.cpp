@@ -358,7 +358,7 @@ TEST(DorvatBoundStepsOnly, TakesTheColumnsInPricingOrderAcrossRescans) {
   }
 }
 
-TEST(DorvatBoundStepsOnly, PerturbedCostsLieAtLeastTheSmallestPerturbationFromZero) {
+TEST(DorvatBoundStepsOnly, PerturbedCostsKeepTheSmallestPerturbationFromZero) {
   // The direct route counts the start's zero costs only when the smallest perturbation lies
   // within TOLCOST of zero: every perturbed cost that is a number lies at least that far from
   // zero, for coefficients of either sign, zeros of both signs, tiny, huge and infinite ones,
