@@ -1095,6 +1095,29 @@ class Dorvat {
   // over the columns, then the perturbed costs and row 1 of T in one pass over the listed
   // columns. The same values, operations and draws as Preset's steps.
   void presetWithoutRows();
+  // The arrays of a row-free build, checked once for columns 1..N (trow for row 1 of T,
+  // columns 1..NN; objective for row 1 of A, columns 1..N + 1).
+  struct RowFreeColumns {
+    const double* plb;
+    const double* pub;
+    double* tlb;
+    double* tub;
+    double* objective;
+    int* loci;
+    int* ksign;
+    int* jlist;
+    double* trow;
+  };
+  // The start of presetWithoutRows, shared with solveWithoutRowsDirect (DorvatRowFreeColumns.h):
+  // startLinearBuild's counters, the column pass of lprowfree::boundAndListWithoutRows on the
+  // objective as startLinearBuild leaves it (each(k, j, range, listed) is the caller's work on
+  // column j, given the build's arrays k, after which its tabu and basis counts are cleared), the counts of N
+  // + 1, the objective constant, NN, NUMINT, NNFULL, IDUFEAS, PtbMult and row 1's constant in T.
+  template <class Each>
+  RowFreeColumns buildRowFreeColumns(Each each);
+  // The end of presetWithoutRows after row 1 is written: the gap floor and the cleared risk
+  // counts (DorvatRowFreeColumns.h).
+  inline void finishRowFreeBuild();
   // Rounds the right-hand side of every inequality row whose terms are all integer.
   void roundIntegerRowRightHandSides();
   // Marks implied integer slacks and continuous columns; returns the columns marked.
@@ -1151,6 +1174,13 @@ class Dorvat {
   // when it read the tableau and every value lies within its loaded bounds PLB..PUB by
   // ERROR_THRESHOLD (measureBoundErrors would find no violation).
   bool buildFinalSolution();
+  // Wrapup on the optimal end (NFEAS 2, IDUFEAS below 2) of a problem without rows whose
+  // working columns are the user variables, all nonbasic, continuous and without a partner,
+  // with INTEG 0, no incumbent and no print switch on (the direct route's end): MAXERROR and
+  // MAXERRORB 0, TESTLIST 1, TESTSOL as buildFinalSolution builds it (without its tests of
+  // each column's kind, place and partner) and the bound errors measured when a value lies
+  // off its bounds. ksign, tub, plb and pub are KSIGN, TUB, PLB and PUB from column 1 on.
+  void wrapupPlainRowFree(const int* ksign, const double* tub, const double* plb, const double* pub);
   // The objective of TESTSOL in the stored problem (the internal sense).
   double finalObjective() const;
   // MAXERROR and the row error counts; MAXERRORB and the count of bound violations.

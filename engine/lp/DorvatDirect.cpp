@@ -15,6 +15,9 @@
 //      one step), its bound step when the primal route would take one (the cost's sign bit and
 //      the kind negated), the snapshot, and the objective constant as the re-inversion sums it
 //      (the stored constant plus each complemented column's cost times its range).
+// The first pass and the counters around it are presetWithoutRows' own (buildRowFreeColumns).
+// The final report then reads the point off without testing each column's place, kind and
+// partner (wrapupPlainRowFree): every column is nonbasic and plain.
 // The tests of the general steps are made on the way: which route the start test takes, that
 // no bound step would end the run early (an unbounded range, the pivot limit) and that the
 // re-inversion's classification finds no cost below its tolerance. When one of them fails, the
@@ -23,6 +26,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "lp/Dorvat.h"
 #include "lp/DorvatRowFreeColumns.h"
@@ -53,69 +57,44 @@ Dorvat::DirectStart Dorvat::solveWithoutRowsDirect() {
   if (0 > pzeroAfter) return DirectStart::NotTaken;
   const double tolCostAfter = nanMax(1e-8, tolRhsAfter);
 
-  // buildStartTableau and presetWithoutRows: the counters.
+  // 1. buildStartTableau and presetWithoutRows: the counters and the column pass (each
+  // coefficient read from cell j before the cell j + 1 it moves to is written), with the
+  // snapshot of every unlisted column: the re-inversion leaves its kind (with the 100 a
+  // negative range adds) and its LOCI of 0.
   FinalMIP = false;
-  IMAP = 0;
-  INMAP = 0;
-  IRSAVE = 0;
-  IR = 0;
-  NFEAS = 1;
-  IPIV = 0;
-  NUMV = M + N;
-  X0SCALE = 1.0;
-  INTEG = 0;
-  ALLINT = 0;
-  // 1. The column pass (presetWithoutRows' own, each coefficient read from cell j before the
-  // cell j + 1 it moves to is written) with the snapshot of every unlisted column: the
-  // re-inversion leaves its kind and its LOCI of 0.
-  const int n = N;
-  const double* plb = PLB.checkedRange(1, n);
-  const double* pub = PUB.checkedRange(1, n);
-  double* tlb = TLB.checkedRange(1, n);
-  double* tub = TUB.checkedRange(1, n);
-  double* objective = A.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + n + 1) + N2;
-  int* loci = LOCI.checkedRange(1, n);
-  int* ksign = KSIGN.checkedRange(1, n);
-  int* jlist = JLIST.checkedRange(2, n + 1);
-  int* basisCounts = CNGBASIS.checkedRange(1, std::int64_t{n} + 1);
-  std::int64_t* tabu = TABU.checkedRange(1, std::int64_t{n} + 1);
-  int* ksignz = KSIGNZ.checkedRange(1, n);
-  int* locz = LOCZ.checkedRange(1, n);
-  const double sense = SENSE;
+  int* ksignz = KSIGNZ.checkedRange(1, N);
+  int* locz = LOCZ.checkedRange(1, N);
   const double pzero = PZERO;
   const double pzero3 = PZERO3;
-  double rhs = 0.0;
   bool relisted = false;  // a column the re-inversion would list otherwise
-  // The build's column pass; each column then takes the cleared counts and, when it is left
-  // unlisted, the re-inversion's snapshot of its kind (with the 100 a negative range
-  // adds) and of its LOCI.
-  const int nn = lprowfree::boundAndListWithoutRows<true>(
-      n, plb, pub, tlb, tub, objective, loci, ksign, jlist, sense, pzero, pzero3, rhs,
-      [&](int j, double range, bool listed) {
+  // A column is listed otherwise when its range lies above one of the two PZERO3 and not
+  // above the other. When the new one is not the larger (the usual case: 3e-16 after 3e-9),
+  // that is an unlisted column whose range lies above the new one: a listed column's range
+  // lies above both.
+  auto columnPass = [&](auto newListingIsWider) {
+    return buildRowFreeColumns([&](const RowFreeColumns& cols, int j, double range, bool listed) {
+      if constexpr (!decltype(newListingIsWider)::value)
         relisted = relisted | (!(range < pzero) & ((range > pzero3After) != (range > pzero3)));
-        if (!listed) {
-          ksignz[j] = ksign[j];
-          locz[j] = 0;
-        }
-        basisCounts[j] = 0;
-        tabu[j] = 0;
-      });
-  basisCounts[n + 1] = 0;
-  tabu[n + 1] = 0;
-  objective[1] = SENSE * rhs;
-  NN = nn;
-  NUMINT = 0;
-  NNFULL = NN;
-  IDUFEAS = 0;
-  PtbMult = lptol::PTB_MULT;
-  double* trow = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + NN) + N2;
-  trow[1] = objective[1];
+      if (!listed) {
+        if constexpr (decltype(newListingIsWider)::value)
+          relisted = relisted | (!(range < pzero) & (range > pzero3After));
+        ksignz[j] = cols.ksign[j];
+        locz[j] = 0;
+      }
+    });
+  };
+  const RowFreeColumns k =
+      pzero3After <= pzero3 ? columnPass(std::true_type{}) : columnPass(std::false_type{});
+  const int n = N;
+  const int nn = NN;
+  const double* tub = k.tub;
+  int* ksign = k.ksign;
+  const int* jlist = k.jlist;
+  const double* objective = k.objective;
+  double* trow = k.trow;
   // The rest of the build; a tableau without a listed column is left to the general steps.
   auto finishBuild = [this] {
-    X0GAP = IPURE == 1 ? nanMax(X0GAP, PtbMult - PtbMultSubtract) : nanMax(X0GAP, 64.0);
-    RISKERR = 0;
-    INCPIV = 0;
-    MSAVE = MM;
+    finishRowFreeBuild();
     NUMINVERT = 0;
     RISKFLAG = 0;
   };
@@ -129,12 +108,7 @@ Dorvat::DirectStart Dorvat::solveWithoutRowsDirect() {
   // -TOLRHS (its sign bit and the kind's sign flipped, as the one-pass bound steps flip them),
   // the snapshot, and the objective constant of the re-inversion.
   double* perturbed = APERTURB.checkedRange(2, std::int64_t{n} + 1);
-  const std::uint64_t start = rand.reserveDraws(static_cast<std::uint64_t>(nn - 1));
-  const double multiplier = PtbMult;
-  constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
-  const bool powerOfTwo = multiplier >= 1.0 && multiplier <= 0x1p1000 &&
-                          (std::bit_cast<std::uint64_t>(multiplier) & kFraction) == 0;
-  const double reciprocal = powerOfTwo ? 1.0 / multiplier : 0.0;
+  const lprowfree::PerturbedCosts costs(rand.reserveDraws(static_cast<std::uint64_t>(nn - 1)), PtbMult);
   const double tolCost = TOLCOST;
   const double stepLimit = -TOLRHS;
   bool belowAtStart = false;  // a cost below -TOLCOST: the start is not dual feasible
@@ -145,14 +119,9 @@ Dorvat::DirectStart Dorvat::solveWithoutRowsDirect() {
   double constant = objective[1];
   for (int c = 2; c <= nn; ++c) {
     const int j = jlist[c];
-    const double coef = objective[j + 1];
-    const double u = NumberEngine::unitDraw(start, static_cast<std::uint64_t>(c - 1));
-    double d = powerOfTwo ? (u + 1.0) * reciprocal : (u + 1.0) / multiplier;
-    d = std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) ^ (std::uint64_t{coef < 0} << 63));
-    const double cost = coef * multiplier + d;
+    const double cost = costs.cost(objective[j + 1], static_cast<std::uint64_t>(c - 1));
     perturbed[j + 1] = cost;
     belowAtStart = belowAtStart | (cost < -tolCost);
-    zerosAtStart += std::fabs(cost) < tolCost ? 1 : 0;
     const std::uint64_t step = cost < stepLimit ? 1 : 0;
     entering += static_cast<std::int64_t>(step);
     const double range = tub[j];
@@ -170,6 +139,13 @@ Dorvat::DirectStart Dorvat::solveWithoutRowsDirect() {
   }
   // The start test: dual feasible with at most 10 zero costs takes the dual route, on which no
   // bound step is taken.
+  // A perturbed cost lies at least the smallest perturbation from zero (the coefficient's
+  // product and the perturbation have the same sign, and a rounded sum of two numbers of one
+  // sign is not smaller than either), so the zero costs are counted only when that smallest
+  // perturbation lies within TOLCOST of zero; a final cost has the magnitude of its cost.
+  if (!(costs.smallest() >= tolCost)) {
+    for (int c = 2; c <= nn; ++c) zerosAtStart += std::fabs(trow[c]) < tolCost ? 1 : 0;
+  }
   const bool dualRoute = !belowAtStart && zerosAtStart < 11;
   const bool declined = relisted || belowAtEnd || (dualRoute && entering > 0) ||
                         (!dualRoute && (blocked || entering >= LIMPIV || entering >= lptol::NO_PIVOT_LIMIT));
@@ -216,7 +192,12 @@ Dorvat::DirectStart Dorvat::solveWithoutRowsDirect() {
   NFEAS = 2;
   X0_LP = constant;
   STORELP = true;
-  Wrapup();
+  // Every column is nonbasic, continuous and without a partner (a plain load without free
+  // variables leaves MATE zero), and the working columns are the user variables.
+  if (ORIG_N == n && !MipSolSaved)
+    wrapupPlainRowFree(ksign, tub, k.plb, k.pub);
+  else
+    Wrapup();
   NotInReinvert = true;
   // reinvertAndMark.
   RISKFLAG = 2;

@@ -221,75 +221,22 @@ void Dorvat::boundAndListColumnsWithoutRows() {
 }
 
 void Dorvat::presetWithoutRows() {
-  // startLinearBuild's counters; without integer columns roundLinearIntegerBounds changes
-  // nothing.
-  IMAP = 0;
-  INMAP = 0;
-  IRSAVE = 0;
-  IR = 0;
-  NFEAS = 1;
-  IPIV = 0;
-  NUMV = M + N;
-  X0SCALE = 1.0;
-  INTEG = 0;
-  ALLINT = 0;
-  // boundAndListColumnsWithoutRows on the objective as startLinearBuild leaves it: the
-  // coefficient of column j read from cell j before the cell j + 1 it moves to is
-  // overwritten (each cell is read before it is written), the constant starting at zero.
-  const int n = N;
-  const double* plb = PLB.checkedRange(1, n);
-  const double* pub = PUB.checkedRange(1, n);
-  double* tlb = TLB.checkedRange(1, n);
-  double* tub = TUB.checkedRange(1, n);
-  double* objective = A.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + n + 1) + N2;
-  int* loci = LOCI.checkedRange(1, n);
-  int* ksign = KSIGN.checkedRange(1, n);
-  int* jlist = JLIST.checkedRange(2, n + 1);
-  // clearTabuAndBasisCounts over variables 1..NUMV + 1 (NUMV is N).
-  int* basisCounts = CNGBASIS.checkedRange(1, std::int64_t{n} + 1);
-  std::int64_t* tabu = TABU.checkedRange(1, std::int64_t{n} + 1);
-  double rhs = 0.0;
-  const int nn =
-      lprowfree::boundAndListWithoutRows<true>(n, plb, pub, tlb, tub, objective, loci, ksign, jlist, SENSE,
-                                               PZERO, PZERO3, rhs, [basisCounts, tabu](int j, double, bool) {
-                                                 basisCounts[j] = 0;
-                                                 tabu[j] = 0;
-                                               });
-  basisCounts[n + 1] = 0;
-  tabu[n + 1] = 0;
-  objective[1] = SENSE * rhs;
-  NN = nn;
-  NUMINT = 0;
-  NNFULL = NN;
-  IDUFEAS = 0;
-  PtbMult = lptol::PTB_MULT;
+  // startLinearBuild, roundLinearIntegerBounds, boundAndListColumnsWithoutRows, the counters
+  // of steps 10 and 11 and clearTabuAndBasisCounts.
+  const RowFreeColumns k = buildRowFreeColumns([](const RowFreeColumns&, int, double, bool) {});
   // perturbLinearObjective (every listed column draws, in column order) and
   // fillLinearTableau's row 1 in one pass.
-  double* trow = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + NN) + N2;
-  trow[1] = objective[1];
-  if (NN >= 2) {
-    double* perturbed = APERTURB.checkedRange(2, std::int64_t{n} + 1);
-    const std::uint64_t start = rand.reserveDraws(static_cast<std::uint64_t>(NN - 1));
-    const double multiplier = PtbMult;
-    constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
-    const bool powerOfTwo = multiplier >= 1.0 && multiplier <= 0x1p1000 &&
-                            (std::bit_cast<std::uint64_t>(multiplier) & kFraction) == 0;
-    const double reciprocal = powerOfTwo ? 1.0 / multiplier : 0.0;
-    for (int c = 2; c <= NN; ++c) {
-      const int j = jlist[c];
-      const double coef = objective[j + 1];
-      const double u = NumberEngine::unitDraw(start, static_cast<std::uint64_t>(c - 1));
-      double d = powerOfTwo ? (u + 1.0) * reciprocal : (u + 1.0) / multiplier;
-      d = std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) ^ (std::uint64_t{coef < 0} << 63));
-      const double cost = coef * multiplier + d;
+  if (const int nn = NN; nn >= 2) {
+    double* perturbed = APERTURB.checkedRange(2, std::int64_t{N} + 1);
+    const lprowfree::PerturbedCosts costs(rand.reserveDraws(static_cast<std::uint64_t>(nn - 1)), PtbMult);
+    for (int c = 2; c <= nn; ++c) {
+      const int j = k.jlist[c];
+      const double cost = costs.cost(k.objective[j + 1], static_cast<std::uint64_t>(c - 1));
       perturbed[j + 1] = cost;
-      trow[c] = cost;
+      k.trow[c] = cost;
     }
   }
-  X0GAP = IPURE == 1 ? nanMax(X0GAP, PtbMult - PtbMultSubtract) : nanMax(X0GAP, 64.0);
-  RISKERR = 0;
-  INCPIV = 0;
-  MSAVE = MM;
+  finishRowFreeBuild();
   buildEndDump(" ### End of Preset", false, true);
 }
 

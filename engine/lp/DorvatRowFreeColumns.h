@@ -1,10 +1,16 @@
 // The column pass that the start tableau of a problem without constraint rows shares between
-// the solver's row-free steps (DorvatPreset.cpp) and its direct route (DorvatDirect.cpp).
+// the solver's row-free steps (DorvatPreset.cpp) and its direct route (DorvatDirect.cpp), the
+// start of the build around it and the perturbed cost of a listed column.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
+#include "lp/Dorvat.h"
 #include "lp/LpTolerances.h"
+#include "platform/Numbers.h"
+#include "search/NumberEngine.h"
 
 namespace vantorel::lprowfree {
 
@@ -50,4 +56,94 @@ int boundAndListWithoutRows(int n, const double* plb, const double* pub, double*
   return nn;
 }
 
+// perturbLinearObjective's cost of a listed column when every listed column draws in column
+// order: the coefficient times the multiplier plus (u + 1) / multiplier in the coefficient's
+// direction (its sign bit), u the column's draw from the block reserved at start. For a power
+// of two between 1 and 2^1000 the division is exactly the product with the reciprocal.
+struct PerturbedCosts {
+  std::uint64_t start;
+  double multiplier;
+  bool powerOfTwo;
+  double reciprocal;
+
+  PerturbedCosts(std::uint64_t first, double mult) : start(first), multiplier(mult) {
+    constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;  // the stored significand bits
+    powerOfTwo = multiplier >= 1.0 && multiplier <= 0x1p1000 &&
+                 (std::bit_cast<std::uint64_t>(multiplier) & kFraction) == 0;
+    reciprocal = powerOfTwo ? 1.0 / multiplier : 0.0;
+  }
+  // The smallest magnitude a perturbation takes: 1 / multiplier (u + 1 is at least 1).
+  double smallest() const { return powerOfTwo ? reciprocal : 1.0 / multiplier; }
+  // The cost of the column with the given draw number (1 for the first listed column).
+  double cost(double coef, std::uint64_t draw) const {
+    const double u = NumberEngine::unitDraw(start, draw);
+    double d = powerOfTwo ? (u + 1.0) * reciprocal : (u + 1.0) / multiplier;
+    d = std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) ^ (std::uint64_t{coef < 0} << 63));
+    return coef * multiplier + d;
+  }
+};
+
 }  // namespace vantorel::lprowfree
+
+namespace vantorel {
+
+template <class Each>
+Dorvat::RowFreeColumns Dorvat::buildRowFreeColumns(Each each) {
+  // startLinearBuild's counters; without integer columns roundLinearIntegerBounds changes
+  // nothing.
+  IMAP = 0;
+  INMAP = 0;
+  IRSAVE = 0;
+  IR = 0;
+  NFEAS = 1;
+  IPIV = 0;
+  NUMV = M + N;
+  X0SCALE = 1.0;
+  INTEG = 0;
+  ALLINT = 0;
+  // boundAndListColumnsWithoutRows on the objective as startLinearBuild leaves it: the
+  // coefficient of column j read from cell j before the cell j + 1 it moves to is
+  // overwritten (each cell is read before it is written), the constant starting at zero.
+  const int n = N;
+  RowFreeColumns k;
+  k.plb = PLB.checkedRange(1, n);
+  k.pub = PUB.checkedRange(1, n);
+  k.tlb = TLB.checkedRange(1, n);
+  k.tub = TUB.checkedRange(1, n);
+  k.objective = A.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + n + 1) + N2;
+  k.loci = LOCI.checkedRange(1, n);
+  k.ksign = KSIGN.checkedRange(1, n);
+  k.jlist = JLIST.checkedRange(2, n + 1);
+  // clearTabuAndBasisCounts over variables 1..NUMV + 1 (NUMV is N).
+  int* basisCounts = CNGBASIS.checkedRange(1, std::int64_t{n} + 1);
+  std::int64_t* tabu = TABU.checkedRange(1, std::int64_t{n} + 1);
+  double rhs = 0.0;
+  const int nn = lprowfree::boundAndListWithoutRows<true>(
+      n, k.plb, k.pub, k.tlb, k.tub, k.objective, k.loci, k.ksign, k.jlist, SENSE, PZERO, PZERO3, rhs,
+      [&each, &k, basisCounts, tabu](int j, double range, bool listed) {
+        each(k, j, range, listed);
+        basisCounts[j] = 0;
+        tabu[j] = 0;
+      });
+  basisCounts[n + 1] = 0;
+  tabu[n + 1] = 0;
+  k.objective[1] = SENSE * rhs;
+  NN = nn;
+  NUMINT = 0;
+  NNFULL = NN;
+  IDUFEAS = 0;
+  PtbMult = lptol::PTB_MULT;
+  // fillLinearTableau's constant of row 1.
+  k.trow = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + NN) + N2;
+  k.trow[1] = k.objective[1];
+  return k;
+}
+
+inline void Dorvat::finishRowFreeBuild() {
+  X0GAP = IPURE == 1 ? nanMax(X0GAP, PtbMult - PtbMultSubtract) : nanMax(X0GAP, 64.0);
+  RISKERR = 0;
+  INCPIV = 0;
+  MSAVE = MM;
+}
+
+}  // namespace vantorel

@@ -177,6 +177,46 @@ bool Dorvat::buildFinalSolution() {
   return !outside;
 }
 
+void Dorvat::wrapupPlainRowFree(const int* ksign, const double* tub, const double* plb, const double* pub) {
+  // Wrapup's steps on that end: the end state has a solution, NUMV stays, no row error is
+  // measured and nothing is printed.
+  MAXERROR = 0.0;
+  MAXERRORB = 0.0;
+  TESTLIST = 1;
+  // buildFinalSolution's values: TUB - 0 for a complemented column and +0.0 for any other,
+  // plus the lower bound, and the same two bound tests, two columns at a time in the same
+  // lanes as its pairs and the last one as its scalar step.
+  const int n = ORIG_N;
+  double* testsol = TESTSOL.checkedRange(1, n);
+  const double threshold = ERROR_THRESHOLD;
+  bool outside = false;
+  int j = 1;
+#if defined(__x86_64__)
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d limit = _mm_set1_pd(threshold);
+  __m128d beyond = _mm_setzero_pd();
+  for (; j + 1 <= n; j += 2) {
+    // Each kind's sign bit spread over its lane: all ones for a negative kind.
+    const __m128i signs = _mm_srai_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ksign + j)), 31);
+    const __m128d atUpper = _mm_castsi128_pd(_mm_unpacklo_epi32(signs, signs));
+    const __m128d x = _mm_and_pd(_mm_sub_pd(_mm_loadu_pd(tub + j), zero), atUpper);
+    const __m128d v = _mm_add_pd(x, _mm_loadu_pd(plb + j));
+    _mm_storeu_pd(testsol + j, v);
+    beyond = _mm_or_pd(beyond, _mm_cmpgt_pd(_mm_sub_pd(_mm_loadu_pd(plb + j), v), limit));
+    beyond = _mm_or_pd(beyond, _mm_cmpgt_pd(_mm_sub_pd(v, _mm_loadu_pd(pub + j)), limit));
+  }
+  outside = _mm_movemask_pd(beyond) != 0;
+#endif
+  for (; j <= n; ++j) {
+    const std::uint64_t atUpper = std::uint64_t{0} - std::uint64_t{ksign[j] < 0};
+    const double x = std::bit_cast<double>(std::bit_cast<std::uint64_t>(tub[j] - 0.0) & atUpper);
+    const double v = x + plb[j];
+    testsol[j] = v;
+    outside = outside | (plb[j] - v > threshold) | (v - pub[j] > threshold);
+  }
+  if (outside) measureBoundErrors();
+}
+
 double Dorvat::finalObjective() const {
   const int objectiveRow = IMAP == 0 && NUMTARGET >= 1 ? M + 2 : 1;
   double z = -a(1, 1);

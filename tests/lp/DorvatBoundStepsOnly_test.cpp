@@ -19,11 +19,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "lp/Dorvat.h"
+#include "lp/DorvatRowFreeColumns.h"
 #include "search/NumberEngine.h"
 #include "support/DorvatProblem_support.h"
 
@@ -356,6 +358,44 @@ TEST(DorvatBoundStepsOnly, TakesTheColumnsInPricingOrderAcrossRescans) {
   }
 }
 
+TEST(DorvatBoundStepsOnly, PerturbedCostsKeepTheSmallestPerturbationFromZero) {
+  // The direct route counts the start's zero costs only when the smallest perturbation lies
+  // within TOLCOST of zero: every perturbed cost that is a number lies at least that far from
+  // zero, for coefficients of either sign, zeros of both signs, tiny, huge and infinite ones,
+  // with power-of-two multipliers (the product with the reciprocal) and others (the division).
+  const double inf = std::numeric_limits<double>::infinity();
+  const double coefficients[] = {0.0,
+                                 -0.0,
+                                 1e-300,
+                                 -1e-300,
+                                 4.9e-324,
+                                 -4.9e-324,
+                                 1e-12,
+                                 -1e-12,
+                                 0.5,
+                                 -0.5,
+                                 3.0,
+                                 -3.0,
+                                 1e300,
+                                 -1e300,
+                                 1.7e308,
+                                 -1.7e308,
+                                 inf,
+                                 -inf,
+                                 std::numeric_limits<double>::quiet_NaN()};
+  for (double multiplier : {128.0, 1.0, 3.0, 0.75, 1e-3, 0x1p1000, 0x1p1001, 1e300}) {
+    const lprowfree::PerturbedCosts costs(0x9E3779B97F4A7C15ull * 7, multiplier);
+    EXPECT_GT(costs.smallest(), 0.0) << multiplier;
+    for (double coef : coefficients) {
+      for (std::uint64_t draw = 1; draw <= 300; ++draw) {
+        const double cost = costs.cost(coef, draw);
+        ASSERT_TRUE(std::isnan(cost) || std::fabs(cost) >= costs.smallest())
+            << multiplier << ' ' << coef << ' ' << draw << ' ' << cost;
+      }
+    }
+  }
+}
+
 TEST(DorvatBoundStepsOnly, DirectRouteGivesTheStepsStateOnRandomProblemsAndReuse) {
   // The direct route (the end state of the LP phase written at once) against the row-free
   // steps (directRowFreeRoute off) and the general steps (rowFreeRoute off), on random
@@ -371,6 +411,7 @@ TEST(DorvatBoundStepsOnly, DirectRouteGivesTheStepsStateOnRandomProblemsAndReuse
   int direct = 0;
   int declined = 0;
   int boxes = 0;
+  int offBound = 0;  // boxes the route writes whose point the report finds off a bound
   for (int instance = 0; instance < 2000; ++instance) {
     const int n = 1 + pick(59);
     // Half of the boxes keep every range finite (the route takes their bound steps), the
@@ -393,6 +434,11 @@ TEST(DorvatBoundStepsOnly, DirectRouteGivesTheStepsStateOnRandomProblemsAndReuse
           break;
         case 2:
           lo = -0.0, hi = pick(1) == 0 ? 0.0 : 3.0;
+          break;
+        case 3:
+          // A wide finite range: its upper bound, summed back from the lower one, rounds off
+          // it by more than the report's error threshold.
+          if (pick(3) == 0) lo = -4e14 - std::floor(unit() * 1e13) - 0.1, hi = unit() * 3.0;
           break;
         case 4:
           hi = pick(1) == 0 ? 1e30 : kInf;  // no upper bound
@@ -438,7 +484,10 @@ TEST(DorvatBoundStepsOnly, DirectRouteGivesTheStepsStateOnRandomProblemsAndReuse
       d.directRowFreeRoute = side == 0;
       for (const Problem* p : {&box, &dense, &box, &moved, &whole, &box}) {
         sides[static_cast<std::size_t>(side)].push_back(solveAndRecord(d, engine, *p, maxPivots, false));
-        if (side == 0 && p != &dense && p != &whole) routes.push_back(d.directRouteResult);
+        if (side == 0 && p != &dense && p != &whole) {
+          routes.push_back(d.directRouteResult);
+          offBound += d.directRouteResult == Dorvat::DirectStart::Solved && d.MAXERRORB > 0 ? 1 : 0;
+        }
       }
     }
     for (std::size_t k = 0; k < sides[0].size(); ++k) {
@@ -460,6 +509,7 @@ TEST(DorvatBoundStepsOnly, DirectRouteGivesTheStepsStateOnRandomProblemsAndReuse
   // limits, tiny ranges, no listed column).
   EXPECT_GT(direct, boxes / 3);
   EXPECT_GT(declined, boxes / 10);
+  EXPECT_GT(offBound, boxes / 100);
 }
 
 }  // namespace
