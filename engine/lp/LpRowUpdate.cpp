@@ -48,34 +48,6 @@ inline void quadAsPairs(double* const* rows, const double* q, const double* f, i
   pairCells(rows[2], rows[3], q, f[2], f[3], j, end);
 }
 
-// The quotients of columns first..last, for a sweep whose rows start their aligned vectors
-// at different columns (first + lead, lead 0 to 3): for each lead, a source whose quotient of
-// column first + lead lies on a 32-byte boundary, so that each row's quotient loads are
-// aligned as its cell loads are. That is q itself where it lies so, else a copy of the span's
-// quotients (the same bits) placed so; the copies are made when a row first asks for them.
-struct AlignedQuotients {
-  static constexpr int kMaxSpan = 512;  // longer spans load the quotients where they lie
-  const double* q = nullptr;
-  int first = 0, last = -1;
-  const double* source[4] = {};  // source[lead]: the quotient of column first + lead
-  int copiesMade = 0;
-  alignas(32) double copies[3][kMaxSpan + 4];
-  const double* at(int lead) {
-    if (source[lead] != nullptr) return source[lead];
-    const double* p = q + first + lead;
-    if ((reinterpret_cast<std::uintptr_t>(p) & 31) != 0 && copiesMade < 3 && last - first + 1 <= kMaxSpan) {
-      // Column first + t at copy[shift + t], so that column first + lead lands on copy[4]
-      // (copy[0] for lead 0), a 32-byte boundary.
-      const int shift = (4 - lead) & 3;
-      double* copy = copies[copiesMade++];
-      std::copy(q + first, q + last + 1, copy + shift);
-      p = copy + shift + lead;
-    }
-    source[lead] = p;
-    return p;
-  }
-};
-
 #if defined(__x86_64__)
 
 inline void sse2Cells(double* row, const double* q, double f, int j, int end) {
@@ -235,54 +207,6 @@ __attribute__((target("avx2"))) inline void avx2QuadCells(double* const* rows, c
   }
 }
 
-// The cells first..last (at least four) of one, two or four distinct rows, each row's
-// vector loads and stores aligned to 32 bytes, so that none of them straddles a cache line
-// (rows a stride of 2 mod 4 cells apart start at two different offsets, so a common column
-// cannot align them all). Each row takes its first and its last four cells as unaligned
-// vectors, computed from the cells as they are before any store and written after the
-// aligned vectors between them: where they overlap those, they write the same values, as
-// every cell takes the same multiplication and subtraction from its own entry whichever
-// vector holds it. The quotients are loaded at each row's own offset, from aligned.at(lead).
-template <int count>
-__attribute__((target("avx2"))) inline void avx2AlignedSpanCells(double* const* rows, const double* q,
-                                                                 const double* f, int first, int last,
-                                                                 AlignedQuotients& aligned) {
-  __m256d fv[count], head[count], tail[count];
-  double* cell[count];
-  const double* quot[count];
-  int blocks[count];
-  const __m256d qHead = _mm256_loadu_pd(q + first);
-  const __m256d qTail = _mm256_loadu_pd(q + last - 3);
-  int common = last - first + 1;
-  for (int r = 0; r < count; ++r) {
-    fv[r] = _mm256_set1_pd(f[r]);
-    head[r] = _mm256_sub_pd(_mm256_loadu_pd(rows[r] + first), _mm256_mul_pd(qHead, fv[r]));
-    tail[r] = _mm256_sub_pd(_mm256_loadu_pd(rows[r] + last - 3), _mm256_mul_pd(qTail, fv[r]));
-    // The cells up to the next 32-byte boundary (0 to 3), which the head covers.
-    const int lead = static_cast<int>((0 - (reinterpret_cast<std::uintptr_t>(rows[r] + first) >> 3)) & 3);
-    cell[r] = rows[r] + first + lead;
-    quot[r] = aligned.at(lead);
-    blocks[r] = (last - first - lead + 1) >> 2;
-    common = std::min(common, blocks[r]);
-  }
-  for (int b = 0; b < common; ++b)
-    for (int r = 0; r < count; ++r) {
-      const __m256d product = _mm256_mul_pd(_mm256_loadu_pd(quot[r] + 4 * b), fv[r]);
-      _mm256_store_pd(cell[r] + 4 * b, _mm256_sub_pd(_mm256_load_pd(cell[r] + 4 * b), product));
-    }
-  // A row whose aligned part holds one vector more than the others'.
-  for (int r = 0; r < count; ++r)
-    if (blocks[r] > common) {
-      const int j = 4 * common;
-      const __m256d product = _mm256_mul_pd(_mm256_loadu_pd(quot[r] + j), fv[r]);
-      _mm256_store_pd(cell[r] + j, _mm256_sub_pd(_mm256_load_pd(cell[r] + j), product));
-    }
-  for (int r = 0; r < count; ++r) {
-    _mm256_storeu_pd(rows[r] + first, head[r]);
-    _mm256_storeu_pd(rows[r] + last - 3, tail[r]);
-  }
-}
-
 #endif
 
 // The columns a sweep over a whole span computes although no run holds them: the pivot column
@@ -364,56 +288,23 @@ __attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, S
   }
 }
 
-// The cells first..last of a group of `count` rows (SpanCells): with the variant's cell loops,
-// or with aligned stores.
-using SpanCells = void (*)(double* const* rows, const double* q, const double* f, int first, int last,
-                           AlignedQuotients& aligned);
-
-template <int count, RunCells cells, PairCells pairCells, QuadCells quadCells>
-inline void plainSpan(double* const* rows, const double* q, const double* f, int first, int last,
-                      AlignedQuotients&) {
-  groupCells<count, cells, pairCells, quadCells>(rows, q, f, first, last);
-}
-
-#if defined(__x86_64__)
-// A span of at least four cells with every row's stores aligned, a shorter one as a run.
-template <int count>
-__attribute__((target("avx2"))) inline void avx2Span(double* const* rows, const double* q, const double* f,
-                                                     int first, int last, AlignedQuotients& aligned) {
-  if (last - first >= 3)
-    avx2AlignedSpanCells<count>(rows, q, f, first, last, aligned);
-  else
-    groupCells<count, avx2Cells, avx2PairCells, avx2QuadCells>(rows, q, f, first, last);
-}
-#endif
-
 // One sweep over the whole span of the runs per group of listed rows: the gap cells are saved
 // before and written back after, so every cell outside the runs keeps its bits and every cell
 // inside takes exactly the operations of the runs (each cell depends on its own entry, q and
 // the row's factor only, which is read before the sweep).
-template <SpanCells span4, SpanCells span2, SpanCells span1, ExchangeCells exchange>
+template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange>
 struct SweepStep {
   // The saved cells are written before they are read, group by group, so they start
   // uninitialised (a zero-fill per update cost more than the few cells it saves).
-  SweepStep(const RowUpdate& update, const Gaps& gaps) : u(update), g(gaps) {
-    aligned.q = u.q;
-    aligned.first = g.first;
-    aligned.last = g.last;
-  }
+  SweepStep(const RowUpdate& update, const Gaps& gaps) : u(update), g(gaps) {}
   const RowUpdate& u;
   const Gaps& g;
-  AlignedQuotients aligned;
   double saved[4][kMaxRestored];
   template <int count>
   __attribute__((always_inline)) void group(double* const* rows, const double* f) {
     for (int m = 0; m < g.saved; ++m)
       for (int r = 0; r < count; ++r) saved[r][m] = rows[r][g.columns[m]];
-    if constexpr (count == 4)
-      span4(rows, u.q, f, g.first, g.last, aligned);
-    else if constexpr (count == 2)
-      span2(rows, u.q, f, g.first, g.last, aligned);
-    else
-      span1(rows, u.q, f, g.first, g.last, aligned);
+    groupCells<count, cells, pairCells, quadCells>(rows, u.q, f, g.first, g.last);
     for (int m = 0; m < g.saved; ++m)
       for (int r = 0; r < count; ++r) rows[r][g.columns[m]] = saved[r][m];
     if (u.exchangeColumn)
@@ -437,14 +328,11 @@ struct RunStep {
 
 // The traversal every variant shares, handed the variant's cell loops. Always inlined (as
 // its parts are), so that each variant's entry compiles it with its own instruction set.
-template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange,
-          SpanCells span4 = plainSpan<4, cells, pairCells, quadCells>,
-          SpanCells span2 = plainSpan<2, cells, pairCells, quadCells>,
-          SpanCells span1 = plainSpan<1, cells, pairCells, quadCells>>
+template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange>
 __attribute__((always_inline)) inline void updateWith(const RowUpdate& u) {
   Gaps g;
   if (sweepGaps(u, g)) {
-    SweepStep<span4, span2, span1, exchange> step(u, g);
+    SweepStep<cells, pairCells, quadCells, exchange> step(u, g);
     if (u.backward)
       forEachRowGroup<true>(u, step);
     else
@@ -467,7 +355,7 @@ void updateRowsBaseline(const RowUpdate& u) {
 }
 
 __attribute__((target("avx2"))) void updateRowsAvx2(const RowUpdate& u) {
-  updateWith<avx2Cells, avx2PairCells, avx2QuadCells, avx2Exchange, avx2Span<4>, avx2Span<2>, avx2Span<1>>(u);
+  updateWith<avx2Cells, avx2PairCells, avx2QuadCells, avx2Exchange>(u);
 }
 
 bool avx2Supported() {

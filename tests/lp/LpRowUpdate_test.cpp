@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -190,80 +189,6 @@ TEST(LpRowUpdate, RowRangeWithoutListGivesTheBitsOfTheListedRows) {
     }
   }
   EXPECT_GT(cases, 200);
-}
-
-// The sweep aligns each row's vectors to 32 bytes on its own and takes the row's first and
-// last four cells apart, and loads the quotients from a copy where they lie off that boundary:
-// the bits of the scalar loop for rows and quotients at every offset from a boundary, row
-// strides that give the rows of a group one, two or four different offsets, spans of four
-// cells on (heads and tails overlapping the aligned part, or each other), the pivot column
-// inside or outside the span, every group size, and a span too long for the copies.
-TEST(LpRowUpdate, AlignedSweepGivesTheBitsOfTheScalarLoopAtEveryOffset) {
-  struct Shape {
-    int stride, first, last, s;
-  } shapes[] = {{13, 1, 4, 12},  {13, 2, 6, 4},   {13, 1, 7, 9},     {22, 1, 8, 3},
-                {22, 2, 11, 21}, {22, 2, 9, 1},   {24, 3, 12, 7},    {24, 1, 21, 11},
-                {30, 1, 28, 29}, {30, 2, 27, 14}, {600, 1, 590, 300}};
-  const int rowCounts[] = {1, 2, 3, 4, 5, 7, 9};
-  std::vector<void (*)(const RowUpdate&)> variants = {lprowupdate::updateRowsBaseline,
-                                                      lprowupdate::updateRows};
-  if (lprowupdate::avx2Supported()) variants.push_back(lprowupdate::updateRowsAvx2);
-  int cases = 0;
-  for (const Shape& shape : shapes)
-    for (const int rowCount : rowCounts)
-      for (int cellOffset = 0; cellOffset < 4; ++cellOffset)
-        for (int quotientOffset = 0; quotientOffset < 4; ++quotientOffset) {
-          // The pivot column inside the span is a gap the sweep puts back; outside it, the
-          // span is one run.
-          std::vector<int> runs;
-          if (shape.s > shape.first && shape.s < shape.last)
-            runs = {shape.first, shape.s - 1, shape.s + 1, shape.last};
-          else
-            runs = {shape.first, shape.last};
-          std::vector<int> rows;
-          for (int i = 1; i <= rowCount; ++i) rows.push_back(i);
-          const std::size_t cellCount = static_cast<std::size_t>((rowCount + 2) * shape.stride);
-          const std::vector<double> start = drawnCells(cellCount, 31 + cellOffset);
-          const std::vector<double> drawnQ = drawnCells(static_cast<std::size_t>(shape.stride), 37);
-          // Storage with room to place the tableau and the quotients at the offsets asked for
-          // from a 32-byte boundary.
-          auto place = [](std::vector<double>& storage, int offset) {
-            double* p = storage.data();
-            while (reinterpret_cast<std::uintptr_t>(p) % 32 != 0) ++p;
-            return p + offset;
-          };
-          std::vector<double> qStorage(drawnQ.size() + 8);
-          double* q = place(qStorage, quotientOffset);
-          std::copy(drawnQ.begin(), drawnQ.end(), q);
-          auto run = [&](void (*variant)(const RowUpdate&), bool exchange) {
-            std::vector<double> storage(cellCount + 8);
-            double* cells = place(storage, cellOffset);
-            std::copy(start.begin(), start.end(), cells);
-            RowUpdate u{cells,       shape.stride,
-                        shape.s,     rows.data(),
-                        rowCount,    q,
-                        runs.data(), static_cast<int>(runs.size() / 2)};
-            u.exchangeColumn = exchange;
-            u.divisor = -0.7;
-            variant(u);
-            return std::vector<double>(cells, cells + cellCount);
-          };
-          for (const bool exchange : {false, true}) {
-            const std::vector<double> expected = run(scalarReference, exchange);
-            for (auto* variant : variants) {
-              const std::vector<double> got = run(variant, exchange);
-              int differing = 0;
-              for (std::size_t i = 0; i < got.size(); ++i)
-                if (bitsOf(got[i]) != bitsOf(expected[i])) ++differing;
-              EXPECT_EQ(differing, 0)
-                  << "stride " << shape.stride << ", columns " << shape.first << ".." << shape.last << ", s "
-                  << shape.s << ", " << rowCount << " rows, cell offset " << cellOffset
-                  << ", quotient offset " << quotientOffset << (exchange ? ", column exchange" : "");
-              ++cases;
-            }
-          }
-        }
-  EXPECT_GT(cases, 2000);
 }
 
 TEST(LpRowUpdate, ColumnExchangeGivesTheBitsOfTheScalarLoop) {
