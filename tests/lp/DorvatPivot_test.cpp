@@ -176,7 +176,7 @@ TEST(DorvatPivot, DensePivotRowTakesItsQuotientsAndKeepsItsSkippedCells) {
 // A dense update of more rows than the first-level cache holds runs every other time
 // backward over the rows: successive pivots on a tableau of 81 x 81 active cells give the
 // bits of the plain compact update, pivot after pivot, whichever direction each one took.
-TEST(DorvatPivot, SuccessiveDenseUpdatesOfALargeTableauGiveTheBitsOfThePlainUpdate) {
+TEST(DorvatPivot, LargeDenseUpdatesInEitherRowOrderGiveThePlainBits) {
   const int n = 80;
   const int m = 80;
   NumberEngine engine(1);
