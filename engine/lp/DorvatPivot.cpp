@@ -85,11 +85,12 @@ double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCos
     update.exchangeColumn = leavingTakesPivotColumn(ILIST[r]);
     update.divisor = p;
   }
-  // When the rows to update hold more cells than a core's cache keeps well (256 KB of them;
-  // a smaller tableau stays in the cache whatever the order), every other update runs
+  // When the rows to update hold more cells than the core's first-level data cache (32 KB,
+  // 4,096 cells; a smaller tableau stays in it whatever the order), every other update runs
   // backward over the rows, so that it starts on the rows the one before left in the cache
-  // (see RowUpdate::backward). No cell depends on the order.
-  constexpr std::int64_t kCachedCells = 32768;
+  // (see RowUpdate::backward): in the first-level cache at n = m = 100, where a sweep reads
+  // about 70 KB, in the second-level one at 300. No cell depends on the order.
+  constexpr std::int64_t kCachedCells = 4096;
   if (std::int64_t{update.rowCount} * lastCol > kCachedCells) {
     update.backward = backwardRowUpdate;
     backwardRowUpdate = !backwardRowUpdate;

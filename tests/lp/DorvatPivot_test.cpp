@@ -2,8 +2,11 @@
 // zero tests of pivot-row entries, the leaving variable's column by its range, the counts.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "lp/Dorvat.h"
 #include "search/NumberEngine.h"
@@ -168,6 +171,45 @@ TEST(DorvatPivot, DensePivotRowTakesItsQuotientsAndKeepsItsSkippedCells) {
     }
     EXPECT_EQ(d.basisListsFault(), "") << leavingRange;
   }
+}
+
+// A dense update of more rows than the first-level cache holds runs every other time
+// backward over the rows: successive pivots on a tableau of 81 x 81 active cells give the
+// bits of the plain compact update, pivot after pivot, whichever direction each one took.
+TEST(DorvatPivot, LargeDenseUpdatesInEitherRowOrderGiveThePlainBits) {
+  const int n = 80;
+  const int m = 80;
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  test::sizeByHand(d, n, m);
+  test::slackBasis(d, std::vector<double>(n, kInf), std::vector<double>(m, kInf));
+  NumberEngine data(5);
+  for (int i = 1; i <= d.MM; ++i)
+    for (int c = 1; c <= d.NN; ++c)
+      d.t(i, c) = (data.getNextDouble() < 0.5 ? -1.0 : 1.0) * (1.0 + data.getNextDouble());
+  const int pivots[][2] = {{7, 30}, {61, 2}, {33, 77}, {80, 45}, {2, 81}};
+  for (const auto& [r, s] : pivots) {
+    std::vector<std::vector<double>> expected(d.MM + 1, std::vector<double>(d.NN + 1));
+    const double p = d.t(r, s);
+    for (int i = 1; i <= d.MM; ++i)
+      for (int j = 1; j <= d.NN; ++j) {
+        const double q = d.t(r, j) / p;
+        if (i == r)
+          expected[i][j] = j == s ? 1.0 / p : q;
+        else
+          expected[i][j] = j == s ? -d.t(i, s) / p : d.t(i, j) - q * d.t(i, s);
+      }
+    d.IR = r;
+    d.IS = s;
+    d.Pivot();
+    int differing = 0;
+    for (int i = 1; i <= d.MM; ++i)
+      for (int j = 1; j <= d.NN; ++j)
+        if (std::bit_cast<std::uint64_t>(d.t(i, j)) != std::bit_cast<std::uint64_t>(expected[i][j]))
+          ++differing;
+    EXPECT_EQ(differing, 0) << "pivot on (" << r << ", " << s << ")";
+  }
+  EXPECT_EQ(d.basisListsFault(), "");
 }
 
 TEST(DorvatPivot, LeavingVariableWithZeroRangeIsDropped) {
