@@ -154,8 +154,10 @@ class LpArray {
 
   // The raw elements, after one check that indices lo..hi all lie inside the array (an empty
   // range, hi < lo, always passes). Inner loops that stay within lo..hi use the pointer and
-  // skip the per-access check; the range is still enforced, once, before the loop.
-  T* checkedRange(std::int64_t lo, std::int64_t hi) {
+  // skip the per-access check; the range is still enforced, once, before the loop. Always
+  // inlined: the call itself would cost more than the two compares, and the hot loops of the
+  // small solves fetch some twenty ranges each.
+  [[gnu::always_inline]] T* checkedRange(std::int64_t lo, std::int64_t hi) {
     if (hi >= lo) {
       if (static_cast<std::uint64_t>(lo) >= static_cast<std::uint64_t>(size_)) [[unlikely]]
         lparray_detail::throwIndex(name_, lo, size_);
@@ -165,7 +167,7 @@ class LpArray {
     return data_;
   }
 
-  const T* checkedRange(std::int64_t lo, std::int64_t hi) const {
+  [[gnu::always_inline]] const T* checkedRange(std::int64_t lo, std::int64_t hi) const {
     return const_cast<LpArray*>(this)->checkedRange(lo, hi);
   }
 
