@@ -1074,6 +1074,19 @@ class Dorvat {
   // Linear build: objective aligned with the constraint rows (coefficient j into column
   // j + 1) and the counters reset.
   void startLinearBuild();
+  // The build's start counters, which the row-free build sets as startLinearBuild does.
+  void resetBuildCounters() {
+    IMAP = 0;
+    INMAP = 0;
+    IRSAVE = 0;
+    IR = 0;
+    NFEAS = 1;
+    IPIV = 0;
+    NUMV = M + N;
+    X0SCALE = 1.0;
+    INTEG = 0;
+    ALLINT = 0;
+  }
   // Integer bounds rounded inward to whole numbers (NUMINT counts them) and INTEG.
   void roundLinearIntegerBounds();
   // TLB = PLB, TUB = PUB - PLB (infinite above 2^50 - 1) for the structural columns, and the

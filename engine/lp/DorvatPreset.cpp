@@ -75,22 +75,13 @@ void Dorvat::Preset() {
 }
 
 void Dorvat::startLinearBuild() {
-  IMAP = 0;
-  INMAP = 0;
+  resetBuildCounters();
   // The coefficient of j moves into column j + 1 (row 1's columns 1..N + 1, checked once).
   if (N >= 1) {
     double* objective = A.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + N + 1) + N2;
     std::copy_backward(objective + 1, objective + N + 1, objective + N + 2);
   }
   a(1, 1) = 0.0;
-  IRSAVE = 0;
-  IR = 0;
-  NFEAS = 1;
-  IPIV = 0;
-  NUMV = M + N;
-  X0SCALE = 1.0;
-  INTEG = 0;
-  ALLINT = 0;
   NUMINT = 0;
 }
 

@@ -91,16 +91,7 @@ template <class Each>
 Dorvat::RowFreeColumns Dorvat::buildRowFreeColumns(Each each) {
   // startLinearBuild's counters; without integer columns roundLinearIntegerBounds changes
   // nothing.
-  IMAP = 0;
-  INMAP = 0;
-  IRSAVE = 0;
-  IR = 0;
-  NFEAS = 1;
-  IPIV = 0;
-  NUMV = M + N;
-  X0SCALE = 1.0;
-  INTEG = 0;
-  ALLINT = 0;
+  resetBuildCounters();
   // boundAndListColumnsWithoutRows on the objective as startLinearBuild leaves it: the
   // coefficient of column j read from cell j before the cell j + 1 it moves to is
   // overwritten (each cell is read before it is written), the constant starting at zero.

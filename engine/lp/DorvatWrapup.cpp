@@ -31,6 +31,20 @@ double roundedInteger(double v, double nzero, double tol) {
   return v > nzero ? static_cast<double>(toInt32(v + tol)) : -static_cast<double>(toInt32(tol - v));
 }
 
+#if defined(__x86_64__)
+// The reported values of two plain nonbasic columns j and j + 1, in lanes: TUB - 0 kept where
+// atUpper is all ones (a complemented column), the lower bound added, stored to testsol; the
+// two bound tests against plb and pub are or-ed into beyond.
+inline void reportPlainPair(int j, __m128d atUpper, const double* tub, const double* lower, const double* plb,
+                            const double* pub, __m128d limit, double* testsol, __m128d& beyond) {
+  const __m128d x = _mm_and_pd(_mm_sub_pd(_mm_loadu_pd(tub + j), _mm_setzero_pd()), atUpper);
+  const __m128d v = _mm_add_pd(x, _mm_loadu_pd(lower + j));
+  _mm_storeu_pd(testsol + j, v);
+  beyond = _mm_or_pd(beyond, _mm_cmpgt_pd(_mm_sub_pd(_mm_loadu_pd(plb + j), v), limit));
+  beyond = _mm_or_pd(beyond, _mm_cmpgt_pd(_mm_sub_pd(v, _mm_loadu_pd(pub + j)), limit));
+}
+#endif
+
 }  // namespace
 
 double Dorvat::wrapupMeasuredValue(int v) const {
@@ -150,7 +164,6 @@ bool Dorvat::buildFinalSolution() {
   // Two nonbasic continuous columns without a partner at a time: each lane takes the same
   // operations (TUB - 0 kept by the mask of a complemented column, the lower bound added,
   // the two bound tests); a pair with any other column takes the steps above.
-  const __m128d zero = _mm_setzero_pd();
   const __m128d limit = _mm_set1_pd(threshold);
   __m128d beyond = _mm_setzero_pd();
   auto plainColumn = [&](int i) {
@@ -165,11 +178,7 @@ bool Dorvat::buildFinalSolution() {
     }
     const __m128d atUpper =
         _mm_castsi128_pd(_mm_set_epi64x(-std::int64_t{ksign[j + 1] < 0}, -std::int64_t{ksign[j] < 0}));
-    const __m128d x = _mm_and_pd(_mm_sub_pd(_mm_loadu_pd(tub + j), zero), atUpper);
-    const __m128d v = _mm_add_pd(x, _mm_loadu_pd(lower + j));
-    _mm_storeu_pd(testsol + j, v);
-    beyond = _mm_or_pd(beyond, _mm_cmpgt_pd(_mm_sub_pd(_mm_loadu_pd(plb + j), v), limit));
-    beyond = _mm_or_pd(beyond, _mm_cmpgt_pd(_mm_sub_pd(v, _mm_loadu_pd(pub + j)), limit));
+    reportPlainPair(j, atUpper, tub, lower, plb, pub, limit, testsol, beyond);
   }
   outside = _mm_movemask_pd(beyond) != 0;
 #endif
@@ -192,18 +201,13 @@ void Dorvat::wrapupPlainRowFree(const int* ksign, const double* tub, const doubl
   bool outside = false;
   int j = 1;
 #if defined(__x86_64__)
-  const __m128d zero = _mm_setzero_pd();
   const __m128d limit = _mm_set1_pd(threshold);
   __m128d beyond = _mm_setzero_pd();
   for (; j + 1 <= n; j += 2) {
     // Each kind's sign bit spread over its lane: all ones for a negative kind.
     const __m128i signs = _mm_srai_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ksign + j)), 31);
     const __m128d atUpper = _mm_castsi128_pd(_mm_unpacklo_epi32(signs, signs));
-    const __m128d x = _mm_and_pd(_mm_sub_pd(_mm_loadu_pd(tub + j), zero), atUpper);
-    const __m128d v = _mm_add_pd(x, _mm_loadu_pd(plb + j));
-    _mm_storeu_pd(testsol + j, v);
-    beyond = _mm_or_pd(beyond, _mm_cmpgt_pd(_mm_sub_pd(_mm_loadu_pd(plb + j), v), limit));
-    beyond = _mm_or_pd(beyond, _mm_cmpgt_pd(_mm_sub_pd(v, _mm_loadu_pd(pub + j)), limit));
+    reportPlainPair(j, atUpper, tub, plb, plb, pub, limit, testsol, beyond);
   }
   outside = _mm_movemask_pd(beyond) != 0;
 #endif
