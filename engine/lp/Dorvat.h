@@ -1074,6 +1074,14 @@ class Dorvat {
   // Linear build: objective aligned with the constraint rows (coefficient j into column
   // j + 1) and the counters reset.
   void startLinearBuild();
+  // The re-inversion's risk limits at its start: the limits Parameters1 set.
+  void resetRiskLimits() {
+    BIGRISK = BIGRISK0;
+    SMALLRISK = SMALLRISK0;
+    MAXFRACERR = MAXFRACERR0;
+  }
+  // The least X0GAP that a rebuild or a new incumbent leaves: the perturbation's room.
+  double perturbationGapFloor() const { return IPURE == 1 ? PtbMult - PtbMultSubtract : PtbMult / 2.0; }
   // The build's start counters, which the row-free build sets as startLinearBuild does.
   void resetBuildCounters() {
     IMAP = 0;

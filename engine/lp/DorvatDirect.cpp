@@ -175,15 +175,13 @@ Dorvat::DirectStart Dorvat::solveWithoutRowsDirect() {
   NotInReinvert = false;
   reinvertTies.allocateReusing(kReinvertTieListLength);
   parameterStep();
-  BIGRISK = BIGRISK0;
-  SMALLRISK = SMALLRISK0;
-  MAXFRACERR = MAXFRACERR0;
+  resetRiskLimits();
   SOLVETRY = 1;
   IRSAVE = 0;
   IR = 0;
   IS = 0;
   NUMINT = 0;
-  X0GAP = nanMax(X0GAP, IPURE == 1 ? PtbMult - PtbMultSubtract : PtbMult / 2.0);
+  X0GAP = nanMax(X0GAP, perturbationGapFloor());
   trow[1] = constant;
   RISKERR = 0;
   INCPIV = 0;

@@ -34,7 +34,7 @@ bool Dorvat::recordIncumbent() {
   ++NUMIP;
   // 3. The gap returns to its base value, floored.
   X0GAP = baseGap;
-  X0GAP = IPURE == 1 ? nanMax(X0GAP, PtbMult - PtbMultSubtract) : nanMax(X0GAP, PtbMult / 2.0);
+  X0GAP = nanMax(X0GAP, perturbationGapFloor());
   baseGap = X0GAP;
   if (SafePrint)
     std::cout << '\n'

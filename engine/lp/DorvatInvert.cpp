@@ -438,7 +438,7 @@ void Dorvat::debugCheckRepivotChoice(const int* window, int count, const int* li
   }
   if (expected != chosenIndex)
     throw std::logic_error("Re-pivot chose candidate " + std::to_string(chosenIndex) +
-                           " of the window, the plain " + "choice is " + std::to_string(expected));
+                           " of the window, the plain choice is " + std::to_string(expected));
 #else
   (void)window;
   (void)count;
@@ -748,7 +748,7 @@ bool Dorvat::reinvertInPlaceWithoutRows(int gsafe, int& markIPIV, int& markINCPI
   IS = 0;
   NFEAS = 1;
   NUMINT = 0;
-  if (nn > 1) X0GAP = nanMax(X0GAP, IPURE == 1 ? PtbMult - PtbMultSubtract : PtbMult / 2.0);
+  if (nn > 1) X0GAP = nanMax(X0GAP, perturbationGapFloor());
   NN = nn;
   row[1] = objective;
   NNFULL = NN;
@@ -776,9 +776,7 @@ void Dorvat::NewInvert2() {
     parameterStep();
     finalSolve = true;
   }
-  BIGRISK = BIGRISK0;
-  SMALLRISK = SMALLRISK0;
-  MAXFRACERR = MAXFRACERR0;
+  resetRiskLimits();
   int cleanups = 0;
   for (SOLVETRY = 1; SOLVETRY <= kMaxAttempts; ++SOLVETRY) {
     int markIPIV = 0;

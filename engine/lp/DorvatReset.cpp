@@ -150,7 +150,7 @@ bool Dorvat::rebuildFromStoredProblem() {
     int lastColumn = 0;
     const double pzero = PZERO;
     const double pzero3 = PZERO3;
-    const double gapFloor = IPURE == 1 ? PtbMult - PtbMultSubtract : PtbMult / 2.0;
+    const double gapFloor = perturbationGapFloor();
     const int n = N;
     for (int J = 1; J <= n; ++J) {
       if constexpr (kSnapshot) {
