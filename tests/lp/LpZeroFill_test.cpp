@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,14 +17,21 @@ namespace {
 
 using Fill = void (*)(void*, std::size_t);
 
+// Poisoned bytes checked on each side of a fill.
+constexpr std::size_t kGuard = 96;
+
 // Poisons a buffer, fills `bytes` bytes from `offset` bytes past a 64-byte boundary and checks
 // every byte of the buffer: zero inside the range, the poison outside it. Returns the number of
 // wrong bytes (0 for a correct fill).
 std::size_t wrongBytes(Fill fill, std::vector<unsigned char>& buffer, std::size_t offset, std::size_t bytes) {
   constexpr unsigned char kPoison = 0xA5;
-  constexpr std::size_t kGuard = 96;
   auto* base = buffer.data() + (64 - reinterpret_cast<std::uintptr_t>(buffer.data()) % 64) % 64;
   const std::size_t span = kGuard + offset + bytes + kGuard;
+  // The checked span must lie inside the buffer whatever the allocator's alignment of it.
+  if (static_cast<std::size_t>(base - buffer.data()) + span > buffer.size()) {
+    ADD_FAILURE() << "the buffer is too small for " << bytes << " bytes at offset " << offset;
+    return bytes;
+  }
   std::fill_n(base, span, kPoison);
   fill(base + kGuard + offset, bytes);
   std::size_t wrong = 0;
@@ -51,8 +59,11 @@ std::vector<std::size_t> testedSizes() {
 TEST(LpZeroFill, EveryVariantFillsExactlyTheRangeOverAnySizeAndAlignment) {
   std::vector<Fill> fills = {&lpfill::zeroFill, &lpfill::zeroFillMidSize};
   if (lprowupdate::avx2Supported()) fills.push_back(&lpfill::zeroFillAvx2);
-  std::vector<unsigned char> buffer(65536 + 64 * 5);
   const std::vector<std::size_t> sizes = testedSizes();
+  // Room for the largest size at the largest offset, both guards and a start moved up to the
+  // next 64-byte boundary.
+  const std::size_t largest = *std::max_element(sizes.begin(), sizes.end());
+  std::vector<unsigned char> buffer(63 + kGuard + 63 + largest + kGuard);
   for (std::size_t variant = 0; variant < fills.size(); ++variant)
     for (std::size_t bytes : sizes)
       for (std::size_t offset = 0; offset < 64; ++offset) {
