@@ -932,7 +932,37 @@ bool Dorvat::clampAndCopyWithoutRows() {
   const double tolround = TOLROUND;
   bool anyInteger = false;
   bool empty = false;
-  for (int j = 1; j <= n; ++j) {
+  int j = 1;
+#if defined(__x86_64__)
+  // The usual pair of columns first, two at a time: continuous, both bounds finite and within
+  // 2^50 - 1, the range below 2^50 and not empty. The clamp keeps such bounds as they are, the
+  // copy keeps its sign 1 (KSIGN 1, the bounds themselves, the coefficient times 1.0, each
+  // lane the scalar product) and the range test passes. At the first pair that is not of that
+  // kind (a NaN fails every test) the steps below take over from it.
+  {
+    const __m128d lowest = _mm_set1_pd(-lptol::INF_MINUS_1);
+    const __m128d highest = _mm_set1_pd(lptol::INF_MINUS_1);
+    const __m128d widest = _mm_set1_pd(lptol::INF);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128i ones = _mm_set1_epi32(1);
+    for (; j + 1 <= n; j += 2) {
+      std::uint16_t wholePair;
+      std::memcpy(&wholePair, integer + j, sizeof wholePair);
+      const __m128d lb = _mm_loadu_pd(lower + j);
+      const __m128d ub = _mm_loadu_pd(upper + j);
+      const __m128d kept =
+          _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(lb, lowest), _mm_cmple_pd(ub, highest)),
+                     _mm_and_pd(_mm_cmplt_pd(_mm_sub_pd(ub, lb), widest), _mm_cmple_pd(lb, ub)));
+      if (wholePair != 0 || _mm_movemask_pd(kept) != 3) break;
+      _mm_storeu_pd(plb + j, lb);
+      _mm_storeu_pd(pub + j, ub);
+      _mm_storeu_pd(cells + j, _mm_mul_pd(one, _mm_loadu_pd(source + j)));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(ksign + j), ones);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(sign + j), ones);
+    }
+  }
+#endif
+  for (; j <= n; ++j) {
     // CheckVariables.
     lpbounds::clampUserBounds(lower[j], upper[j], integer[j]);
     const double lb = lower[j];
