@@ -142,6 +142,11 @@ class Dorvat {
   // tolerance TOLRHS (scaled by the magnitude of the bound or right-hand side when above 1).
   // Raises LpNumericalError naming the first bound or row that fails.
   void verifyReportedPoint() const;
+  // Its bound test alone: whether BestSolution breaks a bound of the user problem.
+  bool reportedPointBreaksBounds() const;
+  // Whether the last solve's point meets the user problem by the way it was found (the direct
+  // route's, on a problem without rows), so that the solve leaves verifyReportedPoint out.
+  bool reportedPointMeetsBoundsByConstruction() const;
 
   // The preparation half of a solve: resets the working state, sets the parameters, sizes and
   // allocates the work arrays (refusing sizes that do not fit), clamps and copies the user
@@ -993,6 +998,9 @@ class Dorvat {
   // The LP phase of a plain load without rows written as its end state (DorvatDirect.cpp);
   // its answer is kept in directRouteResult.
   DirectStart solveWithoutRowsDirect();
+  // The re-inversion's tie list sized kReinvertTieListLength and zero-filled, as
+  // reinvertTies.allocateReusing leaves it.
+  void zeroFillTieList();
   // Row 1 of T priced from the unperturbed linear objective for the current basis.
   void priceTrueObjective();
   // NewInvert2 as a route of the LP phase calls it (RISKFLAG 2, TRACKPIV); true when it ended

@@ -330,6 +330,22 @@ void Dorvat::mapBackToUserVariables(int from) {
   for (int j = userVariables + 1; j <= ORIG_N; ++j) BestSolution[j] = 0.0;
 }
 
+bool Dorvat::reportedPointBreaksBounds() const {
+  const int n = m_NumberOfVariables;
+  return anyBreaksEndCheckBounds(BestSolution.checkedRange(1, n), m_LowerBounds.checkedRange(1, n),
+                                 m_UpperBounds.checkedRange(1, n), n);
+}
+
+bool Dorvat::reportedPointMeetsBoundsByConstruction() const {
+  // The direct route solves only a plain load without rows: every variable continuous and
+  // its own working column, with the clamped bounds lb <= ub and working bounds PLB = lb,
+  // PUB = ub (sign 1) or, for an infinite lb, PLB = -ub, PUB = 2^50 (sign -1). SetAndCheck
+  // clamps each finite reported value into [PLB, PUB] (or reports PLB) and maps it back with
+  // its sign, so the point lies within [lb, ub], or within [-2^50, ub] where lb lies within
+  // one of -2^50: lb - allowance lies below both, and ub + allowance above ub.
+  return directRouteResult == DirectStart::Solved && m_NumberOfConstraints == 0;
+}
+
 void Dorvat::verifyReportedPoint() const {
   if (m_Result != static_cast<int>(LpResultCode::Solved) &&
       m_Result != static_cast<int>(LpResultCode::SolvedPastLimit))
@@ -343,7 +359,7 @@ void Dorvat::verifyReportedPoint() const {
   const double* upper = m_UpperBounds.checkedRange(1, n);
   // The bounds are tested in one pass without a branch; only a point that breaks one is
   // walked again to name the first bound it breaks.
-  const bool broken = anyBreaksEndCheckBounds(best, lower, upper, n);
+  const bool broken = reportedPointBreaksBounds();
   for (int j = 1; j <= n && broken; ++j) {
     const double x = best[j];
     const double lb = lower[j];

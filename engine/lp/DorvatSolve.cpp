@@ -298,8 +298,9 @@ int Dorvat::Solve(int lpOnly, bool firstIntegerFeasible) {
   }
   DoSanityCheck = false;
   SetAndCheck(lpOnly);
-  // A result of 0 stands only for a point that meets the problem as the client gave it.
-  verifyReportedPoint();
+  // A result of 0 stands only for a point that meets the problem as the client gave it (the
+  // direct route's point meets it by construction).
+  if (!reportedPointMeetsBoundsByConstruction()) verifyReportedPoint();
   return 1;
 }
 

@@ -283,7 +283,8 @@ TEST(DorvatBoundStepsOnly, GivesTheGeneralStateOnEdgeValuesAndAcrossProblemKinds
   // inward by a shift with a half, which an integer column rounds) and huge equal bounds.
   // Each object solves a bounds-only problem, then one with rows over the same columns, then
   // the first again, then the first with changed bounds, and last the first as the LP
-  // relaxation of integer columns: both routes must leave the same state every time.
+  // relaxation of integer columns, all of them or some: both routes must leave the same state
+  // every time.
   const double costs[] = {0.0, -0.0, 1e-300, -1e-300, 1e-12, -3.5, 2.0, 1e300, -1e300, 1.7e308};
   struct Range {
     double lo, hi;
@@ -315,12 +316,21 @@ TEST(DorvatBoundStepsOnly, GivesTheGeneralStateOnEdgeValuesAndAcrossProblemKinds
       if (moved.ub[j] < 1e20 && moved.lb[j] > -1e20) moved.ub[j] = moved.lb[j] + (j % 3);
     Problem relaxed = box;  // the same columns integer (the clamp rounds its shifts), solved as an LP
     relaxed.integer.assign(static_cast<std::size_t>(n), true);
+    Problem mixed = box;  // some columns integer, at any place of the clamp's pairs
+    for (int j = 0; j < n; ++j) mixed.integer.push_back(pick(3) == 0);
     const std::uint64_t seed = g();
     const auto sides =
         solveOnBothRoutes(seed, [&](Dorvat& d, NumberEngine& engine, std::vector<SolveState>& out) {
-          for (const Problem* p : {&box, &dense, &box, &moved})
+          for (const Problem* p : {&box, &dense, &box, &moved}) {
             out.push_back(solveAndRecord(d, engine, *p, 0, instance % 25 == 0));
+            // The solve leaves the end check's bound test out for a point of the direct
+            // route, which meets the bounds by construction: it must pass that test.
+            if (d.reportedPointMeetsBoundsByConstruction()) {
+              EXPECT_FALSE(d.reportedPointBreaksBounds()) << "instance " << instance;
+            }
+          }
           out.push_back(solveAndRecord(d, engine, relaxed, 0, instance % 25 == 0, 1));
+          out.push_back(solveAndRecord(d, engine, mixed, 0, instance % 25 == 0, 1));
         });
     for (std::size_t k = 0; k < sides[0].size(); ++k) {
       ASSERT_EQ(sides[0][k].scalars, sides[1][k].scalars) << "instance " << instance << " solve " << k;
@@ -487,6 +497,11 @@ TEST(DorvatBoundStepsOnly, DirectRouteGivesTheStepsStateOnRandomProblemsAndReuse
         if (side == 0 && p != &dense && p != &whole) {
           routes.push_back(d.directRouteResult);
           offBound += d.directRouteResult == Dorvat::DirectStart::Solved && d.MAXERRORB > 0 ? 1 : 0;
+          // The solve leaves the end check's bound test out for the route's point, which
+          // meets the bounds by construction: it must pass that test.
+          if (d.reportedPointMeetsBoundsByConstruction()) {
+            ASSERT_FALSE(d.reportedPointBreaksBounds()) << "instance " << instance;
+          }
         }
       }
     }
