@@ -23,10 +23,15 @@
 // re-inversion's classification finds no cost below its tolerance. When one of them fails, the
 // bound steps are taken back and the start tableau is left exactly as the build leaves it, for
 // the general steps to go on from.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "lp/Dorvat.h"
 #include "lp/DorvatRowFreeColumns.h"
@@ -34,6 +39,32 @@
 #include "search/NumberEngine.h"
 
 namespace vantorel {
+
+namespace {
+
+// Zeroes ties[0..30] in eight 16-byte stores (the last one overlapping), where a fill of that
+// constant length is compiled into a string store, whose start-up costs more than the stores.
+void zeroThirtyOneInts(int* ties) {
+#if defined(__x86_64__)
+  const __m128i zero = _mm_setzero_si128();
+  for (int i = 0; i < 28; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(ties + i), zero);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(ties + 27), zero);
+#else
+  std::fill_n(ties, 31, 0);
+#endif
+}
+
+}  // namespace
+
+void Dorvat::zeroFillTieList() {
+  // The re-inversion's tie list as allocateReusing leaves it: sized and zero-filled. When it
+  // has that size already, only its elements are zeroed.
+  static_assert(kReinvertTieListLength == 31);
+  if (reinvertTies.size() == kReinvertTieListLength)
+    zeroThirtyOneInts(reinvertTies.checkedRange(0, kReinvertTieListLength - 1));
+  else
+    reinvertTies.allocateReusing(kReinvertTieListLength);
+}
 
 Dorvat::DirectStart Dorvat::solveWithoutRowsDirect() {
   // The loads and switches the route covers: no row, integer column, target or free variable,
@@ -173,7 +204,7 @@ Dorvat::DirectStart Dorvat::solveWithoutRowsDirect() {
   // The re-inversion (NewInvert2): the parameter step, one attempt in place and the dual
   // simplex A's empty run, then the final report.
   NotInReinvert = false;
-  reinvertTies.allocateReusing(kReinvertTieListLength);
+  zeroFillTieList();
   parameterStep();
   resetRiskLimits();
   SOLVETRY = 1;

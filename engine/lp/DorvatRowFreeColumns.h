@@ -12,6 +12,10 @@
 #include "platform/Numbers.h"
 #include "search/NumberEngine.h"
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace vantorel::lprowfree {
 
 // The column pass of a problem without rows or integer columns: each column's working bounds
@@ -26,34 +30,90 @@ template <bool kMovedUp, class Each>
 int boundAndListWithoutRows(int n, const double* plb, const double* pub, double* tlb, double* tub,
                             double* objective, int* loci, int* ksign, int* jlist, double sense, double pzero,
                             double pzero3, double& rhs, Each each) {
-  int nn = 1;
-  [[maybe_unused]] double next = objective[1];
-  for (int j = 1; j <= n; ++j) {
-    const double lower = plb[j];
-    const double range = pub[j] > lptol::INF_MINUS_1 ? lptol::INF : pub[j] - lower;
-    tlb[j] = lower;
-    tub[j] = range;
+  // The bounds, the objective and the constant first (in column order), then the list from
+  // the ranges just stored: two passes that each hold fewer arrays than the registers.
+  int j = 1;
+  [[maybe_unused]] double next = objective[1];  // with kMovedUp: column j's coefficient
+  auto column = [&](int c) {
+    const double lower = plb[c];
+    const double range = pub[c] > lptol::INF_MINUS_1 ? lptol::INF : pub[c] - lower;
+    tlb[c] = lower;
+    tub[c] = range;
     double coef;
     if constexpr (kMovedUp) {
       coef = next;
-      next = objective[j + 1];
+      next = objective[c + 1];
     } else {
-      coef = objective[j + 1];
+      coef = objective[c + 1];
     }
     if (std::fabs(lower) > pzero) rhs = rhs - lower * coef;
-    objective[j + 1] = sense * coef;
-    loci[j] = 0;
+    objective[c + 1] = sense * coef;
+  };
+#if defined(__x86_64__)
+  // Two columns at a time, each lane the scalar steps: the range selected by the mask of an
+  // infinite upper bound, the products lower * coefficient and sense * coefficient, and the
+  // constant's two subtractions in column order. With kMovedUp the pair's coefficients are
+  // the one carried from the last pair and the first of the two cells loaded before they are
+  // written.
+  {
+    const __m128d infinite = _mm_set1_pd(lptol::INF_MINUS_1);
+    const __m128d inf = _mm_set1_pd(lptol::INF);
+    const __m128d senses = _mm_set1_pd(sense);
+    for (; j + 1 <= n; j += 2) {
+      const __m128d lb = _mm_loadu_pd(plb + j);
+      const __m128d ub = _mm_loadu_pd(pub + j);
+      const __m128d beyond = _mm_cmpgt_pd(ub, infinite);
+      const __m128d range = _mm_or_pd(_mm_and_pd(beyond, inf), _mm_andnot_pd(beyond, _mm_sub_pd(ub, lb)));
+      _mm_storeu_pd(tlb + j, lb);
+      _mm_storeu_pd(tub + j, range);
+      __m128d coefs;
+      if constexpr (kMovedUp) {
+        const __m128d cells = _mm_loadu_pd(objective + j + 1);
+        coefs = _mm_unpacklo_pd(_mm_set_sd(next), cells);
+        next = _mm_cvtsd_f64(_mm_unpackhi_pd(cells, cells));
+      } else {
+        coefs = _mm_loadu_pd(objective + j + 1);
+      }
+      const __m128d shifts = _mm_mul_pd(lb, coefs);
+      if (std::fabs(plb[j]) > pzero) rhs = rhs - _mm_cvtsd_f64(shifts);
+      if (std::fabs(plb[j + 1]) > pzero) rhs = rhs - _mm_cvtsd_f64(_mm_unpackhi_pd(shifts, shifts));
+      _mm_storeu_pd(objective + j + 1, _mm_mul_pd(senses, coefs));
+    }
+  }
+#endif
+  for (; j <= n; ++j) column(j);
+  int nn = 1;
+  for (j = 1; j <= n; ++j) {
+    const double range = tub[j];
     const bool listed = range > pzero3;
     if (listed) {
       ++nn;
       loci[j] = -nn;
       jlist[nn] = j;
-    } else if (range < pzero) {
-      ksign[j] += 100;
+    } else {
+      loci[j] = 0;
+      if (range < pzero) ksign[j] += 100;
     }
     each(j, range, listed);
   }
   return nn;
+}
+
+// Zeroes basisCounts[1..count] and tabu[1..count], two of each at a time: a loop of stores
+// alone, apart from the column pass, which holds more arrays than there are registers.
+inline void clearCounts(int* basisCounts, std::int64_t* tabu, int count) {
+  int j = 1;
+#if defined(__x86_64__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; j + 1 <= count; j += 2) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(basisCounts + j), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(tabu + j), zero);
+  }
+#endif
+  for (; j <= count; ++j) {
+    basisCounts[j] = 0;
+    tabu[j] = 0;
+  }
 }
 
 // perturbLinearObjective's cost of a listed column when every listed column draws in column
@@ -111,13 +171,8 @@ Dorvat::RowFreeColumns Dorvat::buildRowFreeColumns(Each each) {
   double rhs = 0.0;
   const int nn = lprowfree::boundAndListWithoutRows<true>(
       n, k.plb, k.pub, k.tlb, k.tub, k.objective, k.loci, k.ksign, k.jlist, SENSE, PZERO, PZERO3, rhs,
-      [&each, &k, basisCounts, tabu](int j, double range, bool listed) {
-        each(k, j, range, listed);
-        basisCounts[j] = 0;
-        tabu[j] = 0;
-      });
-  basisCounts[n + 1] = 0;
-  tabu[n + 1] = 0;
+      [&each, &k](int j, double range, bool listed) { each(k, j, range, listed); });
+  lprowfree::clearCounts(basisCounts, tabu, n + 1);
   k.objective[1] = SENSE * rhs;
   NN = nn;
   NUMINT = 0;
