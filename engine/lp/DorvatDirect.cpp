@@ -54,6 +54,116 @@ void zeroThirtyOneInts(int* ties) {
 #endif
 }
 
+// The arrays of the listed columns' pass: the list, the objective (coefficient of column j in
+// cell j + 1), the perturbed costs, row 1 of T, the ranges, the kinds and the re-inversion's
+// snapshot of kinds and places.
+struct ListedColumns {
+  const int* jlist;
+  const double* objective;
+  double* perturbed;
+  double* trow;
+  const double* tub;
+  int* ksign;
+  int* ksignz;
+  int* locz;
+};
+
+// What that pass finds besides the arrays.
+struct ListedSteps {
+  bool belowAtStart;      // a perturbed cost below -TOLCOST: the start is not dual feasible
+  bool blocked;           // a column that steps has an unbounded range
+  bool belowAtEnd;        // a final cost below the re-inversion's -TOLCOST
+  std::int64_t entering;  // the columns that step
+  double constant;        // the objective constant with each stepped column's term added
+};
+
+// The listed columns 2..nn in list order: the perturbed cost (perturbLinearObjective's draw and
+// operations, the multiplier's form fixed by kPowerOfTwo), the start test's count, the bound
+// step the primal route takes when the cost lies below stepLimit (its sign bit and the kind's
+// sign flipped, as the one-pass bound steps flip them), the snapshot, and the objective constant
+// as the re-inversion's in-place attempt sums it: the stored constant plus each stepped column's
+// final cost times its range, in list order. The stepped columns' terms are kept in runs of up
+// to kTermRun columns without a branch and each run's terms then added in that order, and the
+// tests are gathered in lane masks: which columns step follows the random costs.
+template <bool kPowerOfTwo>
+[[gnu::noinline]] ListedSteps perturbAndStep(const ListedColumns& a, int nn,
+                                             const lprowfree::PerturbedCosts& costs, double tolCost,
+                                             double stepLimit, double tolCostAfter, double constant) {
+  ListedSteps steps{false, false, false, 0, constant};
+#if defined(__x86_64__)
+  constexpr int kTermRun = 64;
+  double terms[kTermRun];
+  const __m128d signBit = _mm_set_sd(-0.0);
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d one = _mm_set_sd(1.0);
+  const __m128d multiplier = _mm_set_sd(costs.multiplier);
+  const __m128d scale = _mm_set_sd(kPowerOfTwo ? costs.reciprocal : costs.multiplier);
+  const __m128d startLimit = _mm_set_sd(-tolCost);
+  const __m128d limit = _mm_set_sd(stepLimit);
+  const __m128d unbounded = _mm_set_sd(lptol::HALF_INF);
+  const __m128d endLimit = _mm_set_sd(-tolCostAfter);
+  __m128d belowAtStart = zero;
+  __m128d blocked = zero;
+  __m128d belowAtEnd = zero;
+  for (int first = 2; first <= nn; first += kTermRun) {
+    const int last = nn - first < kTermRun ? nn : first + kTermRun - 1;
+    int stepped = 0;
+    for (int c = first; c <= last; ++c) {
+      const int j = a.jlist[c];
+      const __m128d coef = _mm_load_sd(a.objective + j + 1);
+      const __m128d u = _mm_set_sd(NumberEngine::unitDraw(costs.start, static_cast<std::uint64_t>(c - 1)));
+      __m128d d = kPowerOfTwo ? _mm_mul_sd(_mm_add_sd(u, one), scale) : _mm_div_sd(_mm_add_sd(u, one), scale);
+      d = _mm_xor_pd(d, _mm_and_pd(_mm_cmplt_sd(coef, zero), signBit));
+      const __m128d cost = _mm_add_sd(_mm_mul_sd(coef, multiplier), d);
+      _mm_store_sd(a.perturbed + j + 1, cost);
+      belowAtStart = _mm_or_pd(belowAtStart, _mm_cmplt_sd(cost, startLimit));
+      const __m128d stepMask = _mm_cmplt_sd(cost, limit);
+      const __m128d range = _mm_load_sd(a.tub + j);
+      blocked = _mm_or_pd(blocked, _mm_and_pd(stepMask, _mm_cmplt_sd(unbounded, range)));
+      const __m128d final = _mm_xor_pd(cost, _mm_and_pd(stepMask, signBit));
+      _mm_store_sd(a.trow + c, final);
+      const int step = _mm_movemask_pd(stepMask) & 1;
+      const int kind =
+          static_cast<int>((static_cast<unsigned>(a.ksign[j]) ^ (0u - static_cast<unsigned>(step))) +
+                           static_cast<unsigned>(step));
+      a.ksign[j] = kind;
+      a.ksignz[j] = kind;
+      a.locz[j] = -c;
+      _mm_store_sd(terms + stepped, _mm_mul_sd(final, range));
+      stepped += step;
+      belowAtEnd = _mm_or_pd(belowAtEnd, _mm_cmplt_sd(final, endLimit));
+    }
+    for (int t = 0; t < stepped; ++t) steps.constant = steps.constant + terms[t];
+    steps.entering += stepped;
+  }
+  steps.belowAtStart = (_mm_movemask_pd(belowAtStart) & 1) != 0;
+  steps.blocked = (_mm_movemask_pd(blocked) & 1) != 0;
+  steps.belowAtEnd = (_mm_movemask_pd(belowAtEnd) & 1) != 0;
+#else
+  for (int c = 2; c <= nn; ++c) {
+    const int j = a.jlist[c];
+    const double cost = costs.cost<kPowerOfTwo>(a.objective[j + 1], static_cast<std::uint64_t>(c - 1));
+    a.perturbed[j + 1] = cost;
+    steps.belowAtStart = steps.belowAtStart | (cost < -tolCost);
+    const std::uint64_t step = cost < stepLimit ? 1 : 0;
+    steps.entering += static_cast<std::int64_t>(step);
+    const double range = a.tub[j];
+    steps.blocked = steps.blocked | ((step != 0) & (range > lptol::HALF_INF));
+    const double final = std::bit_cast<double>(std::bit_cast<std::uint64_t>(cost) ^ (step << 63));
+    a.trow[c] = final;
+    const auto mask = static_cast<unsigned>(0 - step);
+    const int kind =
+        static_cast<int>((static_cast<unsigned>(a.ksign[j]) ^ mask) + static_cast<unsigned>(step));
+    a.ksign[j] = kind;
+    a.ksignz[j] = kind;
+    a.locz[j] = -c;
+    if (step != 0) steps.constant = steps.constant + final * range;
+    steps.belowAtEnd = steps.belowAtEnd | (final < -tolCostAfter);
+  }
+#endif
+  return steps;
+}
+
 }  // namespace
 
 void Dorvat::zeroFillTieList() {
@@ -142,32 +252,18 @@ Dorvat::DirectStart Dorvat::solveWithoutRowsDirect() {
   const lprowfree::PerturbedCosts costs(rand.reserveDraws(static_cast<std::uint64_t>(nn - 1)), PtbMult);
   const double tolCost = TOLCOST;
   const double stepLimit = -TOLRHS;
-  bool belowAtStart = false;  // a cost below -TOLCOST: the start is not dual feasible
   int zerosAtStart = 0;
-  std::int64_t entering = 0;
-  bool blocked = false;     // an entering column of unbounded range
-  bool belowAtEnd = false;  // a final cost below the re-inversion's -TOLCOST
-  double constant = objective[1];
-  for (int c = 2; c <= nn; ++c) {
-    const int j = jlist[c];
-    const double cost = costs.cost(objective[j + 1], static_cast<std::uint64_t>(c - 1));
-    perturbed[j + 1] = cost;
-    belowAtStart = belowAtStart | (cost < -tolCost);
-    const std::uint64_t step = cost < stepLimit ? 1 : 0;
-    entering += static_cast<std::int64_t>(step);
-    const double range = tub[j];
-    blocked = blocked | ((step != 0) & (range > lptol::HALF_INF));
-    const double final = std::bit_cast<double>(std::bit_cast<std::uint64_t>(cost) ^ (step << 63));
-    trow[c] = final;
-    const auto mask = static_cast<unsigned>(0 - step);
-    const int kind = static_cast<int>((static_cast<unsigned>(ksign[j]) ^ mask) + static_cast<unsigned>(step));
-    ksign[j] = kind;
-    ksignz[j] = kind;
-    locz[j] = -c;
-    const double moved = constant + final * range;
-    constant = step != 0 ? moved : constant;
-    belowAtEnd = belowAtEnd | (final < -tolCostAfter);
-  }
+  const ListedColumns listed{
+      jlist, objective, perturbed, trow, tub, ksign, KSIGNZ.checkedRange(1, n), LOCZ.checkedRange(1, n)};
+  const ListedSteps steps =
+      costs.powerOfTwo
+          ? perturbAndStep<true>(listed, nn, costs, tolCost, stepLimit, tolCostAfter, objective[1])
+          : perturbAndStep<false>(listed, nn, costs, tolCost, stepLimit, tolCostAfter, objective[1]);
+  const bool belowAtStart = steps.belowAtStart;
+  const std::int64_t entering = steps.entering;
+  const bool blocked = steps.blocked;
+  const bool belowAtEnd = steps.belowAtEnd;
+  const double constant = steps.constant;
   // The start test: dual feasible with at most 10 zero costs takes the dual route, on which no
   // bound step is taken.
   // A perturbed cost lies at least the smallest perturbation from zero (the coefficient's

@@ -136,8 +136,13 @@ struct PerturbedCosts {
   double smallest() const { return powerOfTwo ? reciprocal : 1.0 / multiplier; }
   // The cost of the column with the given draw number (1 for the first listed column).
   double cost(double coef, std::uint64_t draw) const {
+    return powerOfTwo ? cost<true>(coef, draw) : cost<false>(coef, draw);
+  }
+  // The same with the multiplier's form known (kPowerOfTwo is powerOfTwo).
+  template <bool kPowerOfTwo>
+  double cost(double coef, std::uint64_t draw) const {
     const double u = NumberEngine::unitDraw(start, draw);
-    double d = powerOfTwo ? (u + 1.0) * reciprocal : (u + 1.0) / multiplier;
+    double d = kPowerOfTwo ? (u + 1.0) * reciprocal : (u + 1.0) / multiplier;
     d = std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) ^ (std::uint64_t{coef < 0} << 63));
     return coef * multiplier + d;
   }

@@ -289,6 +289,22 @@ TEST(DorvatSolve, AVariableWithAnEmptyRangeIsNotReportedSolved) {
     EXPECT_EQ(d.NFEAS, c.nfeas) << c.name;
     EXPECT_EQ(d.m_Result, code(c.result)) << c.name;
   }
+  // Without rows, at every place of the pairs the clamp and copy takes two at a time and of its
+  // tail.
+  for (int n : {2, 3, 5}) {
+    for (int at = 0; at < n; ++at) {
+      std::vector<double> lower(static_cast<std::size_t>(n), 0.0);
+      std::vector<double> upper(static_cast<std::size_t>(n), 1.0);
+      lower[static_cast<std::size_t>(at)] = 5.0;
+      upper[static_cast<std::size_t>(at)] = 3.0;
+      NumberEngine engine(9);
+      Dorvat d(engine);
+      test::load(d, Problem(lower, upper, std::vector<double>(static_cast<std::size_t>(n), 1.0), {}));
+      d.dorvatSolve("Linear Solver", 0, false);
+      EXPECT_EQ(d.NFEAS, 0) << n << " variables, empty at " << at;
+      EXPECT_EQ(d.m_Result, code(LpResultCode::Infeasible)) << n << " variables, empty at " << at;
+    }
+  }
   // A fixed variable (equal bounds) is no empty range.
   NumberEngine engine(9);
   Dorvat d(engine);
