@@ -46,8 +46,16 @@ namespace {
 // constant length is compiled into a string store, whose start-up costs more than the stores.
 void zeroThirtyOneInts(int* ties) {
 #if defined(__x86_64__)
+  // Written out: as a loop, the compiler turns the stores into the string store again.
   const __m128i zero = _mm_setzero_si128();
-  for (int i = 0; i < 28; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(ties + i), zero);
+  auto* at = reinterpret_cast<__m128i*>(ties);
+  _mm_storeu_si128(at, zero);
+  _mm_storeu_si128(at + 1, zero);
+  _mm_storeu_si128(at + 2, zero);
+  _mm_storeu_si128(at + 3, zero);
+  _mm_storeu_si128(at + 4, zero);
+  _mm_storeu_si128(at + 5, zero);
+  _mm_storeu_si128(at + 6, zero);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(ties + 27), zero);
 #else
   std::fill_n(ties, 31, 0);
