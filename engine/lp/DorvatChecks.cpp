@@ -339,11 +339,13 @@ bool Dorvat::reportedPointBreaksBounds() const {
 bool Dorvat::reportedPointMeetsBoundsByConstruction() const {
   // The direct route solves only a plain load without rows: every variable continuous and
   // its own working column, with the clamped bounds lb <= ub and working bounds PLB = lb,
-  // PUB = ub (sign 1) or, for an infinite lb, PLB = -ub, PUB = 2^50 (sign -1). SetAndCheck
-  // clamps each finite reported value into [PLB, PUB] (or reports PLB) and maps it back with
-  // its sign, so the point lies within [lb, ub], or within [-2^50, ub] where lb lies within
-  // one of -2^50: lb - allowance lies below both, and ub + allowance above ub.
-  return directRouteResult == DirectStart::Solved && m_NumberOfConstraints == 0;
+  // PUB = ub (sign 1) or, for an infinite lb, PLB = -ub, PUB = 2^50 (sign -1). Its report
+  // (without an incumbent) gives each variable the finite value TUB or 0 plus PLB, which
+  // SetAndCheck clamps into [PLB, PUB] (or reports PLB) and maps back with its sign, so the
+  // point lies within [lb, ub], or within [-2^50, ub] where lb lies within one of -2^50:
+  // lb - allowance lies below both, and ub + allowance above ub.
+  return directRouteResult == DirectStart::Solved && m_NumberOfConstraints == 0 && !MipSolSaved &&
+         ORIG_N == m_NumberOfVariables;
 }
 
 void Dorvat::verifyReportedPoint() const {
