@@ -5,17 +5,18 @@
 // tableau, the start test, the primal route's bound steps or the dual route's empty run, the
 // re-inversion with its tightened tolerances, the in-place attempt on the undrifted row 1, the
 // dual simplex A's empty run and the final report) only decide which columns end at their
-// upper bound and sum the objective constant. This route computes that end state in two passes
+// upper bound and sum the objective constant. This route computes that end state in two steps
 // over the columns, with the same values, operations, orders and draws:
-//   1. the start tableau's column pass (working bounds, the objective moved into columns
-//      2..N + 1 and multiplied by SENSE, the shifted constant in column order, the column list,
-//      the cleared tabu and basis counts), and the re-inversion's snapshot of each unlisted
-//      column;
-//   2. over the listed columns in column order: the perturbed cost (the same draws, reserved in
-//      one step), its bound step when the primal route would take one (the cost's sign bit and
-//      the kind negated), the snapshot, and the objective constant as the re-inversion sums it
-//      (the stored constant plus each complemented column's cost times its range).
-// The first pass and the counters around it are presetWithoutRows' own (buildRowFreeColumns).
+//   1. the start tableau's column passes (working bounds, the objective moved into columns
+//      2..N + 1 and multiplied by SENSE and the shifted constant in column order, two columns
+//      at a time; then the column list, and the cleared tabu and basis counts), and the
+//      re-inversion's snapshot of each unlisted column;
+//   2. one pass over the listed columns in column order, without a branch on them
+//      (perturbAndStep): the perturbed cost (the same draws, reserved in one step), its bound
+//      step when the primal route would take one (the cost's sign bit and the kind negated),
+//      the snapshot, and the objective constant as the re-inversion sums it (the stored
+//      constant plus each complemented column's cost times its range, in column order).
+// The first step and the counters around it are presetWithoutRows' own (buildRowFreeColumns).
 // The final report then reads the point off without testing each column's place, kind and
 // partner (wrapupPlainRowFree): every column is nonbasic and plain.
 // The tests of the general steps are made on the way: which route the start test takes, that
