@@ -836,7 +836,11 @@ class Dorvat {
   [[noreturn]] void refuseVariableElement(const char* name, std::int64_t j, std::int64_t size) const;
   [[noreturn]] void refuseConstraintElement(const char* name, std::int64_t i, std::int64_t size) const;
   void setMaximumPivotsQuietly(int v);
+  // The working state every solve starts from, but for the fields Parameters1 assigns.
   void resetWorkingState();
+  // Those fields as the reset of a solve that is refused before Parameters1 leaves them (all
+  // zero); out of line, on the refusal's path only.
+  [[gnu::cold, gnu::noinline]] void clearParameterFields();
   // Refuses a user problem that cannot be solved as loaded (a bound that is not a number, a
   // coefficient or right-hand side that is not a number, an infinite coefficient); runs
   // before anything is changed. boundsMayBeNaN false: the caller has found no NaN bound.
