@@ -108,7 +108,10 @@ class Dorvat {
   void SetConstraintType(int i, int t) { constraintElement(m_ConstraintTypes, i) = t; }
   void SetObjectiveCoefficient(int j, double c) {
     SetConstraintCoefficient(0, j, c);
-    m_TargetValueSet = false;
+    // Cleared only when set: a load and a branch per coefficient take less time in a
+    // client's loading loop than a store per coefficient.
+    if (m_TargetValueSet) [[unlikely]]
+      m_TargetValueSet = false;
   }
   void SetMinimize(bool b) { m_Minimize = b; }
 
