@@ -443,25 +443,23 @@ void Dorvat::DorvatSetConstraintType(int i, int t) {
 // ---------------------------------------------------------------------------------------
 
 void Dorvat::resetWorkingState() {
-  M = N = INTEG = CUTPEN = ALLINT = LIMPRTSTEP = IPIV = IPURE = IR = IS = JJ = 0;
-  DEEPLEV0 = MASK = FIRSTLINK = MM = MSAVE = MMSAVE = USELINK = MXIPIV = MXPOST = NUMC = 0;
-  LIMPRTPEN = LIMPRTBB = IDUFEAS = NUMIP = NBIG = REINVERT = IRULE1 = BUGTEST = BUGTEST1 = 0;
-  NN = BUGWATCH = NUMFORCE = NUMINT = NUMLP = NUMV = TESTLIST = RISKERR = NUMSETUP = 0;
-  IRSAVE = LIFEND = LPN = IMAP = NEWSTART = LEVEL = NMINRHS = NMINPIV = NMININT = 0;
-  NINTBUG = NPIVBUG = NRHSBUG = NDPIVERR = NRATERR = NBODBUG = NBODERR = INMAP = 0;
-  LIMCHOICE = MAXSORT = MAXSPACE = TRACKPIV = PRESTOP = LIFCHECK = INDUAL = 0;
-  BUGPIV1 = BUGPIV2 = INVTEST = BIGRISK = BIGRISK0 = BIGRISK1 = 0;
-  SMALLRISK = SMALLRISK0 = SMALLRISK1 = INCPIV = RISKFLAG = LOOP = LIMREINVERT = 0;
-  MINEXCESS = MMPLUS1 = DEEPLEV1 = NNFULL = BUGPIVLIM = NUMINVERT = DUALSTART = 0;
-  PRIMALRULE = RISKERRX = INCPIVX = NN1 = NREOPT = NORIG = REDOVERT = NFEAS = NCOUNT = 0;
+  // The fields Parameters1 assigns are left to it (clearParameterFields lists them): every
+  // solve that gets past its size checks calls it before any step reads them, and a refusal
+  // before that point clears them as this reset did.
+  M = N = INTEG = ALLINT = IPIV = IPURE = IR = IS = JJ = 0;
+  FIRSTLINK = MM = MSAVE = MMSAVE = NUMC = IDUFEAS = NUMIP = TRACKPIV = INCPIV = RISKFLAG = 0;
+  NN = NUMFORCE = NUMINT = NUMLP = NUMV = TESTLIST = RISKERR = NUMSETUP = 0;
+  IRSAVE = LIFEND = IMAP = NEWSTART = NMINRHS = NMINPIV = NMININT = 0;
+  NINTBUG = NPIVBUG = NRHSBUG = NDPIVERR = NRATERR = NBODBUG = NBODERR = 0;
+  MMPLUS1 = NNFULL = NUMINVERT = 0;
+  RISKERRX = INCPIVX = NN1 = NREOPT = NORIG = REDOVERT = NFEAS = NCOUNT = 0;
   LMAX0 = LEV0 = LEVEL0 = 0;
   MAXIP = M3_N2 = MN2_2 = MN2 = N210 = M210 = N2 = M2 = II = ILN2 = LN2 = 0;
 
-  BUGCHECK = THRESHTEST = NEWSORT = DO_PENLIM = DOX0SCALE = DOSCALE = BUGLOGIC1 = false;
-  EXPERIMENT = NOFORCE = STORELP = INPUT_TEST = DODEEP = CONSISTENT = MipSolSaved = false;
+  DO_PENLIM = NOFORCE = STORELP = CONSISTENT = MipSolSaved = false;
   CALLTARGET = DIDCALLTARGET = MipSolutionChanged = false;
 
-  TOL0RAT = TOL1BOD = TOLRAT = TOLPIV = X0GAP = TOLBOD = SENSE = FUGIP = 0.0;
+  SENSE = 0.0;
   X0BEST = X0TARG = X0MEET = TUB1 = SMALLVALUE = VIOLSUM = FRACSUM = MAXERROR = MAXERRORB = 0.0;
 
   SMALLCHANGE = 1;
@@ -474,6 +472,17 @@ void Dorvat::resetWorkingState() {
   LP_PIV = 0;
   SCRATCHOPT = true;
   FULLTEST = 2;
+}
+
+void Dorvat::clearParameterFields() {
+  CUTPEN = LIMPRTSTEP = DEEPLEV0 = MASK = USELINK = MXIPIV = MXPOST = LIMPRTPEN = LIMPRTBB = NBIG = 0;
+  REINVERT = IRULE1 = BUGTEST = BUGTEST1 = BUGWATCH = LPN = LEVEL = INMAP = LIMCHOICE = MAXSORT = 0;
+  MAXSPACE = PRESTOP = LIFCHECK = INDUAL = BUGPIV1 = BUGPIV2 = INVTEST = 0;
+  BIGRISK = BIGRISK0 = BIGRISK1 = SMALLRISK = SMALLRISK0 = SMALLRISK1 = LOOP = LIMREINVERT = 0;
+  MINEXCESS = DEEPLEV1 = BUGPIVLIM = DUALSTART = PRIMALRULE = 0;
+  BUGCHECK = THRESHTEST = NEWSORT = DOX0SCALE = DOSCALE = BUGLOGIC1 = EXPERIMENT = INPUT_TEST = DODEEP =
+      false;
+  TOL0RAT = TOL1BOD = TOLRAT = TOLPIV = X0GAP = TOLBOD = FUGIP = 0.0;
 }
 
 void Dorvat::setWorkingSizes(int n, int m) {
@@ -998,26 +1007,32 @@ bool Dorvat::clampAndCopyWithoutRows() {
 void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   const int n = m_NumberOfVariables;
   const int m = m_NumberOfConstraints;
-  // 1. Reset the working state.
+  // 1. Reset the working state (Parameters1 assigns the rest in step 3).
   resetWorkingState();
-  if (n < 0) throw LpRangeError("Number of variables not set");
-  if (m < 0) throw LpRangeError("Number of constraints not set");
-  // The sizes are refused before the user arrays are read.
-  setWorkingSizes(n, m);
-  // The working columns: one per user variable and one more per free variable.
-  // Bounds arrays shorter than the variables (sized before a later SetNumberOfVariables) are
-  // read element by element, so that their range failure comes where it did.
-  // The same pass tells the problem check whether any bound is NaN (nothing changes the
-  // bounds before it runs).
   int columns = n;
   bool boundsMayBeNaN = true;
-  if (m_LowerBounds.size() > n && m_UpperBounds.size() > n) {
-    const double* lower = m_LowerBounds.checkedRange(1, n);
-    const double* upper = m_UpperBounds.checkedRange(1, n);
-    columns += countFreeVariables(lower, upper, n, boundsMayBeNaN);
-  } else {
-    for (int j = 1; j <= n; ++j)
-      if (lowerIsInfinite(m_LowerBounds[j]) && upperIsInfinite(m_UpperBounds[j])) ++columns;
+  try {
+    if (n < 0) throw LpRangeError("Number of variables not set");
+    if (m < 0) throw LpRangeError("Number of constraints not set");
+    // The sizes are refused before the user arrays are read.
+    setWorkingSizes(n, m);
+    // The working columns: one per user variable and one more per free variable.
+    // Bounds arrays shorter than the variables (sized before a later SetNumberOfVariables) are
+    // read element by element, so that their range failure comes where it did.
+    // The same pass tells the problem check whether any bound is NaN (nothing changes the
+    // bounds before it runs).
+    if (m_LowerBounds.size() > n && m_UpperBounds.size() > n) {
+      const double* lower = m_LowerBounds.checkedRange(1, n);
+      const double* upper = m_UpperBounds.checkedRange(1, n);
+      columns += countFreeVariables(lower, upper, n, boundsMayBeNaN);
+    } else {
+      for (int j = 1; j <= n; ++j)
+        if (lowerIsInfinite(m_LowerBounds[j]) && upperIsInfinite(m_UpperBounds[j])) ++columns;
+    }
+  } catch (...) {
+    // Refused before Parameters1: its fields are left as a full reset leaves them.
+    clearParameterFields();
+    throw;
   }
   // 2. Objective kind and sizes.
   IMAP = m_TargetValueSet ? 1 : 0;
@@ -1034,21 +1049,18 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   // MATE, TLB, PLB, XMAP, KSIGN, BSTSOL and TESTSOL start all zero: allocateLpWorkArrays has
   // just zero-filled them (indices 1..MN2 and 1..N2 lie inside them); PENUP starts zero when
   // the integer search sizes it.
+  // (IPURE, IR, IS, NUMLP, IPIV, INCPIV and INTEG start zero, M and N as step 2 set them:
+  // nothing since the reset has changed them.)
   NUMTARGET = 0;
   LN2 = N2;
   SENSE = 1.0;
   NFEAS = 1;
-  IPURE = IR = IS = 0;
   TUB[0] = lptol::INF;
   X0MEET = -lptol::HALF_INF;
-  NUMLP = IPIV = INCPIV = 0;
   std::fill_n(PUB.checkedRange(1, MN2) + 1, MN2, lptol::INF);
   // The stored problem A starts all zero: allocateLpWorkArrays has just zero-filled it.
   std::fill_n(ITYPE.checkedRange(1, M2) + 1, M2, 2);
   MAXSPACE = std::min(MAXSPACE, 64);
-  INTEG = 0;
-  M = m;
-  N = columns;
   // The problem is checked before anything of it changes.
   validateUserProblem(boundsMayBeNaN);
   // 7. to 9. Clamp the user bounds and targets in place, the sense, and the copy of the user
@@ -1071,13 +1083,11 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   MM = M + 1;
   NN = N + 1;
   MXIPIV = wrapAdd(LIMPIV, 1);
+  // (NMINPIV, NMINRHS, NBODERR, NDPIVERR and NUMSETUP are still zero from the reset.)
   MINPIVERR = 0.0;
-  NMINPIV = NMINRHS = 0;
   MINBODERR = 1.0;
-  NBODERR = NDPIVERR = 0;
   TOLINT1 = std::min(TOLINT, TOLINT1);
   II = DOX0SCALE ? 1 : 0;
-  NUMSETUP = 0;
   TRACKPIV = IPIV;
   if (anyInteger) INTEG = 1;
   if (anyInteger) markQuietArraysWritten();  // the integer search writes A2 and BSTSOL

@@ -108,7 +108,10 @@ class Dorvat {
   void SetConstraintType(int i, int t) { constraintElement(m_ConstraintTypes, i) = t; }
   void SetObjectiveCoefficient(int j, double c) {
     SetConstraintCoefficient(0, j, c);
-    m_TargetValueSet = false;
+    // Cleared only when set: a load and a branch per coefficient take less time in a
+    // client's loading loop than a store per coefficient.
+    if (m_TargetValueSet) [[unlikely]]
+      m_TargetValueSet = false;
   }
   void SetMinimize(bool b) { m_Minimize = b; }
 
@@ -841,7 +844,11 @@ class Dorvat {
   [[noreturn]] void refuseVariableElement(const char* name, std::int64_t j, std::int64_t size) const;
   [[noreturn]] void refuseConstraintElement(const char* name, std::int64_t i, std::int64_t size) const;
   void setMaximumPivotsQuietly(int v);
+  // The working state every solve starts from, but for the fields Parameters1 assigns.
   void resetWorkingState();
+  // Those fields as the reset of a solve that is refused before Parameters1 leaves them (all
+  // zero); out of line, on the refusal's path only.
+  [[gnu::cold, gnu::noinline]] void clearParameterFields();
   // Refuses a user problem that cannot be solved as loaded (a bound that is not a number, a
   // coefficient or right-hand side that is not a number, an infinite coefficient); runs
   // before anything is changed. boundsMayBeNaN false: the caller has found no NaN bound.

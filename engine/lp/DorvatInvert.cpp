@@ -32,6 +32,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -84,32 +85,71 @@ double Dorvat::parameterStepTolRhs(int paramset) {
   return kTolRhs[(paramset < 4 ? paramset + 1 : paramset) - 1];
 }
 
-void Dorvat::parameterStep() {
-  TOLCOST = 1e-8;
-  TOLRHS = parameterStepTolRhs(PARAMSET);
-  if (PARAMSET < 4) ++PARAMSET;
-  const double t = TOLRHS;
+namespace {
+
+// The tolerances one parameter step sets from its TOLRHS t, each by the step's own
+// arithmetic (every operation one correctly rounded product or quotient of two doubles, at
+// compile time as at run time).
+struct ToleranceStep {
+  double tolrhs, tolrhsz, tolint, tolbod, zeroinvert, tolbodz, tol1bod, tol0rat, tolpivz, zeropiv;
+  double tolrat, smalltol, pzero, pzero2, pzero3, tolcost;
+};
+
+constexpr ToleranceStep toleranceStep(double t) {
+  // nanMin(1e-16, x) and nanMax(1e-8, x), whose first operand is neither NaN nor zero.
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  auto lowerOf = [nan](double x) { return x != x ? nan : 1e-16 < x ? 1e-16 : x; };
+  auto higherOf = [nan](double x) { return x != x ? nan : 1e-8 > x ? 1e-8 : x; };
   const double b = 0.1 * t;
-  TOLRHSZ = 0.001 * t;
-  TOLINT = 10 * t;
-  TOLINT1 = 10 * t;
-  TOLRHS1 = TOLINT1;
-  TOLBOD = b;
-  ZEROINVERT = 0.1 * b;
-  TOLBODZ = 1000 * b;
-  TOL1BOD = 10 * b;
-  TOL0RAT = 0.0001 * b;
-  TOLPIV = b;
-  TOLPIVZ = 0.001 * b;
-  ZEROPIV = 0.001 * b;
-  TOLRAT = b / 5;
-  SMALLTOL = b / 10;
-  PZERO = nanMin(1e-16, TOL0RAT);
-  NZERO = -PZERO;
-  PZERO2 = 2 * PZERO;
-  PZERO3 = 3 * PZERO;
-  TOLCOST = nanMax(1e-8, t);
-  OrigTOLBOD = b;
+  ToleranceStep s{};
+  s.tolrhs = t;
+  s.tolrhsz = 0.001 * t;
+  s.tolint = 10 * t;
+  s.tolbod = b;
+  s.zeroinvert = 0.1 * b;
+  s.tolbodz = 1000 * b;
+  s.tol1bod = 10 * b;
+  s.tol0rat = 0.0001 * b;
+  s.tolpivz = 0.001 * b;
+  s.zeropiv = 0.001 * b;
+  s.tolrat = b / 5;
+  s.smalltol = b / 10;
+  s.pzero = lowerOf(s.tol0rat);
+  s.pzero2 = 2 * s.pzero;
+  s.pzero3 = 3 * s.pzero;
+  s.tolcost = higherOf(t);
+  return s;
+}
+
+// The step from each PARAMSET 0..4 (those a solve gives it), with parameterStepTolRhs's TOLRHS.
+constexpr ToleranceStep kToleranceSteps[5] = {toleranceStep(1e-8), toleranceStep(1e-9), toleranceStep(1e-10),
+                                              toleranceStep(1e-11), toleranceStep(1e-11)};
+
+}  // namespace
+
+void Dorvat::parameterStep() {
+  // The usual PARAMSET reads its step from the table, without the two divisions and the
+  // chain of products behind them.
+  const ToleranceStep s = PARAMSET >= 0 && PARAMSET <= 4 ? kToleranceSteps[PARAMSET]
+                                                         : toleranceStep(parameterStepTolRhs(PARAMSET));
+  if (PARAMSET < 4) ++PARAMSET;
+  TOLRHS = s.tolrhs;
+  TOLRHSZ = s.tolrhsz;
+  TOLINT = TOLINT1 = TOLRHS1 = s.tolint;
+  TOLBOD = OrigTOLBOD = TOLPIV = s.tolbod;
+  ZEROINVERT = s.zeroinvert;
+  TOLBODZ = s.tolbodz;
+  TOL1BOD = s.tol1bod;
+  TOL0RAT = s.tol0rat;
+  TOLPIVZ = s.tolpivz;
+  ZEROPIV = s.zeropiv;
+  TOLRAT = s.tolrat;
+  SMALLTOL = s.smalltol;
+  PZERO = s.pzero;
+  NZERO = -s.pzero;
+  PZERO2 = s.pzero2;
+  PZERO3 = s.pzero3;
+  TOLCOST = s.tolcost;
 }
 
 bool Dorvat::dualCheckPassed() {

@@ -161,6 +161,54 @@ TEST(DorvatSolve, AProblemThatCannotBeSizedFailsAndTheObjectSolvesTheNextOne) {
   EXPECT_NEAR(d.GetVariableValue(1), 1.6, 1e-12);
 }
 
+// A solve refused before its parameters are set (a count not set, sizes that do not fit, a
+// bounds array shorter than the variables) leaves every setting Parameters1 assigns as the
+// working-state reset leaves it, zero, whatever the solves before had set.
+TEST(DorvatSolve, ARefusalBeforeTheParametersLeavesTheirSettingsReset) {
+  int Dorvat::*ints[] = {
+      &Dorvat::CUTPEN,    &Dorvat::LIMPRTSTEP, &Dorvat::DEEPLEV0,   &Dorvat::MASK,      &Dorvat::USELINK,
+      &Dorvat::MXIPIV,    &Dorvat::MXPOST,     &Dorvat::LIMPRTPEN,  &Dorvat::LIMPRTBB,  &Dorvat::NBIG,
+      &Dorvat::REINVERT,  &Dorvat::IRULE1,     &Dorvat::BUGTEST,    &Dorvat::BUGTEST1,  &Dorvat::BUGWATCH,
+      &Dorvat::LPN,       &Dorvat::LEVEL,      &Dorvat::INMAP,      &Dorvat::LIMCHOICE, &Dorvat::MAXSORT,
+      &Dorvat::MAXSPACE,  &Dorvat::PRESTOP,    &Dorvat::LIFCHECK,   &Dorvat::INDUAL,    &Dorvat::BUGPIV1,
+      &Dorvat::BUGPIV2,   &Dorvat::INVTEST,    &Dorvat::BIGRISK,    &Dorvat::BIGRISK0,  &Dorvat::BIGRISK1,
+      &Dorvat::SMALLRISK, &Dorvat::SMALLRISK0, &Dorvat::SMALLRISK1, &Dorvat::LOOP,      &Dorvat::LIMREINVERT,
+      &Dorvat::MINEXCESS, &Dorvat::DEEPLEV1,   &Dorvat::BUGPIVLIM,  &Dorvat::DUALSTART, &Dorvat::PRIMALRULE};
+  bool Dorvat::*flags[] = {&Dorvat::BUGCHECK,   &Dorvat::THRESHTEST, &Dorvat::NEWSORT,
+                           &Dorvat::DOX0SCALE,  &Dorvat::DOSCALE,    &Dorvat::BUGLOGIC1,
+                           &Dorvat::EXPERIMENT, &Dorvat::INPUT_TEST, &Dorvat::DODEEP};
+  double Dorvat::*values[] = {&Dorvat::TOL0RAT, &Dorvat::TOL1BOD, &Dorvat::TOLRAT, &Dorvat::TOLPIV,
+                              &Dorvat::X0GAP,   &Dorvat::TOLBOD,  &Dorvat::FUGIP};
+  const Problem p({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, 4}, Row{{3, 1}, 2, 6}});
+  enum class Refusal { ConstraintsNotSet, TooLarge, ShortBounds };
+  for (Refusal refusal : {Refusal::ConstraintsNotSet, Refusal::TooLarge, Refusal::ShortBounds}) {
+    NumberEngine engine(5);
+    Dorvat d(engine);
+    test::load(d, p);
+    d.dorvatSolve("Linear Solver", 0, false);
+    ASSERT_EQ(d.m_Result, code(LpResultCode::Solved));
+    // Every one of them set (Parameters1 leaves some at zero or false).
+    for (auto f : ints) d.*f = 7;
+    for (auto f : flags) d.*f = true;
+    for (auto f : values) d.*f = 0.5;
+    if (refusal == Refusal::ConstraintsNotSet) d.m_NumberOfConstraints = -1;
+    if (refusal == Refusal::TooLarge) d.m_NumberOfVariables = 2147483647;
+    if (refusal == Refusal::ShortBounds) d.m_NumberOfVariables = 4;  // the bounds hold 2 variables
+    ::testing::internal::CaptureStderr();
+    d.dorvatSolve("Linear Solver", 0, false);
+    const std::string refused = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(d.m_Result, code(LpResultCode::Failed));
+    EXPECT_NE(refused.find(refusal == Refusal::ConstraintsNotSet ? "Number of constraints not set"
+                           : refusal == Refusal::TooLarge        ? "Problem too large"
+                                                                 : "m_LowerBounds"),
+              std::string::npos)
+        << refused;
+    for (std::size_t k = 0; k < std::size(ints); ++k) EXPECT_EQ(d.*ints[k], 0) << "int " << k;
+    for (std::size_t k = 0; k < std::size(flags); ++k) EXPECT_FALSE(d.*flags[k]) << "flag " << k;
+    for (std::size_t k = 0; k < std::size(values); ++k) EXPECT_EQ(d.*values[k], 0.0) << "value " << k;
+  }
+}
+
 TEST(DorvatSolve, LpOnlySolvesAnIntegerProblemAsItsRelaxation) {
   // max 5x + 4y, 6x + 4y <= 24, x + 2y <= 6, integer: the relaxation's optimum is (3, 1.5);
   // the integer columns are reported rounded.
