@@ -299,8 +299,13 @@ int Dorvat::Solve(int lpOnly, bool firstIntegerFeasible) {
   DoSanityCheck = false;
   SetAndCheck(lpOnly);
   // A result of 0 stands only for a point that meets the problem as the client gave it (the
-  // direct route's point meets it by construction).
+  // direct route's point meets it by construction; builds with assertions check it anyway, so
+  // that the sanitizer runs of the test suite hold the construction to it).
+#ifdef NDEBUG
   if (!reportedPointMeetsBoundsByConstruction()) verifyReportedPoint();
+#else
+  verifyReportedPoint();
+#endif
   return 1;
 }
 
