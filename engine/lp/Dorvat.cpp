@@ -245,7 +245,9 @@ auto constraintArrays(LpArray<int>& types, LpArray<double>& rhs, std::int64_t ro
 
 }  // namespace
 
-Dorvat::Dorvat(NumberEngine& engine) : rand(engine) {}
+// The state comes from the constant image in one block copy; the members that own storage
+// start empty.
+Dorvat::Dorvat(NumberEngine& engine) : DorvatState(dorvatInitialStateImage()), rand(engine) {}
 
 // ---------------------------------------------------------------------------------------
 // Set-up protocol
@@ -350,7 +352,7 @@ __attribute__((noinline)) void Dorvat::carveConstraints(int m, std::int64_t rows
                                                         bool sameRows) {
   LpArray<int> types("m_ConstraintTypes");
   LpArray<double> rhs("m_ConstraintRHS");
-  LpArray<LpArray<double>> coefficients("m_ConstraintCoefficient");
+  LpOwningArray<LpArray<double>> coefficients("m_ConstraintCoefficient");
   if (sameRows) {
     coefficients = std::move(m_ConstraintCoefficient);
   } else {
@@ -676,7 +678,7 @@ void Dorvat::allocateSearchWorkArrays() {
 
 void Dorvat::allocateNodeArrays() {
   const std::int64_t nodes = std::int64_t{MAXIP} + 1;
-  for (LpArray<int>* x : {&IPLIST, &IPCNG, &OLDTUB, &OLDTLB, &IPUB, &IPLB}) x->allocateReusing(nodes);
+  for (LpOwningArray<int>* x : {&IPLIST, &IPCNG, &OLDTUB, &OLDTLB, &IPUB, &IPLB}) x->allocateReusing(nodes);
   X0_BB.allocateReusing(nodes);
 }
 

@@ -71,7 +71,269 @@ class LpNumericalError : public std::runtime_error {
   explicit LpNumericalError(const std::string& what) : std::runtime_error(what) {}
 };
 
-class Dorvat {
+// The members of a solver that own nothing: the user problem as set up, the settings, the
+// results, the sizes, the working state, the tolerances and switches, and the checked arrays
+// that are bound to the solver's blocks (LpArray). Every one is trivially copyable, so a new
+// solver copies them from one constant image (kDorvatInitialState) in a single block copy
+// instead of writing each field and array header with an instruction of its own.
+struct DorvatState {
+  // ================= User problem (kept between solves) =================
+  int m_NumberOfVariables = -1;    // n; negative = not set
+  int m_NumberOfConstraints = -1;  // m; negative = not set
+  LpArray<double> m_LowerBounds{"m_LowerBounds"};
+  LpArray<double> m_UpperBounds{"m_UpperBounds"};
+  LpArray<bool> m_Integer{"m_Integer"};
+  LpArray<double> m_TargetValue{"m_TargetValue"};
+  LpArray<double> m_Weight{"m_Weight"};  // stored only; no part of the solve reads it
+  bool m_TargetValueSet = false;         // objective = distance from the targets
+  // The rows of a problem of few constraints, inside the object: a fresh solver of such a
+  // problem allocates no list of rows. SetNumberOfConstraints makes m_ConstraintCoefficient
+  // use them when its list changes length to at most kInlineRows rows that the constraint
+  // block holds; a list of the same length is kept wherever it lies.
+  static constexpr int kInlineRows = 8;
+  // One initialiser per row, so that each row of the image carries the rows' name.
+  LpArray<double> constraintRowInline_[kInlineRows] = {
+      LpArray<double>("m_ConstraintCoefficient row"), LpArray<double>("m_ConstraintCoefficient row"),
+      LpArray<double>("m_ConstraintCoefficient row"), LpArray<double>("m_ConstraintCoefficient row"),
+      LpArray<double>("m_ConstraintCoefficient row"), LpArray<double>("m_ConstraintCoefficient row"),
+      LpArray<double>("m_ConstraintCoefficient row"), LpArray<double>("m_ConstraintCoefficient row")};
+  static_assert(kInlineRows == 8, "one initialiser per row inside the object");
+  LpArray<double> m_ConstraintRHS{"m_ConstraintRHS"};
+  LpArray<int> m_ConstraintTypes{"m_ConstraintTypes"};  // 0 LE, 1 EQ, 2 GE
+  bool m_Minimize = true;
+
+  // ================= Solve settings from the client =================
+  int LIMPIV = lptol::LIMPIV_HIGH;         // pivot limit of a solve; 2147483647 = no limit
+  int m_maxPivots = lptol::MAX_MIP_STEPS;  // steps of the integer search's main loop
+  double m_gap = 0.0;                      // relative integer gap in percent
+  double m_coeffsum = 0.0;                 // scale of the absolute gap
+
+  // ================= Results =================
+  int m_Result = 0;                                  // result code of the last solve (LpResultCode values)
+  LpArray<double> BestSolution{"BestSolution"};      // element j = value of variable j
+  LpArray<double> ReducedCostVar{"ReducedCostVar"};  // reserved, stays 0
+  LpArray<double> ReducedCostCon{"ReducedCostCon"};  // reserved, stays 0
+  int NFEAS = 0;  // end state: -1 unbounded, 0 infeasible, 1 stopped, 2 optimal, 3 MIP incumbent
+  int IPIV = 0;   // pivots of the solve
+
+  // ================= Sizes and strides =================
+  int M = 0;        // constraint rows
+  int N = 0;        // structural columns (the target build adds split partners)
+  int ORIG_N = 0;   // user variables
+  int MM = 0;       // last tableau row (M + 1)
+  int NN = 0;       // last active tableau column
+  int M2 = 0;       // row capacity, m + 3
+  int N2 = 0;       // row stride, 2n + 2
+  int LN2 = 0;      // row stride used by the loops over T and A
+  int ILN2 = 0;     // row offset of the row being visited
+  int MN2 = 0;      // capacity of the per-variable arrays
+  int MN2_2 = 0;    // length of LOCI, LOCZ
+  int M3_N2 = 0;    // tableau size - 1
+  int M210 = 0;     // length - 1 of PIVCOL
+  int N210 = 0;     // length - 1 of PIVROW
+  int MAXIP = 0;    // capacity of the integer search's node list
+  int NUMV = 0;     // columns covered by KSIGN, LOCI, TABU, CNGBASIS (N + M)
+  int NUMINT = 0;   // integer columns listed in INTLIST
+  int NN1 = 0;      // NN of the stored root tableau
+  int NNFULL = 0;   // last column filled by the latest build
+  int MMPLUS1 = 0;  // spare row of the dual simplex B
+  int MSAVE = 0;    // MM as the builds left it
+  int MMSAVE = 0;   // saved row count of the integer search
+
+  // ================= Working columns of the user variables =================
+  // The working problem measures every variable from a finite bound, so that its values keep
+  // full precision. A variable whose upper bound alone is finite enters negated (x = -y with
+  // y >= -u); a free variable is split into two non-negative columns, x = y - z, the column
+  // of z appended after the user variables. ORIG_N counts the working columns.
+  int userVariables = 0;  // n of the user problem
+  // The loaded problem has no constraint row, no integer column, no target values and no
+  // free variable (set by prepareWorkingProblem): its start tableau is built by
+  // presetWithoutRows.
+  bool plainRowFreeLoad = false;
+  // clampAndCopyWithoutRows copied the problem (and found emptyRangeLoaded) in this solve.
+  bool copiedWithoutRows = false;
+  bool emptyRangeLoaded = false;
+  LpArray<int> userSign{"userSign"};        // per user variable: 1, or -1 when negated
+  LpArray<int> userPartner{"userPartner"};  // per user variable: working column of z, 0 none
+  // Per working column: the user variable whose negative part z it is, 0 for the others.
+  // The linear build gives z exactly the negated perturbed cost of y, so that moving both
+  // parts together never changes the objective.
+  LpArray<int> partnerOwner{"partnerOwner"};
+
+  // ================= Tableau, stored copies and lists =================
+  LpArray<double> T{"T"};    // working tableau
+  LpArray<double> A{"A"};    // stored input problem
+  LpArray<double> A2{"A2"};  // optimised root tableau of the integer search
+  LpArray<double> TZ{"TZ"};  // scratch tableau of the integer search's dual pass
+  LpArray<int> ILIST{"ILIST"};
+  LpArray<int> JLIST{"JLIST"};
+  LpArray<int> LOCI{"LOCI"};
+  LpArray<int> KSIGN{"KSIGN"};
+  LpArray<int> MATE{"MATE"};  // companion of a split variable, -1 left out, 0 none
+  LpArray<bool> BASIC{"BASIC"};
+  LpArray<double> TLB{"TLB"};  // working lower bound
+  LpArray<double> TUB{"TUB"};  // working range; element 0 is 2^50
+  LpArray<double> PLB{"PLB"};
+  LpArray<double> PUB{"PUB"};
+  LpArray<int> ITYPE{"ITYPE"};           // 1 LE, 0 EQ, -1 GE, 2 not set
+  LpArray<double> XMAP{"XMAP"};          // target values
+  LpArray<double> APERTURB{"APERTURB"};  // perturbed objective row of the linear build
+  LpArray<int> NON0{"NON0"};             // rows with a nonzero pivot-column entry
+  // Scratch of the pivot's row update: the pivot-row quotients by column and the runs of
+  // adjacent updated columns (first and last column of each).
+  LpArray<double> pivotQuotient{"pivotQuotient"};
+  LpArray<int> updateRuns{"updateRuns"};
+  // Scratch of the re-inversion: the tableau lines of one re-pivot iteration's other list,
+  // the marks of those lines by column (1 for a cross column, 0 otherwise, over the span of
+  // the cross columns of the iteration), and the tie list of its candidates.
+  LpArray<int> repivotLines{"repivotLines"};
+  LpArray<int> repivotMarks{"repivotMarks"};
+  // Scratch of the rebuild Reset: the shifted columns with their shifts, and the copied
+  // columns, in column order.
+  LpArray<int> resetShiftColumn{"resetShiftColumn"};
+  LpArray<double> resetShiftDistance{"resetShiftDistance"};
+  LpArray<int> resetCopyColumn{"resetCopyColumn"};
+  // Tabu marks: the pivot count (of the dual simplex's own clock) up to which a variable may
+  // not move. 64-bit, because the clock runs up to the pivot limit.
+  LpArray<std::int64_t> TABU{"TABU"};
+  LpArray<int> CNGBASIS{"CNGBASIS"};  // basis changes of each variable
+  LpArray<int> ILISTZ{"ILISTZ"};
+  LpArray<int> JLISTZ{"JLISTZ"};
+  LpArray<int> KSIGNZ{"KSIGNZ"};
+  LpArray<int> LOCZ{"LOCZ"};
+  LpArray<int> ILISTG{"ILISTG"};
+  LpArray<int> JLISTG{"JLISTG"};
+  LpArray<int> KSIGNG{"KSIGNG"};
+  LpArray<int> INTLIST{"INTLIST"};
+  LpArray<int> LINK{"LINK"};
+  LpArray<int> COVER{"COVER"};
+
+  // ================= Integer search and look-ahead =================
+  LpArray<double> BSTSOL{"BSTSOL"};    // incumbent in user variables
+  LpArray<double> TESTSOL{"TESTSOL"};  // final solution in user variables
+  LpArray<double> CURSOL{"CURSOL"};
+  LpArray<double> TESTX{"TESTX"};
+  LpArray<int> TRACK{"TRACK"};
+  LpArray<double> PENDN{"PENDN"};
+  LpArray<double> PENUP{"PENUP"};
+  LpArray<int> ID{"ID"};
+  LpArray<int> INTLISTB{"INTLISTB"};
+  LpArray<double> XINVAL{"XINVAL"};
+  LpArray<double> PENX0{"PENX0"};
+  LpArray<double> PENZ0{"PENZ0"};
+  LpArray<double> PIVROW1{"PIVROW1"};
+  LpArray<double> PIVCOL1{"PIVCOL1"};
+  LpArray<double> PIVROW{"PIVROW"};
+  LpArray<double> PIVCOL{"PIVCOL"};
+  LpArray<double> X0ROW{"X0ROW"};
+  LpArray<double> RHSCOL{"RHSCOL"};
+  LpArray<double> X0SAVE{"X0SAVE"};
+  LpArray<double> RHSSAVE{"RHSSAVE"};
+
+  // ================= Objective and gap values =================
+  double SENSE = 0.0;    // +1 minimise, -1 maximise
+  double X0GAP = 0.0;    // absolute objective gap for pruning
+  double X0BEST = 0.0;   // objective of the incumbent
+  double X0TARG = 0.0;   // incumbent plus gap
+  double X0MEET = 0.0;   // node threshold: a node whose LP value is below it is cut off
+  double X0_LP = 0.0;    // objective of the last LP (or predicted by the dual simplex A)
+  double BNDSEE = 0.0;   // target in the client's sense, for the tree trace
+  double X0GOAL = 0.0;   // objective goal (-2^50 = none)
+  double X0SCALE = 0.0;  // objective scale
+  double PENDEEP = 0.0, PENTEST = 0.0, PENLIM = 0.0;
+  double FRACSUM = 0.0, VIOLSUM = 0.0, SMALLVALUE = 0.0, TUB1 = 0.0;
+  double PtbMult = 0.0;                               // perturbation multiplier of the build
+  double PtbMultSubtract = lptol::PTB_MULT_SUBTRACT;  // its offset (kept between solves)
+  double MAXERROR = 0.0, MAXERRORB = 0.0, MAXERRORLIM = 0.0;
+  double TESTX0 = 0.0, UBFORCE = 0.0, W1 = 0.0, W2 = 0.0, W3 = 0.0;
+
+  // ================= Counters and state of the solve =================
+  int IR = 0, IS = 0;                        // pivot row and column (0 = none)
+  int IRSAVE = 0;                            // saved pivot row
+  int JJ = 0, II = 0, JMATE = 0, LoopI = 0;  // cursors kept in fields
+  int IMAP = 0, INMAP = 0;                   // target-value objective in use, and its copy
+  int INTEG = 0;                             // the working problem has integer columns
+  int ALLINT = 0;                            // every column integer or implied integer
+  int IPURE = 0;                             // the objective is integral at integer points
+  int IDUFEAS = 0;                           // the starting tableau is dual feasible
+  int RISKFLAG = 0;                          // 0 none, 1 risk detected, 2 re-inversion done
+  int RISKERR = 0, INCPIV = 0, RISKERRX = 0, INCPIVX = 0;
+  int LOOP = 0;
+  int NUMIP = 0, NUMLP = 0, NUMBRANCH = 0, BESTBRANCH = 0, NUMFORCE = 0, LIFEND = 0;
+  int WATCHPIV = 0, LEVEL0 = 0, LEV0 = 0, LMAX0 = 0, NUMTARGET = 0;
+  int SolutionTrial = 0, TARGETSOL = 0, NREOPT = 0, NORIG = 0;
+  int GSAFECOUNT = 0, SMALLCHANGE = 0, LIMREPEAT = 0, FULLTEST = 0, NEWSTART = 0, TESTLIST = 0;
+  double MINPIVERR = 0.0, MINRATERR = 0.0, MINBODERR = 0.0;
+  int NMINPIV = 0, NMINRHS = 0, NMININT = 0, NDPIVERR = 0;
+  double MINRHSBUG = 0.0, MINPIVBUG = 0.0, MININTBUG = 0.0, MINBODBUG = 0.0;
+  int NRHSBUG = 0, NPIVBUG = 0, NINTBUG = 0, NBODBUG = 0;
+  int NBIG = 0, NCOUNT = 0, NRATERR = 0, NBODERR = 0, NUMINVERT = 0, REDOVERT = 0;
+  int TRACKPIV = 0, FIRSTLINK = 0, NUMSETUP = 0, NUMC = 0, LP_PIV = 0;
+
+  // ================= State flags =================
+  bool MipSolSaved = false, MipSolutionChanged = false, FinalMIP = false;
+  bool DoSanityCheck = false, NotInReinvert = false, CONSISTENT = false;
+  bool CALLTARGET = false, DIDCALLTARGET = false, DOTARGETSOLVE = false;
+  bool STORELP = false, SCRATCHOPT = false, NOFORCE = false, DO_PENLIM = false;
+
+  // ================= Tolerances (defaults in LpTolerances.h, set by Parameters1) =========
+  double TOLRHS = 0.0, TOLRHSZ = 0.0, TOLRHS1 = 0.0, TOLCOST = 0.0;
+  double TOLBOD = 0.0, OrigTOLBOD = 0.0, TOLBODZ = 0.0, TOL1BOD = 0.0;
+  double TOLPIV = 0.0, TOLPIVZ = 0.0, ZEROPIV = 0.0, ZEROINVERT = 0.0;
+  double TOLRAT = 0.0, TOL0RAT = 0.0, TOLINT = 0.0, TOLINT1 = 0.0, TOLINTCHECK = 0.0;
+  double TOLROUND = 0.0, TOLFUGIP = 0.0, SMALLTOL = 0.0;
+  double PZERO = 0.0, NZERO = 0.0, PZERO2 = 0.0, PZERO3 = 0.0;
+  double ERROR_THRESHOLD = 0.0, SMALLRHS = 0.0;
+
+  // ================= Numerical risk and re-inversion =================
+  int BIGRISK = 0, BIGRISK0 = 0, BIGRISK1 = 0;
+  int SMALLRISK = 0, SMALLRISK0 = 0, SMALLRISK1 = 0;
+  double MAXFRACERR = 0.0, MAXFRACERR0 = 0.0, MAXFRACERR1 = 0.0;
+  int PARAMSET = 0, REINVERT = 0, LIMREINVERT = 0, INVTEST = 0, INDUAL = 0;
+
+  // ================= Simplex rules =================
+  double TABUMULT = 0.0;
+  int TABUTENURE = 0, MINEXCESS = 0, DUALSTART = 0, PRIMALRULE = 0;
+  bool BUGLOGIC1 = false;
+
+  // ================= Integer search settings =================
+  double FUGIP = 0.0;
+  int MXIPIV = 0, MXPOST = 0, IRULE1 = 0, LIMCHOICE = 0, MAXSORT = 0, MAXSPACE = 0;
+  bool NEWSORT = false, THRESHTEST = false;
+  int CUTPEN = 0, LEVEL = 0, DEEPLEV0 = 0, DEEPLEV1 = 0;
+  bool DODEEP = false;
+  int MASK = 0, LPN = 0, PRESTOP = 0, LIFCHECK = 0, USELINK = 0;
+
+  // ================= Scaling, test and debugging hooks =================
+  bool DOSCALE = false, DOX0SCALE = false, EXPERIMENT = false, INPUT_TEST = false;
+  bool BUGCHECK = false;
+  int BUGPIV1 = 0, BUGPIV2 = 0, BUGPIVLIM = 0, BUGWATCH = 0, BUGTEST = 0, BUGTEST1 = 0;
+  int LIMPRTPEN = 0, LIMPRTBB = 0, LIMPRTSTEP = 0;
+
+  // ================= Trace switches (all off except SkipPrint; nothing turns them on) =====
+  bool m_debug = false;
+  bool SkipPrint = true;
+  bool SafePrint = false, FinalPrint = false, AnyPrint = false, TempPrint = false;
+  bool RepeatPrint = false, DualPrint = false, MipPrint = false, InvertPrint = false;
+  bool ErrorPrint = false;
+  bool DebugPrint0 = false, DebugPrint1 = false, DebugPrint2 = false, DebugPrint3 = false;
+  bool WEAKTOLINT = false;
+};
+
+static_assert(std::is_trivially_copyable_v<DorvatState>, "a new solver's state is copied as one block");
+
+// The state every new solver starts from.
+inline constexpr DorvatState kDorvatInitialState{};
+
+// kDorvatInitialState as a solver copies it: the compiler must not see through the reference,
+// else it writes the image's fields one by one again.
+inline const DorvatState& dorvatInitialStateImage() {
+  const DorvatState* image = &kDorvatInitialState;
+  asm("" : "+r"(image));
+  return *image;
+}
+
+class Dorvat : public DorvatState {
  public:
   // The solver takes the run's random-number engine: the tableau builds draw their
   // tie-breaking perturbations from it, so solves advance the run's random sequence.
@@ -318,274 +580,39 @@ class Dorvat {
   std::byte quietInline_[kInlineQuietBytes + kInlineSlack];
 
   // ================= Identity and links =================
-  std::string m_from;  // name of the client kind, printed in the solve banner
+  // Name of the client kind, printed in the solve banner (a literal: the clients set it once).
+  const char* m_from = "";
   NumberEngine& rand;  // the run's random engine (shared, not owned)
 
-  // ================= User problem (kept between solves) =================
-  int m_NumberOfVariables = -1;    // n; negative = not set
-  int m_NumberOfConstraints = -1;  // m; negative = not set
-  LpArray<double> m_LowerBounds{"m_LowerBounds"};
-  LpArray<double> m_UpperBounds{"m_UpperBounds"};
-  LpArray<bool> m_Integer{"m_Integer"};
-  LpArray<double> m_TargetValue{"m_TargetValue"};
-  LpArray<double> m_Weight{"m_Weight"};  // stored only; no part of the solve reads it
-  bool m_TargetValueSet = false;         // objective = distance from the targets
-  // The rows of a problem of few constraints, inside the object: a fresh solver of such a
-  // problem allocates no list of rows. SetNumberOfConstraints makes m_ConstraintCoefficient
-  // use them when its list changes length to at most kInlineRows rows that the constraint
-  // block holds; a list of the same length is kept wherever it lies.
-  static constexpr int kInlineRows = 8;
-  // Each row is initialised on its own: as one array loop the compiler clears the eight rows
-  // with a 320-byte string store, which costs a fresh solver more than the eight rows' stores.
-  LpArray<double> constraintRowInline_[kInlineRows] = {
-      LpArray<double>("m_ConstraintCoefficient row"), LpArray<double>("m_ConstraintCoefficient row"),
-      LpArray<double>("m_ConstraintCoefficient row"), LpArray<double>("m_ConstraintCoefficient row"),
-      LpArray<double>("m_ConstraintCoefficient row"), LpArray<double>("m_ConstraintCoefficient row"),
-      LpArray<double>("m_ConstraintCoefficient row"), LpArray<double>("m_ConstraintCoefficient row")};
-  static_assert(kInlineRows == 8, "one initialiser per row inside the object");
-  LpArray<LpArray<double>> m_ConstraintCoefficient{"m_ConstraintCoefficient"};  // row 0 = objective
-  LpArray<double> m_ConstraintRHS{"m_ConstraintRHS"};
-  LpArray<int> m_ConstraintTypes{"m_ConstraintTypes"};  // 0 LE, 1 EQ, 2 GE
-  bool m_Minimize = true;
-
-  // ================= Solve settings from the client =================
-  int LIMPIV = lptol::LIMPIV_HIGH;         // pivot limit of a solve; 2147483647 = no limit
-  int m_maxPivots = lptol::MAX_MIP_STEPS;  // steps of the integer search's main loop
-  double m_gap = 0.0;                      // relative integer gap in percent
-  double m_coeffsum = 0.0;                 // scale of the absolute gap
-
-  // ================= Results =================
-  int m_Result = 0;                                  // result code of the last solve (LpResultCode values)
-  LpArray<double> BestSolution{"BestSolution"};      // element j = value of variable j
-  LpArray<double> ReducedCostVar{"ReducedCostVar"};  // reserved, stays 0
-  LpArray<double> ReducedCostCon{"ReducedCostCon"};  // reserved, stays 0
-  int NFEAS = 0;  // end state: -1 unbounded, 0 infeasible, 1 stopped, 2 optimal, 3 MIP incumbent
-  int IPIV = 0;   // pivots of the solve
+  // The user problem, the settings, the results, the working state and the checked arrays
+  // bound to the blocks are DorvatState's (above); the members here own storage or point
+  // into the object, and are constructed one by one.
+  // The list of constraint rows (row 0 = objective): the rows inside the object
+  // (constraintRowInline_) or a list of its own.
+  LpOwningArray<LpArray<double>> m_ConstraintCoefficient{"m_ConstraintCoefficient"};
 
   // Process-wide count of solves started; feeds a trace line only.
   static std::atomic<int> runCount;
-
-  // ================= Sizes and strides =================
-  int M = 0;        // constraint rows
-  int N = 0;        // structural columns (the target build adds split partners)
-  int ORIG_N = 0;   // user variables
-  int MM = 0;       // last tableau row (M + 1)
-  int NN = 0;       // last active tableau column
-  int M2 = 0;       // row capacity, m + 3
-  int N2 = 0;       // row stride, 2n + 2
-  int LN2 = 0;      // row stride used by the loops over T and A
-  int ILN2 = 0;     // row offset of the row being visited
-  int MN2 = 0;      // capacity of the per-variable arrays
-  int MN2_2 = 0;    // length of LOCI, LOCZ
-  int M3_N2 = 0;    // tableau size - 1
-  int M210 = 0;     // length - 1 of PIVCOL
-  int N210 = 0;     // length - 1 of PIVROW
-  int MAXIP = 0;    // capacity of the integer search's node list
-  int NUMV = 0;     // columns covered by KSIGN, LOCI, TABU, CNGBASIS (N + M)
-  int NUMINT = 0;   // integer columns listed in INTLIST
-  int NN1 = 0;      // NN of the stored root tableau
-  int NNFULL = 0;   // last column filled by the latest build
-  int MMPLUS1 = 0;  // spare row of the dual simplex B
-  int MSAVE = 0;    // MM as the builds left it
-  int MMSAVE = 0;   // saved row count of the integer search
-
-  // ================= Working columns of the user variables =================
-  // The working problem measures every variable from a finite bound, so that its values keep
-  // full precision. A variable whose upper bound alone is finite enters negated (x = -y with
-  // y >= -u); a free variable is split into two non-negative columns, x = y - z, the column
-  // of z appended after the user variables. ORIG_N counts the working columns.
-  int userVariables = 0;  // n of the user problem
-  // The loaded problem has no constraint row, no integer column, no target values and no
-  // free variable (set by prepareWorkingProblem): its start tableau is built by
-  // presetWithoutRows.
-  bool plainRowFreeLoad = false;
-  // clampAndCopyWithoutRows copied the problem (and found emptyRangeLoaded) in this solve.
-  bool copiedWithoutRows = false;
-  bool emptyRangeLoaded = false;
-  LpArray<int> userSign{"userSign"};        // per user variable: 1, or -1 when negated
-  LpArray<int> userPartner{"userPartner"};  // per user variable: working column of z, 0 none
-  // Per working column: the user variable whose negative part z it is, 0 for the others.
-  // The linear build gives z exactly the negated perturbed cost of y, so that moving both
-  // parts together never changes the objective.
-  LpArray<int> partnerOwner{"partnerOwner"};
-
-  // ================= Tableau, stored copies and lists =================
-  LpArray<double> T{"T"};    // working tableau
-  LpArray<double> A{"A"};    // stored input problem
-  LpArray<double> A2{"A2"};  // optimised root tableau of the integer search
-  LpArray<double> TZ{"TZ"};  // scratch tableau of the integer search's dual pass
-  LpArray<int> ILIST{"ILIST"};
-  LpArray<int> JLIST{"JLIST"};
-  LpArray<int> LOCI{"LOCI"};
-  LpArray<int> KSIGN{"KSIGN"};
-  LpArray<int> MATE{"MATE"};  // companion of a split variable, -1 left out, 0 none
-  LpArray<bool> BASIC{"BASIC"};
-  LpArray<double> TLB{"TLB"};  // working lower bound
-  LpArray<double> TUB{"TUB"};  // working range; element 0 is 2^50
-  LpArray<double> PLB{"PLB"};
-  LpArray<double> PUB{"PUB"};
-  LpArray<int> ITYPE{"ITYPE"};           // 1 LE, 0 EQ, -1 GE, 2 not set
-  LpArray<double> XMAP{"XMAP"};          // target values
-  LpArray<double> APERTURB{"APERTURB"};  // perturbed objective row of the linear build
-  LpArray<int> NON0{"NON0"};             // rows with a nonzero pivot-column entry
-  // Scratch of the pivot's row update: the pivot-row quotients by column and the runs of
-  // adjacent updated columns (first and last column of each).
-  LpArray<double> pivotQuotient{"pivotQuotient"};
-  LpArray<int> updateRuns{"updateRuns"};
-  // Scratch of the re-inversion: the tableau lines of one re-pivot iteration's other list,
-  // the marks of those lines by column (1 for a cross column, 0 otherwise, over the span of
-  // the cross columns of the iteration), and the tie list of its candidates.
-  LpArray<int> repivotLines{"repivotLines"};
-  LpArray<int> repivotMarks{"repivotMarks"};
   // The tie list's own storage: the re-inversion sizes its list to 31 entries (a longer one
   // would be allocated), so that a fresh solver allocates nothing for it. No entry is read
   // before the sizing zero-fills it.
   static constexpr int kTieStorage = 31;
   int reinvertTieStorage_[kTieStorage];
-  LpArray<int> reinvertTies{"tie list", reinvertTieStorage_, kTieStorage};
+  LpOwningArray<int> reinvertTies{"tie list", reinvertTieStorage_, kTieStorage};
   // The dual row screen's violated rows and their violations, in row order, for the row
   // choice that follows it (screenedCount_ entries; -1 when the choice must read the column
   // itself). Sized by the first screen of a problem with that many rows, then kept.
   std::vector<int> screenedRows_;
   std::vector<double> screenedViolations_;
   int screenedCount_ = -1;
-  // Scratch of the rebuild Reset: the shifted columns with their shifts, and the copied
-  // columns, in column order.
-  LpArray<int> resetShiftColumn{"resetShiftColumn"};
-  LpArray<double> resetShiftDistance{"resetShiftDistance"};
-  LpArray<int> resetCopyColumn{"resetCopyColumn"};
-  // Tabu marks: the pivot count (of the dual simplex's own clock) up to which a variable may
-  // not move. 64-bit, because the clock runs up to the pivot limit.
-  LpArray<std::int64_t> TABU{"TABU"};
-  LpArray<int> CNGBASIS{"CNGBASIS"};  // basis changes of each variable
-  LpArray<int> ILISTZ{"ILISTZ"};
-  LpArray<int> JLISTZ{"JLISTZ"};
-  LpArray<int> KSIGNZ{"KSIGNZ"};
-  LpArray<int> LOCZ{"LOCZ"};
-  LpArray<int> ILISTG{"ILISTG"};
-  LpArray<int> JLISTG{"JLISTG"};
-  LpArray<int> KSIGNG{"KSIGNG"};
-  LpArray<int> INTLIST{"INTLIST"};
-  LpArray<int> LINK{"LINK"};
-  LpArray<int> COVER{"COVER"};
-
-  // ================= Integer search and look-ahead =================
-  LpArray<int> IPLIST{"IPLIST"};
-  LpArray<int> IPLB{"IPLB"};
-  LpArray<int> IPUB{"IPUB"};
-  LpArray<int> OLDTLB{"OLDTLB"};
-  LpArray<int> OLDTUB{"OLDTUB"};
-  LpArray<int> IPCNG{"IPCNG"};
-  LpArray<double> X0_BB{"X0_BB"};
-  LpArray<double> BSTSOL{"BSTSOL"};    // incumbent in user variables
-  LpArray<double> TESTSOL{"TESTSOL"};  // final solution in user variables
-  LpArray<double> CURSOL{"CURSOL"};
-  LpArray<double> TESTX{"TESTX"};
-  LpArray<int> TRACK{"TRACK"};
-  LpArray<double> PENDN{"PENDN"};
-  LpArray<double> PENUP{"PENUP"};
-  LpArray<int> ID{"ID"};
-  LpArray<int> INTLISTB{"INTLISTB"};
-  LpArray<double> XINVAL{"XINVAL"};
-  LpArray<double> PENX0{"PENX0"};
-  LpArray<double> PENZ0{"PENZ0"};
-  LpArray<double> PIVROW1{"PIVROW1"};
-  LpArray<double> PIVCOL1{"PIVCOL1"};
-  LpArray<double> PIVROW{"PIVROW"};
-  LpArray<double> PIVCOL{"PIVCOL"};
-  LpArray<double> X0ROW{"X0ROW"};
-  LpArray<double> RHSCOL{"RHSCOL"};
-  LpArray<double> X0SAVE{"X0SAVE"};
-  LpArray<double> RHSSAVE{"RHSSAVE"};
-
-  // ================= Objective and gap values =================
-  double SENSE = 0.0;    // +1 minimise, -1 maximise
-  double X0GAP = 0.0;    // absolute objective gap for pruning
-  double X0BEST = 0.0;   // objective of the incumbent
-  double X0TARG = 0.0;   // incumbent plus gap
-  double X0MEET = 0.0;   // node threshold: a node whose LP value is below it is cut off
-  double X0_LP = 0.0;    // objective of the last LP (or predicted by the dual simplex A)
-  double BNDSEE = 0.0;   // target in the client's sense, for the tree trace
-  double X0GOAL = 0.0;   // objective goal (-2^50 = none)
-  double X0SCALE = 0.0;  // objective scale
-  double PENDEEP = 0.0, PENTEST = 0.0, PENLIM = 0.0;
-  double FRACSUM = 0.0, VIOLSUM = 0.0, SMALLVALUE = 0.0, TUB1 = 0.0;
-  double PtbMult = 0.0;                               // perturbation multiplier of the build
-  double PtbMultSubtract = lptol::PTB_MULT_SUBTRACT;  // its offset (kept between solves)
-  double MAXERROR = 0.0, MAXERRORB = 0.0, MAXERRORLIM = 0.0;
-  double TESTX0 = 0.0, UBFORCE = 0.0, W1 = 0.0, W2 = 0.0, W3 = 0.0;
-
-  // ================= Counters and state of the solve =================
-  int IR = 0, IS = 0;                        // pivot row and column (0 = none)
-  int IRSAVE = 0;                            // saved pivot row
-  int JJ = 0, II = 0, JMATE = 0, LoopI = 0;  // cursors kept in fields
-  int IMAP = 0, INMAP = 0;                   // target-value objective in use, and its copy
-  int INTEG = 0;                             // the working problem has integer columns
-  int ALLINT = 0;                            // every column integer or implied integer
-  int IPURE = 0;                             // the objective is integral at integer points
-  int IDUFEAS = 0;                           // the starting tableau is dual feasible
-  int RISKFLAG = 0;                          // 0 none, 1 risk detected, 2 re-inversion done
-  int RISKERR = 0, INCPIV = 0, RISKERRX = 0, INCPIVX = 0;
-  int LOOP = 0;
-  int NUMIP = 0, NUMLP = 0, NUMBRANCH = 0, BESTBRANCH = 0, NUMFORCE = 0, LIFEND = 0;
-  int WATCHPIV = 0, LEVEL0 = 0, LEV0 = 0, LMAX0 = 0, NUMTARGET = 0;
-  int SolutionTrial = 0, TARGETSOL = 0, NREOPT = 0, NORIG = 0;
-  int GSAFECOUNT = 0, SMALLCHANGE = 0, LIMREPEAT = 0, FULLTEST = 0, NEWSTART = 0, TESTLIST = 0;
-  double MINPIVERR = 0.0, MINRATERR = 0.0, MINBODERR = 0.0;
-  int NMINPIV = 0, NMINRHS = 0, NMININT = 0, NDPIVERR = 0;
-  double MINRHSBUG = 0.0, MINPIVBUG = 0.0, MININTBUG = 0.0, MINBODBUG = 0.0;
-  int NRHSBUG = 0, NPIVBUG = 0, NINTBUG = 0, NBODBUG = 0;
-  int NBIG = 0, NCOUNT = 0, NRATERR = 0, NBODERR = 0, NUMINVERT = 0, REDOVERT = 0;
-  int TRACKPIV = 0, FIRSTLINK = 0, NUMSETUP = 0, NUMC = 0, LP_PIV = 0;
-
-  // ================= State flags =================
-  bool MipSolSaved = false, MipSolutionChanged = false, FinalMIP = false;
-  bool DoSanityCheck = false, NotInReinvert = false, CONSISTENT = false;
-  bool CALLTARGET = false, DIDCALLTARGET = false, DOTARGETSOLVE = false;
-  bool STORELP = false, SCRATCHOPT = false, NOFORCE = false, DO_PENLIM = false;
-
-  // ================= Tolerances (defaults in LpTolerances.h, set by Parameters1) =========
-  double TOLRHS = 0.0, TOLRHSZ = 0.0, TOLRHS1 = 0.0, TOLCOST = 0.0;
-  double TOLBOD = 0.0, OrigTOLBOD = 0.0, TOLBODZ = 0.0, TOL1BOD = 0.0;
-  double TOLPIV = 0.0, TOLPIVZ = 0.0, ZEROPIV = 0.0, ZEROINVERT = 0.0;
-  double TOLRAT = 0.0, TOL0RAT = 0.0, TOLINT = 0.0, TOLINT1 = 0.0, TOLINTCHECK = 0.0;
-  double TOLROUND = 0.0, TOLFUGIP = 0.0, SMALLTOL = 0.0;
-  double PZERO = 0.0, NZERO = 0.0, PZERO2 = 0.0, PZERO3 = 0.0;
-  double ERROR_THRESHOLD = 0.0, SMALLRHS = 0.0;
-
-  // ================= Numerical risk and re-inversion =================
-  int BIGRISK = 0, BIGRISK0 = 0, BIGRISK1 = 0;
-  int SMALLRISK = 0, SMALLRISK0 = 0, SMALLRISK1 = 0;
-  double MAXFRACERR = 0.0, MAXFRACERR0 = 0.0, MAXFRACERR1 = 0.0;
-  int PARAMSET = 0, REINVERT = 0, LIMREINVERT = 0, INVTEST = 0, INDUAL = 0;
-
-  // ================= Simplex rules =================
-  double TABUMULT = 0.0;
-  int TABUTENURE = 0, MINEXCESS = 0, DUALSTART = 0, PRIMALRULE = 0;
-  bool BUGLOGIC1 = false;
-
-  // ================= Integer search settings =================
-  double FUGIP = 0.0;
-  int MXIPIV = 0, MXPOST = 0, IRULE1 = 0, LIMCHOICE = 0, MAXSORT = 0, MAXSPACE = 0;
-  bool NEWSORT = false, THRESHTEST = false;
-  int CUTPEN = 0, LEVEL = 0, DEEPLEV0 = 0, DEEPLEV1 = 0;
-  bool DODEEP = false;
-  int MASK = 0, LPN = 0, PRESTOP = 0, LIFCHECK = 0, USELINK = 0;
-
-  // ================= Scaling, test and debugging hooks =================
-  bool DOSCALE = false, DOX0SCALE = false, EXPERIMENT = false, INPUT_TEST = false;
-  bool BUGCHECK = false;
-  int BUGPIV1 = 0, BUGPIV2 = 0, BUGPIVLIM = 0, BUGWATCH = 0, BUGTEST = 0, BUGTEST1 = 0;
-  int LIMPRTPEN = 0, LIMPRTBB = 0, LIMPRTSTEP = 0;
-
-  // ================= Trace switches (all off except SkipPrint; nothing turns them on) =====
-  bool m_debug = false;
-  bool SkipPrint = true;
-  bool SafePrint = false, FinalPrint = false, AnyPrint = false, TempPrint = false;
-  bool RepeatPrint = false, DualPrint = false, MipPrint = false, InvertPrint = false;
-  bool ErrorPrint = false;
-  bool DebugPrint0 = false, DebugPrint1 = false, DebugPrint2 = false, DebugPrint3 = false;
-  bool WEAKTOLINT = false;
+  // The node list of the integer search (see its section below).
+  LpOwningArray<int> IPLIST{"IPLIST"};
+  LpOwningArray<int> IPLB{"IPLB"};
+  LpOwningArray<int> IPUB{"IPUB"};
+  LpOwningArray<int> OLDTLB{"OLDTLB"};
+  LpOwningArray<int> OLDTUB{"OLDTUB"};
+  LpOwningArray<int> IPCNG{"IPCNG"};
+  LpOwningArray<double> X0_BB{"X0_BB"};
 
   // ================= Integer search: depth-first branch and bound =================
   // The search keeps one stack, the node list (IPLIST, X0_BB, OLDTLB, OLDTUB, IPLB, IPUB,
@@ -653,8 +680,8 @@ class Dorvat {
   int postOptCount = 0;      // post-optimisations since the last fresh or stored start
   int postOptReference = 0;  // IPIV at that start
   // The integral basic integer columns and the candidate scores of the branching step.
-  LpArray<int> integralList{"integralList"};
-  LpArray<double> candidateScore{"candidateScore"};
+  LpOwningArray<int> integralList{"integralList"};
+  LpOwningArray<double> candidateScore{"candidateScore"};
   // Disagreements between the look-ahead and the dual pass (BUGTEST >= 1).
   int lookAheadMismatches = 0;
   // Bound changes forced in the whole search (reduced costs and penalties).
@@ -964,8 +991,8 @@ class Dorvat {
   // Working lower bound and range of every variable 1..NUMV when the copy A2 was stored: the
   // copy measures each variable from these, which after a split of the target-value build
   // or a store at a node differ from the loaded bounds PLB and PUB.
-  LpArray<double> TLBG{"TLBG"};
-  LpArray<double> TUBG{"TUBG"};
+  LpOwningArray<double> TLBG{"TLBG"};
+  LpOwningArray<double> TUBG{"TUBG"};
   // Attempts made by the last call of NewInvert2.
   int SOLVETRY = 0;
   // The candidate window of one re-pivot iteration with k entries left: W = min(W, k); when

@@ -807,7 +807,7 @@ void Dorvat::reinvertReportIfPrinting() {
 void Dorvat::NewInvert2() {
   NotInReinvert = false;
   const int gsafe = GSAFECOUNT;
-  LpArray<int>& ties = reinvertTies;
+  LpOwningArray<int>& ties = reinvertTies;
   ties.allocateReusing(kReinvertTieListLength);
   // The parameter step is made at entry when the call does not answer a risk stop; the
   // attempt that follows is then the final solve.

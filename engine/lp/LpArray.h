@@ -34,8 +34,16 @@ namespace lparray_detail {
 [[noreturn]] void throwSize(const char* name, std::int64_t size);
 }  // namespace lparray_detail
 
-// A fixed-size, zero-filled array whose every access is range-checked. An empty array (no
-// element at all) is what the solver calls "absent".
+template <class T>
+class LpOwningArray;
+
+// A fixed-size array whose every access is range-checked, over elements that it does not own:
+// storage that the caller binds it to (the solver carves its work arrays out of blocks of its
+// own) or, in LpOwningArray, storage of its own. An empty array (no element at all) is what
+// the solver calls "absent". It holds its name, its elements and their count and nothing
+// else, and is trivially copyable and destructible: a copy is a second view of the same
+// elements, and a solver object with some ninety of these arrays copies them from one
+// constant image when it is made and has nothing to release when it goes.
 template <class T>
 class LpArray {
  public:
@@ -43,55 +51,19 @@ class LpArray {
   static constexpr std::int64_t kMaxElements = 2147483647;
   using value_type = T;
 
-  LpArray() = default;
-  explicit LpArray(const char* name) : name_(name) {}
-  // An empty array whose storage is the caller's `capacity` elements, which the caller keeps
-  // valid for the array's lifetime: allocateReusing up to that many elements zero-fills and
-  // uses them instead of allocating.
-  LpArray(const char* name, T* storage, std::int64_t capacity)
-      : name_(name), data_(storage), capacity_(capacity) {}
-  // A moved-from array is empty.
-  LpArray(LpArray&& other) noexcept { *this = std::move(other); }
-  LpArray& operator=(LpArray&& other) noexcept {
-    if (this != &other) {
-      name_ = other.name_;
-      owned_ = std::move(other.owned_);
-      data_ = std::exchange(other.data_, nullptr);
-      size_ = std::exchange(other.size_, 0);
-      capacity_ = std::exchange(other.capacity_, 0);
-    }
-    return *this;
-  }
+  constexpr LpArray() = default;
+  constexpr explicit LpArray(const char* name) : name_(name) {}
+  // An array that owns its storage is never copied or moved into one that does not (the
+  // storage could be released under it).
+  LpArray(const LpOwningArray<T>&) = delete;
+  LpArray(LpOwningArray<T>&&) = delete;
+  LpArray& operator=(const LpOwningArray<T>&) = delete;
+  LpArray& operator=(LpOwningArray<T>&&) = delete;
 
-  // A new zero-filled array of `count` elements, replacing the old one. A negative count or
-  // one beyond kMaxElements raises LpRangeError and leaves the array as it was.
-  void allocate(std::int64_t count) {
-    checkCount(count);
-    std::unique_ptr<T[]> fresh(new T[static_cast<std::size_t>(count)]());
-    owned_ = std::move(fresh);
-    data_ = owned_.get();
-    size_ = count;
-    capacity_ = count;
-  }
-
-  // The same zero-filled array of `count` elements as allocate gives, but the storage is kept
-  // when it already holds that many elements (it only ever grows), so that a solver that is
-  // used again does not allocate anew. The size, and with it every range check, is `count`.
-  void allocateReusing(std::int64_t count) {
-    static_assert(std::is_trivially_copyable_v<T>, "reused storage is zero-filled element by element");
-    checkCount(count);
-    if (count > capacity_) {
-      allocate(count);
-      return;
-    }
-    std::fill_n(data_, static_cast<std::size_t>(count), T());
-    size_ = count;
-  }
-
-  // Uses the `count` elements at `elements` instead of storage of its own: elements that the
-  // caller owns, has zero-filled (value-initialised) and keeps valid until the array is
-  // allocated or bound anew (the solver carves all its work arrays out of one block). Any
-  // storage of its own is released.
+  // Uses the `count` elements at `elements`: elements that the caller owns, has zero-filled
+  // (value-initialised) and keeps valid until the array is bound anew (the solver carves all
+  // its work arrays out of one block). A negative count or one beyond kMaxElements raises
+  // LpRangeError and leaves the array as it was.
   void bindZeroFilled(T* elements, std::int64_t count) { bindStorage(elements, count); }
 
   // The same binding for elements whose values are left as they are (the caller's arrays
@@ -99,35 +71,28 @@ class LpArray {
   void bindStorage(T* elements, std::int64_t count) {
     static_assert(std::is_trivially_copyable_v<T>, "bound storage holds plain elements");
     checkCount(count);
-    if (owned_) owned_.reset();  // a bound array (the usual case) is not written here
     data_ = elements;
     size_ = count;
-    capacity_ = count;
   }
 
   // bindStorage for a count that checkCount has already passed (the carve checks every count
   // before it binds any array).
   void bindCountedStorage(T* elements, std::int64_t count) {
     static_assert(std::is_trivially_copyable_v<T>, "bound storage holds plain elements");
-    if (owned_) owned_.reset();
     data_ = elements;
     size_ = count;
-    capacity_ = count;
   }
 
   // Uses the `count` elements at `elements`, constructed and owned by the caller and kept
-  // valid until the array is allocated or bound anew (elements of any type: the solver's
-  // list of constraint rows uses rows inside the solver object). Any storage of its own is
-  // released.
+  // valid until the array is bound anew (elements of any type: the solver's list of
+  // constraint rows uses rows inside the solver object).
   void bindElements(T* elements, std::int64_t count) {
     checkCount(count);
-    if (owned_) owned_.reset();
     data_ = elements;
     size_ = count;
-    capacity_ = count;
   }
 
-  // Raises LpRangeError, as allocate does, for a count that is negative or beyond kMaxElements.
+  // Raises LpRangeError for a count that is negative or beyond kMaxElements.
   void checkCount(std::int64_t count) const {
     if (count < 0 || count > kMaxElements) lparray_detail::throwSize(name_, count);
   }
@@ -181,21 +146,116 @@ class LpArray {
     return name_;
   }
 
+ protected:
+  const char* name_ = "array";
+  T* data_ = nullptr;      // the elements (bound storage, or an owning array's own)
+  std::int64_t size_ = 0;  // elements in use; every index is checked against it
+};
+
+// The checked array for the few of the solver's arrays that allocate: zero-filled storage of
+// its own (allocate, allocateReusing, clone), or elements that the caller keeps and it may
+// reuse. It is an LpArray, so every operation that takes one takes it too. Bound through its
+// own type it releases its storage; bound through an LpArray reference (which knows of no
+// owner) it keeps the storage until it allocates again or is destroyed, and allocateReusing
+// then never takes that storage for the bound elements: it reuses only storage that the
+// array still uses.
+template <class T>
+class LpOwningArray : public LpArray<T> {
+ public:
+  LpOwningArray() = default;
+  explicit LpOwningArray(const char* name) : LpArray<T>(name) {}
+  LpOwningArray(const LpOwningArray&) = delete;
+  LpOwningArray& operator=(const LpOwningArray&) = delete;
+  // An empty array whose storage is the caller's `capacity` elements, which the caller keeps
+  // valid for the array's lifetime: allocateReusing up to that many elements zero-fills and
+  // uses them instead of allocating.
+  LpOwningArray(const char* name, T* storage, std::int64_t capacity)
+      : LpArray<T>(name), storage_(storage), capacity_(capacity) {
+    this->data_ = storage;
+  }
+  // A moved-from array is empty.
+  LpOwningArray(LpOwningArray&& other) noexcept { *this = std::move(other); }
+  LpOwningArray& operator=(LpOwningArray&& other) noexcept {
+    if (this != &other) {
+      this->name_ = other.name_;
+      this->data_ = std::exchange(other.data_, nullptr);
+      this->size_ = std::exchange(other.size_, 0);
+      owned_ = std::move(other.owned_);
+      storage_ = std::exchange(other.storage_, nullptr);
+      capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+  }
+
+  // A new zero-filled array of `count` elements, replacing the old one. A negative count or
+  // one beyond kMaxElements raises LpRangeError and leaves the array as it was.
+  void allocate(std::int64_t count) {
+    this->checkCount(count);
+    std::unique_ptr<T[]> fresh(new T[static_cast<std::size_t>(count)]());
+    owned_ = std::move(fresh);
+    adopt(owned_.get(), count);
+  }
+
+  // The same zero-filled array of `count` elements as allocate gives, but the storage is kept
+  // when it already holds that many elements (it only ever grows), so that a solver that is
+  // used again does not allocate anew. The size, and with it every range check, is `count`.
+  void allocateReusing(std::int64_t count) {
+    static_assert(std::is_trivially_copyable_v<T>, "reused storage is zero-filled element by element");
+    this->checkCount(count);
+    if (count > capacity_ || this->data_ != storage_) {
+      allocate(count);
+      return;
+    }
+    std::fill_n(this->data_, static_cast<std::size_t>(count), T());
+    this->size_ = count;
+  }
+
+  // LpArray's bindings, which also release any storage of the array's own; allocateReusing
+  // may then reuse the bound elements up to their count.
+  void bindZeroFilled(T* elements, std::int64_t count) { bindStorage(elements, count); }
+  void bindStorage(T* elements, std::int64_t count) {
+    LpArray<T>::bindStorage(elements, count);
+    release(elements, count);
+  }
+  void bindCountedStorage(T* elements, std::int64_t count) {
+    LpArray<T>::bindCountedStorage(elements, count);
+    release(elements, count);
+  }
+  void bindElements(T* elements, std::int64_t count) {
+    LpArray<T>::bindElements(elements, count);
+    release(elements, count);
+  }
+
   // A deep copy (the solver copies whole tableaux as blocks).
-  LpArray clone() const {
-    LpArray copy(name_);
-    copy.allocate(size_);
-    for (std::int64_t i = 0; i < size_; ++i)
-      copy.data_[static_cast<std::size_t>(i)] = data_[static_cast<std::size_t>(i)];
+  LpOwningArray clone() const {
+    LpOwningArray copy(this->name_);
+    copy.allocate(this->size_);
+    for (std::int64_t i = 0; i < this->size_; ++i)
+      copy.data_[static_cast<std::size_t>(i)] = this->data_[static_cast<std::size_t>(i)];
     return copy;
   }
 
  private:
-  const char* name_ = "array";
+  void adopt(T* storage, std::int64_t count) {
+    this->data_ = storage;
+    this->size_ = count;
+    storage_ = storage;
+    capacity_ = count;
+  }
+  // After a binding: the bound elements are the storage allocateReusing may reuse.
+  void release(T* elements, std::int64_t count) {
+    owned_.reset();
+    storage_ = elements;
+    capacity_ = count;
+  }
+
   std::unique_ptr<T[]> owned_;  // storage of its own (empty when bound to storage of the caller)
-  T* data_ = nullptr;           // the elements: owned_ or the bound storage
-  std::int64_t size_ = 0;       // elements in use; every index is checked against it
-  std::int64_t capacity_ = 0;   // elements of the storage (allocateReusing keeps it)
+  T* storage_ = nullptr;        // the storage that capacity_ measures: owned_ or the caller's
+  std::int64_t capacity_ = 0;   // elements of that storage (allocateReusing keeps it)
 };
+
+static_assert(std::is_trivially_copyable_v<LpArray<double>> &&
+                  std::is_trivially_destructible_v<LpArray<double>>,
+              "a bound array is copied as its bytes and has nothing to release");
 
 }  // namespace vantorel

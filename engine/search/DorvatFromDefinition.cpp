@@ -5,6 +5,7 @@
 
 namespace vantorel {
 
-Dorvat::Dorvat(VantorelDefinition& definition) : rand(definition.numberEngine) {}
+Dorvat::Dorvat(VantorelDefinition& definition)
+    : DorvatState(dorvatInitialStateImage()), rand(definition.numberEngine) {}
 
 }  // namespace vantorel

@@ -144,7 +144,7 @@ TEST(DorvatInvert, RepivotChoosesByScoreThenWholeRowThenFirstLargest) {
       d.JLISTZ[q] = c.snapshotBasic[static_cast<std::size_t>(q - 1)];
       d.ILISTZ[q] = 5 + q;
     }
-    LpArray<int> ties{"ties"};
+    LpOwningArray<int> ties{"ties"};
     ties.allocateReusing(31);
     d.repivotToSnapshot(ties, 3, 3);
     EXPECT_EQ(d.LOCI[c.entering], c.row) << c.name;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "support/EngineError_support.h"
 
@@ -12,7 +15,7 @@ namespace vantorel {
 namespace {
 
 TEST(LpArray, AccessOutsideTheArrayRaisesTheRangeFailure) {
-  LpArray<double> x("TLB");
+  LpOwningArray<double> x("TLB");
   EXPECT_TRUE(x.empty());
   x.allocate(3);
   x[2] = 1.5;
@@ -38,7 +41,7 @@ TEST(LpArray, AccessOutsideTheArrayRaisesTheRangeFailure) {
 }
 
 TEST(LpArray, RefusedSizesLeaveTheArrayAsItWas) {
-  LpArray<int> x("ILIST");
+  LpOwningArray<int> x("ILIST");
   x.allocate(2);
   x[1] = 7;
   try {
@@ -56,7 +59,7 @@ TEST(LpArray, RefusedSizesLeaveTheArrayAsItWas) {
 }
 
 TEST(LpArray, CheckedRangeTestsBothEndsOnce) {
-  LpArray<double> x("T");
+  LpOwningArray<double> x("T");
   x.allocate(10);
   EXPECT_NE(x.checkedRange(1, 9), nullptr);
   EXPECT_NO_THROW(x.checkedRange(5, 4));  // an empty range
@@ -67,10 +70,10 @@ TEST(LpArray, CheckedRangeTestsBothEndsOnce) {
 }
 
 TEST(LpArray, CloneAndFillCopyEveryElement) {
-  LpArray<double> x("A");
+  LpOwningArray<double> x("A");
   x.allocate(4);
   x.fill(2.5);
-  LpArray<double> y = x.clone();
+  LpOwningArray<double> y = x.clone();
   x[3] = 1.0;
   EXPECT_EQ(y.size(), 4);
   EXPECT_EQ(y[3], 2.5);
@@ -78,7 +81,7 @@ TEST(LpArray, CloneAndFillCopyEveryElement) {
 }
 
 TEST(LpArray, ReusedStorageIsZeroFilledAndCheckedAtTheNewSize) {
-  LpArray<double> x("T");
+  LpOwningArray<double> x("T");
   x.allocateReusing(6);
   x.fill(3.5);
   const double* storage = x.checkedRange(0, 5);
@@ -106,7 +109,7 @@ TEST(LpArray, ReusedStorageIsZeroFilledAndCheckedAtTheNewSize) {
 
 TEST(LpArray, BoundStorageIsUsedInPlaceAndAMovedFromArrayIsEmpty) {
   double storage[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
-  LpArray<double> x("TLB");
+  LpOwningArray<double> x("TLB");
   x.allocate(3);
   x.bindZeroFilled(storage, 4);  // the array's own storage is released
   EXPECT_EQ(x.size(), 4);
@@ -123,7 +126,7 @@ TEST(LpArray, BoundStorageIsUsedInPlaceAndAMovedFromArrayIsEmpty) {
   x.allocateReusing(5);  // beyond them: storage of its own, the bound elements untouched
   EXPECT_NE(x.checkedRange(0, 4), storage);
   EXPECT_EQ(storage[3], 7.0);
-  LpArray<double> y = std::move(x);
+  LpOwningArray<double> y = std::move(x);
   EXPECT_EQ(y.size(), 5);
   EXPECT_STREQ(y.name(), "TLB");
   EXPECT_TRUE(x.empty());  // NOLINT(bugprone-use-after-move): the moved-from state is the point
@@ -132,7 +135,7 @@ TEST(LpArray, BoundStorageIsUsedInPlaceAndAMovedFromArrayIsEmpty) {
 
 TEST(LpArray, CallerStorageServesSizesUpToItsCapacityZeroFilled) {
   int storage[4] = {9, 9, 9, 9};
-  LpArray<int> x("tie list", storage, 4);
+  LpOwningArray<int> x("tie list", storage, 4);
   EXPECT_TRUE(x.empty());  // nothing is usable before it is sized
   test::expectErrorText<LpRangeError>([&] { (void)x[0]; }, "Index 0 out of range for tie list of 0 elements");
   x.allocateReusing(3);  // within the caller's storage: zero-filled in place
@@ -150,6 +153,66 @@ TEST(LpArray, CallerStorageServesSizesUpToItsCapacityZeroFilled) {
   EXPECT_NE(x.checkedRange(0, 4), storage);
   EXPECT_EQ(x[4], 0);
   EXPECT_EQ(storage[1], 6);
+}
+
+TEST(LpArray, ABoundArrayChecksItsCountAndACopyViewsTheSameElements) {
+  int storage[3] = {4, 5, 6};
+  LpArray<int> x("KSIGN");
+  static_assert(std::is_trivially_copyable_v<LpArray<int>> && std::is_trivially_destructible_v<LpArray<int>>);
+  x.bindStorage(storage, 3);  // the elements are kept as they are
+  EXPECT_EQ(x[2], 6);
+  EXPECT_EQ(x.checkedRange(0, 2), storage);
+  test::expectErrorText<LpRangeError>([&] { x.bindStorage(storage, -1); }, "Size -1 not allowed for KSIGN");
+  test::expectErrorText<LpRangeError>([&] { x.bindElements(storage, std::int64_t{1} << 31); },
+                                      "Size 2147483648 not allowed for KSIGN");
+  EXPECT_EQ(x.size(), 3);
+  test::expectErrorText<LpRangeError>([&] { (void)x[3]; }, "Index 3 out of range for KSIGN of 3 elements");
+  LpArray<int> y("other");
+  y = x;
+  y[0] = 7;
+  EXPECT_STREQ(y.name(), "KSIGN");
+  EXPECT_EQ(x[0], 7);
+  x.bindStorage(storage, 1);  // the copy keeps its own count
+  EXPECT_EQ(y.size(), 3);
+  test::expectErrorText<LpRangeError>([&] { (void)x[1]; }, "Index 1 out of range for KSIGN of 1 elements");
+}
+
+// An owning array bound through an LpArray reference (which knows of no owner) keeps its
+// storage until it allocates again, and never reuses that storage for the bound elements: a
+// later allocateReusing within the old capacity takes storage of its own and leaves the bound
+// elements alone (under ASan a write past the two bound elements would be caught).
+TEST(LpArray, AnOwningArrayBoundAsItsBaseNeverReusesTheBoundElements) {
+  struct Case {
+    const char* name;
+    void (*bind)(LpArray<double>&, double*);
+  } cases[] = {{"bindStorage", [](LpArray<double>& a, double* e) { a.bindStorage(e, 2); }},
+               {"bindZeroFilled", [](LpArray<double>& a, double* e) { a.bindZeroFilled(e, 2); }},
+               {"bindCountedStorage", [](LpArray<double>& a, double* e) { a.bindCountedStorage(e, 2); }},
+               {"bindElements", [](LpArray<double>& a, double* e) { a.bindElements(e, 2); }},
+               {"move", [](LpArray<double>& a, double* e) {
+                  LpArray<double> other("other");
+                  other.bindStorage(e, 2);
+                  a = std::move(other);
+                }}};
+  for (const Case& c : cases) {
+    auto bound = std::make_unique<double[]>(2);  // exactly two elements, so that ASan sees any overrun
+    bound[0] = 3.0;
+    bound[1] = 4.0;
+    LpOwningArray<double> x("X0_BB");
+    x.allocateReusing(8);
+    c.bind(x, bound.get());
+    EXPECT_EQ(x.size(), 2) << c.name;
+    EXPECT_EQ(x.checkedRange(0, 1), bound.get()) << c.name;
+    x.allocateReusing(6);  // within the old capacity, but the array no longer uses that storage
+    EXPECT_EQ(x.size(), 6) << c.name;
+    const double* own = x.checkedRange(0, 5);
+    EXPECT_NE(own, bound.get()) << c.name;
+    for (std::int64_t i = 0; i < 6; ++i) EXPECT_EQ(x[i], 0.0) << c.name << " " << i;
+    EXPECT_EQ(bound[0], 3.0) << c.name;
+    EXPECT_EQ(bound[1], 4.0) << c.name;
+    x.allocateReusing(4);  // storage of its own again: reused in place
+    EXPECT_EQ(x.checkedRange(0, 3), own) << c.name;
+  }
 }
 
 }  // namespace

@@ -258,7 +258,7 @@ TEST(DiscriminantAnalysis, KeptHyperplaneSeparatesTheGroups) {
   run.start();
   const Solutions all = run.evaluateTenSeparable();
   DiscriminantAnalysis da(run.def(), all.front());
-  EXPECT_EQ(da.m_from, "DiscriminantAnalysis");
+  EXPECT_STREQ(da.m_from, "DiscriminantAnalysis");
   EXPECT_EQ(da.m_MaxSolutions, 200);
   da.addAnalysis();
   ASSERT_FALSE(da.cons.empty());

@@ -616,7 +616,8 @@ TEST(SolutionGeneratorTest, SolverValueOfADiscreteVariableCountsSteps) {
   model.prepare();
   model.def.SetDorvatIDs();
   Dorvat solver(model.def);
-  solver.BestSolution.allocate(4);
+  double values[4] = {};
+  solver.BestSolution.bindZeroFilled(values, 4);
   solver.BestSolution[model.x->dorvatID] = 1.25;
   solver.BestSolution[model.y->dorvatID] = 7.5;
   solver.BestSolution[d->dorvatID] = 2.6;
@@ -633,7 +634,8 @@ TEST(SolutionGeneratorTest, SolverWithoutTheVariablesColumnRaises) {
   model.prepare();
   model.def.SetDorvatIDs();
   Dorvat solver(model.def);
-  solver.BestSolution.allocate(2);  // no column for y
+  double values[2] = {};
+  solver.BestSolution.bindZeroFilled(values, 2);  // no column for y
   SolutionGenerator generator(model.def, 0.01);
   expectEngineError([&] { generator.getSolution(solver); }, -10000,
                     "Internal Vantorel Error. (CSolutionGenerator: no LP value for the variable y)");
