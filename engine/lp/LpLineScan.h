@@ -18,6 +18,16 @@ namespace vantorel::lpscan {
 
 int countNegligible(const double* line, const int* marks, int first, int last, double zero);
 
+// countNegligible(rows + lines[k] * stride, nullptr, first, last, zero) for k = 0..count - 1,
+// into counts[k]: the negligible cells of several rows of a tableau in one call. The AVX2
+// variant takes two rows side by side, so that the loads of both are under way together.
+void countNegligibleRows(const double* rows, std::int64_t stride, const int* lines, int count, int first,
+                         int last, double zero, int* counts);
+void countNegligibleRowsBaseline(const double* rows, std::int64_t stride, const int* lines, int count,
+                                 int first, int last, double zero, int* counts);
+void countNegligibleRowsAvx2(const double* rows, std::int64_t stride, const int* lines, int count, int first,
+                             int last, double zero, int* counts);
+
 // The variants themselves, for the tests that compare them with the scalar loop: the baseline
 // (SSE2 on x86-64, plain scalar elsewhere) and AVX2, which may only be called when the
 // processor supports it (lprowupdate::avx2Supported()).
@@ -94,5 +104,20 @@ void scoreColumnsAvx2(const double* line, std::int64_t stride, int first, int la
 int largestAt(const double* line, const int* columns, int count, double floor);
 int largestAtBaseline(const double* line, const int* columns, int count, double floor);
 int largestAtAvx2(const double* line, const int* columns, int count, double floor);
+
+// The smallest cell of each of eight lanes: lane l of cells[0..count - 1] holds the cells
+// l, l + 8, l + 16, ... of the first count - count % 8 cells (the last count % 8 take no part),
+// and minima[l] is what a loop leaves that takes a cell x when x < m, from m = +infinity on
+// (so a NaN never enters, and of equal cells the first stays). One variant for every
+// processor: the baseline (SSE2 on x86-64) gives it with two lanes per instruction.
+void laneMinima(const double* cells, int count, double* minima);
+
+// The positions c of first..last, in increasing order, whose cell lies below limit and at or
+// below bound, line[c] < limit and line[c] <= bound (never for a NaN), written to
+// list[0..result - 1]; list has room for last - first + 1 positions. The AVX2 variant tests
+// four cells per step and reads the positions off the bits of 64 at a time.
+int listBelow(const double* line, int first, int last, double limit, double bound, int* list);
+int listBelowBaseline(const double* line, int first, int last, double limit, double bound, int* list);
+int listBelowAvx2(const double* line, int first, int last, double limit, double bound, int* list);
 
 }  // namespace vantorel::lpscan

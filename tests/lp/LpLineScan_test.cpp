@@ -73,6 +73,44 @@ TEST(LpLineScan, EveryVariantCountsWhatTheScalarLoopCounts) {
   EXPECT_GT(cases, 10000);
 }
 
+TEST(LpLineScan, RowCountsOfEveryVariantAreThoseOfTheScalarLoop) {
+  using Variant = void (*)(const double*, std::int64_t, const int*, int, int, int, double, int*);
+  std::vector<std::pair<const char*, Variant>> variants = {{"baseline", lpscan::countNegligibleRowsBaseline},
+                                                           {"dispatched", lpscan::countNegligibleRows}};
+  if (lprowupdate::avx2Supported()) variants.push_back({"avx2", lpscan::countNegligibleRowsAvx2});
+  NumberEngine draw(47);
+  int cases = 0;
+  for (const std::int64_t stride : {23, 64}) {
+    const int rows = 12;
+    std::vector<double> cells(static_cast<std::size_t>(stride * rows));
+    for (double& x : cells) x = drawnCell(draw, 0.6);
+    for (int round = 0; round < 60; ++round) {
+      // Up to nine rows in any order, some met twice, over columns first..last of the stride.
+      const int count = draw.discreteUniform(0, 9);
+      std::vector<int> lines(static_cast<std::size_t>(count) + 1);
+      for (int& l : lines) l = draw.discreteUniform(0, rows - 1);
+      const int first = draw.discreteUniform(0, 5);
+      const int last = draw.discreteUniform(first - 1, static_cast<int>(stride) - 1);
+      const double zero = round % 4 == 0 ? 0.0 : 1e-3;
+      std::vector<double> line;
+      for (const auto& [name, variant] : variants) {
+        std::vector<int> counts(static_cast<std::size_t>(count) + 1, -1);
+        variant(cells.data(), stride, lines.data(), count, first, last, zero, counts.data());
+        for (int k = 0; k < count; ++k) {
+          const std::size_t at = static_cast<std::size_t>(lines[static_cast<std::size_t>(k)] * stride);
+          line.assign(cells.begin() + static_cast<std::ptrdiff_t>(at),
+                      cells.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(stride)));
+          EXPECT_EQ(counts[static_cast<std::size_t>(k)], referenceCount(line, nullptr, first, last, zero))
+              << name << ", row " << k << " of " << count << ", columns " << first << ".." << last;
+          ++cases;
+        }
+        EXPECT_EQ(counts[static_cast<std::size_t>(count)], -1) << name << ": a count past the rows";
+      }
+    }
+  }
+  EXPECT_GT(cases, 500);
+}
+
 TEST(LpLineScan, ColumnCountOfEveryVariantIsThatOfTheScalarLoop) {
   using Variant = int (*)(const double*, std::int64_t, int, double);
   std::vector<std::pair<const char*, Variant>> variants = {
@@ -371,6 +409,77 @@ TEST(LpLineScan, LargestMagnitudeOfEveryVariantIsAtThePlainLoopsPosition) {
   }
   EXPECT_GT(cases, 1000);
   EXPECT_GT(found, cases / 6);
+}
+
+TEST(LpLineScan, LaneMinimaAreThoseOfThePlainLoop) {
+  NumberEngine draw(67);
+  int cases = 0;
+  for (int count = 0; count <= 41; ++count) {
+    for (int round = 0; round < 12; ++round) {
+      // Room for the cells at any offset from the block's start, so that no alignment of the
+      // vector's storage changes what is read.
+      std::vector<double> cells(static_cast<std::size_t>(count) + 8);
+      const bool fewValues = round % 3 == 0;
+      for (double& x : cells) x = fewValues ? (draw.discreteUniform(0, 2) - 1.0) * 0.0 : drawnCell(draw, 0.4);
+      const int offset = draw.discreteUniform(0, 7);
+      ASSERT_LE(static_cast<std::size_t>(offset + count), cells.size());
+      const double* at = cells.data() + offset;
+      double expected[8];
+      for (double& m : expected) m = std::numeric_limits<double>::infinity();
+      for (int i = 0; i < count - count % 8; ++i)
+        expected[i % 8] = at[i] < expected[i % 8] ? at[i] : expected[i % 8];
+      double minima[8];
+      lpscan::laneMinima(at, count, minima);
+      for (int l = 0; l < 8; ++l) {
+        // Bit for bit: of equal cells (both zeros among them) the first stays.
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(minima[l]), std::bit_cast<std::uint64_t>(expected[l]))
+            << "count " << count << ", lane " << l;
+        ++cases;
+      }
+    }
+  }
+  EXPECT_GT(cases, 3000);
+}
+
+TEST(LpLineScan, CellsBelowOfEveryVariantAreThoseOfThePlainLoop) {
+  using Variant = int (*)(const double*, int, int, double, double, int*);
+  std::vector<std::pair<const char*, Variant>> variants = {{"baseline", lpscan::listBelowBaseline},
+                                                           {"dispatched", lpscan::listBelow}};
+  if (lprowupdate::avx2Supported()) variants.push_back({"avx2", lpscan::listBelowAvx2});
+  NumberEngine draw(71);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  int cases = 0, listedAny = 0;
+  for (int length = 0; length <= 150; length += 1 + length / 10) {
+    for (int round = 0; round < 8; ++round) {
+      const int first = draw.discreteUniform(0, 3);
+      const int last = first + length - 1;
+      std::vector<double> line(static_cast<std::size_t>(first + length) + 1);
+      for (double& x : line) x = drawnCell(draw, 0.3);
+      for (const auto& [limit, bound] :
+           {std::pair{0.0, inf}, std::pair{-1e-9, -0.3}, std::pair{-0.0, 0.0}, std::pair{0.2, -0.1},
+            std::pair{nan, 0.0}, std::pair{0.0, nan}, std::pair{inf, inf}}) {
+        std::vector<int> expected;
+        for (int c = first; c <= last; ++c)
+          if (line[static_cast<std::size_t>(c)] < limit && line[static_cast<std::size_t>(c)] <= bound)
+            expected.push_back(c);
+        listedAny += expected.empty() ? 0 : 1;
+        for (const auto& [name, variant] : variants) {
+          // One slot more than the positions, to catch a write past the room promised.
+          std::vector<int> list(static_cast<std::size_t>(length) + 1, -7);
+          const int count = variant(line.data(), first, last, limit, bound, list.data());
+          ASSERT_EQ(count, static_cast<int>(expected.size()))
+              << name << ", columns " << first << ".." << last << ", limit " << limit << ", bound " << bound;
+          for (int h = 0; h < count; ++h)
+            EXPECT_EQ(list[static_cast<std::size_t>(h)], expected[static_cast<std::size_t>(h)]) << name;
+          EXPECT_EQ(list[static_cast<std::size_t>(length)], -7) << name << ", length " << length;
+          ++cases;
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 1000);
+  EXPECT_GT(listedAny, cases / 6);
 }
 
 TEST(LpLineScan, EmptyRangeCountsNothing) {
