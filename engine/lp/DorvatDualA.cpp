@@ -234,12 +234,15 @@ void Dorvat::dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURH
   int irTabu = IRTABU;
   // A screened row's offer to the running results: the least violation, and the least among
   // the rows whose variable is not tabu.
-  auto offer = [&](int i, int v, double offered) {
-    rhsMin = nanMin(rhsMin, offered);
+  auto offerTabu = [&](int i, int v, double offered) {
     if (offered < tabuRhs && (TABU[v] <= NPIVRUN || CNGBASIS[v] <= SMALLCHANGE)) {
       tabuRhs = offered;
       irTabu = i;
     }
+  };
+  auto offer = [&](int i, int v, double offered) {
+    rhsMin = nanMin(rhsMin, offered);
+    offerTabu(i, v, offered);
   };
   // The violated rows with their violations, in row order, for the row choice that follows.
   if (screenedRows_.size() < static_cast<std::size_t>(MM)) {
@@ -267,11 +270,32 @@ void Dorvat::dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURH
   listed = lpscan::listViolatedRows(tp + 1, stride, 2, MM, ilist, tub, rangeCount, {tolRhs, pzero3, kHalfInf},
                                     listedRow, listedViolation);
   if (listed >= 0) {
-    for (int k = 0; k < listed; ++k) {
-      const int i = listedRow[k];
-      const int v = ilist[i];
-      const double offered = listedViolation[k];
-      offer(i, v, offered);
+    if (tolRhs >= 0) {
+      // Every listed violation lies below -TOLRHS <= 0, so none is NaN or a zero, and on such
+      // values nanMin is the plain minimum, whatever order it takes them in: the least of them
+      // is found without the running tests (in four independent chains), and the rows' offers
+      // only feed the tabu result.
+      constexpr double kNone = std::numeric_limits<double>::infinity();
+      double least0 = kNone, least1 = kNone, least2 = kNone, least3 = kNone;
+      int k = 0;
+      for (; k + 3 < listed; k += 4) {
+        least0 = listedViolation[k] < least0 ? listedViolation[k] : least0;
+        least1 = listedViolation[k + 1] < least1 ? listedViolation[k + 1] : least1;
+        least2 = listedViolation[k + 2] < least2 ? listedViolation[k + 2] : least2;
+        least3 = listedViolation[k + 3] < least3 ? listedViolation[k + 3] : least3;
+      }
+      for (; k < listed; ++k) least0 = listedViolation[k] < least0 ? listedViolation[k] : least0;
+      least0 = least1 < least0 ? least1 : least0;
+      least2 = least3 < least2 ? least3 : least2;
+      rhsMin = nanMin(rhsMin, least2 < least0 ? least2 : least0);
+      for (k = 0; k < listed; ++k) offerTabu(listedRow[k], ilist[listedRow[k]], listedViolation[k]);
+    } else {
+      for (int k = 0; k < listed; ++k) {
+        const int i = listedRow[k];
+        const int v = ilist[i];
+        const double offered = listedViolation[k];
+        offer(i, v, offered);
+      }
     }
     writeBack();
     return;
