@@ -267,28 +267,17 @@ void Dorvat::dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURH
   // +infinity, which changes neither, and the violated rows are taken in row order. Otherwise
   // the scan says so, having read no range outside, and the loop below screens every row.
   const int rangeCount = static_cast<int>(std::min<std::int64_t>(tubSize, std::numeric_limits<int>::max()));
+  double least = 0.0;
   listed = lpscan::listViolatedRows(tp + 1, stride, 2, MM, ilist, tub, rangeCount, {tolRhs, pzero3, kHalfInf},
-                                    listedRow, listedViolation);
+                                    listedRow, listedViolation, &least);
   if (listed >= 0) {
     if (tolRhs >= 0) {
       // Every listed violation lies below -TOLRHS <= 0, so none is NaN or a zero, and on such
-      // values nanMin is the plain minimum, whatever order it takes them in: the least of them
-      // is found without the running tests (in four independent chains), and the rows' offers
-      // only feed the tabu result.
-      constexpr double kNone = std::numeric_limits<double>::infinity();
-      double least0 = kNone, least1 = kNone, least2 = kNone, least3 = kNone;
-      int k = 0;
-      for (; k + 3 < listed; k += 4) {
-        least0 = listedViolation[k] < least0 ? listedViolation[k] : least0;
-        least1 = listedViolation[k + 1] < least1 ? listedViolation[k + 1] : least1;
-        least2 = listedViolation[k + 2] < least2 ? listedViolation[k + 2] : least2;
-        least3 = listedViolation[k + 3] < least3 ? listedViolation[k + 3] : least3;
-      }
-      for (; k < listed; ++k) least0 = listedViolation[k] < least0 ? listedViolation[k] : least0;
-      least0 = least1 < least0 ? least1 : least0;
-      least2 = least3 < least2 ? least3 : least2;
-      rhsMin = nanMin(rhsMin, least2 < least0 ? least2 : least0);
-      for (k = 0; k < listed; ++k) offerTabu(listedRow[k], ilist[listedRow[k]], listedViolation[k]);
+      // values nanMin is the plain minimum, whatever order it takes them in: the least of them,
+      // which the scan has found, is the running minimum's end, and the rows' offers only feed
+      // the tabu result.
+      rhsMin = nanMin(rhsMin, least);
+      for (int k = 0; k < listed; ++k) offerTabu(listedRow[k], ilist[listedRow[k]], listedViolation[k]);
     } else {
       for (int k = 0; k < listed; ++k) {
         const int i = listedRow[k];

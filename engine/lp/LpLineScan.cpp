@@ -26,7 +26,7 @@ inline int scalarCount(const double* line, const int* marks, int c, int last, do
 // Branch free: each row is written to the next slot, which the count keeps or moves past.
 inline int scalarViolatedRows(const double* column, std::int64_t stride, int i, int last, const int* vars,
                               const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
-                              double* violations, int listed) {
+                              double* violations, int listed, double& least) {
   for (; i <= last; ++i) {
     if (static_cast<unsigned>(vars[i]) >= static_cast<unsigned>(rangeCount)) return -1;
     const double x = column[i * stride];
@@ -38,9 +38,11 @@ inline int scalarViolatedRows(const double* column, std::int64_t stride, int i, 
     const double aboveBy =
         std::bit_cast<double>(std::bit_cast<std::uint64_t>(range) & (0 - std::uint64_t{effective})) - x;
     const bool violated = below | (above & bounded & (aboveBy < -screen.tolRhs));
+    const double w = below ? x : aboveBy;
     rows[listed] = i;
-    violations[listed] = below ? x : aboveBy;
+    violations[listed] = w;
     listed += violated ? 1 : 0;
+    least = violated && w < least ? w : least;
   }
   return listed;
 }
@@ -263,7 +265,7 @@ __attribute__((target("avx2"))) void countNegligibleRowsAvx2(const double* rows,
 __attribute__((target("avx2"))) int listViolatedRowsAvx2(const double* column, std::int64_t stride, int first,
                                                          int last, const int* vars, const double* ranges,
                                                          int rangeCount, const RowScreen& screen, int* rows,
-                                                         double* violations) {
+                                                         double* violations, double* least) {
   const __m256d lowLimit = _mm256_set1_pd(-screen.tolRhs);
   const __m256d highLimit = _mm256_set1_pd(screen.tolRhs);
   const __m256d halfInf = _mm256_set1_pd(screen.halfInf);
@@ -272,6 +274,10 @@ __attribute__((target("avx2"))) int listViolatedRowsAvx2(const double* column, s
   // below rangeCount (rangeCount >= 0).
   const __m128i belowFirst = _mm_set1_epi32(-1);
   const __m128i count = _mm_set1_epi32(rangeCount);
+  // Each lane's least violation (+infinity for a row that is not violated): _mm256_min_pd(w, m)
+  // is w < m ? w : m, the loop's step.
+  const __m256d none = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+  __m256d leastLanes = none;
   int listed = 0;
   int i = first;
   for (; i + 3 <= last; i += 4) {
@@ -294,16 +300,24 @@ __attribute__((target("avx2"))) int listViolatedRowsAvx2(const double* column, s
     // written to the next slot, which its bit keeps or moves past. The slot is at most the
     // row's own place in first..last, so it lies inside the lists.
     const unsigned bits = static_cast<unsigned>(_mm256_movemask_pd(violated));
+    const __m256d wv = _mm256_blendv_pd(aboveBy, x, below);
+    leastLanes = _mm256_min_pd(_mm256_blendv_pd(none, wv, violated), leastLanes);
     alignas(32) double w[4];
-    _mm256_store_pd(w, _mm256_blendv_pd(aboveBy, x, below));
+    _mm256_store_pd(w, wv);
     for (int r = 0; r < 4; ++r) {
       rows[listed] = i + r;
       violations[listed] = w[r];
       listed += static_cast<int>((bits >> r) & 1U);
     }
   }
-  return scalarViolatedRows(column, stride, i, last, vars, ranges, rangeCount, screen, rows, violations,
-                            listed);
+  alignas(32) double lanes[4];
+  _mm256_store_pd(lanes, leastLanes);
+  double m = lanes[0];
+  for (int lane = 1; lane < 4; ++lane) m = lanes[lane] < m ? lanes[lane] : m;
+  const int result = scalarViolatedRows(column, stride, i, last, vars, ranges, rangeCount, screen, rows,
+                                        violations, listed, m);
+  *least = m;
+  return result;
 }
 
 // One lane per column; the lanes beyond count read the first column's cells and are dropped.
@@ -391,9 +405,10 @@ void scoreColumnsAvx2(const double* line, std::int64_t stride, int first, int la
 
 int listViolatedRowsAvx2(const double* column, std::int64_t stride, int first, int last, const int* vars,
                          const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
-                         double* violations) {
+                         double* violations, double* least) {
+  *least = std::numeric_limits<double>::infinity();
   return scalarViolatedRows(column, stride, first, last, vars, ranges, rangeCount, screen, rows, violations,
-                            0);
+                            0, *least);
 }
 
 int countNegligibleBaseline(const double* line, const int* marks, int first, int last, double zero) {
@@ -418,19 +433,20 @@ void countNegligibleRowsAvx2(const double* rows, std::int64_t stride, const int*
 
 int listViolatedRowsBaseline(const double* column, std::int64_t stride, int first, int last, const int* vars,
                              const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
-                             double* violations) {
+                             double* violations, double* least) {
+  *least = std::numeric_limits<double>::infinity();
   return scalarViolatedRows(column, stride, first, last, vars, ranges, rangeCount, screen, rows, violations,
-                            0);
+                            0, *least);
 }
 
 int listViolatedRows(const double* column, std::int64_t stride, int first, int last, const int* vars,
                      const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
-                     double* violations) {
+                     double* violations, double* least) {
   if (lprowupdate::avx2Supported())
     return listViolatedRowsAvx2(column, stride, first, last, vars, ranges, rangeCount, screen, rows,
-                                violations);
+                                violations, least);
   return listViolatedRowsBaseline(column, stride, first, last, vars, ranges, rangeCount, screen, rows,
-                                  violations);
+                                  violations, least);
 }
 
 void scoreColumnsBaseline(const double* line, std::int64_t stride, int first, int last, const int* columns,

@@ -48,19 +48,22 @@ int countSignificantInColumnBaseline(const double* column, std::int64_t stride, 
 // last - first + 1 rows, and the slots past the result are scratch); the result is their number, or -1
 // when some vars[i] lies outside 0..rangeCount - 1 (the lists then hold nothing of use, and
 // no range outside was read). Each violation is the one subtraction of the scalar loop, and
-// every comparison is false on a NaN, in every variant.
+// every comparison is false on a NaN, in every variant. *least is the least listed violation
+// (+infinity when none is listed), as a loop finds it that takes a violation when it lies below
+// the least so far; a violation is never NaN, and the variants, which may take the rows in
+// another order, give the same value bit for bit unless zeros of both signs are listed.
 struct RowScreen {
   double tolRhs, effectiveRange, halfInf;
 };
 int listViolatedRows(const double* column, std::int64_t stride, int first, int last, const int* vars,
                      const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
-                     double* violations);
+                     double* violations, double* least);
 int listViolatedRowsBaseline(const double* column, std::int64_t stride, int first, int last, const int* vars,
                              const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
-                             double* violations);
+                             double* violations, double* least);
 int listViolatedRowsAvx2(const double* column, std::int64_t stride, int first, int last, const int* vars,
                          const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
-                         double* violations);
+                         double* violations, double* least);
 
 // The primal ratio test's cells of rows first..last: with a = column[i * stride] and
 // b = rhs[i * stride], a row limits when a > tolPiv, or when a < -tolPiv and its variable's

@@ -168,7 +168,7 @@ int referenceViolatedRows(const std::vector<double>& cells, std::int64_t stride,
 
 TEST(LpLineScan, ViolatedRowsOfEveryVariantAreThoseOfTheScalarLoop) {
   using Variant = int (*)(const double*, std::int64_t, int, int, const int*, const double*, int,
-                          const lpscan::RowScreen&, int*, double*);
+                          const lpscan::RowScreen&, int*, double*, double*);
   std::vector<std::pair<const char*, Variant>> variants = {{"baseline", lpscan::listViolatedRowsBaseline},
                                                            {"dispatched", lpscan::listViolatedRows}};
   if (lprowupdate::avx2Supported()) variants.push_back({"avx2", lpscan::listViolatedRowsAvx2});
@@ -221,16 +221,32 @@ TEST(LpLineScan, ViolatedRowsOfEveryVariantAreThoseOfTheScalarLoop) {
           for (const auto& [name, variant] : variants) {
             std::vector<int> rows(vars.size(), -1);
             std::vector<double> violations(vars.size());
+            double least = -1.0;
             ASSERT_EQ(variant(cells.data(), stride, first, last, someOutside.data(), ranges.data(),
-                              rangeCount, screen, rows.data(), violations.data()),
+                              rangeCount, screen, rows.data(), violations.data(), &least),
                       expected)
                 << name << ", stride " << stride << ", rows " << first << ".." << last << ", tolRhs "
                 << screen.tolRhs << ", outside " << outside;
+            // The least violation, as the running loop over the list finds it; bit for bit unless
+            // zeros of both signs are listed (then equal).
+            double expectedLeast = std::numeric_limits<double>::infinity();
+            bool zeros = false;
             for (int k = 0; k < expected; ++k) {
+              const double w = expectedViolations[static_cast<std::size_t>(k)];
               EXPECT_EQ(rows[static_cast<std::size_t>(k)], expectedRows[static_cast<std::size_t>(k)]) << name;
               EXPECT_EQ(std::bit_cast<std::uint64_t>(violations[static_cast<std::size_t>(k)]),
-                        std::bit_cast<std::uint64_t>(expectedViolations[static_cast<std::size_t>(k)]))
+                        std::bit_cast<std::uint64_t>(w))
                   << name << ", row " << expectedRows[static_cast<std::size_t>(k)];
+              expectedLeast = w < expectedLeast ? w : expectedLeast;
+              zeros = zeros || w == 0.0;
+            }
+            if (expected >= 0) {
+              EXPECT_EQ(least, expectedLeast)
+                  << name << ", stride " << stride << ", rows " << first << ".." << last;
+              if (!zeros) {
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(least), std::bit_cast<std::uint64_t>(expectedLeast))
+                    << name;
+              }
             }
             ++cases;
           }
