@@ -55,8 +55,13 @@ constexpr int kVectorElementSearch = 8;
 }  // namespace
 
 void Dorvat::complementRow(int r, int v) {
-  for (int c = 2; c <= NN; ++c) t(r, c) = -t(r, c);
-  t(r, 1) = TUB[v] - t(r, 1);
+  // Row r's columns 1..NN, checked once (the first and the last cell the loop and t(r, 1)
+  // touch).
+  const std::int64_t at = std::int64_t{r} * N2;
+  const int nn = NN;
+  double* row = T.checkedRange(at + 1, at + std::max(nn, 1)) + at;
+  for (int c = 2; c <= nn; ++c) row[c] = -row[c];
+  row[1] = TUB[v] - row[1];
   KSIGN[v] = -KSIGN[v];
 }
 
