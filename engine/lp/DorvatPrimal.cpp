@@ -91,21 +91,7 @@ struct Candidates {
 constexpr int kBoundedScan = 32;
 
 void offerToFiveSlots(Candidates& candidates, const double* costs, int nn) {
-  double m[8];
-  lpscan::laneMinima(costs + 2, nn - 1, m);
-  // The fifth smallest of the eight by a sorting network (no NaN among them: a lane minimum is
-  // a cell below +infinity or +infinity itself).
-  auto order = [&m](int a, int b) {
-    const double low = m[b] < m[a] ? m[b] : m[a];
-    const double high = m[b] < m[a] ? m[a] : m[b];
-    m[a] = low;
-    m[b] = high;
-  };
-  static constexpr int kNetwork[19][2] = {{0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6},
-                                          {3, 7}, {0, 1}, {2, 3}, {4, 5}, {6, 7}, {2, 4}, {3, 5},
-                                          {1, 4}, {3, 6}, {1, 2}, {3, 4}, {5, 6}};
-  for (const auto& pair : kNetwork) order(pair[0], pair[1]);
-  const double bound = m[4];
+  const double bound = lpscan::fifthSmallestLaneMinimum(costs + 2, nn - 1);
   constexpr int kChunk = 64;
   int offered[kChunk];
   for (int first = 2; first <= nn; first += kChunk) {
@@ -482,10 +468,9 @@ void Dorvat::Primal0C() {
       const int high = *std::max_element(column, column + count);
       const double* tp = MM >= 2 ? T.checkedRange(2 * stride + low, MM * stride + high) : nullptr;
       if (count >= 3) {
-        // Four candidates in one pass of the scan module (as the lanes of one vector where the
-        // processor has AVX2), a fifth in a pass of its own.
-        lpscan::scoreColumns(tp, stride, 2, MM, column, std::min(count, 4), TOLPIV, entries, sum);
-        if (count == 5) scoreCandidateColumns<1>(tp, stride, MM, column + 4, TOLPIV, entries + 4, sum + 4);
+        // Up to five candidates in one pass of the scan module (four as the lanes of one vector
+        // where the processor has AVX2, a fifth beside them).
+        lpscan::scoreColumns(tp, stride, 2, MM, column, count, TOLPIV, entries, sum);
       } else {
         scoreCandidateColumns<2>(tp, stride, MM, column, TOLPIV, entries, sum);
       }

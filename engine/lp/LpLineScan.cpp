@@ -332,17 +332,35 @@ __attribute__((target("avx2"))) void scoreColumnsAvx2(const double* line, std::i
   const __m256d tv = _mm256_set1_pd(tol);
   __m256i e = _mm256_setzero_si256();
   __m256d s = _mm256_setzero_pd();
-  for (int i = first; i <= last; ++i) {
-    const double* row = line + i * stride;
-    const __m256d x = _mm256_and_pd(_mm256_set_pd(row[c3], row[c2], row[c1], row[c0]), absMask);
-    e = _mm256_sub_epi64(e, _mm256_castpd_si256(_mm256_cmp_pd(x, tv, _CMP_GT_OQ)));
-    s = _mm256_add_pd(s, x);
+  if (count > 4) {
+    // The fifth column's chain runs beside the vector's, in the same pass over the rows.
+    const int c4 = columns[4];
+    int e4 = 0;
+    double s4 = 0.0;
+    for (int i = first; i <= last; ++i) {
+      const double* row = line + i * stride;
+      const __m256d x = _mm256_and_pd(_mm256_set_pd(row[c3], row[c2], row[c1], row[c0]), absMask);
+      e = _mm256_sub_epi64(e, _mm256_castpd_si256(_mm256_cmp_pd(x, tv, _CMP_GT_OQ)));
+      s = _mm256_add_pd(s, x);
+      const double x4 = std::fabs(row[c4]);
+      e4 += x4 > tol ? 1 : 0;
+      s4 += x4;
+    }
+    entries[4] = e4;
+    sum[4] = s4;
+  } else {
+    for (int i = first; i <= last; ++i) {
+      const double* row = line + i * stride;
+      const __m256d x = _mm256_and_pd(_mm256_set_pd(row[c3], row[c2], row[c1], row[c0]), absMask);
+      e = _mm256_sub_epi64(e, _mm256_castpd_si256(_mm256_cmp_pd(x, tv, _CMP_GT_OQ)));
+      s = _mm256_add_pd(s, x);
+    }
   }
   alignas(32) long long counts[4];
   alignas(32) double sums[4];
   _mm256_store_si256(reinterpret_cast<__m256i*>(counts), e);
   _mm256_store_pd(sums, s);
-  for (int k = 0; k < count; ++k) {
+  for (int k = 0; k < count && k < 4; ++k) {
     entries[k] = static_cast<int>(counts[k]);
     sum[k] = sums[k];
   }
@@ -550,6 +568,40 @@ void laneMinima(const double* cells, int count, double* minima) {
     const double x = cells[i];
     minima[i % 8] = x < minima[i % 8] ? x : minima[i % 8];
   }
+#endif
+}
+
+double fifthSmallestLaneMinimum(const double* cells, int count) {
+  double m[8];
+  laneMinima(cells, count, m);
+#if defined(__x86_64__)
+  // _mm_min_sd(b, a) is b < a ? b : a and _mm_max_sd(a, b) is a > b ? a : b: each comparator
+  // puts the smaller first without a branch.
+  __m128d v[8];
+  for (int l = 0; l < 8; ++l) v[l] = _mm_set_sd(m[l]);
+  auto order = [&v](int a, int b) {
+    const __m128d low = _mm_min_sd(v[b], v[a]);
+    v[b] = _mm_max_sd(v[a], v[b]);
+    v[a] = low;
+  };
+#else
+  double* v = m;
+  auto order = [v](int a, int b) {
+    const double low = v[b] < v[a] ? v[b] : v[a];
+    v[b] = v[b] < v[a] ? v[a] : v[b];
+    v[a] = low;
+  };
+#endif
+  order(0, 2), order(1, 3), order(4, 6), order(5, 7);
+  order(0, 4), order(1, 5), order(2, 6), order(3, 7);
+  order(0, 1), order(2, 3), order(4, 5), order(6, 7);
+  order(2, 4), order(3, 5);
+  order(1, 4), order(3, 6);
+  order(1, 2), order(3, 4), order(5, 6);
+#if defined(__x86_64__)
+  return _mm_cvtsd_f64(v[4]);
+#else
+  return v[4];
 #endif
 }
 

@@ -86,12 +86,13 @@ bool ratioCellsAvx2(const double* column, const double* rhs, std::int64_t stride
                     const int* vars, const double* ranges, int rangeCount, const RatioScreen& screen,
                     double* ratio, double* magnitude);
 
-// The entries above tol and the sums of magnitudes of count (1 to 4) tableau columns over rows
+// The entries above tol and the sums of magnitudes of count (1 to 5) tableau columns over rows
 // first..last: for every row i in increasing order and every k < count, with
 // x = |line[i * stride + columns[k]]|, entries[k] counts x > tol (never for a NaN) and sum[k]
 // adds x, from +0 on, in row order, as one scalar loop per column adds it. The AVX2 variant
-// takes the columns as the lanes of one vector (one addition per lane and row, in row order),
-// so its sums are those of the scalar loops bit for bit.
+// takes the first four columns as the lanes of one vector (one addition per lane and row, in
+// row order) and a fifth in a scalar chain of the same pass, so its sums are those of the
+// scalar loops bit for bit.
 void scoreColumns(const double* line, std::int64_t stride, int first, int last, const int* columns, int count,
                   double tol, int* entries, double* sum);
 void scoreColumnsBaseline(const double* line, std::int64_t stride, int first, int last, const int* columns,
@@ -114,6 +115,9 @@ int largestAtAvx2(const double* line, const int* columns, int count, double floo
 // (so a NaN never enters, and of equal cells the first stays). One variant for every
 // processor: the baseline (SSE2 on x86-64) gives it with two lanes per instruction.
 void laneMinima(const double* cells, int count, double* minima);
+// The fifth smallest of laneMinima's eight minima (none of which is NaN), by a sorting network of
+// comparisons without branches; of equal minima (zeros of both signs) either may be given.
+double fifthSmallestLaneMinimum(const double* cells, int count);
 
 // The positions c of first..last, in increasing order, whose cell lies below limit and at or
 // below bound, line[c] < limit and line[c] <= bound (never for a NaN), written to

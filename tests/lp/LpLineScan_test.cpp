@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -353,13 +355,13 @@ TEST(LpLineScan, ColumnScoresOfEveryVariantAreThoseOfTheScalarLoops) {
         x = draw.getNextDouble() < 0.2
                 ? drawnCell(draw, 1.0)
                 : (draw.getNextDouble() - 0.5) * std::pow(10.0, draw.discreteUniform(-12, 12));
-      for (int count = 1; count <= 4; ++count) {
+      for (int count = 1; count <= 5; ++count) {
         // Drawn columns: distinct or repeated, in any order.
         std::vector<int> columns(static_cast<std::size_t>(count));
         for (int& c : columns) c = draw.discreteUniform(0, static_cast<int>(stride) - 1);
         for (const double tol : {1e-9, 0.0, std::numeric_limits<double>::quiet_NaN()}) {
-          int expectedEntries[4] = {};
-          double expectedSum[4] = {};
+          int expectedEntries[5] = {};
+          double expectedSum[5] = {};
           for (int k = 0; k < count; ++k)
             for (int i = first; i <= last; ++i) {
               const double x = std::fabs(
@@ -368,8 +370,8 @@ TEST(LpLineScan, ColumnScoresOfEveryVariantAreThoseOfTheScalarLoops) {
               expectedSum[k] += x;
             }
           for (const auto& [name, variant] : variants) {
-            int entries[4] = {-1, -1, -1, -1};
-            double sum[4] = {};
+            int entries[5] = {-1, -1, -1, -1, -1};
+            double sum[5] = {};
             variant(cells.data(), stride, first, last, columns.data(), count, tol, entries, sum);
             for (int k = 0; k < count; ++k) {
               EXPECT_EQ(entries[k], expectedEntries[k]) << name << ", column " << k << " of " << count;
@@ -452,6 +454,9 @@ TEST(LpLineScan, LaneMinimaAreThoseOfThePlainLoop) {
             << "count " << count << ", lane " << l;
         ++cases;
       }
+      // The fifth smallest of the eight (equal in value; of zeros either sign).
+      std::sort(std::begin(expected), std::end(expected));
+      EXPECT_EQ(lpscan::fifthSmallestLaneMinimum(at, count), expected[4]) << "count " << count;
     }
   }
   EXPECT_GT(cases, 3000);
