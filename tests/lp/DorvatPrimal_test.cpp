@@ -92,7 +92,7 @@ TEST(DorvatPrimal, SparserCandidateWithinAFactor70Enters) {
   }
 }
 
-TEST(DorvatPrimal, LongRowsPriceTheFiveMostNegativeCostsOfEqualCostsTheLowerColumn) {
+TEST(DorvatPrimal, LongRowsPriceTheFiveLeastCostsOfEqualCostsTheLowerColumn) {
   // Rows long enough for the pricing scan that offers only the costs that can reach its five
   // slots. Every column has one row entry; the columns marked sparse have a smaller one, so of
   // the candidates within a factor 70 the first sparse one in the list enters. Most columns
