@@ -258,7 +258,7 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
         scoredCount += window[i] <= k2 ? 1 : 0;
       }
       int zeros[kWindow];
-      lpscan::countNegligibleRows(rows, stride, scoredLines, scoredCount, 2, NN, ZEROINVERT, zeros);
+      lpscan::countNegligibleRows(rows, stride, scoredLines, scoredCount, nullptr, 2, NN, ZEROINVERT, zeros);
       for (int h = 0; h < scoredCount; ++h) lineZeros[scoredAt[h]] = zeros[h];
     }
     // By row, the cross columns are marked over their span (when a candidate first needs
@@ -266,8 +266,36 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
     // of one gathered cell per cross column. The count is the same as long as every cross
     // column is marked once: a column met twice (or a span the marks cannot hold) keeps the
     // gathered loop.
-    const int* marks = nullptr;
-    bool marked = false;
+    // The candidates that take a score over the cross columns, by row: marked once, they are
+    // counted in one call of the scan (their rows lie between the lines checked above).
+    int crossScore[kWindow] = {};
+    if (!byColumn && crossCount > 0) {
+      int needLines[kWindow];
+      int needAt[kWindow];
+      int needCount = 0;
+      for (int i = 0; i < count; ++i) {
+        needLines[needCount] = line[i];
+        needAt[needCount] = i;
+        needCount += window[i] <= k2 && (!lineFirst || lineZeros[i] != 0) ? 1 : 0;
+      }
+      if (needCount > 0) {
+        const int* marks = markCrossColumns(cross, crossCount, lowCross, highCross);
+        if (marks != nullptr) {
+          int scores[kWindow];
+          lpscan::countNegligibleRows(tp, stride, needLines, needCount, marks, static_cast<int>(lowCross),
+                                      static_cast<int>(highCross), ZEROINVERT, scores);
+          for (int h = 0; h < needCount; ++h) crossScore[needAt[h]] = scores[h];
+        } else {
+          for (int h = 0; h < needCount; ++h) {
+            const double* row = tp + needLines[h] * stride;
+            int score = 0;
+            for (int q = 1; q <= crossCount; ++q)
+              if (std::fabs(row[cross[q]]) < ZEROINVERT) ++score;
+            crossScore[needAt[h]] = score;
+          }
+        }
+      }
+    }
 
     // Candidates in window order; the best score restarts the tie list.
     int best = -1;
@@ -281,19 +309,8 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
         const double* column = tp + line[i];
         for (int q = 1; q <= crossCount; ++q)
           if (std::fabs(column[cross[q] * stride]) < ZEROINVERT) ++score;
-      } else if (!lineFirst || lineZeros[i] != 0) {
-        if (!marked) {
-          marks = markCrossColumns(cross, crossCount, lowCross, highCross);
-          marked = true;
-        }
-        const double* row = tp + line[i] * stride;
-        if (marks != nullptr) {
-          score = lpscan::countNegligible(row, marks, static_cast<int>(lowCross), static_cast<int>(highCross),
-                                          ZEROINVERT);
-        } else {
-          for (int q = 1; q <= crossCount; ++q)
-            if (std::fabs(row[cross[q]]) < ZEROINVERT) ++score;
-        }
+      } else {
+        score = crossScore[i];
       }
       if (score > best) {
         best = score;
@@ -324,7 +341,8 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
           highTied = std::max(highTied, tiedLines[i]);
         }
         const double* rows = T.checkedRange(lowTied * stride + 2, highTied * stride + NN);
-        lpscan::countNegligibleRows(rows, stride, tiedLines, tieCount, 2, NN, ZEROINVERT, tiedZeros + 1);
+        lpscan::countNegligibleRows(rows, stride, tiedLines, tieCount, nullptr, 2, NN, ZEROINVERT,
+                                    tiedZeros + 1);
       }
       int bestLine = -1;
       for (int i = 1; i <= tieCount; ++i) {

@@ -233,10 +233,11 @@ __attribute__((target("avx2"))) int countNegligibleAvx2(const double* line, cons
 
 // Two rows per step, each with its own count; a last odd row alone.
 __attribute__((target("avx2"))) void countNegligibleRowsAvx2(const double* rows, std::int64_t stride,
-                                                             const int* lines, int count, int first, int last,
-                                                             double zero, int* counts) {
+                                                             const int* lines, int count, const int* marks,
+                                                             int first, int last, double zero, int* counts) {
   const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
   const __m256d zv = _mm256_set1_pd(zero);
+  const __m128i none = _mm_setzero_si128();
   int k = 0;
   for (; k + 1 < count; k += 2) {
     const double* a = rows + lines[k] * stride;
@@ -244,20 +245,33 @@ __attribute__((target("avx2"))) void countNegligibleRowsAvx2(const double* rows,
     __m256i accA = _mm256_setzero_si256();
     __m256i accB = _mm256_setzero_si256();
     int c = first;
-    for (; c + 3 <= last; c += 4) {
-      const __m256d hitA = _mm256_cmp_pd(_mm256_and_pd(_mm256_loadu_pd(a + c), absMask), zv, _CMP_LT_OQ);
-      const __m256d hitB = _mm256_cmp_pd(_mm256_and_pd(_mm256_loadu_pd(b + c), absMask), zv, _CMP_LT_OQ);
-      accA = _mm256_sub_epi64(accA, _mm256_castpd_si256(hitA));
-      accB = _mm256_sub_epi64(accB, _mm256_castpd_si256(hitB));
+    if (marks == nullptr) {
+      for (; c + 3 <= last; c += 4) {
+        const __m256d hitA = _mm256_cmp_pd(_mm256_and_pd(_mm256_loadu_pd(a + c), absMask), zv, _CMP_LT_OQ);
+        const __m256d hitB = _mm256_cmp_pd(_mm256_and_pd(_mm256_loadu_pd(b + c), absMask), zv, _CMP_LT_OQ);
+        accA = _mm256_sub_epi64(accA, _mm256_castpd_si256(hitA));
+        accB = _mm256_sub_epi64(accB, _mm256_castpd_si256(hitB));
+      }
+    } else {
+      for (; c + 3 <= last; c += 4) {
+        // Four marks, each 0 or not, widened to 64-bit lanes of all ones (marked) or 0.
+        const __m128i unmarked =
+            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(marks + c)), none);
+        const __m256i marked = _mm256_cvtepi32_epi64(_mm_xor_si128(unmarked, _mm_set1_epi32(-1)));
+        const __m256d hitA = _mm256_cmp_pd(_mm256_and_pd(_mm256_loadu_pd(a + c), absMask), zv, _CMP_LT_OQ);
+        const __m256d hitB = _mm256_cmp_pd(_mm256_and_pd(_mm256_loadu_pd(b + c), absMask), zv, _CMP_LT_OQ);
+        accA = _mm256_sub_epi64(accA, _mm256_and_si256(_mm256_castpd_si256(hitA), marked));
+        accB = _mm256_sub_epi64(accB, _mm256_and_si256(_mm256_castpd_si256(hitB), marked));
+      }
     }
     const __m128i halfA = _mm_add_epi64(_mm256_castsi256_si128(accA), _mm256_extracti128_si256(accA, 1));
     const __m128i halfB = _mm_add_epi64(_mm256_castsi256_si128(accB), _mm256_extracti128_si256(accB, 1));
     const long long countA = _mm_cvtsi128_si64(halfA) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(halfA, halfA));
     const long long countB = _mm_cvtsi128_si64(halfB) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(halfB, halfB));
-    counts[k] = scalarCount(a, nullptr, c, last, zero, static_cast<int>(countA));
-    counts[k + 1] = scalarCount(b, nullptr, c, last, zero, static_cast<int>(countB));
+    counts[k] = scalarCount(a, marks, c, last, zero, static_cast<int>(countA));
+    counts[k + 1] = scalarCount(b, marks, c, last, zero, static_cast<int>(countB));
   }
-  if (k < count) counts[k] = countNegligibleAvx2(rows + lines[k] * stride, nullptr, first, last, zero);
+  if (k < count) counts[k] = countNegligibleAvx2(rows + lines[k] * stride, marks, first, last, zero);
 }
 
 // Four rows per step: the comparisons and the violation above the range lane by lane, the
@@ -441,10 +455,10 @@ int listBelowAvx2(const double* line, int first, int last, double limit, double 
   return scalarBelow(line, first, last, limit, bound, list, 0);
 }
 
-void countNegligibleRowsAvx2(const double* rows, std::int64_t stride, const int* lines, int count, int first,
-                             int last, double zero, int* counts) {
+void countNegligibleRowsAvx2(const double* rows, std::int64_t stride, const int* lines, int count,
+                             const int* marks, int first, int last, double zero, int* counts) {
   for (int k = 0; k < count; ++k)
-    counts[k] = scalarCount(rows + lines[k] * stride, nullptr, first, last, zero, 0);
+    counts[k] = scalarCount(rows + lines[k] * stride, marks, first, last, zero, 0);
 }
 
 #endif
@@ -528,17 +542,17 @@ int largestAt(const double* line, const int* columns, int count, double floor) {
 }
 
 void countNegligibleRowsBaseline(const double* rows, std::int64_t stride, const int* lines, int count,
-                                 int first, int last, double zero, int* counts) {
+                                 const int* marks, int first, int last, double zero, int* counts) {
   for (int k = 0; k < count; ++k)
-    counts[k] = countNegligibleBaseline(rows + lines[k] * stride, nullptr, first, last, zero);
+    counts[k] = countNegligibleBaseline(rows + lines[k] * stride, marks, first, last, zero);
 }
 
-void countNegligibleRows(const double* rows, std::int64_t stride, const int* lines, int count, int first,
-                         int last, double zero, int* counts) {
+void countNegligibleRows(const double* rows, std::int64_t stride, const int* lines, int count,
+                         const int* marks, int first, int last, double zero, int* counts) {
   if (lprowupdate::avx2Supported())
-    countNegligibleRowsAvx2(rows, stride, lines, count, first, last, zero, counts);
+    countNegligibleRowsAvx2(rows, stride, lines, count, marks, first, last, zero, counts);
   else
-    countNegligibleRowsBaseline(rows, stride, lines, count, first, last, zero, counts);
+    countNegligibleRowsBaseline(rows, stride, lines, count, marks, first, last, zero, counts);
 }
 
 int countNegligible(const double* line, const int* marks, int first, int last, double zero) {

@@ -18,15 +18,16 @@ namespace vantorel::lpscan {
 
 int countNegligible(const double* line, const int* marks, int first, int last, double zero);
 
-// countNegligible(rows + lines[k] * stride, nullptr, first, last, zero) for k = 0..count - 1,
-// into counts[k]: the negligible cells of several rows of a tableau in one call. The AVX2
-// variant takes two rows side by side, so that the loads of both are under way together.
-void countNegligibleRows(const double* rows, std::int64_t stride, const int* lines, int count, int first,
-                         int last, double zero, int* counts);
+// countNegligible(rows + lines[k] * stride, marks, first, last, zero) for k = 0..count - 1,
+// into counts[k]: the negligible cells of several rows of a tableau in one call (marks may be
+// nullptr, as there). The AVX2 variant takes two rows side by side, so that the loads of both
+// are under way together, and reads each step's marks once for both.
+void countNegligibleRows(const double* rows, std::int64_t stride, const int* lines, int count,
+                         const int* marks, int first, int last, double zero, int* counts);
 void countNegligibleRowsBaseline(const double* rows, std::int64_t stride, const int* lines, int count,
-                                 int first, int last, double zero, int* counts);
-void countNegligibleRowsAvx2(const double* rows, std::int64_t stride, const int* lines, int count, int first,
-                             int last, double zero, int* counts);
+                                 const int* marks, int first, int last, double zero, int* counts);
+void countNegligibleRowsAvx2(const double* rows, std::int64_t stride, const int* lines, int count,
+                             const int* marks, int first, int last, double zero, int* counts);
 
 // The variants themselves, for the tests that compare them with the scalar loop: the baseline
 // (SSE2 on x86-64, plain scalar elsewhere) and AVX2, which may only be called when the

@@ -76,7 +76,7 @@ TEST(LpLineScan, EveryVariantCountsWhatTheScalarLoopCounts) {
 }
 
 TEST(LpLineScan, RowCountsOfEveryVariantAreThoseOfTheScalarLoop) {
-  using Variant = void (*)(const double*, std::int64_t, const int*, int, int, int, double, int*);
+  using Variant = void (*)(const double*, std::int64_t, const int*, int, const int*, int, int, double, int*);
   std::vector<std::pair<const char*, Variant>> variants = {{"baseline", lpscan::countNegligibleRowsBaseline},
                                                            {"dispatched", lpscan::countNegligibleRows}};
   if (lprowupdate::avx2Supported()) variants.push_back({"avx2", lpscan::countNegligibleRowsAvx2});
@@ -86,6 +86,9 @@ TEST(LpLineScan, RowCountsOfEveryVariantAreThoseOfTheScalarLoop) {
     const int rows = 12;
     std::vector<double> cells(static_cast<std::size_t>(stride * rows));
     for (double& x : cells) x = drawnCell(draw, 0.6);
+    // Marks of several values: only 0 leaves a column out.
+    std::vector<int> marks(static_cast<std::size_t>(stride));
+    for (int& m : marks) m = draw.getNextDouble() < 0.4 ? 0 : draw.discreteUniform(-2, 3);
     for (int round = 0; round < 60; ++round) {
       // Up to nine rows in any order, some met twice, over columns first..last of the stride.
       const int count = draw.discreteUniform(0, 9);
@@ -94,16 +97,18 @@ TEST(LpLineScan, RowCountsOfEveryVariantAreThoseOfTheScalarLoop) {
       const int first = draw.discreteUniform(0, 5);
       const int last = draw.discreteUniform(first - 1, static_cast<int>(stride) - 1);
       const double zero = round % 4 == 0 ? 0.0 : 1e-3;
+      const int* m = round % 2 == 0 ? nullptr : marks.data();
       std::vector<double> line;
       for (const auto& [name, variant] : variants) {
         std::vector<int> counts(static_cast<std::size_t>(count) + 1, -1);
-        variant(cells.data(), stride, lines.data(), count, first, last, zero, counts.data());
+        variant(cells.data(), stride, lines.data(), count, m, first, last, zero, counts.data());
         for (int k = 0; k < count; ++k) {
           const std::size_t at = static_cast<std::size_t>(lines[static_cast<std::size_t>(k)] * stride);
           line.assign(cells.begin() + static_cast<std::ptrdiff_t>(at),
                       cells.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(stride)));
-          EXPECT_EQ(counts[static_cast<std::size_t>(k)], referenceCount(line, nullptr, first, last, zero))
-              << name << ", row " << k << " of " << count << ", columns " << first << ".." << last;
+          EXPECT_EQ(counts[static_cast<std::size_t>(k)], referenceCount(line, m, first, last, zero))
+              << name << ", row " << k << " of " << count << ", columns " << first << ".." << last
+              << (m != nullptr ? ", marked" : "");
           ++cases;
         }
         EXPECT_EQ(counts[static_cast<std::size_t>(count)], -1) << name << ": a count past the rows";
