@@ -261,13 +261,12 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
       lpscan::countNegligibleRows(rows, stride, scoredLines, scoredCount, nullptr, 2, NN, ZEROINVERT, zeros);
       for (int h = 0; h < scoredCount; ++h) lineZeros[scoredAt[h]] = zeros[h];
     }
-    // By row, the cross columns are marked over their span (when a candidate first needs
-    // them), so that a candidate row is scored in one contiguous pass over that span instead
-    // of one gathered cell per cross column. The count is the same as long as every cross
+    // By row, the cross columns are marked over their span (when some candidate needs them),
+    // so that the candidates that take a score over them are counted in contiguous passes over
+    // that span, in one call of the scan, instead of one gathered cell per cross column (their
+    // rows lie between the lines checked above). The count is the same as long as every cross
     // column is marked once: a column met twice (or a span the marks cannot hold) keeps the
     // gathered loop.
-    // The candidates that take a score over the cross columns, by row: marked once, they are
-    // counted in one call of the scan (their rows lie between the lines checked above).
     int crossScore[kWindow] = {};
     if (!byColumn && crossCount > 0) {
       int needLines[kWindow];
