@@ -234,12 +234,15 @@ void Dorvat::dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURH
   int irTabu = IRTABU;
   // A screened row's offer to the running results: the least violation, and the least among
   // the rows whose variable is not tabu.
-  auto offer = [&](int i, int v, double offered) {
-    rhsMin = nanMin(rhsMin, offered);
+  auto offerTabu = [&](int i, int v, double offered) {
     if (offered < tabuRhs && (TABU[v] <= NPIVRUN || CNGBASIS[v] <= SMALLCHANGE)) {
       tabuRhs = offered;
       irTabu = i;
     }
+  };
+  auto offer = [&](int i, int v, double offered) {
+    rhsMin = nanMin(rhsMin, offered);
+    offerTabu(i, v, offered);
   };
   // The violated rows with their violations, in row order, for the row choice that follows.
   if (screenedRows_.size() < static_cast<std::size_t>(MM)) {
@@ -264,14 +267,24 @@ void Dorvat::dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURH
   // +infinity, which changes neither, and the violated rows are taken in row order. Otherwise
   // the scan says so, having read no range outside, and the loop below screens every row.
   const int rangeCount = static_cast<int>(std::min<std::int64_t>(tubSize, std::numeric_limits<int>::max()));
+  double least = 0.0;
   listed = lpscan::listViolatedRows(tp + 1, stride, 2, MM, ilist, tub, rangeCount, {tolRhs, pzero3, kHalfInf},
-                                    listedRow, listedViolation);
+                                    listedRow, listedViolation, &least);
   if (listed >= 0) {
-    for (int k = 0; k < listed; ++k) {
-      const int i = listedRow[k];
-      const int v = ilist[i];
-      const double offered = listedViolation[k];
-      offer(i, v, offered);
+    if (tolRhs >= 0) {
+      // Every listed violation lies below -TOLRHS <= 0, so none is NaN or a zero, and on such
+      // values nanMin is the plain minimum, whatever order it takes them in: the least of them,
+      // which the scan has found, is the running minimum's end, and the rows' offers only feed
+      // the tabu result.
+      rhsMin = nanMin(rhsMin, least);
+      for (int k = 0; k < listed; ++k) offerTabu(listedRow[k], ilist[listedRow[k]], listedViolation[k]);
+    } else {
+      for (int k = 0; k < listed; ++k) {
+        const int i = listedRow[k];
+        const int v = ilist[i];
+        const double offered = listedViolation[k];
+        offer(i, v, offered);
+      }
     }
     writeBack();
     return;

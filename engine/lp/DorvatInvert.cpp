@@ -56,8 +56,13 @@ constexpr int kVectorElementSearch = 8;
 }  // namespace
 
 void Dorvat::complementRow(int r, int v) {
-  for (int c = 2; c <= NN; ++c) t(r, c) = -t(r, c);
-  t(r, 1) = TUB[v] - t(r, 1);
+  // Row r's columns 1..NN, checked once (the first and the last cell the loop and t(r, 1)
+  // touch).
+  const std::int64_t at = std::int64_t{r} * N2;
+  const int nn = NN;
+  double* row = T.checkedRange(at + 1, at + std::max(nn, 1)) + at;
+  for (int c = 2; c <= nn; ++c) row[c] = -row[c];
+  row[1] = TUB[v] - row[1];
   KSIGN[v] = -KSIGN[v];
 }
 
@@ -281,18 +286,55 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
         !byColumn && tiesLikely && NN > kWholeRowFirst && crossCount > 0 && lowCross >= 2 && highCross <= NN;
     int lineZeros[kWindow] = {};
     if (lineFirst) {
+      // The scored candidates' rows in one call of the scan (window order; a candidate beyond
+      // k2 is not scored and keeps its 0).
       const double* rows = T.checkedRange(lowLine * stride + 2, highLine * stride + NN);
-      for (int i = 0; i < count; ++i)
-        if (window[i] <= k2)
-          lineZeros[i] = lpscan::countNegligible(rows + line[i] * stride, nullptr, 2, NN, ZEROINVERT);
+      int scoredLines[kWindow];
+      int scoredAt[kWindow];
+      int scoredCount = 0;
+      for (int i = 0; i < count; ++i) {
+        scoredLines[scoredCount] = line[i];
+        scoredAt[scoredCount] = i;
+        scoredCount += window[i] <= k2 ? 1 : 0;
+      }
+      int zeros[kWindow];
+      lpscan::countNegligibleRows(rows, stride, scoredLines, scoredCount, nullptr, 2, NN, ZEROINVERT, zeros);
+      for (int h = 0; h < scoredCount; ++h) lineZeros[scoredAt[h]] = zeros[h];
     }
-    // By row, the cross columns are marked over their span (when a candidate first needs
-    // them), so that a candidate row is scored in one contiguous pass over that span instead
-    // of one gathered cell per cross column. The count is the same as long as every cross
+    // By row, the cross columns are marked over their span (when some candidate needs them),
+    // so that the candidates that take a score over them are counted in contiguous passes over
+    // that span, in one call of the scan, instead of one gathered cell per cross column (their
+    // rows lie between the lines checked above). The count is the same as long as every cross
     // column is marked once: a column met twice (or a span the marks cannot hold) keeps the
     // gathered loop.
-    const int* marks = nullptr;
-    bool marked = false;
+    int crossScore[kWindow] = {};
+    if (!byColumn && crossCount > 0) {
+      int needLines[kWindow];
+      int needAt[kWindow];
+      int needCount = 0;
+      for (int i = 0; i < count; ++i) {
+        needLines[needCount] = line[i];
+        needAt[needCount] = i;
+        needCount += window[i] <= k2 && (!lineFirst || lineZeros[i] != 0) ? 1 : 0;
+      }
+      if (needCount > 0) {
+        const int* marks = markCrossColumns(cross, crossCount, lowCross, highCross);
+        if (marks != nullptr) {
+          int scores[kWindow];
+          lpscan::countNegligibleRows(tp, stride, needLines, needCount, marks, static_cast<int>(lowCross),
+                                      static_cast<int>(highCross), ZEROINVERT, scores);
+          for (int h = 0; h < needCount; ++h) crossScore[needAt[h]] = scores[h];
+        } else {
+          for (int h = 0; h < needCount; ++h) {
+            const double* row = tp + needLines[h] * stride;
+            int score = 0;
+            for (int q = 1; q <= crossCount; ++q)
+              if (std::fabs(row[cross[q]]) < ZEROINVERT) ++score;
+            crossScore[needAt[h]] = score;
+          }
+        }
+      }
+    }
 
     // Candidates in window order; the best score restarts the tie list.
     int best = -1;
@@ -306,19 +348,8 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
         const double* column = tp + line[i];
         for (int q = 1; q <= crossCount; ++q)
           if (std::fabs(column[cross[q] * stride]) < ZEROINVERT) ++score;
-      } else if (!lineFirst || lineZeros[i] != 0) {
-        if (!marked) {
-          marks = markCrossColumns(cross, crossCount, lowCross, highCross);
-          marked = true;
-        }
-        const double* row = tp + line[i] * stride;
-        if (marks != nullptr) {
-          score = lpscan::countNegligible(row, marks, static_cast<int>(lowCross), static_cast<int>(highCross),
-                                          ZEROINVERT);
-        } else {
-          for (int q = 1; q <= crossCount; ++q)
-            if (std::fabs(row[cross[q]]) < ZEROINVERT) ++score;
-        }
+      } else {
+        score = crossScore[i];
       }
       if (score > best) {
         best = score;
@@ -338,6 +369,20 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
     int chosen = ties[1];
     int chosenIndex = tieIndex[1];  // index in the window of the chosen candidate
     if (tieCount > 1) {
+      // By row without the whole-row counts, the tied rows are counted in one call of the scan.
+      int tiedZeros[kMaxTies + 1] = {};
+      if (!lineFirst && !byColumn) {
+        int tiedLines[kMaxTies];
+        for (int i = 1; i <= tieCount; ++i) tiedLines[i - 1] = line[tieIndex[i]];
+        int lowTied = tiedLines[0], highTied = tiedLines[0];
+        for (int i = 1; i < tieCount; ++i) {
+          lowTied = std::min(lowTied, tiedLines[i]);
+          highTied = std::max(highTied, tiedLines[i]);
+        }
+        const double* rows = T.checkedRange(lowTied * stride + 2, highTied * stride + NN);
+        lpscan::countNegligibleRows(rows, stride, tiedLines, tieCount, nullptr, 2, NN, ZEROINVERT,
+                                    tiedZeros + 1);
+      }
       int bestLine = -1;
       for (int i = 1; i <= tieCount; ++i) {
         const int p = ties[i];
@@ -345,13 +390,12 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
         int zeros = 0;
         if (lineFirst) {
           zeros = lineZeros[tieIndex[i]];
-        } else if (byColumn) {
+        } else if (!byColumn) {
+          zeros = tiedZeros[i];
+        } else {
           const double* column = T.checkedRange(2 * stride + c, MM * stride + c) + c;
           for (int r = 2; r <= MM; ++r)
             if (std::fabs(column[r * stride]) < ZEROINVERT) ++zeros;
-        } else {
-          const double* row = T.checkedRange(c * stride + 2, c * stride + NN) + c * stride;
-          zeros = lpscan::countNegligible(row, nullptr, 2, NN, ZEROINVERT);
         }
         if (zeros > bestLine) {
           bestLine = zeros;
@@ -583,10 +627,31 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
       }
       row[1] = objective;
     } else {
-      // A column complemented back is complementColumn's work done in place: the tableau's
-      // rows 1..MM of columns 1..NN and the ranges are checked at the first such column.
+      // A column complemented back is complementColumn's work: its cells change sign and each
+      // row's column 1 adds the new cell times the range. Each row takes its columns in column
+      // order, as the pass column by column gives them, so the columns are gathered (a chunk
+      // at a time) and applied row by row, each row's cells read in one pass instead of one
+      // cache line per row and column. The tableau's rows 1..MM of columns 1..NN and the ranges
+      // are checked at the first such column.
       double* tp = nullptr;
       const double* tub = nullptr;
+      constexpr int kChunk = 64;
+      int columns[kChunk];
+      double ranges[kChunk];
+      int gathered = 0;
+      auto apply = [&] {
+        for (int r = 1; r <= mm; ++r) {
+          double* row = tp + r * stride;
+          double rhs = row[1];
+          for (int h = 0; h < gathered; ++h) {
+            const double cell = -row[columns[h]];
+            row[columns[h]] = cell;
+            rhs = rhs + cell * ranges[h];
+          }
+          row[1] = rhs;
+        }
+        gathered = 0;
+      };
       for (int c = 2; c <= nn; ++c) {
         const int j = jlist[c];
         if (locz[j] >= 1) {
@@ -596,15 +661,13 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
             tub = TUB.checkedRange(1, numv);
             if (mm >= 1) tp = T.checkedRange(stride + 1, mm * stride + nn);
           }
-          const double range = tub[j];
-          for (int r = 1; r <= mm; ++r) {
-            double* row = tp + r * stride;
-            row[c] = -row[c];
-            row[1] = row[1] + row[c] * range;
-          }
+          columns[gathered] = c;
+          ranges[gathered] = tub[j];
+          if (++gathered == kChunk) apply();
           ksign[j] = -ksign[j];
         }
       }
+      if (gathered > 0) apply();
     }
   }
   // 6. Rows: note the new basic variables, complement every basic variable back (one with an

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 
 #include "lp/Dorvat.h"
 #include "lp/LpLineScan.h"
@@ -43,7 +44,13 @@ struct Candidates {
   int column[kWide] = {};
   double cost[kWide];
 
-  Candidates(double startValue, int slots) : capacity(slots), start(startValue) {
+  Candidates(double startValue, int slots) { reset(startValue, slots); }
+  // Empty slots again, in place.
+  void reset(double startValue, int slots) {
+    capacity = slots;
+    filled = 0;
+    start = startValue;
+    for (int& c : column) c = 0;
     for (double& c : cost) c = startValue;
   }
   void offer(int j, double d) {
@@ -71,6 +78,38 @@ struct Candidates {
     cost[filled] = start;
   }
 };
+
+// The pricing scan of a five-slot list over columns 2..nn of row 1, offered only the costs that
+// can reach the slots. Eight cells, the smallest of each of eight lanes, lie at or below the
+// fifth smallest of them, the bound; so at least five costs do, and each of the five smallest
+// costs lies at or below it. The list offered the costs below its start value and at or below
+// the bound, in column order, therefore ends as the list offered every cost: the five smallest
+// below the start value, of equal costs the lower column first, and as many filled slots (five
+// when the bound lies below the start value, since five costs lie at or below it; otherwise
+// the same costs are offered). Whether a cost is offered follows no pattern a branch predictor
+// learns, and most costs of a long row are not.
+constexpr int kBoundedScan = 32;
+
+void offerToFiveSlots(Candidates& candidates, const double* costs, int nn) {
+  const double bound = lpscan::fifthSmallestLaneMinimum(costs + 2, nn - 1);
+  constexpr int kChunk = 64;
+  int offered[kChunk];
+  for (int first = 2; first <= nn; first += kChunk) {
+    const int count =
+        lpscan::listBelow(costs, first, std::min(nn, first + kChunk - 1), candidates.start, bound, offered);
+    for (int h = 0; h < count; ++h) candidates.offer(offered[h], costs[offered[h]]);
+  }
+#ifndef NDEBUG
+  // The list that every cost offered in column order gives.
+  Candidates plain(candidates.start, 5);
+  for (int j = 2; j <= nn; ++j) plain.offer(j, costs[j]);
+  bool same = plain.filled == candidates.filled;
+  for (int k = 0; k < 5; ++k)
+    same = same && plain.column[k] == candidates.column[k] &&
+           std::bit_cast<std::uint64_t>(plain.cost[k]) == std::bit_cast<std::uint64_t>(candidates.cost[k]);
+  if (!same) throw std::logic_error("The bounded pricing scan differs from the plain one");
+#endif
+}
 
 // The entries above tolPiv and the sums of magnitudes of `count` candidate columns over rows
 // 2..lastRow, each sum in row order as one loop per column adds it. The counts and sums live in
@@ -237,7 +276,22 @@ int Dorvat::primalRatioRow(const double* tp, int j, double& theta, double& large
     const int last = std::min(lastRow, first + kChunk - 1);
     if (everyRowListed && lpscan::ratioCells(tp + j, tp + 1, stride, first, last, ilist, tub, rangeCount,
                                              {tolPiv, kHalfInf}, ratios, magnitudes)) {
-      for (int i = first; i <= last; ++i) take(i, ratios[i - first], magnitudes[i - first]);
+      if (tolRat >= 0) {
+        // The limit only falls, so a row whose ratio is not below the limit so far plus TOLRAT
+        // (NaN included) is taken by neither test at its turn either: with TOLRAT >= 0 both
+        // tests' thresholds lie at or below that sum then. Four rows are passed over together
+        // when none of them is below it, which most rows of a long column are not.
+        int i = first;
+        for (; i + 3 <= last; i += 4) {
+          const double* r4 = ratios + (i - first);
+          const double above = limit + tolRat;
+          if (!((r4[0] < above) | (r4[1] < above) | (r4[2] < above) | (r4[3] < above))) continue;
+          for (int h = 0; h < 4; ++h) take(i + h, r4[h], magnitudes[i + h - first]);
+        }
+        for (; i <= last; ++i) take(i, ratios[i - first], magnitudes[i - first]);
+      } else {
+        for (int i = first; i <= last; ++i) take(i, ratios[i - first], magnitudes[i - first]);
+      }
       continue;
     }
     for (int i = first; i <= last; ++i) {
@@ -380,9 +434,13 @@ void Dorvat::Primal0C() {
     // 3. Pricing scan.
     // Row 1's columns 2..NN, checked once; JJ ends past the last column as the scan leaves it.
     if (!candidatesCurrent) {
-      candidates = Candidates(-TOLRHS, wideScan ? Candidates::kWide : 5);
+      candidates.reset(-TOLRHS, wideScan ? Candidates::kWide : 5);
       const double* costs = T.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + NN) + N2;
-      for (int j = 2; j <= NN; ++j) candidates.offer(j, costs[j]);
+      if (!wideScan && NN - 1 >= kBoundedScan) {
+        offerToFiveSlots(candidates, costs, NN);
+      } else {
+        for (int j = 2; j <= NN; ++j) candidates.offer(j, costs[j]);
+      }
       holdsEveryCandidate = candidates.filled < candidates.capacity;
     }
     JJ = NN + 1;
@@ -410,10 +468,9 @@ void Dorvat::Primal0C() {
       const int high = *std::max_element(column, column + count);
       const double* tp = MM >= 2 ? T.checkedRange(2 * stride + low, MM * stride + high) : nullptr;
       if (count >= 3) {
-        // Four candidates in one pass of the scan module (as the lanes of one vector where the
-        // processor has AVX2), a fifth in a pass of its own.
-        lpscan::scoreColumns(tp, stride, 2, MM, column, std::min(count, 4), TOLPIV, entries, sum);
-        if (count == 5) scoreCandidateColumns<1>(tp, stride, MM, column + 4, TOLPIV, entries + 4, sum + 4);
+        // Up to five candidates in one pass of the scan module (four as the lanes of one vector
+        // where the processor has AVX2, a fifth beside them).
+        lpscan::scoreColumns(tp, stride, 2, MM, column, count, TOLPIV, entries, sum);
       } else {
         scoreCandidateColumns<2>(tp, stride, MM, column, TOLPIV, entries, sum);
       }

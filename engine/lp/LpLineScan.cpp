@@ -26,7 +26,7 @@ inline int scalarCount(const double* line, const int* marks, int c, int last, do
 // Branch free: each row is written to the next slot, which the count keeps or moves past.
 inline int scalarViolatedRows(const double* column, std::int64_t stride, int i, int last, const int* vars,
                               const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
-                              double* violations, int listed) {
+                              double* violations, int listed, double& least) {
   for (; i <= last; ++i) {
     if (static_cast<unsigned>(vars[i]) >= static_cast<unsigned>(rangeCount)) return -1;
     const double x = column[i * stride];
@@ -38,9 +38,11 @@ inline int scalarViolatedRows(const double* column, std::int64_t stride, int i, 
     const double aboveBy =
         std::bit_cast<double>(std::bit_cast<std::uint64_t>(range) & (0 - std::uint64_t{effective})) - x;
     const bool violated = below | (above & bounded & (aboveBy < -screen.tolRhs));
+    const double w = below ? x : aboveBy;
     rows[listed] = i;
-    violations[listed] = below ? x : aboveBy;
+    violations[listed] = w;
     listed += violated ? 1 : 0;
+    least = violated && w < least ? w : least;
   }
   return listed;
 }
@@ -97,37 +99,90 @@ inline int scalarLargestAt(const double* line, const int* columns, int count, do
   return at;
 }
 
+inline int scalarBelow(const double* line, int c, int last, double limit, double bound, int* list,
+                       int listed) {
+  // Branch free: each position is written to the next slot, which the test keeps or moves past.
+  for (; c <= last; ++c) {
+    const double x = line[c];
+    list[listed] = c;
+    listed += (x < limit) & (x <= bound) ? 1 : 0;
+  }
+  return listed;
+}
+
 }  // namespace
 
 #if defined(__x86_64__)
 
-// Each lane keeps the largest of its positions, taking a magnitude only when it exceeds the
-// lane's (max(x, m) is x when x > m and m otherwise, a NaN x included), from floor on; the
-// lanes and the tail are combined the same way. The largest magnitude m is then one of the
-// cells, and the first position that holds it is the one the plain loop ends on.
+// Each lane keeps the largest magnitude of its positions (q = lane, lane + 4, ...) and where it
+// first met it, taking a magnitude only when it exceeds the lane's largest so far, from floor on
+// (as the plain loop does, so a NaN never enters). The plain loop's position holds the largest
+// magnitude of all, and it is the first of the lanes' positions that hold it; the positions past
+// the last full step come after all of those and are taken as the plain loop takes them.
 __attribute__((target("avx2"))) int largestAtAvx2(const double* line, const int* columns, int count,
                                                   double floor) {
   const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
   __m256d acc = _mm256_set1_pd(floor);
+  __m256d at = _mm256_set1_pd(-1.0);
+  __m256d position = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
+  const __m256d four = _mm256_set1_pd(4.0);
   int q = 0;
   for (; q + 3 < count; q += 4) {
     const __m256d x = _mm256_and_pd(
         _mm256_set_pd(line[columns[q + 3]], line[columns[q + 2]], line[columns[q + 1]], line[columns[q]]),
         absMask);
-    acc = _mm256_max_pd(x, acc);
+    const __m256d larger = _mm256_cmp_pd(x, acc, _CMP_GT_OQ);
+    acc = _mm256_blendv_pd(acc, x, larger);
+    at = _mm256_blendv_pd(at, position, larger);
+    position = _mm256_add_pd(position, four);
   }
   alignas(32) double lanes[4];
+  alignas(32) double lanePositions[4];
   _mm256_store_pd(lanes, acc);
-  double largest = lanes[0];
-  for (int lane = 1; lane < 4; ++lane) largest = lanes[lane] > largest ? lanes[lane] : largest;
+  _mm256_store_pd(lanePositions, at);
+  double largest = floor;
+  int found = -1;
+  for (int lane = 0; lane < 4; ++lane) {
+    // Positions are whole numbers below 2^31, exact as doubles.
+    const int p = static_cast<int>(lanePositions[lane]);
+    if (p < 0) continue;
+    if (lanes[lane] > largest || (lanes[lane] == largest && found >= 0 && p < found)) {
+      largest = lanes[lane];
+      found = p;
+    }
+  }
   for (; q < count; ++q) {
     const double x = std::fabs(line[columns[q]]);
-    largest = x > largest ? x : largest;
+    if (x > largest) {
+      largest = x;
+      found = q;
+    }
   }
-  if (!(largest > floor)) return -1;
-  for (int p = 0; p < count; ++p)
-    if (std::fabs(line[columns[p]]) == largest) return p;
-  return -1;
+  return found;
+}
+
+// Four cells per step give four bits of a 64-bit word; the word's set bits are then listed in
+// increasing order. Only the loop over the set bits branches, once per listed position.
+__attribute__((target("avx2"))) int listBelowAvx2(const double* line, int first, int last, double limit,
+                                                  double bound, int* list) {
+  const __m256d lv = _mm256_set1_pd(limit);
+  const __m256d bv = _mm256_set1_pd(bound);
+  int listed = 0;
+  int c = first;
+  while (c + 3 <= last) {
+    const int base = c;
+    std::uint64_t word = 0;
+    for (int shift = 0; shift < 64 && c + 3 <= last; shift += 4, c += 4) {
+      const __m256d x = _mm256_loadu_pd(line + c);
+      const __m256d hit = _mm256_and_pd(_mm256_cmp_pd(x, lv, _CMP_LT_OQ), _mm256_cmp_pd(x, bv, _CMP_LE_OQ));
+      word |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_pd(hit))) << shift;
+    }
+    while (word != 0) {
+      list[listed++] = base + std::countr_zero(word);
+      word &= word - 1;
+    }
+  }
+  return scalarBelow(line, c, last, limit, bound, list, listed);
 }
 
 int countNegligibleBaseline(const double* line, const int* marks, int first, int last, double zero) {
@@ -176,12 +231,55 @@ __attribute__((target("avx2"))) int countNegligibleAvx2(const double* line, cons
   return scalarCount(line, marks, c, last, zero, static_cast<int>(count));
 }
 
+// Two rows per step, each with its own count; a last odd row alone.
+__attribute__((target("avx2"))) void countNegligibleRowsAvx2(const double* rows, std::int64_t stride,
+                                                             const int* lines, int count, const int* marks,
+                                                             int first, int last, double zero, int* counts) {
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+  const __m256d zv = _mm256_set1_pd(zero);
+  const __m128i none = _mm_setzero_si128();
+  int k = 0;
+  for (; k + 1 < count; k += 2) {
+    const double* a = rows + lines[k] * stride;
+    const double* b = rows + lines[k + 1] * stride;
+    __m256i accA = _mm256_setzero_si256();
+    __m256i accB = _mm256_setzero_si256();
+    int c = first;
+    if (marks == nullptr) {
+      for (; c + 3 <= last; c += 4) {
+        const __m256d hitA = _mm256_cmp_pd(_mm256_and_pd(_mm256_loadu_pd(a + c), absMask), zv, _CMP_LT_OQ);
+        const __m256d hitB = _mm256_cmp_pd(_mm256_and_pd(_mm256_loadu_pd(b + c), absMask), zv, _CMP_LT_OQ);
+        accA = _mm256_sub_epi64(accA, _mm256_castpd_si256(hitA));
+        accB = _mm256_sub_epi64(accB, _mm256_castpd_si256(hitB));
+      }
+    } else {
+      for (; c + 3 <= last; c += 4) {
+        // Four marks, each 0 or not, widened to 64-bit lanes of all ones (marked) or 0.
+        const __m128i unmarked =
+            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(marks + c)), none);
+        const __m256i marked = _mm256_cvtepi32_epi64(_mm_xor_si128(unmarked, _mm_set1_epi32(-1)));
+        const __m256d hitA = _mm256_cmp_pd(_mm256_and_pd(_mm256_loadu_pd(a + c), absMask), zv, _CMP_LT_OQ);
+        const __m256d hitB = _mm256_cmp_pd(_mm256_and_pd(_mm256_loadu_pd(b + c), absMask), zv, _CMP_LT_OQ);
+        accA = _mm256_sub_epi64(accA, _mm256_and_si256(_mm256_castpd_si256(hitA), marked));
+        accB = _mm256_sub_epi64(accB, _mm256_and_si256(_mm256_castpd_si256(hitB), marked));
+      }
+    }
+    const __m128i halfA = _mm_add_epi64(_mm256_castsi256_si128(accA), _mm256_extracti128_si256(accA, 1));
+    const __m128i halfB = _mm_add_epi64(_mm256_castsi256_si128(accB), _mm256_extracti128_si256(accB, 1));
+    const long long countA = _mm_cvtsi128_si64(halfA) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(halfA, halfA));
+    const long long countB = _mm_cvtsi128_si64(halfB) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(halfB, halfB));
+    counts[k] = scalarCount(a, marks, c, last, zero, static_cast<int>(countA));
+    counts[k + 1] = scalarCount(b, marks, c, last, zero, static_cast<int>(countB));
+  }
+  if (k < count) counts[k] = countNegligibleAvx2(rows + lines[k] * stride, marks, first, last, zero);
+}
+
 // Four rows per step: the comparisons and the violation above the range lane by lane, the
 // lanes' verdicts as four bits, and only the violated rows listed (in order, from the bits).
 __attribute__((target("avx2"))) int listViolatedRowsAvx2(const double* column, std::int64_t stride, int first,
                                                          int last, const int* vars, const double* ranges,
                                                          int rangeCount, const RowScreen& screen, int* rows,
-                                                         double* violations) {
+                                                         double* violations, double* least) {
   const __m256d lowLimit = _mm256_set1_pd(-screen.tolRhs);
   const __m256d highLimit = _mm256_set1_pd(screen.tolRhs);
   const __m256d halfInf = _mm256_set1_pd(screen.halfInf);
@@ -190,6 +288,10 @@ __attribute__((target("avx2"))) int listViolatedRowsAvx2(const double* column, s
   // below rangeCount (rangeCount >= 0).
   const __m128i belowFirst = _mm_set1_epi32(-1);
   const __m128i count = _mm_set1_epi32(rangeCount);
+  // Each lane's least violation (+infinity for a row that is not violated): _mm256_min_pd(w, m)
+  // is w < m ? w : m, the loop's step.
+  const __m256d none = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+  __m256d leastLanes = none;
   int listed = 0;
   int i = first;
   for (; i + 3 <= last; i += 4) {
@@ -212,16 +314,24 @@ __attribute__((target("avx2"))) int listViolatedRowsAvx2(const double* column, s
     // written to the next slot, which its bit keeps or moves past. The slot is at most the
     // row's own place in first..last, so it lies inside the lists.
     const unsigned bits = static_cast<unsigned>(_mm256_movemask_pd(violated));
+    const __m256d wv = _mm256_blendv_pd(aboveBy, x, below);
+    leastLanes = _mm256_min_pd(_mm256_blendv_pd(none, wv, violated), leastLanes);
     alignas(32) double w[4];
-    _mm256_store_pd(w, _mm256_blendv_pd(aboveBy, x, below));
+    _mm256_store_pd(w, wv);
     for (int r = 0; r < 4; ++r) {
       rows[listed] = i + r;
       violations[listed] = w[r];
       listed += static_cast<int>((bits >> r) & 1U);
     }
   }
-  return scalarViolatedRows(column, stride, i, last, vars, ranges, rangeCount, screen, rows, violations,
-                            listed);
+  alignas(32) double lanes[4];
+  _mm256_store_pd(lanes, leastLanes);
+  double m = lanes[0];
+  for (int lane = 1; lane < 4; ++lane) m = lanes[lane] < m ? lanes[lane] : m;
+  const int result = scalarViolatedRows(column, stride, i, last, vars, ranges, rangeCount, screen, rows,
+                                        violations, listed, m);
+  *least = m;
+  return result;
 }
 
 // One lane per column; the lanes beyond count read the first column's cells and are dropped.
@@ -236,17 +346,35 @@ __attribute__((target("avx2"))) void scoreColumnsAvx2(const double* line, std::i
   const __m256d tv = _mm256_set1_pd(tol);
   __m256i e = _mm256_setzero_si256();
   __m256d s = _mm256_setzero_pd();
-  for (int i = first; i <= last; ++i) {
-    const double* row = line + i * stride;
-    const __m256d x = _mm256_and_pd(_mm256_set_pd(row[c3], row[c2], row[c1], row[c0]), absMask);
-    e = _mm256_sub_epi64(e, _mm256_castpd_si256(_mm256_cmp_pd(x, tv, _CMP_GT_OQ)));
-    s = _mm256_add_pd(s, x);
+  if (count > 4) {
+    // The fifth column's chain runs beside the vector's, in the same pass over the rows.
+    const int c4 = columns[4];
+    int e4 = 0;
+    double s4 = 0.0;
+    for (int i = first; i <= last; ++i) {
+      const double* row = line + i * stride;
+      const __m256d x = _mm256_and_pd(_mm256_set_pd(row[c3], row[c2], row[c1], row[c0]), absMask);
+      e = _mm256_sub_epi64(e, _mm256_castpd_si256(_mm256_cmp_pd(x, tv, _CMP_GT_OQ)));
+      s = _mm256_add_pd(s, x);
+      const double x4 = std::fabs(row[c4]);
+      e4 += x4 > tol ? 1 : 0;
+      s4 += x4;
+    }
+    entries[4] = e4;
+    sum[4] = s4;
+  } else {
+    for (int i = first; i <= last; ++i) {
+      const double* row = line + i * stride;
+      const __m256d x = _mm256_and_pd(_mm256_set_pd(row[c3], row[c2], row[c1], row[c0]), absMask);
+      e = _mm256_sub_epi64(e, _mm256_castpd_si256(_mm256_cmp_pd(x, tv, _CMP_GT_OQ)));
+      s = _mm256_add_pd(s, x);
+    }
   }
   alignas(32) long long counts[4];
   alignas(32) double sums[4];
   _mm256_store_si256(reinterpret_cast<__m256i*>(counts), e);
   _mm256_store_pd(sums, s);
-  for (int k = 0; k < count; ++k) {
+  for (int k = 0; k < count && k < 4; ++k) {
     entries[k] = static_cast<int>(counts[k]);
     sum[k] = sums[k];
   }
@@ -309,9 +437,10 @@ void scoreColumnsAvx2(const double* line, std::int64_t stride, int first, int la
 
 int listViolatedRowsAvx2(const double* column, std::int64_t stride, int first, int last, const int* vars,
                          const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
-                         double* violations) {
+                         double* violations, double* least) {
+  *least = std::numeric_limits<double>::infinity();
   return scalarViolatedRows(column, stride, first, last, vars, ranges, rangeCount, screen, rows, violations,
-                            0);
+                            0, *least);
 }
 
 int countNegligibleBaseline(const double* line, const int* marks, int first, int last, double zero) {
@@ -322,23 +451,34 @@ int countNegligibleAvx2(const double* line, const int* marks, int first, int las
   return scalarCount(line, marks, first, last, zero, 0);
 }
 
+int listBelowAvx2(const double* line, int first, int last, double limit, double bound, int* list) {
+  return scalarBelow(line, first, last, limit, bound, list, 0);
+}
+
+void countNegligibleRowsAvx2(const double* rows, std::int64_t stride, const int* lines, int count,
+                             const int* marks, int first, int last, double zero, int* counts) {
+  for (int k = 0; k < count; ++k)
+    counts[k] = scalarCount(rows + lines[k] * stride, marks, first, last, zero, 0);
+}
+
 #endif
 
 int listViolatedRowsBaseline(const double* column, std::int64_t stride, int first, int last, const int* vars,
                              const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
-                             double* violations) {
+                             double* violations, double* least) {
+  *least = std::numeric_limits<double>::infinity();
   return scalarViolatedRows(column, stride, first, last, vars, ranges, rangeCount, screen, rows, violations,
-                            0);
+                            0, *least);
 }
 
 int listViolatedRows(const double* column, std::int64_t stride, int first, int last, const int* vars,
                      const double* ranges, int rangeCount, const RowScreen& screen, int* rows,
-                     double* violations) {
+                     double* violations, double* least) {
   if (lprowupdate::avx2Supported())
     return listViolatedRowsAvx2(column, stride, first, last, vars, ranges, rangeCount, screen, rows,
-                                violations);
+                                violations, least);
   return listViolatedRowsBaseline(column, stride, first, last, vars, ranges, rangeCount, screen, rows,
-                                  violations);
+                                  violations, least);
 }
 
 void scoreColumnsBaseline(const double* line, std::int64_t stride, int first, int last, const int* columns,
@@ -401,9 +541,91 @@ int largestAt(const double* line, const int* columns, int count, double floor) {
   return largestAtBaseline(line, columns, count, floor);
 }
 
+void countNegligibleRowsBaseline(const double* rows, std::int64_t stride, const int* lines, int count,
+                                 const int* marks, int first, int last, double zero, int* counts) {
+  for (int k = 0; k < count; ++k)
+    counts[k] = countNegligibleBaseline(rows + lines[k] * stride, marks, first, last, zero);
+}
+
+void countNegligibleRows(const double* rows, std::int64_t stride, const int* lines, int count,
+                         const int* marks, int first, int last, double zero, int* counts) {
+  if (lprowupdate::avx2Supported())
+    countNegligibleRowsAvx2(rows, stride, lines, count, marks, first, last, zero, counts);
+  else
+    countNegligibleRowsBaseline(rows, stride, lines, count, marks, first, last, zero, counts);
+}
+
 int countNegligible(const double* line, const int* marks, int first, int last, double zero) {
   if (lprowupdate::avx2Supported()) return countNegligibleAvx2(line, marks, first, last, zero);
   return countNegligibleBaseline(line, marks, first, last, zero);
+}
+
+void laneMinima(const double* cells, int count, double* minima) {
+  const int full = count - count % 8;
+#if defined(__x86_64__)
+  // _mm_min_pd(x, m) is x < m ? x : m lane by lane, the loop's own step.
+  const __m128d inf = _mm_set1_pd(std::numeric_limits<double>::infinity());
+  __m128d m0 = inf, m1 = inf, m2 = inf, m3 = inf;
+  for (int i = 0; i < full; i += 8) {
+    m0 = _mm_min_pd(_mm_loadu_pd(cells + i), m0);
+    m1 = _mm_min_pd(_mm_loadu_pd(cells + i + 2), m1);
+    m2 = _mm_min_pd(_mm_loadu_pd(cells + i + 4), m2);
+    m3 = _mm_min_pd(_mm_loadu_pd(cells + i + 6), m3);
+  }
+  _mm_storeu_pd(minima, m0);
+  _mm_storeu_pd(minima + 2, m1);
+  _mm_storeu_pd(minima + 4, m2);
+  _mm_storeu_pd(minima + 6, m3);
+#else
+  for (int l = 0; l < 8; ++l) minima[l] = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < full; ++i) {
+    const double x = cells[i];
+    minima[i % 8] = x < minima[i % 8] ? x : minima[i % 8];
+  }
+#endif
+}
+
+double fifthSmallestLaneMinimum(const double* cells, int count) {
+  double m[8];
+  laneMinima(cells, count, m);
+#if defined(__x86_64__)
+  // _mm_min_sd(b, a) is b < a ? b : a and _mm_max_sd(a, b) is a > b ? a : b: each comparator
+  // puts the smaller first without a branch.
+  __m128d v[8];
+  for (int l = 0; l < 8; ++l) v[l] = _mm_set_sd(m[l]);
+  auto order = [&v](int a, int b) {
+    const __m128d low = _mm_min_sd(v[b], v[a]);
+    v[b] = _mm_max_sd(v[a], v[b]);
+    v[a] = low;
+  };
+#else
+  double* v = m;
+  auto order = [v](int a, int b) {
+    const double low = v[b] < v[a] ? v[b] : v[a];
+    v[b] = v[b] < v[a] ? v[a] : v[b];
+    v[a] = low;
+  };
+#endif
+  order(0, 2), order(1, 3), order(4, 6), order(5, 7);
+  order(0, 4), order(1, 5), order(2, 6), order(3, 7);
+  order(0, 1), order(2, 3), order(4, 5), order(6, 7);
+  order(2, 4), order(3, 5);
+  order(1, 4), order(3, 6);
+  order(1, 2), order(3, 4), order(5, 6);
+#if defined(__x86_64__)
+  return _mm_cvtsd_f64(v[4]);
+#else
+  return v[4];
+#endif
+}
+
+int listBelowBaseline(const double* line, int first, int last, double limit, double bound, int* list) {
+  return scalarBelow(line, first, last, limit, bound, list, 0);
+}
+
+int listBelow(const double* line, int first, int last, double limit, double bound, int* list) {
+  if (lprowupdate::avx2Supported()) return listBelowAvx2(line, first, last, limit, bound, list);
+  return listBelowBaseline(line, first, last, limit, bound, list);
 }
 
 }  // namespace vantorel::lpscan

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "lp/Dorvat.h"
@@ -88,6 +89,58 @@ TEST(DorvatPrimal, SparserCandidateWithinAFactor70Enters) {
     d.Primal0C();
     EXPECT_EQ(d.IPIV, 1);
     EXPECT_EQ(d.ILIST[2], c.entering) << c.costs[1];
+  }
+}
+
+TEST(DorvatPrimal, LongRowsPriceTheFiveLeastCostsOfEqualCostsTheLowerColumn) {
+  // Rows long enough for the pricing scan that offers only the costs that can reach its five
+  // slots. Every column has one row entry; the columns marked sparse have a smaller one, so of
+  // the candidates within a factor 70 the first sparse one in the list enters. Most columns
+  // cost a little below zero, so that most offered costs are below the start value.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    int n;
+    std::vector<std::pair<int, double>> costs;  // column, cost; every other column -1e-3
+    std::vector<int> sparse;
+    int entering;  // variable
+  } cases[] = {
+      {"six equal costs across the lanes: the five lower columns",
+       40,
+       {{5, -1}, {9, -1}, {13, -1}, {17, -1}, {21, -1}, {25, -1}},
+       {21, 25},
+       20},
+      {"the five smallest in one lane, a sixth equal to the fifth later",
+       48,
+       {{2, -5}, {10, -4}, {18, -3}, {26, -2}, {34, -1.5}, {42, -1.5}, {3, nan}, {11, nan}},
+       {34, 42},
+       33},
+      {"the smallest past the last full group of eight",
+       45,
+       {{44, -9}, {45, -8}, {46, -7}, {7, -6}, {8, -5}, {9, -4.5}},
+       {46, 9},
+       45},
+      {"NaN costs never enter", 33, {{2, nan}, {3, -2}, {4, nan}, {34, -2}}, {34}, 33},
+      {"the five smallest in five lanes, the fifth sparse and equal to a later one",
+       40,
+       {{2, -10}, {3, -9}, {4, -8}, {5, -7}, {6, -6}, {14, -6}},
+       {6, 14},
+       5},
+  };
+  for (const Case& c : cases) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    std::vector<double> costs(static_cast<std::size_t>(c.n) + 1, -1e-3);
+    std::vector<double> entries(static_cast<std::size_t>(c.n) + 1, 1.0);
+    costs[0] = 0.0;
+    entries[0] = 1.0;
+    for (const auto& [column, cost] : c.costs) costs[static_cast<std::size_t>(column - 1)] = cost;
+    for (const int column : c.sparse) entries[static_cast<std::size_t>(column - 1)] = 0.5;
+    handTableau(d, c.n, 1, {costs, entries});
+    d.LIMPIV = 0;  // one step
+    d.Primal0C();
+    EXPECT_EQ(d.IPIV, 1) << c.what;
+    EXPECT_EQ(d.ILIST[2], c.entering) << c.what;
   }
 }
 

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -73,6 +75,49 @@ TEST(LpLineScan, EveryVariantCountsWhatTheScalarLoopCounts) {
   EXPECT_GT(cases, 10000);
 }
 
+TEST(LpLineScan, RowCountsOfEveryVariantAreThoseOfTheScalarLoop) {
+  using Variant = void (*)(const double*, std::int64_t, const int*, int, const int*, int, int, double, int*);
+  std::vector<std::pair<const char*, Variant>> variants = {{"baseline", lpscan::countNegligibleRowsBaseline},
+                                                           {"dispatched", lpscan::countNegligibleRows}};
+  if (lprowupdate::avx2Supported()) variants.push_back({"avx2", lpscan::countNegligibleRowsAvx2});
+  NumberEngine draw(47);
+  int cases = 0;
+  for (const std::int64_t stride : {23, 64}) {
+    const int rows = 12;
+    std::vector<double> cells(static_cast<std::size_t>(stride * rows));
+    for (double& x : cells) x = drawnCell(draw, 0.6);
+    // Marks of several values: only 0 leaves a column out.
+    std::vector<int> marks(static_cast<std::size_t>(stride));
+    for (int& m : marks) m = draw.getNextDouble() < 0.4 ? 0 : draw.discreteUniform(-2, 3);
+    for (int round = 0; round < 60; ++round) {
+      // Up to nine rows in any order, some met twice, over columns first..last of the stride.
+      const int count = draw.discreteUniform(0, 9);
+      std::vector<int> lines(static_cast<std::size_t>(count) + 1);
+      for (int& l : lines) l = draw.discreteUniform(0, rows - 1);
+      const int first = draw.discreteUniform(0, 5);
+      const int last = draw.discreteUniform(first - 1, static_cast<int>(stride) - 1);
+      const double zero = round % 4 == 0 ? 0.0 : 1e-3;
+      const int* m = round % 2 == 0 ? nullptr : marks.data();
+      std::vector<double> line;
+      for (const auto& [name, variant] : variants) {
+        std::vector<int> counts(static_cast<std::size_t>(count) + 1, -1);
+        variant(cells.data(), stride, lines.data(), count, m, first, last, zero, counts.data());
+        for (int k = 0; k < count; ++k) {
+          const std::size_t at = static_cast<std::size_t>(lines[static_cast<std::size_t>(k)] * stride);
+          line.assign(cells.begin() + static_cast<std::ptrdiff_t>(at),
+                      cells.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(stride)));
+          EXPECT_EQ(counts[static_cast<std::size_t>(k)], referenceCount(line, m, first, last, zero))
+              << name << ", row " << k << " of " << count << ", columns " << first << ".." << last
+              << (m != nullptr ? ", marked" : "");
+          ++cases;
+        }
+        EXPECT_EQ(counts[static_cast<std::size_t>(count)], -1) << name << ": a count past the rows";
+      }
+    }
+  }
+  EXPECT_GT(cases, 500);
+}
+
 TEST(LpLineScan, ColumnCountOfEveryVariantIsThatOfTheScalarLoop) {
   using Variant = int (*)(const double*, std::int64_t, int, double);
   std::vector<std::pair<const char*, Variant>> variants = {
@@ -130,7 +175,7 @@ int referenceViolatedRows(const std::vector<double>& cells, std::int64_t stride,
 
 TEST(LpLineScan, ViolatedRowsOfEveryVariantAreThoseOfTheScalarLoop) {
   using Variant = int (*)(const double*, std::int64_t, int, int, const int*, const double*, int,
-                          const lpscan::RowScreen&, int*, double*);
+                          const lpscan::RowScreen&, int*, double*, double*);
   std::vector<std::pair<const char*, Variant>> variants = {{"baseline", lpscan::listViolatedRowsBaseline},
                                                            {"dispatched", lpscan::listViolatedRows}};
   if (lprowupdate::avx2Supported()) variants.push_back({"avx2", lpscan::listViolatedRowsAvx2});
@@ -183,16 +228,32 @@ TEST(LpLineScan, ViolatedRowsOfEveryVariantAreThoseOfTheScalarLoop) {
           for (const auto& [name, variant] : variants) {
             std::vector<int> rows(vars.size(), -1);
             std::vector<double> violations(vars.size());
+            double least = -1.0;
             ASSERT_EQ(variant(cells.data(), stride, first, last, someOutside.data(), ranges.data(),
-                              rangeCount, screen, rows.data(), violations.data()),
+                              rangeCount, screen, rows.data(), violations.data(), &least),
                       expected)
                 << name << ", stride " << stride << ", rows " << first << ".." << last << ", tolRhs "
                 << screen.tolRhs << ", outside " << outside;
+            // The least violation, as the running loop over the list finds it; bit for bit unless
+            // zeros of both signs are listed (then equal).
+            double expectedLeast = std::numeric_limits<double>::infinity();
+            bool zeros = false;
             for (int k = 0; k < expected; ++k) {
+              const double w = expectedViolations[static_cast<std::size_t>(k)];
               EXPECT_EQ(rows[static_cast<std::size_t>(k)], expectedRows[static_cast<std::size_t>(k)]) << name;
               EXPECT_EQ(std::bit_cast<std::uint64_t>(violations[static_cast<std::size_t>(k)]),
-                        std::bit_cast<std::uint64_t>(expectedViolations[static_cast<std::size_t>(k)]))
+                        std::bit_cast<std::uint64_t>(w))
                   << name << ", row " << expectedRows[static_cast<std::size_t>(k)];
+              expectedLeast = w < expectedLeast ? w : expectedLeast;
+              zeros = zeros || w == 0.0;
+            }
+            if (expected >= 0) {
+              EXPECT_EQ(least, expectedLeast)
+                  << name << ", stride " << stride << ", rows " << first << ".." << last;
+              if (!zeros) {
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(least), std::bit_cast<std::uint64_t>(expectedLeast))
+                    << name;
+              }
             }
             ++cases;
           }
@@ -299,13 +360,13 @@ TEST(LpLineScan, ColumnScoresOfEveryVariantAreThoseOfTheScalarLoops) {
         x = draw.getNextDouble() < 0.2
                 ? drawnCell(draw, 1.0)
                 : (draw.getNextDouble() - 0.5) * std::pow(10.0, draw.discreteUniform(-12, 12));
-      for (int count = 1; count <= 4; ++count) {
+      for (int count = 1; count <= 5; ++count) {
         // Drawn columns: distinct or repeated, in any order.
         std::vector<int> columns(static_cast<std::size_t>(count));
         for (int& c : columns) c = draw.discreteUniform(0, static_cast<int>(stride) - 1);
         for (const double tol : {1e-9, 0.0, std::numeric_limits<double>::quiet_NaN()}) {
-          int expectedEntries[4] = {};
-          double expectedSum[4] = {};
+          int expectedEntries[5] = {};
+          double expectedSum[5] = {};
           for (int k = 0; k < count; ++k)
             for (int i = first; i <= last; ++i) {
               const double x = std::fabs(
@@ -314,8 +375,8 @@ TEST(LpLineScan, ColumnScoresOfEveryVariantAreThoseOfTheScalarLoops) {
               expectedSum[k] += x;
             }
           for (const auto& [name, variant] : variants) {
-            int entries[4] = {-1, -1, -1, -1};
-            double sum[4] = {};
+            int entries[5] = {-1, -1, -1, -1, -1};
+            double sum[5] = {};
             variant(cells.data(), stride, first, last, columns.data(), count, tol, entries, sum);
             for (int k = 0; k < count; ++k) {
               EXPECT_EQ(entries[k], expectedEntries[k]) << name << ", column " << k << " of " << count;
@@ -371,6 +432,80 @@ TEST(LpLineScan, LargestMagnitudeOfEveryVariantIsAtThePlainLoopsPosition) {
   }
   EXPECT_GT(cases, 1000);
   EXPECT_GT(found, cases / 6);
+}
+
+TEST(LpLineScan, LaneMinimaAreThoseOfThePlainLoop) {
+  NumberEngine draw(67);
+  int cases = 0;
+  for (int count = 0; count <= 41; ++count) {
+    for (int round = 0; round < 12; ++round) {
+      // Room for the cells at any offset from the block's start, so that no alignment of the
+      // vector's storage changes what is read.
+      std::vector<double> cells(static_cast<std::size_t>(count) + 8);
+      const bool fewValues = round % 3 == 0;
+      for (double& x : cells) x = fewValues ? (draw.discreteUniform(0, 2) - 1.0) * 0.0 : drawnCell(draw, 0.4);
+      const int offset = draw.discreteUniform(0, 7);
+      ASSERT_LE(static_cast<std::size_t>(offset + count), cells.size());
+      const double* at = cells.data() + offset;
+      double expected[8];
+      for (double& m : expected) m = std::numeric_limits<double>::infinity();
+      for (int i = 0; i < count - count % 8; ++i)
+        expected[i % 8] = at[i] < expected[i % 8] ? at[i] : expected[i % 8];
+      double minima[8];
+      lpscan::laneMinima(at, count, minima);
+      for (int l = 0; l < 8; ++l) {
+        // Bit for bit: of equal cells (both zeros among them) the first stays.
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(minima[l]), std::bit_cast<std::uint64_t>(expected[l]))
+            << "count " << count << ", lane " << l;
+        ++cases;
+      }
+      // The fifth smallest of the eight (equal in value; of zeros either sign).
+      std::sort(std::begin(expected), std::end(expected));
+      EXPECT_EQ(lpscan::fifthSmallestLaneMinimum(at, count), expected[4]) << "count " << count;
+    }
+  }
+  EXPECT_GT(cases, 3000);
+}
+
+TEST(LpLineScan, CellsBelowOfEveryVariantAreThoseOfThePlainLoop) {
+  using Variant = int (*)(const double*, int, int, double, double, int*);
+  std::vector<std::pair<const char*, Variant>> variants = {{"baseline", lpscan::listBelowBaseline},
+                                                           {"dispatched", lpscan::listBelow}};
+  if (lprowupdate::avx2Supported()) variants.push_back({"avx2", lpscan::listBelowAvx2});
+  NumberEngine draw(71);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  int cases = 0, listedAny = 0;
+  for (int length = 0; length <= 150; length += 1 + length / 10) {
+    for (int round = 0; round < 8; ++round) {
+      const int first = draw.discreteUniform(0, 3);
+      const int last = first + length - 1;
+      std::vector<double> line(static_cast<std::size_t>(first + length) + 1);
+      for (double& x : line) x = drawnCell(draw, 0.3);
+      for (const auto& [limit, bound] :
+           {std::pair{0.0, inf}, std::pair{-1e-9, -0.3}, std::pair{-0.0, 0.0}, std::pair{0.2, -0.1},
+            std::pair{nan, 0.0}, std::pair{0.0, nan}, std::pair{inf, inf}}) {
+        std::vector<int> expected;
+        for (int c = first; c <= last; ++c)
+          if (line[static_cast<std::size_t>(c)] < limit && line[static_cast<std::size_t>(c)] <= bound)
+            expected.push_back(c);
+        listedAny += expected.empty() ? 0 : 1;
+        for (const auto& [name, variant] : variants) {
+          // One slot more than the positions, to catch a write past the room promised.
+          std::vector<int> list(static_cast<std::size_t>(length) + 1, -7);
+          const int count = variant(line.data(), first, last, limit, bound, list.data());
+          ASSERT_EQ(count, static_cast<int>(expected.size()))
+              << name << ", columns " << first << ".." << last << ", limit " << limit << ", bound " << bound;
+          for (int h = 0; h < count; ++h)
+            EXPECT_EQ(list[static_cast<std::size_t>(h)], expected[static_cast<std::size_t>(h)]) << name;
+          EXPECT_EQ(list[static_cast<std::size_t>(length)], -7) << name << ", length " << length;
+          ++cases;
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 1000);
+  EXPECT_GT(listedAny, cases / 6);
 }
 
 TEST(LpLineScan, EmptyRangeCountsNothing) {
