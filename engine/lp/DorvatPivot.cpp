@@ -31,10 +31,11 @@ namespace vantorel {
 double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCosts) {
   const int r = IR;
   const int s = IS;
-  const std::int64_t stride = N2;
+  const std::int64_t stride = LN2;
   // The loops below stay inside rows 1..lastRow and columns 1..lastCol; both ranges and the
-  // pivot cell are checked once here, and the loops use the raw elements.
-  if (r < 1 || r > lastRow || s < 1 || s > lastCol || lastCol >= stride) [[unlikely]]
+  // pivot cell are checked once here, and the loops use the raw elements. A row holds N2
+  // columns (the cells from N2 to the stride are padding).
+  if (r < 1 || r > lastRow || s < 1 || s > lastCol || lastCol >= N2) [[unlikely]]
     lparray_detail::throwIndex("T (pivot cell)", r * stride + s, T.size());
   double* tp = T.checkedRange(stride + 1, lastRow * stride + lastCol);
   int* nonzero = NON0.checkedRange(1, lastRow);
@@ -131,7 +132,7 @@ void Dorvat::countBasisChange(int e, int l) {
 void Dorvat::placeLeavingColumn(int l, double p, int lastRow, bool replaceLargeCosts) {
   const int r = IR;
   const int s = IS;
-  const std::int64_t stride = N2;
+  const std::int64_t stride = LN2;
   // Every access below lies in rows 1..lastRow of columns s and NN; that range and the pivot
   // cell are checked once here, and the loops use the raw elements.
   if (r < 1 || r > lastRow || s < 1 || NN < 1) [[unlikely]]
