@@ -207,7 +207,85 @@ __attribute__((target("avx2"))) inline void avx2QuadCells(double* const* rows, c
   }
 }
 
+// The cells first..last (at least four) of one, two or four distinct rows whose cells lie at
+// the same offset from a 32-byte boundary as the quotients of the same columns (rows a
+// multiple of four cells apart, the tableau and the quotients placed alike): the vectors from
+// the first boundary inside the span to the last are loaded and stored aligned, so that none
+// of them straddles a cache line, and each quotient vector serves every row. The span's first
+// and last four cells are taken as unaligned vectors, computed from the cells as they are
+// before any store and written after the aligned ones: where they overlap those, they write
+// the same values, as every cell takes the same multiplication and subtraction from its own
+// entry whichever vector holds it. A head or tail that the aligned vectors cover whole (the
+// span starting or ending on a boundary) is left out.
+template <int count>
+__attribute__((target("avx2"))) inline void avx2AlignedSpan(double* const* rows, const double* q,
+                                                            const double* f, int first, int last) {
+  // The cells before the first boundary (0 to 3), and one past the last aligned vector.
+  const int lead = static_cast<int>((0 - (reinterpret_cast<std::uintptr_t>(q + first) >> 3)) & 3);
+  const int begin = first + lead;
+  const int end = begin + ((last + 1 - begin) & ~3);
+  __m256d fv[count], head[count], tail[count];
+  for (int r = 0; r < count; ++r) {
+    fv[r] = _mm256_set1_pd(f[r]);
+    head[r] = tail[r] = _mm256_setzero_pd();  // set below where they are stored
+  }
+  if (lead != 0) {
+    const __m256d qv = _mm256_loadu_pd(q + first);
+    for (int r = 0; r < count; ++r)
+      head[r] = _mm256_sub_pd(_mm256_loadu_pd(rows[r] + first), _mm256_mul_pd(qv, fv[r]));
+  }
+  if (end <= last) {
+    const __m256d qv = _mm256_loadu_pd(q + last - 3);
+    for (int r = 0; r < count; ++r)
+      tail[r] = _mm256_sub_pd(_mm256_loadu_pd(rows[r] + last - 3), _mm256_mul_pd(qv, fv[r]));
+  }
+  int j = begin;
+  for (; j + 8 <= end; j += 8) {
+    const __m256d q0 = _mm256_load_pd(q + j);
+    const __m256d q1 = _mm256_load_pd(q + j + 4);
+    for (int r = 0; r < count; ++r) {
+      double* const row = rows[r];
+      _mm256_store_pd(row + j, _mm256_sub_pd(_mm256_load_pd(row + j), _mm256_mul_pd(q0, fv[r])));
+      _mm256_store_pd(row + j + 4, _mm256_sub_pd(_mm256_load_pd(row + j + 4), _mm256_mul_pd(q1, fv[r])));
+    }
+  }
+  if (j < end) {
+    const __m256d qv = _mm256_load_pd(q + j);
+    for (int r = 0; r < count; ++r)
+      _mm256_store_pd(rows[r] + j, _mm256_sub_pd(_mm256_load_pd(rows[r] + j), _mm256_mul_pd(qv, fv[r])));
+  }
+  if (lead != 0)
+    for (int r = 0; r < count; ++r) _mm256_storeu_pd(rows[r] + first, head[r]);
+  if (end <= last)
+    for (int r = 0; r < count; ++r) _mm256_storeu_pd(rows[r] + last - 3, tail[r]);
+}
+
+// The sweeps of the AVX2 variant: aligned where the rows and the quotients allow it.
+struct Avx2AlignedSpans {
+  static constexpr bool enabled = true;
+  template <int count>
+  __attribute__((target("avx2"))) static void span(double* const* rows, const double* q, const double* f,
+                                                   int first, int last) {
+    avx2AlignedSpan<count>(rows, q, f, first, last);
+  }
+};
+
 #endif
+
+// The sweeps of the other variants, which have no aligned form.
+struct NoAlignedSpans {
+  static constexpr bool enabled = false;
+  template <int count>
+  static void span(double* const*, const double*, const double*, int, int) {}
+};
+
+// Whether every listed row's cells lie at the same offset from a 32-byte boundary as the
+// quotients of the same columns: the stride a multiple of four cells and the tableau placed
+// as the quotients are (the solver's tableaux and quotients start on cache lines).
+inline bool rowsAlignWithQuotients(const RowUpdate& u) {
+  const auto offset = reinterpret_cast<std::uintptr_t>(u.tableau) - reinterpret_cast<std::uintptr_t>(u.q);
+  return (u.stride & 3) == 0 && (offset & 31) == 0;
+}
 
 // The columns a sweep over a whole span computes although no run holds them: the pivot column
 // and the few columns between runs. The sweep rewrites them and puts the values they had back.
@@ -292,19 +370,27 @@ __attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, S
 // before and written back after, so every cell outside the runs keeps its bits and every cell
 // inside takes exactly the operations of the runs (each cell depends on its own entry, q and
 // the row's factor only, which is read before the sweep).
-template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange>
+template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange,
+          class AlignedSpans>
 struct SweepStep {
   // The saved cells are written before they are read, group by group, so they start
   // uninitialised (a zero-fill per update cost more than the few cells it saves).
-  SweepStep(const RowUpdate& update, const Gaps& gaps) : u(update), g(gaps) {}
+  SweepStep(const RowUpdate& update, const Gaps& gaps)
+      : u(update),
+        g(gaps),
+        aligned(AlignedSpans::enabled && g.last - g.first >= 3 && rowsAlignWithQuotients(update)) {}
   const RowUpdate& u;
   const Gaps& g;
+  const bool aligned;  // the span is swept by AlignedSpans
   double saved[4][kMaxRestored];
   template <int count>
   __attribute__((always_inline)) void group(double* const* rows, const double* f) {
     for (int m = 0; m < g.saved; ++m)
       for (int r = 0; r < count; ++r) saved[r][m] = rows[r][g.columns[m]];
-    groupCells<count, cells, pairCells, quadCells>(rows, u.q, f, g.first, g.last);
+    if (AlignedSpans::enabled && aligned)
+      AlignedSpans::template span<count>(rows, u.q, f, g.first, g.last);
+    else
+      groupCells<count, cells, pairCells, quadCells>(rows, u.q, f, g.first, g.last);
     for (int m = 0; m < g.saved; ++m)
       for (int r = 0; r < count; ++r) rows[r][g.columns[m]] = saved[r][m];
     if (u.exchangeColumn)
@@ -328,11 +414,12 @@ struct RunStep {
 
 // The traversal every variant shares, handed the variant's cell loops. Always inlined (as
 // its parts are), so that each variant's entry compiles it with its own instruction set.
-template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange>
+template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange,
+          class AlignedSpans = NoAlignedSpans>
 __attribute__((always_inline)) inline void updateWith(const RowUpdate& u) {
   Gaps g;
   if (sweepGaps(u, g)) {
-    SweepStep<cells, pairCells, quadCells, exchange> step(u, g);
+    SweepStep<cells, pairCells, quadCells, exchange, AlignedSpans> step(u, g);
     if (u.backward)
       forEachRowGroup<true>(u, step);
     else
@@ -355,7 +442,7 @@ void updateRowsBaseline(const RowUpdate& u) {
 }
 
 __attribute__((target("avx2"))) void updateRowsAvx2(const RowUpdate& u) {
-  updateWith<avx2Cells, avx2PairCells, avx2QuadCells, avx2Exchange>(u);
+  updateWith<avx2Cells, avx2PairCells, avx2QuadCells, avx2Exchange, Avx2AlignedSpans>(u);
 }
 
 bool avx2Supported() {

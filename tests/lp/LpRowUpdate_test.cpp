@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -189,6 +191,94 @@ TEST(LpRowUpdate, RowRangeWithoutListGivesTheBitsOfTheListedRows) {
     }
   }
   EXPECT_GT(cases, 200);
+}
+
+// Rows a multiple of four cells apart, as the solver's tableaux are: when the tableau lies as
+// the quotients do from a 32-byte boundary, the AVX2 sweep loads and stores aligned vectors
+// and takes the span's first and last four cells apart; otherwise it sweeps as for any
+// stride. The bits of the scalar loop for the tableau and the quotients at every offset from
+// a boundary (alike or not), spans whose first and last cells fall on every offset (one to
+// four vectors, shorter spans that stay unaligned, a span of exactly four cells), the pivot
+// column inside the span (a gap put back) or outside it, every group size, the column
+// exchange and both row orders. The cells around the tableau are compared too, so that a
+// store outside it shows.
+TEST(LpRowUpdate, RowsOnACommonOffsetGiveTheBitsOfTheScalarLoop) {
+  struct Shape {
+    int stride, first, last;
+  } shapes[] = {{8, 1, 3},   {8, 1, 4},   {8, 2, 5},     {8, 3, 7},    {12, 1, 8},  {12, 2, 10},
+                {12, 3, 11}, {16, 4, 15}, {16, 1, 14},   {24, 2, 21},  {24, 3, 19}, {24, 4, 23},
+                {28, 1, 26}, {40, 5, 38}, {204, 1, 201}, {204, 2, 160}};
+  const int rowCounts[] = {1, 2, 3, 4, 5, 6, 9};
+  std::vector<void (*)(const RowUpdate&)> variants = {lprowupdate::updateRowsBaseline,
+                                                      lprowupdate::updateRows};
+  if (lprowupdate::avx2Supported()) variants.push_back(lprowupdate::updateRowsAvx2);
+  // Storage with room for `cells` cells placed `offset` (0 to 3) cells past a 32-byte boundary,
+  // wherever the allocator puts the block: at most three cells to the first boundary of a
+  // block of doubles, three of offset, and a margin around the placed cells.
+  constexpr std::size_t kMargin = 4;
+  auto place = [](std::vector<double>& storage, std::size_t cells, int offset) {
+    double* p = storage.data();
+    if (reinterpret_cast<std::uintptr_t>(p) % alignof(double) != 0)
+      throw std::logic_error("misaligned doubles");
+    while (reinterpret_cast<std::uintptr_t>(p) % 32 != 0) ++p;
+    p += kMargin + static_cast<std::size_t>(offset);
+    if (p + cells + kMargin > storage.data() + storage.size()) throw std::logic_error("storage too small");
+    return p;
+  };
+  int cases = 0;
+  for (const Shape& shape : shapes)
+    for (const bool gap : {false, true}) {
+      // The pivot column in the middle of the span, or just after it.
+      const int s = gap ? (shape.first + shape.last) / 2 : shape.last + 1;
+      if (gap && (s <= shape.first || s >= shape.last)) continue;
+      const std::vector<int> runs = gap ? std::vector<int>{shape.first, s - 1, s + 1, shape.last}
+                                        : std::vector<int>{shape.first, shape.last};
+      for (const int rowCount : rowCounts) {
+        const std::size_t cellCount = static_cast<std::size_t>((rowCount + 2) * shape.stride);
+        const std::vector<double> start = drawnCells(cellCount, 41 + static_cast<std::uint64_t>(rowCount));
+        const std::vector<double> drawnQ = drawnCells(static_cast<std::size_t>(shape.stride), 43);
+        std::vector<int> rows;
+        for (int i = 1; i <= rowCount; ++i) rows.push_back(i);
+        for (int quotientOffset = 0; quotientOffset < 4; ++quotientOffset) {
+          std::vector<double> qStorage(drawnQ.size() + 3 + 3 + 2 * kMargin);
+          double* q = place(qStorage, drawnQ.size(), quotientOffset);
+          std::copy(drawnQ.begin(), drawnQ.end(), q);
+          for (int cellOffset = 0; cellOffset < 4; ++cellOffset)
+            for (const bool exchange : {false, true})
+              for (const bool backward : {false, true}) {
+                auto run = [&](void (*variant)(const RowUpdate&)) {
+                  std::vector<double> storage(cellCount + 3 + 3 + 2 * kMargin, 0.25);
+                  double* cells = place(storage, cellCount, cellOffset);
+                  std::copy(start.begin(), start.end(), cells);
+                  RowUpdate u{cells,       shape.stride,
+                              s,           rows.data(),
+                              rowCount,    q,
+                              runs.data(), static_cast<int>(runs.size() / 2)};
+                  u.exchangeColumn = exchange;
+                  u.divisor = -0.7;
+                  u.backward = backward;
+                  variant(u);
+                  // The whole storage from the placed cells' margin on, as an offset from them.
+                  return std::vector<double>(cells - kMargin, cells + cellCount + kMargin);
+                };
+                const std::vector<double> expected = run(scalarReference);
+                for (auto* variant : variants) {
+                  const std::vector<double> got = run(variant);
+                  int differing = 0;
+                  for (std::size_t i = 0; i < got.size(); ++i)
+                    if (bitsOf(got[i]) != bitsOf(expected[i])) ++differing;
+                  EXPECT_EQ(differing, 0)
+                      << "stride " << shape.stride << ", columns " << shape.first << ".." << shape.last
+                      << ", s " << s << ", " << rowCount << " rows, cell offset " << cellOffset
+                      << ", quotient offset " << quotientOffset << (exchange ? ", column exchange" : "")
+                      << (backward ? ", backward" : "");
+                  ++cases;
+                }
+              }
+        }
+      }
+    }
+  EXPECT_GT(cases, 5000);
 }
 
 TEST(LpRowUpdate, ColumnExchangeGivesTheBitsOfTheScalarLoop) {
