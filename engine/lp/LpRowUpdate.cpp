@@ -207,57 +207,94 @@ __attribute__((target("avx2"))) inline void avx2QuadCells(double* const* rows, c
   }
 }
 
+// The whole vectors of cells j..end - 1 (end - j a multiple of four, q + j on a 32-byte
+// boundary) of one, two or four distinct rows whose cells lie at the same offsets from a
+// boundary as the quotients: aligned loads and stores, each quotient vector loaded once for
+// every row of the group.
+__attribute__((target("avx2"))) inline void avx2AlignedCells(double* const* rows, const double* q,
+                                                             const double* f, int j, int end) {
+  double* const a = rows[0];
+  const __m256d fa = _mm256_set1_pd(f[0]);
+  for (; j < end; j += 4)
+    _mm256_store_pd(a + j, _mm256_sub_pd(_mm256_load_pd(a + j), _mm256_mul_pd(_mm256_load_pd(q + j), fa)));
+}
+
+__attribute__((target("avx2"))) inline void avx2AlignedPairCells(double* const* rows, const double* q,
+                                                                 const double* f, int j, int end) {
+  double* const a = rows[0];
+  double* const b = rows[1];
+  const __m256d fa = _mm256_set1_pd(f[0]);
+  const __m256d fb = _mm256_set1_pd(f[1]);
+  for (; j < end; j += 4) {
+    const __m256d qv = _mm256_load_pd(q + j);
+    _mm256_store_pd(a + j, _mm256_sub_pd(_mm256_load_pd(a + j), _mm256_mul_pd(qv, fa)));
+    _mm256_store_pd(b + j, _mm256_sub_pd(_mm256_load_pd(b + j), _mm256_mul_pd(qv, fb)));
+  }
+}
+
+__attribute__((target("avx2"))) inline void avx2AlignedQuadCells(double* const* rows, const double* q,
+                                                                 const double* f, int j, int end) {
+  double* const a = rows[0];
+  double* const b = rows[1];
+  double* const c = rows[2];
+  double* const d = rows[3];
+  const __m256d fa = _mm256_set1_pd(f[0]);
+  const __m256d fb = _mm256_set1_pd(f[1]);
+  const __m256d fc = _mm256_set1_pd(f[2]);
+  const __m256d fd = _mm256_set1_pd(f[3]);
+  for (; j + 8 <= end; j += 8) {
+    const __m256d q0 = _mm256_load_pd(q + j);
+    const __m256d q1 = _mm256_load_pd(q + j + 4);
+    _mm256_store_pd(a + j, _mm256_sub_pd(_mm256_load_pd(a + j), _mm256_mul_pd(q0, fa)));
+    _mm256_store_pd(a + j + 4, _mm256_sub_pd(_mm256_load_pd(a + j + 4), _mm256_mul_pd(q1, fa)));
+    _mm256_store_pd(b + j, _mm256_sub_pd(_mm256_load_pd(b + j), _mm256_mul_pd(q0, fb)));
+    _mm256_store_pd(b + j + 4, _mm256_sub_pd(_mm256_load_pd(b + j + 4), _mm256_mul_pd(q1, fb)));
+    _mm256_store_pd(c + j, _mm256_sub_pd(_mm256_load_pd(c + j), _mm256_mul_pd(q0, fc)));
+    _mm256_store_pd(c + j + 4, _mm256_sub_pd(_mm256_load_pd(c + j + 4), _mm256_mul_pd(q1, fc)));
+    _mm256_store_pd(d + j, _mm256_sub_pd(_mm256_load_pd(d + j), _mm256_mul_pd(q0, fd)));
+    _mm256_store_pd(d + j + 4, _mm256_sub_pd(_mm256_load_pd(d + j + 4), _mm256_mul_pd(q1, fd)));
+  }
+  if (j < end) {
+    const __m256d qv = _mm256_load_pd(q + j);
+    _mm256_store_pd(a + j, _mm256_sub_pd(_mm256_load_pd(a + j), _mm256_mul_pd(qv, fa)));
+    _mm256_store_pd(b + j, _mm256_sub_pd(_mm256_load_pd(b + j), _mm256_mul_pd(qv, fb)));
+    _mm256_store_pd(c + j, _mm256_sub_pd(_mm256_load_pd(c + j), _mm256_mul_pd(qv, fc)));
+    _mm256_store_pd(d + j, _mm256_sub_pd(_mm256_load_pd(d + j), _mm256_mul_pd(qv, fd)));
+  }
+}
+
 // The cells first..last (at least four) of one, two or four distinct rows whose cells lie at
 // the same offset from a 32-byte boundary as the quotients of the same columns (rows a
 // multiple of four cells apart, the tableau and the quotients placed alike): the vectors from
 // the first boundary inside the span to the last are loaded and stored aligned, so that none
-// of them straddles a cache line, and each quotient vector serves every row. The span's first
-// and last four cells are taken as unaligned vectors, computed from the cells as they are
-// before any store and written after the aligned ones: where they overlap those, they write
-// the same values, as every cell takes the same multiplication and subtraction from its own
-// entry whichever vector holds it. A head or tail that the aligned vectors cover whole (the
-// span starting or ending on a boundary) is left out.
+// of them straddles a cache line. The span's first and last four cells are taken as unaligned
+// vectors, computed from the cells as they are before any store and written after the
+// aligned ones: where they overlap those, they write the same values, as every cell takes the
+// same multiplication and subtraction from its own entry whichever vector holds it.
 template <int count>
 __attribute__((target("avx2"))) inline void avx2AlignedSpan(double* const* rows, const double* q,
                                                             const double* f, int first, int last) {
-  // The cells before the first boundary (0 to 3), and one past the last aligned vector.
-  const int lead = static_cast<int>((0 - (reinterpret_cast<std::uintptr_t>(q + first) >> 3)) & 3);
-  const int begin = first + lead;
+  // The first column on a boundary (0 to 3 cells on), and one past the last aligned vector.
+  const int begin = first + static_cast<int>((0 - (reinterpret_cast<std::uintptr_t>(q + first) >> 3)) & 3);
   const int end = begin + ((last + 1 - begin) & ~3);
-  __m256d fv[count], head[count], tail[count];
+  __m256d head[count], tail[count];
+  const __m256d qHead = _mm256_loadu_pd(q + first);
+  const __m256d qTail = _mm256_loadu_pd(q + last - 3);
   for (int r = 0; r < count; ++r) {
-    fv[r] = _mm256_set1_pd(f[r]);
-    head[r] = tail[r] = _mm256_setzero_pd();  // set below where they are stored
+    const __m256d fv = _mm256_set1_pd(f[r]);
+    head[r] = _mm256_sub_pd(_mm256_loadu_pd(rows[r] + first), _mm256_mul_pd(qHead, fv));
+    tail[r] = _mm256_sub_pd(_mm256_loadu_pd(rows[r] + last - 3), _mm256_mul_pd(qTail, fv));
   }
-  if (lead != 0) {
-    const __m256d qv = _mm256_loadu_pd(q + first);
-    for (int r = 0; r < count; ++r)
-      head[r] = _mm256_sub_pd(_mm256_loadu_pd(rows[r] + first), _mm256_mul_pd(qv, fv[r]));
+  if constexpr (count == 4)
+    avx2AlignedQuadCells(rows, q, f, begin, end);
+  else if constexpr (count == 2)
+    avx2AlignedPairCells(rows, q, f, begin, end);
+  else
+    avx2AlignedCells(rows, q, f, begin, end);
+  for (int r = 0; r < count; ++r) {
+    _mm256_storeu_pd(rows[r] + first, head[r]);
+    _mm256_storeu_pd(rows[r] + last - 3, tail[r]);
   }
-  if (end <= last) {
-    const __m256d qv = _mm256_loadu_pd(q + last - 3);
-    for (int r = 0; r < count; ++r)
-      tail[r] = _mm256_sub_pd(_mm256_loadu_pd(rows[r] + last - 3), _mm256_mul_pd(qv, fv[r]));
-  }
-  int j = begin;
-  for (; j + 8 <= end; j += 8) {
-    const __m256d q0 = _mm256_load_pd(q + j);
-    const __m256d q1 = _mm256_load_pd(q + j + 4);
-    for (int r = 0; r < count; ++r) {
-      double* const row = rows[r];
-      _mm256_store_pd(row + j, _mm256_sub_pd(_mm256_load_pd(row + j), _mm256_mul_pd(q0, fv[r])));
-      _mm256_store_pd(row + j + 4, _mm256_sub_pd(_mm256_load_pd(row + j + 4), _mm256_mul_pd(q1, fv[r])));
-    }
-  }
-  if (j < end) {
-    const __m256d qv = _mm256_load_pd(q + j);
-    for (int r = 0; r < count; ++r)
-      _mm256_store_pd(rows[r] + j, _mm256_sub_pd(_mm256_load_pd(rows[r] + j), _mm256_mul_pd(qv, fv[r])));
-  }
-  if (lead != 0)
-    for (int r = 0; r < count; ++r) _mm256_storeu_pd(rows[r] + first, head[r]);
-  if (end <= last)
-    for (int r = 0; r < count; ++r) _mm256_storeu_pd(rows[r] + last - 3, tail[r]);
 }
 
 // The sweeps of the AVX2 variant: aligned where the rows and the quotients allow it.
@@ -335,22 +372,65 @@ __attribute__((always_inline)) inline void groupCells(double* const* rows, const
 // The listed rows taken four at a time, then two, then one (the rows of a list are
 // distinct), so that each quotient is loaded once per group, in list order or backward (a
 // compile-time choice, so that the forward traversal costs nothing extra per row); each group
-// is handed with its rows' factors to step.group<count>.
-template <bool backward, class Step>
+// is handed with its rows' factors to step.group<count>. With skipNegligible (also a
+// compile-time choice), the groups are made of the rows whose factor is significant, and the
+// others are listed in u.negligibleRows.
+template <bool backward, bool skipNegligible, class Step>
 __attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, Step& step) {
   double* rows[4];
   double f[4];
   // Without a list, entry k is row k + 1, or k + 2 from the skipped row on. Backward, the
   // k-th row taken is entry rowCount - 1 - k.
+  auto rowAt = [&](int k) {
+    const int listed = backward ? u.rowCount - 1 - k : k;
+    return u.rows != nullptr ? u.rows[listed] : listed + 1 + (listed + 1 >= u.skipRow ? 1 : 0);
+  };
+  int k = 0;
+  if constexpr (skipNegligible) {
+    // Branch free: each row goes to the next group slot and to the next negligible entry, and
+    // its factor's test moves past the one or the other; a full group is updated at once. The
+    // fields are read once (the list's stores could alias them).
+    double* const tableau = u.tableau;
+    const std::int64_t stride = u.stride;
+    const int s = u.s;
+    const double zero = u.zero;
+    const int* const list = u.rows;
+    const int rowCount = u.rowCount;
+    const int skipRow = u.skipRow;
+    int* const negligibleRows = u.negligibleRows;
+    int taken = 0;
+    int skipped = 0;
+    for (; k < rowCount; ++k) {
+      const int listed = backward ? rowCount - 1 - k : k;
+      const int i = list != nullptr ? list[listed] : listed + 1 + (listed + 1 >= skipRow ? 1 : 0);
+      double* const row = tableau + i * stride;
+      const double x = row[s];
+      const bool significant = std::fabs(x) > zero;
+      rows[taken] = row;
+      f[taken] = x;
+      negligibleRows[skipped] = i;
+      taken += significant;
+      skipped += !significant;
+      if (taken == 4) {
+        step.template group<4>(rows, f);
+        taken = 0;
+      }
+    }
+    int t = 0;
+    if (taken >= 2) {
+      step.template group<2>(rows, f);
+      t = 2;
+    }
+    if (t < taken) step.template group<1>(rows + t, f + t);
+    *u.negligibleCount = skipped;
+    return;
+  }
   auto take = [&](int k, int count) {
     for (int r = 0; r < count; ++r) {
-      const int listed = backward ? u.rowCount - 1 - (k + r) : k + r;
-      const int i = u.rows != nullptr ? u.rows[listed] : listed + 1 + (listed + 1 >= u.skipRow ? 1 : 0);
-      rows[r] = u.tableau + i * u.stride;
+      rows[r] = u.tableau + rowAt(k + r) * u.stride;
       f[r] = rows[r][u.s];
     }
   };
-  int k = 0;
   for (; k + 3 < u.rowCount; k += 4) {
     take(k, 4);
     step.template group<4>(rows, f);
@@ -363,6 +443,21 @@ __attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, S
   if (k < u.rowCount) {
     take(k, 1);
     step.template group<1>(rows, f);
+  }
+}
+
+// The traversal of u's rows for step, in the order and selection u asks for.
+template <class Step>
+__attribute__((always_inline)) inline void forEachRowGroupOf(const RowUpdate& u, Step& step) {
+  if (u.skipNegligible) {
+    if (u.backward)
+      forEachRowGroup<true, true>(u, step);
+    else
+      forEachRowGroup<false, true>(u, step);
+  } else if (u.backward) {
+    forEachRowGroup<true, false>(u, step);
+  } else {
+    forEachRowGroup<false, false>(u, step);
   }
 }
 
@@ -420,16 +515,10 @@ __attribute__((always_inline)) inline void updateWith(const RowUpdate& u) {
   Gaps g;
   if (sweepGaps(u, g)) {
     SweepStep<cells, pairCells, quadCells, exchange, AlignedSpans> step(u, g);
-    if (u.backward)
-      forEachRowGroup<true>(u, step);
-    else
-      forEachRowGroup<false>(u, step);
+    forEachRowGroupOf(u, step);
   } else {
     RunStep<cells, pairCells, quadCells, exchange> step{u};
-    if (u.backward)
-      forEachRowGroup<true>(u, step);
-    else
-      forEachRowGroup<false>(u, step);
+    forEachRowGroupOf(u, step);
   }
 }
 
