@@ -387,9 +387,11 @@ __attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, S
   };
   int k = 0;
   if constexpr (skipNegligible) {
-    // Branch free: each row goes to the next group slot and to the next negligible entry, and
-    // its factor's test moves past the one or the other; a full group is updated at once. The
-    // fields are read once (the list's stores could alias them).
+    // The rows are read four at a time; four significant ones (the usual case) are a group
+    // at once. Otherwise each of them goes to the next slot of a group being gathered and to
+    // the next negligible entry, and its factor's test moves past the one or the other
+    // (branch free); a gathered group is updated when full. The fields are read once (the
+    // list's stores could alias them).
     double* const tableau = u.tableau;
     const std::int64_t stride = u.stride;
     const int s = u.s;
@@ -398,13 +400,13 @@ __attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, S
     const int rowCount = u.rowCount;
     const int skipRow = u.skipRow;
     int* const negligibleRows = u.negligibleRows;
+    auto index = [&](int k) {
+      const int listed = backward ? rowCount - 1 - k : k;
+      return list != nullptr ? list[listed] : listed + 1 + (listed + 1 >= skipRow ? 1 : 0);
+    };
     int taken = 0;
     int skipped = 0;
-    for (; k < rowCount; ++k) {
-      const int listed = backward ? rowCount - 1 - k : k;
-      const int i = list != nullptr ? list[listed] : listed + 1 + (listed + 1 >= skipRow ? 1 : 0);
-      double* const row = tableau + i * stride;
-      const double x = row[s];
+    auto gather = [&](int i, double* row, double x) {
       const bool significant = std::fabs(x) > zero;
       rows[taken] = row;
       f[taken] = x;
@@ -415,6 +417,27 @@ __attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, S
         step.template group<4>(rows, f);
         taken = 0;
       }
+    };
+    for (; k + 3 < rowCount; k += 4) {
+      int i4[4];
+      double* r4[4];
+      double f4[4];
+      for (int r = 0; r < 4; ++r) {
+        i4[r] = index(k + r);
+        r4[r] = tableau + i4[r] * stride;
+        f4[r] = r4[r][s];
+      }
+      if ((std::fabs(f4[0]) > zero) & (std::fabs(f4[1]) > zero) & (std::fabs(f4[2]) > zero) &
+          (std::fabs(f4[3]) > zero)) [[likely]] {
+        step.template group<4>(r4, f4);
+        continue;
+      }
+      for (int r = 0; r < 4; ++r) gather(i4[r], r4[r], f4[r]);
+    }
+    for (; k < rowCount; ++k) {
+      const int i = index(k);
+      double* const row = tableau + i * stride;
+      gather(i, row, row[s]);
     }
     int t = 0;
     if (taken >= 2) {
