@@ -428,7 +428,7 @@ class Dorvat {
   LpArray<int> ITYPE{"ITYPE"};           // 1 LE, 0 EQ, -1 GE, 2 not set
   LpArray<double> XMAP{"XMAP"};          // target values
   LpArray<double> APERTURB{"APERTURB"};  // perturbed objective row of the linear build
-  LpArray<int> NON0{"NON0"};             // rows with a nonzero pivot-column entry
+  LpArray<int> NON0{"NON0"};             // a row list of the pivot's update
   // Scratch of the pivot's row update: the pivot-row quotients by column and the runs of
   // adjacent updated columns (first and last column of each).
   LpArray<double> pivotQuotient{"pivotQuotient"};

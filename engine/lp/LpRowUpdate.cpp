@@ -327,8 +327,7 @@ inline bool rowsAlignWithQuotients(const RowUpdate& u) {
 // The shortest span that a sweep takes with aligned vectors. A short row's update is over
 // before the cache matters, and its first and last four cells, stored apart over the aligned
 // ones, are read by the next update while the stores may still be in flight (a load that
-// straddles two of them waits until both have reached the cache): measured slower for the
-// small tableaux of up to 40 columns, and faster from n = m = 100 on.
+// straddles two of them waits until both have reached the cache).
 constexpr int kMinAlignedSpan = 64;
 
 // The columns a sweep over a whole span computes although no run holds them: the pivot column
@@ -379,8 +378,10 @@ __attribute__((always_inline)) inline void groupCells(double* const* rows, const
 // The listed rows taken four at a time, then two, then one (the rows of a list are
 // distinct), so that each quotient is loaded once per group, in list order or backward (a
 // compile-time choice, so that the forward traversal costs nothing extra per row); each group
-// is handed with its rows' factors to step.group<count>.
-template <bool backward, class Step>
+// is handed with its rows' factors to step.group<count>. With skipNegligible (also a
+// compile-time choice), the groups are made of the rows whose factor is significant, and the
+// others are listed in u.negligibleRows.
+template <bool backward, bool skipNegligible, class Step>
 __attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, Step& step) {
   double* rows[4];
   double f[4];
@@ -391,6 +392,68 @@ __attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, S
     return u.rows != nullptr ? u.rows[listed] : listed + 1 + (listed + 1 >= u.skipRow ? 1 : 0);
   };
   int k = 0;
+  if constexpr (skipNegligible) {
+    // The rows are read four at a time; four significant ones (the usual case) are a group
+    // at once. Otherwise each of them goes to the next slot of a group being gathered and to
+    // the next negligible entry, and its factor's test moves past the one or the other
+    // (branch free); a gathered group is updated when full. The fields are read once (the
+    // list's stores could alias them).
+    double* const tableau = u.tableau;
+    const std::int64_t stride = u.stride;
+    const int s = u.s;
+    const double zero = u.zero;
+    const int* const list = u.rows;
+    const int rowCount = u.rowCount;
+    const int skipRow = u.skipRow;
+    int* const negligibleRows = u.negligibleRows;
+    auto index = [&](int k) {
+      const int listed = backward ? rowCount - 1 - k : k;
+      return list != nullptr ? list[listed] : listed + 1 + (listed + 1 >= skipRow ? 1 : 0);
+    };
+    int taken = 0;
+    int skipped = 0;
+    auto gather = [&](int i, double* row, double x) {
+      const bool significant = std::fabs(x) > zero;
+      rows[taken] = row;
+      f[taken] = x;
+      negligibleRows[skipped] = i;
+      taken += significant;
+      skipped += !significant;
+      if (taken == 4) {
+        step.template group<4>(rows, f);
+        taken = 0;
+      }
+    };
+    for (; k + 3 < rowCount; k += 4) {
+      int i4[4];
+      double* r4[4];
+      double f4[4];
+      for (int r = 0; r < 4; ++r) {
+        i4[r] = index(k + r);
+        r4[r] = tableau + i4[r] * stride;
+        f4[r] = r4[r][s];
+      }
+      if ((std::fabs(f4[0]) > zero) & (std::fabs(f4[1]) > zero) & (std::fabs(f4[2]) > zero) &
+          (std::fabs(f4[3]) > zero)) [[likely]] {
+        step.template group<4>(r4, f4);
+        continue;
+      }
+      for (int r = 0; r < 4; ++r) gather(i4[r], r4[r], f4[r]);
+    }
+    for (; k < rowCount; ++k) {
+      const int i = index(k);
+      double* const row = tableau + i * stride;
+      gather(i, row, row[s]);
+    }
+    int t = 0;
+    if (taken >= 2) {
+      step.template group<2>(rows, f);
+      t = 2;
+    }
+    if (t < taken) step.template group<1>(rows + t, f + t);
+    *u.negligibleCount = skipped;
+    return;
+  }
   auto take = [&](int k, int count) {
     for (int r = 0; r < count; ++r) {
       rows[r] = u.tableau + rowAt(k + r) * u.stride;
@@ -412,13 +475,19 @@ __attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, S
   }
 }
 
-// The traversal of u's rows for step, in the order u asks for.
+// The traversal of u's rows for step, in the order and selection u asks for.
 template <class Step>
 __attribute__((always_inline)) inline void forEachRowGroupOf(const RowUpdate& u, Step& step) {
-  if (u.backward)
-    forEachRowGroup<true>(u, step);
-  else
-    forEachRowGroup<false>(u, step);
+  if (u.skipNegligible) {
+    if (u.backward)
+      forEachRowGroup<true, true>(u, step);
+    else
+      forEachRowGroup<false, true>(u, step);
+  } else if (u.backward) {
+    forEachRowGroup<true, false>(u, step);
+  } else {
+    forEachRowGroup<false, false>(u, step);
+  }
 }
 
 // One sweep over the whole span of the runs per group of listed rows: the gap cells are saved

@@ -58,6 +58,17 @@ struct RowUpdate {
   // the tableau outgrows the core's cache (a sweep in one direction over a tableau somewhat
   // larger than the cache finds none of its rows still there).
   bool backward = false;
+  // With skipNegligible, only the rows whose factor T(i, s) is significant, |T(i, s)| > zero
+  // (false for NaN), are updated; the others keep every cell (the column exchange included)
+  // and are written, in the order the rows are taken, to negligibleRows (room for rowCount
+  // rows), their number to *negligibleCount. A caller that decides between updating every row
+  // and only the significant ones by their count learns it from the update itself, without a
+  // pass over the column of its own, and updates the listed rows afterwards where it needs
+  // them.
+  bool skipNegligible = false;
+  double zero = 0.0;
+  int* negligibleRows = nullptr;
+  int* negligibleCount = nullptr;
 };
 
 // The update with the variant that the processor supports best.

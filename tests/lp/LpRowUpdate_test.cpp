@@ -282,6 +282,92 @@ TEST(LpRowUpdate, RowsOnACommonOffsetGiveTheBitsOfTheScalarLoop) {
   EXPECT_GT(cases, 5000);
 }
 
+// With skipNegligible the kernel updates only the rows whose factor's magnitude is above the
+// zero (NaN is not), lists the others in the order it takes the rows and counts them: the
+// significant rows get the bits of the scalar loop over them, the listed rows keep every cell,
+// and the listed rows updated afterwards give the bits of the update of every row. Factors
+// at the zero itself, just above and below it, zeros of both signs and NaN; rows as a list
+// and as a range without a skipped row, in both orders, with and without the column exchange,
+// and every group size among the significant rows (none to all of them).
+TEST(LpRowUpdate, SkippedNegligibleRowsAreListedAndKeepTheirCells) {
+  const int stride = 24;
+  const int s = 6;
+  const double zero = 1e-11;
+  const std::vector<int> runs = {1, 5, 7, 21};
+  const std::vector<double> q = drawnCells(stride, 47);
+  const double negligibleFactors[] = {0.0,   -0.0,       zero,
+                                      -zero, 0.5 * zero, std::numeric_limits<double>::quiet_NaN()};
+  const double significantFactors[] = {1.5, -2e-11, std::nextafter(zero, 1.0), -3e5};
+  std::vector<void (*)(const RowUpdate&)> variants = {lprowupdate::updateRowsBaseline,
+                                                      lprowupdate::updateRows};
+  if (lprowupdate::avx2Supported()) variants.push_back(lprowupdate::updateRowsAvx2);
+  const int lastRow = 11;
+  int cases = 0;
+  // Bit i of `pattern` makes row i's factor negligible.
+  for (const unsigned pattern : {0x000u, 0xffeu, 0x002u, 0x924u, 0x5aau, 0x7c0u, 0x0f6u})
+    for (const int skip : {0, 1, 6, lastRow})
+      for (const bool exchange : {false, true})
+        for (const bool backward : {false, true}) {
+          std::vector<double> start =
+              drawnCells(static_cast<std::size_t>((lastRow + 2) * stride), 53 + pattern);
+          for (int i = 1; i <= lastRow; ++i)
+            start[static_cast<std::size_t>(i * stride + s)] =
+                (pattern >> i) & 1u ? negligibleFactors[i % 6] : significantFactors[i % 4];
+          // The rows as the kernel takes them: 1..lastRow but skip (a range when skip is a row,
+          // a list of all of them otherwise), backward or not.
+          std::vector<int> taken, listed;
+          for (int i = 1; i <= lastRow; ++i)
+            if (i != skip) listed.push_back(i);
+          taken = listed;
+          if (backward) std::reverse(taken.begin(), taken.end());
+          std::vector<int> significant, negligible;
+          for (const int i : taken) ((pattern >> i) & 1u ? negligible : significant).push_back(i);
+          auto update = [&](std::vector<double>& cells, const int* rows, int rowCount, int skipRow) {
+            RowUpdate u{cells.data(), stride, s, rows, rowCount, q.data(), runs.data(), 2};
+            u.exchangeColumn = exchange;
+            u.divisor = -0.7;
+            u.skipRow = skipRow;
+            return u;
+          };
+          std::vector<double> significantOnly = start;
+          scalarReference(
+              update(significantOnly, significant.data(), static_cast<int>(significant.size()), 0));
+          std::vector<double> everyRow = start;
+          scalarReference(update(everyRow, listed.data(), static_cast<int>(listed.size()), 0));
+          for (auto* variant : variants) {
+            std::vector<double> cells = start;
+            std::vector<int> skipped(listed.size() + 1, -1);
+            int skippedCount = -1;
+            RowUpdate u = skip == 0 ? update(cells, listed.data(), static_cast<int>(listed.size()), 0)
+                                    : update(cells, nullptr, lastRow - 1, skip);
+            u.backward = backward;
+            u.skipNegligible = true;
+            u.zero = zero;
+            u.negligibleRows = skipped.data();
+            u.negligibleCount = &skippedCount;
+            variant(u);
+            const std::string what = "pattern " + std::to_string(pattern) + ", skipped row " +
+                                     std::to_string(skip) + (exchange ? ", column exchange" : "") +
+                                     (backward ? ", backward" : "");
+            ASSERT_EQ(skippedCount, static_cast<int>(negligible.size())) << what;
+            EXPECT_EQ(std::vector<int>(skipped.begin(), skipped.begin() + skippedCount), negligible) << what;
+            int differing = 0;
+            for (std::size_t i = 0; i < cells.size(); ++i)
+              if (bitsOf(cells[i]) != bitsOf(significantOnly[i])) ++differing;
+            EXPECT_EQ(differing, 0) << what;
+            // The listed rows afterwards: the update of every row.
+            RowUpdate rest = update(cells, skipped.data(), skippedCount, 0);
+            variant(rest);
+            differing = 0;
+            for (std::size_t i = 0; i < cells.size(); ++i)
+              if (bitsOf(cells[i]) != bitsOf(everyRow[i])) ++differing;
+            EXPECT_EQ(differing, 0) << what << ", then the listed rows";
+            ++cases;
+          }
+        }
+  EXPECT_GT(cases, 300);
+}
+
 TEST(LpRowUpdate, ColumnExchangeGivesTheBitsOfTheScalarLoop) {
   const std::vector<double> start = drawnCells(5 * 9, 13);
   const double pivots[] = {3.0, -0.7, 1e-300, -1e300, 4.9e-310, std::numeric_limits<double>::infinity()};
