@@ -494,16 +494,17 @@ void Dorvat::setWorkingSizes(int n, int m) {
   const std::int64_t limit = LpArray<double>::kMaxElements - 1;
   const std::int64_t m2 = std::int64_t{m} + 3;
   const std::int64_t n2 = 2 * std::int64_t{n} + 2;
+  const std::int64_t stride = tableauStride(n2);
   auto refuse = [&](const std::string& need) {
     throw LpRangeError("Problem too large: " + std::to_string(n) + " variables and " + std::to_string(m) +
                        " constraints need " + need);
   };
-  // For a positive row stride, m2 > limit / n2 is m2 * n2 > limit (both at most about 2^31,
-  // so the product fits), which needs no division.
-  if (n2 > limit || (n2 > 0 ? m2 * n2 > limit : m2 > limit / n2))
-    refuse("a tableau of " + std::to_string(m2) + " x " + std::to_string(n2) + " elements");
+  // For a positive row stride, m2 > limit / stride is m2 * stride > limit (both at most about
+  // 2^32, so the product fits), which needs no division.
+  if (stride > limit || (stride > 0 ? m2 * stride > limit : m2 > limit / stride))
+    refuse("a tableau of " + std::to_string(m2) + " x " + std::to_string(stride) + " elements");
   const std::int64_t mn2 = m2 + n2;
-  const std::int64_t m3n2 = m2 * n2;
+  const std::int64_t m3n2 = m2 * stride;
   const std::int64_t maxip = std::max<std::int64_t>(4 * std::int64_t{n} + 2000, 10000);
   const std::int64_t bytes = 8 * (4 * (m3n2 + 1) + 20 * m2 + 20 * n2 + 2) + 8 * 8 * (mn2 + 1) +
                              4 * 8 * (mn2 + 1) + 4 * 2 * 2 * mn2 + 8 * 7 * (maxip + 1) + 8 * 20 * (n2 + 1) +
@@ -514,6 +515,7 @@ void Dorvat::setWorkingSizes(int n, int m) {
            " bytes of work arrays");
   M2 = static_cast<int>(m2);
   N2 = static_cast<int>(n2);
+  LN2 = static_cast<int>(stride);
   ORIG_N = n;
   N210 = static_cast<int>(20 * n2);
   M210 = static_cast<int>(20 * m2);
@@ -881,7 +883,8 @@ bool Dorvat::copyUserProblem() {
   const LpArray<double>& objective = m_ConstraintCoefficient[0];
   if (n >= 1 && objective.size() > n) {
     const double* source = objective.checkedRange(1, n);
-    double* cells = A.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + N) + N2;  // a(1, c) is cells[c]
+    double* cells =
+        A.checkedRange(std::int64_t{LN2} + 1, std::int64_t{LN2} + N) + LN2;  // a(1, c) is cells[c]
     for (int j = 1; j <= n; ++j) {
       const double v = source[j];
       cells[j] = sign[j] * v;
@@ -894,7 +897,7 @@ bool Dorvat::copyUserProblem() {
   // (a partner is at most N), each range checked once per row. A user row shorter than the
   // variables (sized before a later SetNumberOfVariables) is copied element by element, so
   // that its range failure comes where it did.
-  const std::int64_t stride = N2;
+  const std::int64_t stride = LN2;
   for (int i = 1; i <= m; ++i) {
     DorvatSetConstraintType(i, m_ConstraintTypes[i]);
     DorvatSetRHS(i, m_ConstraintRHS[i]);
@@ -939,7 +942,7 @@ bool Dorvat::clampAndCopyWithoutRows() {
   double* plb = PLB.checkedRange(1, n);
   double* pub = PUB.checkedRange(1, n);
   int* sign = userSign.checkedRange(1, n);
-  double* cells = A.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + n) + N2;  // a(1, c) is cells[c]
+  double* cells = A.checkedRange(std::int64_t{LN2} + 1, std::int64_t{LN2} + n) + LN2;  // a(1, c) is cells[c]
   const double tolround = TOLROUND;
   bool anyInteger = false;
   bool empty = false;
@@ -1054,7 +1057,6 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   // (IPURE, IR, IS, NUMLP, IPIV, INCPIV and INTEG start zero, M and N as step 2 set them:
   // nothing since the reset has changed them.)
   NUMTARGET = 0;
-  LN2 = N2;
   SENSE = 1.0;
   NFEAS = 1;
   TUB[0] = lptol::INF;

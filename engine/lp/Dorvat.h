@@ -25,7 +25,7 @@
 //   DorvatPremap.cpp      the starting tableau of a target-value objective and its re-map
 //   DorvatReset.cpp       the rebuild of the linear starting tableau for new working bounds
 //
-// Tableau conventions, shared by every routine. T(i, j) is T[i*N2 + j]. Row 1 is the objective
+// Tableau conventions, shared by every routine. T(i, j) is T[i*LN2 + j]. Row 1 is the objective
 // row of a maximisation (a minimisation is held negated): T(1, 1) the objective value,
 // T(1, j) the reduced cost of column j. Rows 2..MM are the constraint rows, column 1 holds the
 // basic values, columns 2..NN the active nonbasic columns. For every row
@@ -117,18 +117,22 @@ struct DorvatState {
   int IPIV = 0;   // pivots of the solve
 
   // ================= Sizes and strides =================
-  int M = 0;        // constraint rows
-  int N = 0;        // structural columns (the target build adds split partners)
-  int ORIG_N = 0;   // user variables
-  int MM = 0;       // last tableau row (M + 1)
-  int NN = 0;       // last active tableau column
-  int M2 = 0;       // row capacity, m + 3
-  int N2 = 0;       // row stride, 2n + 2
-  int LN2 = 0;      // row stride used by the loops over T and A
+  int M = 0;       // constraint rows
+  int N = 0;       // structural columns (the target build adds split partners)
+  int ORIG_N = 0;  // user variables
+  int MM = 0;      // last tableau row (M + 1)
+  int NN = 0;      // last active tableau column
+  int M2 = 0;      // row capacity, m + 3
+  int N2 = 0;      // columns of a tableau row, 2n + 2
+  // Row stride of the tableaux T, A, A2 and TZ: N2 rounded up to a multiple of four cells, so
+  // that every row starts on the same offset from a 32-byte boundary (the arrays start on a
+  // cache line) and the row update's vectors line up with the quotients' in every row. The
+  // cells N2..LN2 - 1 of a row are padding, zero-filled with the array and never data.
+  int LN2 = 0;
   int ILN2 = 0;     // row offset of the row being visited
   int MN2 = 0;      // capacity of the per-variable arrays
   int MN2_2 = 0;    // length of LOCI, LOCZ
-  int M3_N2 = 0;    // tableau size - 1
+  int M3_N2 = 0;    // tableau size - 1, M2 * LN2
   int M210 = 0;     // length - 1 of PIVCOL
   int N210 = 0;     // length - 1 of PIVROW
   int MAXIP = 0;    // capacity of the integer search's node list
@@ -178,7 +182,7 @@ struct DorvatState {
   LpArray<int> ITYPE{"ITYPE"};           // 1 LE, 0 EQ, -1 GE, 2 not set
   LpArray<double> XMAP{"XMAP"};          // target values
   LpArray<double> APERTURB{"APERTURB"};  // perturbed objective row of the linear build
-  LpArray<int> NON0{"NON0"};             // rows with a nonzero pivot-column entry
+  LpArray<int> NON0{"NON0"};             // a row list of the pivot's update
   // Scratch of the pivot's row update: the pivot-row quotients by column and the runs of
   // adjacent updated columns (first and last column of each).
   LpArray<double> pivotQuotient{"pivotQuotient"};
@@ -460,11 +464,16 @@ class Dorvat : public DorvatState {
   // description of the first broken entry. Debug builds run it after every pivot.
   std::string basisListsFault() const;
 
+  // The row stride of tableaux whose rows hold rowCells columns (LN2 for N2): rowCells rounded
+  // up to a multiple of four cells.
+  static constexpr std::int64_t tableauStride(std::int64_t rowCells) {
+    return rowCells > 0 ? (rowCells + 3) / 4 * 4 : rowCells;
+  }
   // Tableau cell (row r, column c).
-  double& t(std::int64_t r, std::int64_t c) { return T[r * N2 + c]; }
-  double t(std::int64_t r, std::int64_t c) const { return T[r * N2 + c]; }
-  double& a(std::int64_t r, std::int64_t c) { return A[r * N2 + c]; }
-  double a(std::int64_t r, std::int64_t c) const { return A[r * N2 + c]; }
+  double& t(std::int64_t r, std::int64_t c) { return T[r * LN2 + c]; }
+  double t(std::int64_t r, std::int64_t c) const { return T[r * LN2 + c]; }
+  double& a(std::int64_t r, std::int64_t c) { return A[r * LN2 + c]; }
+  double a(std::int64_t r, std::int64_t c) const { return A[r * LN2 + c]; }
 
   // Sizes every work array for the sizes in M2, N2, MN2, M3_N2, M210, N210, MAXIP and the
   // user counts n, m, zero-filled: those of every solve (allocateLpWorkArrays) and those of

@@ -218,7 +218,7 @@ void Dorvat::dualScreenRows(std::int64_t NPIVRUN, double& RHSMIN, double& TABURH
   constexpr double kHalfInf = lptol::HALF_INF;
   constexpr double kInf = std::numeric_limits<double>::infinity();
   // Column 1 of rows 2..MM, checked once.
-  const std::int64_t stride = N2;
+  const std::int64_t stride = LN2;
   if (MM < 2) return;
   const double* tp = T.checkedRange(2 * stride + 1, MM * stride + 1);
   const int* ilist = ILIST.checkedRange(2, MM);
@@ -358,7 +358,7 @@ void Dorvat::dualChooseRow(double RHSMIN, double TABURHS, int IRTABU) {
   }
   // Column 1 of rows 2..MM and their variables, checked once; the chosen row is kept in a
   // local and written back once.
-  const std::int64_t stride = N2;
+  const std::int64_t stride = LN2;
   const double* tp = T.checkedRange(2 * stride + 1, MM * stride + 1);
   const int* ilist = ILIST.checkedRange(2, MM);
   const double tolRhs = TOLRHS;
@@ -379,7 +379,7 @@ void Dorvat::dualChooseRow(double RHSMIN, double TABURHS, int IRTABU) {
 void Dorvat::dualComplementAndChooseColumn() {
   IS = 0;
   // Rows IR and 1 over columns 1..NN, each checked once; the loops read the raw elements.
-  const std::int64_t stride = N2;
+  const std::int64_t stride = LN2;
   double* row = T.checkedRange(IR * stride + 1, IR * stride + std::max(NN, 1)) + IR * stride;
   const double* costs = T.checkedRange(stride + 1, stride + std::max(NN, 1)) + stride;
   if (row[1] > 0) {

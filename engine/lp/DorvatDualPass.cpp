@@ -16,7 +16,7 @@
 namespace vantorel {
 
 void Dorvat::DUALBUG() {
-  auto tz = [this](std::int64_t i, std::int64_t j) -> double& { return TZ[i * N2 + j]; };
+  auto tz = [this](std::int64_t i, std::int64_t j) -> double& { return TZ[i * LN2 + j]; };
   auto range = [this](int v) {
     const double u = TUB[v];
     return u < PZERO3 ? 0.0 : u;

@@ -58,7 +58,7 @@ constexpr int kVectorElementSearch = 8;
 void Dorvat::complementRow(int r, int v) {
   // Row r's columns 1..NN, checked once (the first and the last cell the loop and t(r, 1)
   // touch).
-  const std::int64_t at = std::int64_t{r} * N2;
+  const std::int64_t at = std::int64_t{r} * LN2;
   const int nn = NN;
   double* row = T.checkedRange(at + 1, at + std::max(nn, 1)) + at;
   for (int c = 2; c <= nn; ++c) row[c] = -row[c];
@@ -68,7 +68,7 @@ void Dorvat::complementRow(int r, int v) {
 
 void Dorvat::complementColumn(int c, int v) {
   const double range = TUB[v];
-  const std::int64_t stride = N2;
+  const std::int64_t stride = LN2;
   // Rows 1..MM of columns 1 and c, checked once (without constraint rows, MM = 1, the
   // objective row alone).
   double* tp = MM >= 1 ? T.checkedRange(stride + std::min(c, 1), MM * stride + std::max(c, 1)) : nullptr;
@@ -160,7 +160,8 @@ void Dorvat::parameterStep() {
 bool Dorvat::dualCheckPassed() {
   // Row 1's costs in columns 2..NN, checked once.
   const int nn = NN;
-  const double* costs = nn >= 2 ? T.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + nn) + N2 : nullptr;
+  const double* costs =
+      nn >= 2 ? T.checkedRange(std::int64_t{LN2} + 2, std::int64_t{LN2} + nn) + LN2 : nullptr;
   int feasible = 1;
   double ZMIN = -TOLCOST;
   for (int c = 2; c <= nn; ++c) {
@@ -206,7 +207,7 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
   int k2 = end2;
   int W = kWindow;
   int e = 0;
-  const std::int64_t stride = N2;
+  const std::int64_t stride = LN2;
   // With fewer columns than rows the candidates are the columns of the variables to bring
   // back, scored over the rows they could take; otherwise the rows, scored over the columns.
   const bool byColumn = N < M;
@@ -597,7 +598,7 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
     const int nn = NN;
     const int mm = MM;
     const int numv = NUMV;
-    const std::int64_t stride = N2;
+    const std::int64_t stride = LN2;
     const int* jlist = JLIST.checkedRange(2, nn);
     const int* locz = LOCZ.checkedRange(1, numv);
     int* ksign = KSIGN.checkedRange(1, numv);
@@ -689,7 +690,7 @@ Dorvat::ReinvertOutcome Dorvat::reinvertAttempt(LpArray<int>& ties, int gsafe, i
   markINCPIV = INCPIV;
   // Test A: dual feasible with at most gsafe zero reduced costs.
   int zeros = 0;
-  const double* costs = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + std::max(NN, 1)) + N2;
+  const double* costs = T.checkedRange(std::int64_t{LN2} + 1, std::int64_t{LN2} + std::max(NN, 1)) + LN2;
   for (int c = 2; c <= NN; ++c) {
     const double d = costs[c];
     if (d < -TOLCOST) {
@@ -731,7 +732,7 @@ Dorvat::ReinvertOutcome Dorvat::complementBackAndClassifyWithoutRows(int gsafe, 
   int zeros = 0;
   if (nn >= 2) {
     const int numv = NUMV;
-    const std::int64_t stride = N2;
+    const std::int64_t stride = LN2;
     const int* jlist = JLIST.checkedRange(2, nn);
     int* ksign = KSIGN.checkedRange(1, numv);
     const int* ksignz = KSIGNZ.checkedRange(1, numv);
@@ -792,7 +793,7 @@ bool Dorvat::reinvertInPlaceWithoutRows(int gsafe, int& markIPIV, int& markINCPI
   // rebuild's end dump prints only under DebugPrint1, which takes the general steps.
   if (N < 1 || DebugPrint1) return false;
   const int n = N;
-  const std::int64_t stride = N2;
+  const std::int64_t stride = LN2;
   int* ksign = KSIGN.checkedRange(1, n);
   const int* loci = LOCI.checkedRange(1, n);
   const double* tlb = TLB.checkedRange(1, n);

@@ -13,8 +13,9 @@
 // range is (nearly) zero does not take the pivot column: with a zero range it leaves the
 // tableau, with a tiny range it is parked just beyond the last active column.
 //
-// Glossary: IR, IS pivot row and column; MM, NN last row and active column; NON0 the rows with
-// a pivot-column entry above ZEROPIV (the sparse update visits only these); TOLBOD, TOL1BOD,
+// Glossary: IR, IS pivot row and column; MM, NN last row and active column; NON0 a row list of
+// the update (the rows above ZEROPIV in the pivot column for a small sparse update, the rows
+// not above it for a large update); TOLBOD, TOL1BOD,
 // TOL0RAT the tests under which a pivot-row entry counts as zero and its column is skipped;
 // PZERO, PZERO3 the range bands of a leaving variable; CNGBASIS, RISKERR the basis-change
 // counts behind the numerical-risk test; IPIV, INCPIV the pivot counts.
@@ -31,10 +32,11 @@ namespace vantorel {
 double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCosts) {
   const int r = IR;
   const int s = IS;
-  const std::int64_t stride = N2;
+  const std::int64_t stride = LN2;
   // The loops below stay inside rows 1..lastRow and columns 1..lastCol; both ranges and the
-  // pivot cell are checked once here, and the loops use the raw elements.
-  if (r < 1 || r > lastRow || s < 1 || s > lastCol || lastCol >= stride) [[unlikely]]
+  // pivot cell are checked once here, and the loops use the raw elements. A row holds N2
+  // columns (the cells from N2 to the stride are padding).
+  if (r < 1 || r > lastRow || s < 1 || s > lastCol || lastCol >= N2) [[unlikely]]
     lparray_detail::throwIndex("T (pivot cell)", r * stride + s, T.size());
   double* tp = T.checkedRange(stride + 1, lastRow * stride + lastCol);
   int* nonzero = NON0.checkedRange(1, lastRow);
@@ -44,19 +46,6 @@ double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCos
   const std::int64_t rowR = r * stride;
   const double p = tp[rowR + s];
   tp[rowR + s] = 0.0;
-
-  // Rows with a pivot-column entry that is not negligible, counted first; only a sparse
-  // update needs their list. Row r is never counted (now 0).
-  int k = lpscan::countSignificantInColumn(tp + stride + s, stride, lastRow, ZEROPIV);
-  const bool sparse = k < MM - 10;
-  if (sparse) {
-    k = 0;
-    // Branch free: each row is written to the next slot, which the count keeps or moves past.
-    for (int i = 1; i <= lastRow; ++i) {
-      nonzero[k + 1] = i;
-      k += std::fabs(tp[i * stride + s]) > ZEROPIV;
-    }
-  }
 
   // The pivot-row quotients of the columns to update, gathered in runs of adjacent columns.
   // A column whose pivot-row entry is negligible is skipped and keeps its entries. Each
@@ -68,35 +57,78 @@ double Dorvat::pivotRowOperations(int lastRow, int lastCol, bool replaceLargeCos
   // Every cell (i, j) of an updated column takes T(i, j) - q(j) * T(i, s); the cells depend
   // on their own entry, the column's quotient and the row's pivot-column entry only, so the
   // rows are updated one after the other with the same operations per cell as column by
-  // column. Without the sparse list every row but r is updated: row r's factor is the 0 just
-  // stored, so its update would change no cell that the quotients below do not overwrite
-  // (the cells outside the runs keep their bits, its pivot-column cell stays 0 until the
-  // leaving variable is placed).
-  lprowupdate::RowUpdate update{tp, stride, s, nonzero + 1, k, quotient, runs, runCount};
-  if (!sparse) {
-    // Rows 1..lastRow but r, handed over as that range rather than as a list.
-    update.rows = nullptr;
-    update.rowCount = lastRow - 1;
+  // column. The update is dense (every row but r) unless fewer than MM - 10 rows have a
+  // pivot-column entry above ZEROPIV; then it is sparse (only those rows). Row r is never
+  // updated: its factor is the 0 just stored, so its update would change no cell that the
+  // quotients below do not overwrite (the cells outside the runs keep their bits, its
+  // pivot-column cell stays 0 until the leaving variable is placed), and it never counts.
+  // A larger update first takes the rows whose entry is above ZEROPIV, which both updates have,
+  // counting and listing the others as it reads each row's factor; the listed rows then take
+  // their update only when the count makes it dense. When the leaving variable is to take
+  // the pivot column, every row's cell of it takes its exchange -T(i, s) / p as the row is
+  // updated (nothing reads or writes column s between the two), a listed row's in the dense
+  // update or else on its own, and placeLeavingColumn leaves the column as it is; row r's
+  // cell is written with 1 / p there as before.
+  // Updates of at most 4,096 cells (the core's first-level data cache, see kCachedCells) count
+  // the column in a pass of their own first: their rows are short, and a branch on each row's
+  // factor inside the update costs them more than the pass (small and degenerate LPs have
+  // many zero factors in no pattern).
+  constexpr std::int64_t kCachedCells = 4096;
+  if (std::int64_t{lastRow - 1} * lastCol <= kCachedCells) {
+    int k = lpscan::countSignificantInColumn(tp + stride + s, stride, lastRow, ZEROPIV);
+    const bool sparse = k < MM - 10;
+    if (sparse) {
+      k = 0;
+      // Branch free: each row is written to the next slot, which the count keeps or moves past.
+      for (int i = 1; i <= lastRow; ++i) {
+        nonzero[k + 1] = i;
+        k += std::fabs(tp[i * stride + s]) > ZEROPIV;
+      }
+    }
+    lprowupdate::RowUpdate update{tp, stride, s, nonzero + 1, k, quotient, runs, runCount};
+    if (!sparse) {
+      update.rows = nullptr;
+      update.rowCount = lastRow - 1;
+      update.skipRow = r;
+      update.exchangeColumn = leavingTakesPivotColumn(ILIST[r]);
+      update.divisor = p;
+    }
+    pivotColumnExchanged = update.exchangeColumn;
+    lprowupdate::updateRows(update);
+  } else {
+    int negligible = 0;
+    lprowupdate::RowUpdate update{tp, stride, s, nullptr, lastRow - 1, quotient, runs, runCount};
     update.skipRow = r;
-    // Every row 1..lastRow is updated: when the leaving variable is to take the pivot column,
-    // each row's cell of it takes its exchange -T(i, s) / p in the same pass (nothing reads or
-    // writes column s between the two), and placeLeavingColumn leaves the column as it is.
-    // Row r's cell is written with 1 / p there as before.
     update.exchangeColumn = leavingTakesPivotColumn(ILIST[r]);
     update.divisor = p;
-  }
-  // When the rows to update hold more cells than the core's first-level data cache (32 KB,
-  // 4,096 cells; a smaller tableau stays in it whatever the order), every other update runs
-  // backward over the rows, so that it starts on the rows the one before left in the cache
-  // (see RowUpdate::backward): in the first-level cache at n = m = 100, where a sweep reads
-  // about 70 KB, in the second-level one at 300. No cell depends on the order.
-  constexpr std::int64_t kCachedCells = 4096;
-  if (std::int64_t{update.rowCount} * lastCol > kCachedCells) {
+    update.skipNegligible = true;
+    update.zero = ZEROPIV;
+    update.negligibleRows = nonzero + 1;
+    update.negligibleCount = &negligible;
+    // When the rows to update hold more cells than the core's first-level data cache (32 KB,
+    // 4,096 cells; a smaller tableau stays in it whatever the order), every other update runs
+    // backward over the rows, so that it starts on the rows the one before left in the cache
+    // (see RowUpdate::backward): in the first-level cache at n = m = 100, where a sweep reads
+    // about 70 KB, in the second-level one at 300. No cell depends on the order.
     update.backward = backwardRowUpdate;
     backwardRowUpdate = !backwardRowUpdate;
+    pivotColumnExchanged = update.exchangeColumn;
+    lprowupdate::updateRows(update);
+    const bool sparse = lastRow - 1 - negligible < MM - 10;
+    if (!sparse && negligible > 0) {
+      lprowupdate::RowUpdate rest = update;
+      rest.rows = nonzero + 1;
+      rest.rowCount = negligible;
+      rest.skipNegligible = false;
+      rest.backward = false;
+      lprowupdate::updateRows(rest);
+    } else if (sparse && update.exchangeColumn) {
+      for (int k = 1; k <= negligible; ++k) {
+        double& cell = tp[nonzero[k] * stride + s];
+        cell = -cell / p;
+      }
+    }
   }
-  pivotColumnExchanged = update.exchangeColumn;
-  lprowupdate::updateRows(update);
   // Row r takes the quotients, each run as a block copy.
   for (int run = 0; run < runCount; ++run)
     std::copy(quotient + runs[2 * run], quotient + runs[2 * run + 1] + 1, tp + rowR + runs[2 * run]);
@@ -131,7 +163,7 @@ void Dorvat::countBasisChange(int e, int l) {
 void Dorvat::placeLeavingColumn(int l, double p, int lastRow, bool replaceLargeCosts) {
   const int r = IR;
   const int s = IS;
-  const std::int64_t stride = N2;
+  const std::int64_t stride = LN2;
   // Every access below lies in rows 1..lastRow of columns s and NN; that range and the pivot
   // cell are checked once here, and the loops use the raw elements.
   if (r < 1 || r > lastRow || s < 1 || NN < 1) [[unlikely]]

@@ -78,7 +78,7 @@ void Dorvat::startLinearBuild() {
   resetBuildCounters();
   // The coefficient of j moves into column j + 1 (row 1's columns 1..N + 1, checked once).
   if (N >= 1) {
-    double* objective = A.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + N + 1) + N2;
+    double* objective = A.checkedRange(std::int64_t{LN2} + 1, std::int64_t{LN2} + N + 1) + LN2;
     std::copy_backward(objective + 1, objective + N + 1, objective + N + 2);
   }
   a(1, 1) = 0.0;
@@ -115,7 +115,7 @@ void Dorvat::setWorkingBounds(int firstShiftedRow) {
   const double* pub = PUB.checkedRange(1, N);
   double* tlb = TLB.checkedRange(1, N);
   double* tub = TUB.checkedRange(1, N);
-  const std::int64_t stride = N2;
+  const std::int64_t stride = LN2;
   double* ap =
       MM >= firstShiftedRow ? A.checkedRange(firstShiftedRow * stride + 1, MM * stride + N + 1) : nullptr;
   for (int j = 1; j <= N; ++j) {
@@ -158,7 +158,7 @@ void Dorvat::listLinearColumns() {
     // Row 1 of A and the lists for variables and columns 1..N + 1, checked once. The
     // counters and the constants are kept in locals (stores through the lists could
     // otherwise alias them) and stored after the pass.
-    double* objective = A.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + n + 1) + N2;
+    double* objective = A.checkedRange(std::int64_t{LN2} + 2, std::int64_t{LN2} + n + 1) + LN2;
     int* loci = LOCI.checkedRange(1, n);
     int* ksign = KSIGN.checkedRange(1, n);
     const double* tub = TUB.checkedRange(1, n);
@@ -197,7 +197,7 @@ void Dorvat::boundAndListColumnsWithoutRows() {
   const double* pub = PUB.checkedRange(1, n);
   double* tlb = TLB.checkedRange(1, n);
   double* tub = TUB.checkedRange(1, n);
-  double* objective = A.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + n + 1) + N2;
+  double* objective = A.checkedRange(std::int64_t{LN2} + 1, std::int64_t{LN2} + n + 1) + LN2;
   int* loci = LOCI.checkedRange(1, n);
   int* ksign = KSIGN.checkedRange(1, n);
   int* jlist = JLIST.checkedRange(2, n + 1);
@@ -304,7 +304,7 @@ void Dorvat::perturbLinearObjective() {
   if (NN < 2) return;
   // The columns' variables lie in 1..N: row 1 of A and APERTURB are checked once for them.
   const int* jlist = JLIST.checkedRange(2, NN);
-  const double* objective = A.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + N + 1) + N2;
+  const double* objective = A.checkedRange(std::int64_t{LN2} + 2, std::int64_t{LN2} + N + 1) + LN2;
   double* perturbed = APERTURB.checkedRange(2, N + 1);
   const std::int64_t owners = partnerOwner.size();
   const int* owner = partnerOwner.checkedRange(0, owners - 1);
@@ -350,7 +350,7 @@ void Dorvat::fillLinearTableau() {
   for (int i = 1; i <= MM; ++i) t(i, 1) = a(i, 1);
   if (NN < 2) return;
   // Rows 1..MM, columns 2..NN of T and the variables' columns 2..N + 1 of A, checked once.
-  const std::int64_t stride = N2;
+  const std::int64_t stride = LN2;
   const int* jlist = JLIST.checkedRange(2, NN);
   const double* perturbed = APERTURB.checkedRange(2, N + 1);
   double* tp = T.checkedRange(stride + 2, MM * stride + NN);

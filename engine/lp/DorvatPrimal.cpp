@@ -158,7 +158,7 @@ void Dorvat::primalBoundStepsOnly() {
   for (;;) {
     if (primalRunEnds()) return;
     if (costs == nullptr) {
-      costs = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + NN) + N2;
+      costs = T.checkedRange(std::int64_t{LN2} + 1, std::int64_t{LN2} + NN) + LN2;
       objective = costs[1];
     }
     if (next == filled && !holdsEveryCandidate) {
@@ -240,7 +240,7 @@ int Dorvat::primalRatioRow(const double* tp, int j, double& theta, double& large
   const std::uint64_t nanBits = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
   static constexpr double kNoRange = 0.0;
   static constexpr int kNoVariable = 0;
-  const std::int64_t stride = N2;
+  const std::int64_t stride = LN2;
   const double tolPiv = TOLPIV;
   const double tolRat = TOLRAT;
   const std::int64_t tubSize = TUB.size();
@@ -338,7 +338,7 @@ bool Dorvat::boundStepsBeforeRebuild() {
   if (RISKERR > BIGRISK || RISKERR > MINEXCESS) return false;
   const int nn = NN;
   const int n = N;
-  double* costs = T.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + nn) + N2;
+  double* costs = T.checkedRange(std::int64_t{LN2} + 2, std::int64_t{LN2} + nn) + LN2;
   const int* jlist = JLIST.checkedRange(2, nn);
   const double* tub = TUB.checkedRange(1, n);
   int* ksign = KSIGN.checkedRange(1, n);
@@ -435,7 +435,7 @@ void Dorvat::Primal0C() {
     // Row 1's columns 2..NN, checked once; JJ ends past the last column as the scan leaves it.
     if (!candidatesCurrent) {
       candidates.reset(-TOLRHS, wideScan ? Candidates::kWide : 5);
-      const double* costs = T.checkedRange(std::int64_t{N2} + 2, std::int64_t{N2} + NN) + N2;
+      const double* costs = T.checkedRange(std::int64_t{LN2} + 2, std::int64_t{LN2} + NN) + LN2;
       if (!wideScan && NN - 1 >= kBoundedScan) {
         offerToFiveSlots(candidates, costs, NN);
       } else {
@@ -457,7 +457,7 @@ void Dorvat::Primal0C() {
     // 6. The sparsest candidate column enters. The candidates' columns are counted in one
     // pass over the rows (each sum still in row order); the cells lie between rows 2..MM of
     // the smallest and the largest candidate column, checked once.
-    const std::int64_t stride = N2;
+    const std::int64_t stride = LN2;
     int chosen = 0;
     // Without constraint rows every candidate scores 0 entries and a sum of 0: slot 1 enters.
     if (count > 1 && MM >= 2) {

@@ -34,7 +34,7 @@ void Dorvat::storeLpCopy() {
   markQuietArraysWritten();
   for (int i = 1; i <= MM; ++i) {
     ILISTG[i] = ILIST[i];
-    for (int c = 1; c <= NN; ++c) A2[std::int64_t{i} * N2 + c] = t(i, c);
+    for (int c = 1; c <= NN; ++c) A2[std::int64_t{i} * LN2 + c] = t(i, c);
   }
   for (int c = 2; c <= NN; ++c) JLISTG[c] = JLIST[c];
   const std::int64_t vars = std::int64_t{MN2} + 1;
@@ -57,7 +57,7 @@ double Dorvat::reoptIntegerShift(int v) {
 }
 
 void Dorvat::LP_REOPT() {
-  auto a2 = [this](int i, int c) -> double { return A2[std::int64_t{i} * N2 + c]; };
+  auto a2 = [this](int i, int c) -> double { return A2[std::int64_t{i} * LN2 + c]; };
   // 1. and 2.
   IR = 0;
   IS = 0;

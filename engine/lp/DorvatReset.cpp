@@ -29,7 +29,7 @@ void Dorvat::roundIntegerBounds(int v, double tol) {
 
 void Dorvat::rebuildRows(int shifts, int copies) {
   if (MM < 2 || (shifts == 0 && copies == 0)) return;
-  const std::int64_t stride = N2;
+  const std::int64_t stride = LN2;
   const int* shiftColumn = resetShiftColumn.checkedRange(1, shifts);
   const double* shiftDistance = resetShiftDistance.checkedRange(1, shifts);
   const int* copyColumn = resetCopyColumn.checkedRange(1, copies);
@@ -142,7 +142,7 @@ bool Dorvat::rebuildFromStoredProblem() {
     int* intlist = INTLIST.checkedRange(1, N);
     int* ksignz = kSnapshot ? KSIGNZ.checkedRange(1, N) : nullptr;
     int* locz = kSnapshot ? LOCZ.checkedRange(1, N) : nullptr;
-    double* costs = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + N + 1) + N2;
+    double* costs = T.checkedRange(std::int64_t{LN2} + 1, std::int64_t{LN2} + N + 1) + LN2;
     double constant = costs[1];
     double gap = X0GAP;
     int nn = 1;

@@ -166,7 +166,7 @@ Dorvat::RowFreeColumns Dorvat::buildRowFreeColumns(Each each) {
   k.pub = PUB.checkedRange(1, n);
   k.tlb = TLB.checkedRange(1, n);
   k.tub = TUB.checkedRange(1, n);
-  k.objective = A.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + n + 1) + N2;
+  k.objective = A.checkedRange(std::int64_t{LN2} + 1, std::int64_t{LN2} + n + 1) + LN2;
   k.loci = LOCI.checkedRange(1, n);
   k.ksign = KSIGN.checkedRange(1, n);
   k.jlist = JLIST.checkedRange(2, n + 1);
@@ -185,7 +185,7 @@ Dorvat::RowFreeColumns Dorvat::buildRowFreeColumns(Each each) {
   IDUFEAS = 0;
   PtbMult = lptol::PTB_MULT;
   // fillLinearTableau's constant of row 1.
-  k.trow = T.checkedRange(std::int64_t{N2} + 1, std::int64_t{N2} + NN) + N2;
+  k.trow = T.checkedRange(std::int64_t{LN2} + 1, std::int64_t{LN2} + NN) + LN2;
   k.trow[1] = k.objective[1];
   return k;
 }

@@ -236,7 +236,7 @@ Dorvat::WrapupErrors Dorvat::measureRowErrors() {
   const int* ksign = KSIGN.checkedRange(1, ORIG_N);
   const double* testsol = TESTSOL.checkedRange(1, ORIG_N);
   const double* plb = PLB.checkedRange(1, ORIG_N);
-  const std::int64_t stride = N2;
+  const std::int64_t stride = LN2;
   const double* stored = A.checkedRange(2 * stride + 1, (std::int64_t{M} + 1) * stride + ORIG_N + 1);
   for (int i = 1; i <= M; ++i) {
     const double* row = stored + (std::int64_t{i} + 1) * stride + 1;  // row[j] is a(i + 1, j + 1)

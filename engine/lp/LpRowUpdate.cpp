@@ -207,7 +207,128 @@ __attribute__((target("avx2"))) inline void avx2QuadCells(double* const* rows, c
   }
 }
 
+// The whole vectors of cells j..end - 1 (end - j a multiple of four, q + j on a 32-byte
+// boundary) of one, two or four distinct rows whose cells lie at the same offsets from a
+// boundary as the quotients: aligned loads and stores, each quotient vector loaded once for
+// every row of the group.
+__attribute__((target("avx2"))) inline void avx2AlignedCells(double* const* rows, const double* q,
+                                                             const double* f, int j, int end) {
+  double* const a = rows[0];
+  const __m256d fa = _mm256_set1_pd(f[0]);
+  for (; j < end; j += 4)
+    _mm256_store_pd(a + j, _mm256_sub_pd(_mm256_load_pd(a + j), _mm256_mul_pd(_mm256_load_pd(q + j), fa)));
+}
+
+__attribute__((target("avx2"))) inline void avx2AlignedPairCells(double* const* rows, const double* q,
+                                                                 const double* f, int j, int end) {
+  double* const a = rows[0];
+  double* const b = rows[1];
+  const __m256d fa = _mm256_set1_pd(f[0]);
+  const __m256d fb = _mm256_set1_pd(f[1]);
+  for (; j < end; j += 4) {
+    const __m256d qv = _mm256_load_pd(q + j);
+    _mm256_store_pd(a + j, _mm256_sub_pd(_mm256_load_pd(a + j), _mm256_mul_pd(qv, fa)));
+    _mm256_store_pd(b + j, _mm256_sub_pd(_mm256_load_pd(b + j), _mm256_mul_pd(qv, fb)));
+  }
+}
+
+__attribute__((target("avx2"))) inline void avx2AlignedQuadCells(double* const* rows, const double* q,
+                                                                 const double* f, int j, int end) {
+  double* const a = rows[0];
+  double* const b = rows[1];
+  double* const c = rows[2];
+  double* const d = rows[3];
+  const __m256d fa = _mm256_set1_pd(f[0]);
+  const __m256d fb = _mm256_set1_pd(f[1]);
+  const __m256d fc = _mm256_set1_pd(f[2]);
+  const __m256d fd = _mm256_set1_pd(f[3]);
+  for (; j + 8 <= end; j += 8) {
+    const __m256d q0 = _mm256_load_pd(q + j);
+    const __m256d q1 = _mm256_load_pd(q + j + 4);
+    _mm256_store_pd(a + j, _mm256_sub_pd(_mm256_load_pd(a + j), _mm256_mul_pd(q0, fa)));
+    _mm256_store_pd(a + j + 4, _mm256_sub_pd(_mm256_load_pd(a + j + 4), _mm256_mul_pd(q1, fa)));
+    _mm256_store_pd(b + j, _mm256_sub_pd(_mm256_load_pd(b + j), _mm256_mul_pd(q0, fb)));
+    _mm256_store_pd(b + j + 4, _mm256_sub_pd(_mm256_load_pd(b + j + 4), _mm256_mul_pd(q1, fb)));
+    _mm256_store_pd(c + j, _mm256_sub_pd(_mm256_load_pd(c + j), _mm256_mul_pd(q0, fc)));
+    _mm256_store_pd(c + j + 4, _mm256_sub_pd(_mm256_load_pd(c + j + 4), _mm256_mul_pd(q1, fc)));
+    _mm256_store_pd(d + j, _mm256_sub_pd(_mm256_load_pd(d + j), _mm256_mul_pd(q0, fd)));
+    _mm256_store_pd(d + j + 4, _mm256_sub_pd(_mm256_load_pd(d + j + 4), _mm256_mul_pd(q1, fd)));
+  }
+  if (j < end) {
+    const __m256d qv = _mm256_load_pd(q + j);
+    _mm256_store_pd(a + j, _mm256_sub_pd(_mm256_load_pd(a + j), _mm256_mul_pd(qv, fa)));
+    _mm256_store_pd(b + j, _mm256_sub_pd(_mm256_load_pd(b + j), _mm256_mul_pd(qv, fb)));
+    _mm256_store_pd(c + j, _mm256_sub_pd(_mm256_load_pd(c + j), _mm256_mul_pd(qv, fc)));
+    _mm256_store_pd(d + j, _mm256_sub_pd(_mm256_load_pd(d + j), _mm256_mul_pd(qv, fd)));
+  }
+}
+
+// The cells first..last (at least four) of one, two or four distinct rows whose cells lie at
+// the same offset from a 32-byte boundary as the quotients of the same columns (rows a
+// multiple of four cells apart, the tableau and the quotients placed alike): the vectors from
+// the first boundary inside the span to the last are loaded and stored aligned, so that none
+// of them straddles a cache line. The span's first and last four cells are taken as unaligned
+// vectors, computed from the cells as they are before any store and written after the
+// aligned ones: where they overlap those, they write the same values, as every cell takes the
+// same multiplication and subtraction from its own entry whichever vector holds it.
+template <int count>
+__attribute__((target("avx2"))) inline void avx2AlignedSpan(double* const* rows, const double* q,
+                                                            const double* f, int first, int last) {
+  // The first column on a boundary (0 to 3 cells on), and one past the last aligned vector.
+  const int begin = first + static_cast<int>((0 - (reinterpret_cast<std::uintptr_t>(q + first) >> 3)) & 3);
+  const int end = begin + ((last + 1 - begin) & ~3);
+  __m256d head[count], tail[count];
+  const __m256d qHead = _mm256_loadu_pd(q + first);
+  const __m256d qTail = _mm256_loadu_pd(q + last - 3);
+  for (int r = 0; r < count; ++r) {
+    const __m256d fv = _mm256_set1_pd(f[r]);
+    head[r] = _mm256_sub_pd(_mm256_loadu_pd(rows[r] + first), _mm256_mul_pd(qHead, fv));
+    tail[r] = _mm256_sub_pd(_mm256_loadu_pd(rows[r] + last - 3), _mm256_mul_pd(qTail, fv));
+  }
+  if constexpr (count == 4)
+    avx2AlignedQuadCells(rows, q, f, begin, end);
+  else if constexpr (count == 2)
+    avx2AlignedPairCells(rows, q, f, begin, end);
+  else
+    avx2AlignedCells(rows, q, f, begin, end);
+  for (int r = 0; r < count; ++r) {
+    _mm256_storeu_pd(rows[r] + first, head[r]);
+    _mm256_storeu_pd(rows[r] + last - 3, tail[r]);
+  }
+}
+
+// The sweeps of the AVX2 variant: aligned where the rows and the quotients allow it.
+struct Avx2AlignedSpans {
+  static constexpr bool enabled = true;
+  template <int count>
+  __attribute__((target("avx2"))) static void span(double* const* rows, const double* q, const double* f,
+                                                   int first, int last) {
+    avx2AlignedSpan<count>(rows, q, f, first, last);
+  }
+};
+
 #endif
+
+// The sweeps of the other variants, which have no aligned form.
+struct NoAlignedSpans {
+  static constexpr bool enabled = false;
+  template <int count>
+  static void span(double* const*, const double*, const double*, int, int) {}
+};
+
+// Whether every listed row's cells lie at the same offset from a 32-byte boundary as the
+// quotients of the same columns: the stride a multiple of four cells and the tableau placed
+// as the quotients are (the solver's tableaux and quotients start on cache lines).
+inline bool rowsAlignWithQuotients(const RowUpdate& u) {
+  const auto offset = reinterpret_cast<std::uintptr_t>(u.tableau) - reinterpret_cast<std::uintptr_t>(u.q);
+  return (u.stride & 3) == 0 && (offset & 31) == 0;
+}
+
+// The shortest span that a sweep takes with aligned vectors. A short row's update is over
+// before the cache matters, and its first and last four cells, stored apart over the aligned
+// ones, are read by the next update while the stores may still be in flight (a load that
+// straddles two of them waits until both have reached the cache).
+constexpr int kMinAlignedSpan = 64;
 
 // The columns a sweep over a whole span computes although no run holds them: the pivot column
 // and the few columns between runs. The sweep rewrites them and puts the values they had back.
@@ -257,22 +378,88 @@ __attribute__((always_inline)) inline void groupCells(double* const* rows, const
 // The listed rows taken four at a time, then two, then one (the rows of a list are
 // distinct), so that each quotient is loaded once per group, in list order or backward (a
 // compile-time choice, so that the forward traversal costs nothing extra per row); each group
-// is handed with its rows' factors to step.group<count>.
-template <bool backward, class Step>
+// is handed with its rows' factors to step.group<count>. With skipNegligible (also a
+// compile-time choice), the groups are made of the rows whose factor is significant, and the
+// others are listed in u.negligibleRows.
+template <bool backward, bool skipNegligible, class Step>
 __attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, Step& step) {
   double* rows[4];
   double f[4];
   // Without a list, entry k is row k + 1, or k + 2 from the skipped row on. Backward, the
   // k-th row taken is entry rowCount - 1 - k.
+  auto rowAt = [&](int k) {
+    const int listed = backward ? u.rowCount - 1 - k : k;
+    return u.rows != nullptr ? u.rows[listed] : listed + 1 + (listed + 1 >= u.skipRow ? 1 : 0);
+  };
+  int k = 0;
+  if constexpr (skipNegligible) {
+    // The rows are read four at a time; four significant ones (the usual case) are a group
+    // at once. Otherwise each of them goes to the next slot of a group being gathered and to
+    // the next negligible entry, and its factor's test moves past the one or the other
+    // (branch free); a gathered group is updated when full. The fields are read once (the
+    // list's stores could alias them).
+    double* const tableau = u.tableau;
+    const std::int64_t stride = u.stride;
+    const int s = u.s;
+    const double zero = u.zero;
+    const int* const list = u.rows;
+    const int rowCount = u.rowCount;
+    const int skipRow = u.skipRow;
+    int* const negligibleRows = u.negligibleRows;
+    auto index = [&](int k) {
+      const int listed = backward ? rowCount - 1 - k : k;
+      return list != nullptr ? list[listed] : listed + 1 + (listed + 1 >= skipRow ? 1 : 0);
+    };
+    int taken = 0;
+    int skipped = 0;
+    auto gather = [&](int i, double* row, double x) {
+      const bool significant = std::fabs(x) > zero;
+      rows[taken] = row;
+      f[taken] = x;
+      negligibleRows[skipped] = i;
+      taken += significant;
+      skipped += !significant;
+      if (taken == 4) {
+        step.template group<4>(rows, f);
+        taken = 0;
+      }
+    };
+    for (; k + 3 < rowCount; k += 4) {
+      int i4[4];
+      double* r4[4];
+      double f4[4];
+      for (int r = 0; r < 4; ++r) {
+        i4[r] = index(k + r);
+        r4[r] = tableau + i4[r] * stride;
+        f4[r] = r4[r][s];
+      }
+      if ((std::fabs(f4[0]) > zero) & (std::fabs(f4[1]) > zero) & (std::fabs(f4[2]) > zero) &
+          (std::fabs(f4[3]) > zero)) [[likely]] {
+        step.template group<4>(r4, f4);
+        continue;
+      }
+      for (int r = 0; r < 4; ++r) gather(i4[r], r4[r], f4[r]);
+    }
+    for (; k < rowCount; ++k) {
+      const int i = index(k);
+      double* const row = tableau + i * stride;
+      gather(i, row, row[s]);
+    }
+    int t = 0;
+    if (taken >= 2) {
+      step.template group<2>(rows, f);
+      t = 2;
+    }
+    if (t < taken) step.template group<1>(rows + t, f + t);
+    *u.negligibleCount = skipped;
+    return;
+  }
   auto take = [&](int k, int count) {
     for (int r = 0; r < count; ++r) {
-      const int listed = backward ? u.rowCount - 1 - (k + r) : k + r;
-      const int i = u.rows != nullptr ? u.rows[listed] : listed + 1 + (listed + 1 >= u.skipRow ? 1 : 0);
-      rows[r] = u.tableau + i * u.stride;
+      rows[r] = u.tableau + rowAt(k + r) * u.stride;
       f[r] = rows[r][u.s];
     }
   };
-  int k = 0;
   for (; k + 3 < u.rowCount; k += 4) {
     take(k, 4);
     step.template group<4>(rows, f);
@@ -288,23 +475,47 @@ __attribute__((always_inline)) inline void forEachRowGroup(const RowUpdate& u, S
   }
 }
 
+// The traversal of u's rows for step, in the order and selection u asks for.
+template <class Step>
+__attribute__((always_inline)) inline void forEachRowGroupOf(const RowUpdate& u, Step& step) {
+  if (u.skipNegligible) {
+    if (u.backward)
+      forEachRowGroup<true, true>(u, step);
+    else
+      forEachRowGroup<false, true>(u, step);
+  } else if (u.backward) {
+    forEachRowGroup<true, false>(u, step);
+  } else {
+    forEachRowGroup<false, false>(u, step);
+  }
+}
+
 // One sweep over the whole span of the runs per group of listed rows: the gap cells are saved
 // before and written back after, so every cell outside the runs keeps its bits and every cell
 // inside takes exactly the operations of the runs (each cell depends on its own entry, q and
 // the row's factor only, which is read before the sweep).
-template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange>
+template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange,
+          class AlignedSpans>
 struct SweepStep {
   // The saved cells are written before they are read, group by group, so they start
   // uninitialised (a zero-fill per update cost more than the few cells it saves).
-  SweepStep(const RowUpdate& update, const Gaps& gaps) : u(update), g(gaps) {}
+  SweepStep(const RowUpdate& update, const Gaps& gaps)
+      : u(update),
+        g(gaps),
+        aligned(AlignedSpans::enabled && g.last - g.first + 1 >= kMinAlignedSpan &&
+                rowsAlignWithQuotients(update)) {}
   const RowUpdate& u;
   const Gaps& g;
+  const bool aligned;  // the span is swept by AlignedSpans
   double saved[4][kMaxRestored];
   template <int count>
   __attribute__((always_inline)) void group(double* const* rows, const double* f) {
     for (int m = 0; m < g.saved; ++m)
       for (int r = 0; r < count; ++r) saved[r][m] = rows[r][g.columns[m]];
-    groupCells<count, cells, pairCells, quadCells>(rows, u.q, f, g.first, g.last);
+    if (AlignedSpans::enabled && aligned)
+      AlignedSpans::template span<count>(rows, u.q, f, g.first, g.last);
+    else
+      groupCells<count, cells, pairCells, quadCells>(rows, u.q, f, g.first, g.last);
     for (int m = 0; m < g.saved; ++m)
       for (int r = 0; r < count; ++r) rows[r][g.columns[m]] = saved[r][m];
     if (u.exchangeColumn)
@@ -328,21 +539,16 @@ struct RunStep {
 
 // The traversal every variant shares, handed the variant's cell loops. Always inlined (as
 // its parts are), so that each variant's entry compiles it with its own instruction set.
-template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange>
+template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange,
+          class AlignedSpans = NoAlignedSpans>
 __attribute__((always_inline)) inline void updateWith(const RowUpdate& u) {
   Gaps g;
   if (sweepGaps(u, g)) {
-    SweepStep<cells, pairCells, quadCells, exchange> step(u, g);
-    if (u.backward)
-      forEachRowGroup<true>(u, step);
-    else
-      forEachRowGroup<false>(u, step);
+    SweepStep<cells, pairCells, quadCells, exchange, AlignedSpans> step(u, g);
+    forEachRowGroupOf(u, step);
   } else {
     RunStep<cells, pairCells, quadCells, exchange> step{u};
-    if (u.backward)
-      forEachRowGroup<true>(u, step);
-    else
-      forEachRowGroup<false>(u, step);
+    forEachRowGroupOf(u, step);
   }
 }
 
@@ -355,7 +561,7 @@ void updateRowsBaseline(const RowUpdate& u) {
 }
 
 __attribute__((target("avx2"))) void updateRowsAvx2(const RowUpdate& u) {
-  updateWith<avx2Cells, avx2PairCells, avx2QuadCells, avx2Exchange>(u);
+  updateWith<avx2Cells, avx2PairCells, avx2QuadCells, avx2Exchange, Avx2AlignedSpans>(u);
 }
 
 bool avx2Supported() {

@@ -14,7 +14,11 @@
 // and the branches of many short runs cost more than the few extra cells): the cells outside
 // the runs are saved before the sweep and written back after it with the bits they had (the
 // pivot column's from the row factors, which are its cells). The AVX2 variant does the last one to three
-// cells of a loop with masked loads and stores. Every cell inside a run still takes exactly its one
+// cells of a loop with masked loads and stores. Where every row's cells lie at the same offset from a
+// 32-byte boundary as the quotients of the same columns (a stride that is a multiple of four cells and
+// the tableau placed as the quotients are, as the solver's tableaux and quotients are), its sweeps load
+// and store aligned vectors, the span's unaligned first and last four cells taken apart. Every cell
+// inside a run still takes exactly its one
 // multiplication and subtraction, and every cell outside keeps its bits, so the result is the same bit for
 // bit.
 //
@@ -54,6 +58,17 @@ struct RowUpdate {
   // the tableau outgrows the core's cache (a sweep in one direction over a tableau somewhat
   // larger than the cache finds none of its rows still there).
   bool backward = false;
+  // With skipNegligible, only the rows whose factor T(i, s) is significant, |T(i, s)| > zero
+  // (false for NaN), are updated; the others keep every cell (the column exchange included)
+  // and are written, in the order the rows are taken, to negligibleRows (room for rowCount
+  // rows), their number to *negligibleCount. A caller that decides between updating every row
+  // and only the significant ones by their count learns it from the update itself, without a
+  // pass over the column of its own, and updates the listed rows afterwards where it needs
+  // them.
+  bool skipNegligible = false;
+  double zero = 0.0;
+  int* negligibleRows = nullptr;
+  int* negligibleCount = nullptr;
 };
 
 // The update with the variant that the processor supports best.

@@ -53,7 +53,7 @@ TEST(DorvatReopt, UnchangedBoundsRestoreTheStoredTableau) {
   EXPECT_EQ(d.NN, nn);
   EXPECT_EQ(d.NN1, nn);
   for (int i = 1; i <= d.MM; ++i)
-    for (int c = 1; c <= d.NN; ++c) EXPECT_EQ(d.t(i, c), d.A2[i * d.N2 + c]) << i << "," << c;
+    for (int c = 1; c <= d.NN; ++c) EXPECT_EQ(d.t(i, c), d.A2[i * d.LN2 + c]) << i << "," << c;
   EXPECT_EQ(d.basisListsFault(), "");
   EXPECT_EQ(d.NFEAS, 1);
   EXPECT_EQ(d.IDUFEAS, 1);
@@ -122,7 +122,7 @@ TEST(DorvatReopt, StoredCopyRestoresAComplementedSplitIntegersUpperBound) {
   d.LP_REOPT();
   EXPECT_EQ(d.NN, d.NN1);
   for (int i = 1; i <= d.MM; ++i)
-    for (int c = 1; c <= d.NN; ++c) EXPECT_EQ(d.t(i, c), d.A2[i * d.N2 + c]) << i << "," << c;
+    for (int c = 1; c <= d.NN; ++c) EXPECT_EQ(d.t(i, c), d.A2[i * d.LN2 + c]) << i << "," << c;
   d.IRSAVE = d.IR = 0;
   const int pivots = d.IPIV;
   d.DualA();

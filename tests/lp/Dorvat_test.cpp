@@ -449,9 +449,10 @@ TEST(DorvatCopies, PreparationLoadsTheWorkingProblem) {
   EXPECT_EQ(d.M, 2);
   EXPECT_EQ(d.N, 2);
   EXPECT_EQ(d.N2, 6);
+  EXPECT_EQ(d.LN2, 8);  // the row stride, N2 rounded up to a multiple of four
   EXPECT_EQ(d.M2, 5);
   EXPECT_EQ(d.MN2, 11);
-  EXPECT_EQ(d.M3_N2, 30);
+  EXPECT_EQ(d.M3_N2, 40);
   EXPECT_EQ(d.MAXIP, 10000);
   EXPECT_EQ(d.MM, 3);
   EXPECT_EQ(d.NN, 3);

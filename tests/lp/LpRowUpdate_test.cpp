@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -189,6 +192,180 @@ TEST(LpRowUpdate, RowRangeWithoutListGivesTheBitsOfTheListedRows) {
     }
   }
   EXPECT_GT(cases, 200);
+}
+
+// Rows a multiple of four cells apart, as the solver's tableaux are: when the tableau lies as
+// the quotients do from a 32-byte boundary, the AVX2 sweep loads and stores aligned vectors
+// and takes the span's first and last four cells apart; otherwise it sweeps as for any
+// stride. The bits of the scalar loop for the tableau and the quotients at every offset from
+// a boundary (alike or not), spans of 64 cells on (the shortest swept aligned) whose first and
+// last cells fall on every offset, shorter spans that stay unaligned, the pivot
+// column inside the span (a gap put back) or outside it, every group size, the column
+// exchange and both row orders. The cells around the tableau are compared too, so that a
+// store outside it shows.
+TEST(LpRowUpdate, RowsOnACommonOffsetGiveTheBitsOfTheScalarLoop) {
+  struct Shape {
+    int stride, first, last;
+  } shapes[] = {{8, 1, 4},   {12, 2, 10},  {24, 3, 19},   {40, 5, 38},  {72, 1, 63}, {72, 1, 64},
+                {72, 2, 66}, {72, 3, 67},  {72, 4, 69},   {80, 1, 75},  {80, 2, 71}, {84, 3, 80},
+                {96, 4, 94}, {104, 2, 97}, {204, 1, 201}, {204, 2, 160}};
+  const int rowCounts[] = {1, 2, 3, 4, 5, 6, 9};
+  std::vector<void (*)(const RowUpdate&)> variants = {lprowupdate::updateRowsBaseline,
+                                                      lprowupdate::updateRows};
+  if (lprowupdate::avx2Supported()) variants.push_back(lprowupdate::updateRowsAvx2);
+  // Storage with room for `cells` cells placed `offset` (0 to 3) cells past a 32-byte boundary,
+  // wherever the allocator puts the block: at most three cells to the first boundary of a
+  // block of doubles, three of offset, and a margin around the placed cells.
+  constexpr std::size_t kMargin = 4;
+  auto place = [](std::vector<double>& storage, std::size_t cells, int offset) {
+    double* p = storage.data();
+    if (reinterpret_cast<std::uintptr_t>(p) % alignof(double) != 0)
+      throw std::logic_error("misaligned doubles");
+    while (reinterpret_cast<std::uintptr_t>(p) % 32 != 0) ++p;
+    p += kMargin + static_cast<std::size_t>(offset);
+    if (p + cells + kMargin > storage.data() + storage.size()) throw std::logic_error("storage too small");
+    return p;
+  };
+  int cases = 0;
+  for (const Shape& shape : shapes)
+    for (const bool gap : {false, true}) {
+      // The pivot column in the middle of the span, or just after it.
+      const int s = gap ? (shape.first + shape.last) / 2 : shape.last + 1;
+      if (gap && (s <= shape.first || s >= shape.last)) continue;
+      const std::vector<int> runs = gap ? std::vector<int>{shape.first, s - 1, s + 1, shape.last}
+                                        : std::vector<int>{shape.first, shape.last};
+      for (const int rowCount : rowCounts) {
+        const std::size_t cellCount = static_cast<std::size_t>((rowCount + 2) * shape.stride);
+        const std::vector<double> start = drawnCells(cellCount, 41 + static_cast<std::uint64_t>(rowCount));
+        const std::vector<double> drawnQ = drawnCells(static_cast<std::size_t>(shape.stride), 43);
+        std::vector<int> rows;
+        for (int i = 1; i <= rowCount; ++i) rows.push_back(i);
+        for (int quotientOffset = 0; quotientOffset < 4; ++quotientOffset) {
+          std::vector<double> qStorage(drawnQ.size() + 3 + 3 + 2 * kMargin);
+          double* q = place(qStorage, drawnQ.size(), quotientOffset);
+          std::copy(drawnQ.begin(), drawnQ.end(), q);
+          for (int cellOffset = 0; cellOffset < 4; ++cellOffset)
+            for (const bool exchange : {false, true})
+              for (const bool backward : {false, true}) {
+                auto run = [&](void (*variant)(const RowUpdate&)) {
+                  std::vector<double> storage(cellCount + 3 + 3 + 2 * kMargin, 0.25);
+                  double* cells = place(storage, cellCount, cellOffset);
+                  std::copy(start.begin(), start.end(), cells);
+                  RowUpdate u{cells,       shape.stride,
+                              s,           rows.data(),
+                              rowCount,    q,
+                              runs.data(), static_cast<int>(runs.size() / 2)};
+                  u.exchangeColumn = exchange;
+                  u.divisor = -0.7;
+                  u.backward = backward;
+                  variant(u);
+                  // The whole storage from the placed cells' margin on, as an offset from them.
+                  return std::vector<double>(cells - kMargin, cells + cellCount + kMargin);
+                };
+                const std::vector<double> expected = run(scalarReference);
+                for (auto* variant : variants) {
+                  const std::vector<double> got = run(variant);
+                  int differing = 0;
+                  for (std::size_t i = 0; i < got.size(); ++i)
+                    if (bitsOf(got[i]) != bitsOf(expected[i])) ++differing;
+                  EXPECT_EQ(differing, 0)
+                      << "stride " << shape.stride << ", columns " << shape.first << ".." << shape.last
+                      << ", s " << s << ", " << rowCount << " rows, cell offset " << cellOffset
+                      << ", quotient offset " << quotientOffset << (exchange ? ", column exchange" : "")
+                      << (backward ? ", backward" : "");
+                  ++cases;
+                }
+              }
+        }
+      }
+    }
+  EXPECT_GT(cases, 5000);
+}
+
+// With skipNegligible the kernel updates only the rows whose factor's magnitude is above the
+// zero (NaN is not), lists the others in the order it takes the rows and counts them: the
+// significant rows get the bits of the scalar loop over them, the listed rows keep every cell,
+// and the listed rows updated afterwards give the bits of the update of every row. Factors
+// at the zero itself, just above and below it, zeros of both signs and NaN; rows as a list
+// and as a range without a skipped row, in both orders, with and without the column exchange,
+// and every group size among the significant rows (none to all of them).
+TEST(LpRowUpdate, SkippedNegligibleRowsAreListedAndKeepTheirCells) {
+  const int stride = 24;
+  const int s = 6;
+  const double zero = 1e-11;
+  const std::vector<int> runs = {1, 5, 7, 21};
+  const std::vector<double> q = drawnCells(stride, 47);
+  const double negligibleFactors[] = {0.0,   -0.0,       zero,
+                                      -zero, 0.5 * zero, std::numeric_limits<double>::quiet_NaN()};
+  const double significantFactors[] = {1.5, -2e-11, std::nextafter(zero, 1.0), -3e5};
+  std::vector<void (*)(const RowUpdate&)> variants = {lprowupdate::updateRowsBaseline,
+                                                      lprowupdate::updateRows};
+  if (lprowupdate::avx2Supported()) variants.push_back(lprowupdate::updateRowsAvx2);
+  const int lastRow = 11;
+  int cases = 0;
+  // Bit i of `pattern` makes row i's factor negligible.
+  for (const unsigned pattern : {0x000u, 0xffeu, 0x002u, 0x924u, 0x5aau, 0x7c0u, 0x0f6u})
+    for (const int skip : {0, 1, 6, lastRow})
+      for (const bool exchange : {false, true})
+        for (const bool backward : {false, true}) {
+          std::vector<double> start =
+              drawnCells(static_cast<std::size_t>((lastRow + 2) * stride), 53 + pattern);
+          for (int i = 1; i <= lastRow; ++i)
+            start[static_cast<std::size_t>(i * stride + s)] =
+                (pattern >> i) & 1u ? negligibleFactors[i % 6] : significantFactors[i % 4];
+          // The rows as the kernel takes them: 1..lastRow but skip (a range when skip is a row,
+          // a list of all of them otherwise), backward or not.
+          std::vector<int> taken, listed;
+          for (int i = 1; i <= lastRow; ++i)
+            if (i != skip) listed.push_back(i);
+          taken = listed;
+          if (backward) std::reverse(taken.begin(), taken.end());
+          std::vector<int> significant, negligible;
+          for (const int i : taken) ((pattern >> i) & 1u ? negligible : significant).push_back(i);
+          auto update = [&](std::vector<double>& cells, const int* rows, int rowCount, int skipRow) {
+            RowUpdate u{cells.data(), stride, s, rows, rowCount, q.data(), runs.data(), 2};
+            u.exchangeColumn = exchange;
+            u.divisor = -0.7;
+            u.skipRow = skipRow;
+            return u;
+          };
+          std::vector<double> significantOnly = start;
+          scalarReference(
+              update(significantOnly, significant.data(), static_cast<int>(significant.size()), 0));
+          std::vector<double> everyRow = start;
+          scalarReference(update(everyRow, listed.data(), static_cast<int>(listed.size()), 0));
+          for (auto* variant : variants) {
+            std::vector<double> cells = start;
+            std::vector<int> skipped(listed.size() + 1, -1);
+            int skippedCount = -1;
+            RowUpdate u = skip == 0 ? update(cells, listed.data(), static_cast<int>(listed.size()), 0)
+                                    : update(cells, nullptr, lastRow - 1, skip);
+            u.backward = backward;
+            u.skipNegligible = true;
+            u.zero = zero;
+            u.negligibleRows = skipped.data();
+            u.negligibleCount = &skippedCount;
+            variant(u);
+            const std::string what = "pattern " + std::to_string(pattern) + ", skipped row " +
+                                     std::to_string(skip) + (exchange ? ", column exchange" : "") +
+                                     (backward ? ", backward" : "");
+            ASSERT_EQ(skippedCount, static_cast<int>(negligible.size())) << what;
+            EXPECT_EQ(std::vector<int>(skipped.begin(), skipped.begin() + skippedCount), negligible) << what;
+            int differing = 0;
+            for (std::size_t i = 0; i < cells.size(); ++i)
+              if (bitsOf(cells[i]) != bitsOf(significantOnly[i])) ++differing;
+            EXPECT_EQ(differing, 0) << what;
+            // The listed rows afterwards: the update of every row.
+            RowUpdate rest = update(cells, skipped.data(), skippedCount, 0);
+            variant(rest);
+            differing = 0;
+            for (std::size_t i = 0; i < cells.size(); ++i)
+              if (bitsOf(cells[i]) != bitsOf(everyRow[i])) ++differing;
+            EXPECT_EQ(differing, 0) << what << ", then the listed rows";
+            ++cases;
+          }
+        }
+  EXPECT_GT(cases, 300);
 }
 
 TEST(LpRowUpdate, ColumnExchangeGivesTheBitsOfTheScalarLoop) {

@@ -121,10 +121,10 @@ inline void sizeByHand(Dorvat& d, int n, int m) {
   d.ORIG_N = n;
   d.M2 = m + 3;
   d.N2 = 2 * n + 2;
-  d.LN2 = d.N2;
+  d.LN2 = static_cast<int>(Dorvat::tableauStride(d.N2));
   d.MN2 = d.M2 + d.N2;
   d.MN2_2 = 2 * d.MN2;
-  d.M3_N2 = d.M2 * d.N2;
+  d.M3_N2 = d.M2 * d.LN2;
   d.M210 = 20 * d.M2;
   d.N210 = 20 * d.N2;
   d.MAXIP = 10000;

@@ -66,6 +66,21 @@ std::uint64_t hashArray(const LpArray<T>& a) {
   return h.h;
 }
 
+// A tableau's cells as a tableau of rows of `columns` cells packed one after the other would
+// hold them (its size, then rows 0.. with columns 0..columns - 1, then the last row's cell 0),
+// whatever the row stride it is stored with: the cells a stride adds beyond each row's
+// columns are padding, not data. With the stride equal to the columns this is hashArray.
+std::uint64_t hashTableau(const LpArray<double>& a, std::int64_t columns, std::int64_t stride) {
+  if (stride == columns || columns <= 0 || stride <= columns || a.size() == 0) return hashArray(a);
+  const std::int64_t rows = (a.size() - 1) / stride;
+  Hash h;
+  h.add(static_cast<std::uint64_t>(rows * columns + (a.size() - rows * stride)));
+  for (std::int64_t i = 0; i < rows; ++i)
+    for (std::int64_t j = 0; j < columns; ++j) h.add(bitsOf(a[i * stride + j]));
+  for (std::int64_t k = rows * stride; k < a.size(); ++k) h.add(bitsOf(a[k]));
+  return h.h;
+}
+
 using bitcheck::SplitMix64;
 
 // How a problem is solved, beside its data.
@@ -189,8 +204,9 @@ void solveAndPrintWith(Dorvat& d, NumberEngine& engine, const LpCorpusInstance& 
   lists.add(hashArray(d.TLB));
   lists.add(hashArray(d.TUB));
   std::printf(" T=%016llx A2=%016llx lists=%016llx testsol=%016llx\n",
-              static_cast<unsigned long long>(hashArray(d.T)),
-              static_cast<unsigned long long>(hashArray(d.A2)), static_cast<unsigned long long>(lists.h),
+              static_cast<unsigned long long>(hashTableau(d.T, d.N2, d.LN2)),
+              static_cast<unsigned long long>(hashTableau(d.A2, d.N2, d.LN2)),
+              static_cast<unsigned long long>(lists.h),
               static_cast<unsigned long long>(hashArray(d.TESTSOL)));
   std::fflush(stdout);
 }
