@@ -166,6 +166,47 @@ __attribute__((target("avx2"))) inline void avx2Exchange(double* const* rows, co
   }
 }
 
+// One vector of a row's cells less the quotients times the row's factor, with aligned or
+// unaligned loads and stores.
+template <bool kAligned>
+__attribute__((target("avx2"))) inline void avx2SubtractVector(double* cells, __m256d quotients,
+                                                               __m256d factor) {
+  const __m256d product = _mm256_mul_pd(quotients, factor);
+  if constexpr (kAligned)
+    _mm256_store_pd(cells, _mm256_sub_pd(_mm256_load_pd(cells), product));
+  else
+    _mm256_storeu_pd(cells, _mm256_sub_pd(_mm256_loadu_pd(cells), product));
+}
+
+// Eight cells from j of four rows, each quotient vector loaded once for the four.
+template <bool kAligned>
+__attribute__((target("avx2"))) inline void avx2QuadEight(double* a, double* b, double* c, double* d,
+                                                          const double* q, __m256d fa, __m256d fb, __m256d fc,
+                                                          __m256d fd, int j) {
+  const __m256d q0 = kAligned ? _mm256_load_pd(q + j) : _mm256_loadu_pd(q + j);
+  const __m256d q1 = kAligned ? _mm256_load_pd(q + j + 4) : _mm256_loadu_pd(q + j + 4);
+  avx2SubtractVector<kAligned>(a + j, q0, fa);
+  avx2SubtractVector<kAligned>(a + j + 4, q1, fa);
+  avx2SubtractVector<kAligned>(b + j, q0, fb);
+  avx2SubtractVector<kAligned>(b + j + 4, q1, fb);
+  avx2SubtractVector<kAligned>(c + j, q0, fc);
+  avx2SubtractVector<kAligned>(c + j + 4, q1, fc);
+  avx2SubtractVector<kAligned>(d + j, q0, fd);
+  avx2SubtractVector<kAligned>(d + j + 4, q1, fd);
+}
+
+// Four cells from j of four rows.
+template <bool kAligned>
+__attribute__((target("avx2"))) inline void avx2QuadFour(double* a, double* b, double* c, double* d,
+                                                         const double* q, __m256d fa, __m256d fb, __m256d fc,
+                                                         __m256d fd, int j) {
+  const __m256d qv = kAligned ? _mm256_load_pd(q + j) : _mm256_loadu_pd(q + j);
+  avx2SubtractVector<kAligned>(a + j, qv, fa);
+  avx2SubtractVector<kAligned>(b + j, qv, fb);
+  avx2SubtractVector<kAligned>(c + j, qv, fc);
+  avx2SubtractVector<kAligned>(d + j, qv, fd);
+}
+
 // Four rows share each load of the quotients.
 __attribute__((target("avx2"))) inline void avx2QuadCells(double* const* rows, const double* q,
                                                           const double* f, int j, int end) {
@@ -177,24 +218,9 @@ __attribute__((target("avx2"))) inline void avx2QuadCells(double* const* rows, c
   const __m256d fb = _mm256_set1_pd(f[1]);
   const __m256d fc = _mm256_set1_pd(f[2]);
   const __m256d fd = _mm256_set1_pd(f[3]);
-  for (; j + 7 <= end; j += 8) {
-    const __m256d q0 = _mm256_loadu_pd(q + j);
-    const __m256d q1 = _mm256_loadu_pd(q + j + 4);
-    _mm256_storeu_pd(a + j, _mm256_sub_pd(_mm256_loadu_pd(a + j), _mm256_mul_pd(q0, fa)));
-    _mm256_storeu_pd(a + j + 4, _mm256_sub_pd(_mm256_loadu_pd(a + j + 4), _mm256_mul_pd(q1, fa)));
-    _mm256_storeu_pd(b + j, _mm256_sub_pd(_mm256_loadu_pd(b + j), _mm256_mul_pd(q0, fb)));
-    _mm256_storeu_pd(b + j + 4, _mm256_sub_pd(_mm256_loadu_pd(b + j + 4), _mm256_mul_pd(q1, fb)));
-    _mm256_storeu_pd(c + j, _mm256_sub_pd(_mm256_loadu_pd(c + j), _mm256_mul_pd(q0, fc)));
-    _mm256_storeu_pd(c + j + 4, _mm256_sub_pd(_mm256_loadu_pd(c + j + 4), _mm256_mul_pd(q1, fc)));
-    _mm256_storeu_pd(d + j, _mm256_sub_pd(_mm256_loadu_pd(d + j), _mm256_mul_pd(q0, fd)));
-    _mm256_storeu_pd(d + j + 4, _mm256_sub_pd(_mm256_loadu_pd(d + j + 4), _mm256_mul_pd(q1, fd)));
-  }
+  for (; j + 7 <= end; j += 8) avx2QuadEight<false>(a, b, c, d, q, fa, fb, fc, fd, j);
   if (j + 3 <= end) {
-    const __m256d qv = _mm256_loadu_pd(q + j);
-    _mm256_storeu_pd(a + j, _mm256_sub_pd(_mm256_loadu_pd(a + j), _mm256_mul_pd(qv, fa)));
-    _mm256_storeu_pd(b + j, _mm256_sub_pd(_mm256_loadu_pd(b + j), _mm256_mul_pd(qv, fb)));
-    _mm256_storeu_pd(c + j, _mm256_sub_pd(_mm256_loadu_pd(c + j), _mm256_mul_pd(qv, fc)));
-    _mm256_storeu_pd(d + j, _mm256_sub_pd(_mm256_loadu_pd(d + j), _mm256_mul_pd(qv, fd)));
+    avx2QuadFour<false>(a, b, c, d, q, fa, fb, fc, fd, j);
     j += 4;
   }
   if (j <= end) {
@@ -242,25 +268,8 @@ __attribute__((target("avx2"))) inline void avx2AlignedQuadCells(double* const* 
   const __m256d fb = _mm256_set1_pd(f[1]);
   const __m256d fc = _mm256_set1_pd(f[2]);
   const __m256d fd = _mm256_set1_pd(f[3]);
-  for (; j + 8 <= end; j += 8) {
-    const __m256d q0 = _mm256_load_pd(q + j);
-    const __m256d q1 = _mm256_load_pd(q + j + 4);
-    _mm256_store_pd(a + j, _mm256_sub_pd(_mm256_load_pd(a + j), _mm256_mul_pd(q0, fa)));
-    _mm256_store_pd(a + j + 4, _mm256_sub_pd(_mm256_load_pd(a + j + 4), _mm256_mul_pd(q1, fa)));
-    _mm256_store_pd(b + j, _mm256_sub_pd(_mm256_load_pd(b + j), _mm256_mul_pd(q0, fb)));
-    _mm256_store_pd(b + j + 4, _mm256_sub_pd(_mm256_load_pd(b + j + 4), _mm256_mul_pd(q1, fb)));
-    _mm256_store_pd(c + j, _mm256_sub_pd(_mm256_load_pd(c + j), _mm256_mul_pd(q0, fc)));
-    _mm256_store_pd(c + j + 4, _mm256_sub_pd(_mm256_load_pd(c + j + 4), _mm256_mul_pd(q1, fc)));
-    _mm256_store_pd(d + j, _mm256_sub_pd(_mm256_load_pd(d + j), _mm256_mul_pd(q0, fd)));
-    _mm256_store_pd(d + j + 4, _mm256_sub_pd(_mm256_load_pd(d + j + 4), _mm256_mul_pd(q1, fd)));
-  }
-  if (j < end) {
-    const __m256d qv = _mm256_load_pd(q + j);
-    _mm256_store_pd(a + j, _mm256_sub_pd(_mm256_load_pd(a + j), _mm256_mul_pd(qv, fa)));
-    _mm256_store_pd(b + j, _mm256_sub_pd(_mm256_load_pd(b + j), _mm256_mul_pd(qv, fb)));
-    _mm256_store_pd(c + j, _mm256_sub_pd(_mm256_load_pd(c + j), _mm256_mul_pd(qv, fc)));
-    _mm256_store_pd(d + j, _mm256_sub_pd(_mm256_load_pd(d + j), _mm256_mul_pd(qv, fd)));
-  }
+  for (; j + 8 <= end; j += 8) avx2QuadEight<true>(a, b, c, d, q, fa, fb, fc, fd, j);
+  if (j < end) avx2QuadFour<true>(a, b, c, d, q, fa, fb, fc, fd, j);
 }
 
 // The cells first..last (at least four) of one, two or four distinct rows whose cells lie at
