@@ -361,7 +361,7 @@ void Dorvat::verifyReportedPoint() const {
   const double* upper = m_UpperBounds.checkedRange(1, n);
   // The bounds are tested in one pass without a branch; only a point that breaks one is
   // walked again to name the first bound it breaks.
-  const bool broken = reportedPointBreaksBounds();
+  const bool broken = anyBreaksEndCheckBounds(best, lower, upper, n);
   for (int j = 1; j <= n && broken; ++j) {
     const double x = best[j];
     const double lb = lower[j];
