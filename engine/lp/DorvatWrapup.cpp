@@ -233,16 +233,14 @@ Dorvat::WrapupErrors Dorvat::measureRowErrors() {
   WrapupErrors errors;
   if (M < 1) return errors;
   // Columns 1..ORIG_N of the working arrays and rows 2..M + 1 of A, checked once.
-  const int* ksign = KSIGN.checkedRange(1, ORIG_N);
-  const double* testsol = TESTSOL.checkedRange(1, ORIG_N);
-  const double* plb = PLB.checkedRange(1, ORIG_N);
+  const int n = ORIG_N;
+  const int* ksign = KSIGN.checkedRange(1, n);
+  const double* testsol = TESTSOL.checkedRange(1, n);
+  const double* plb = PLB.checkedRange(1, n);
   const std::int64_t stride = LN2;
-  const double* stored = A.checkedRange(2 * stride + 1, (std::int64_t{M} + 1) * stride + ORIG_N + 1);
-  for (int i = 1; i <= M; ++i) {
-    const double* row = stored + (std::int64_t{i} + 1) * stride + 1;  // row[j] is a(i + 1, j + 1)
-    double lhs = 0.0;
-    for (int j = 1; j <= ORIG_N; ++j)
-      if (ksign[j] <= 100) lhs += (testsol[j] - plb[j]) * row[j];
+  const double* stored = A.checkedRange(2 * stride + 1, (std::int64_t{M} + 1) * stride + n + 1);
+  // Row i's error from its left-hand side, in row order.
+  auto take = [&](int i, double lhs) {
     const double rhs = a(std::int64_t{i} + 1, 1);
     const double e = TUB[N + i] > PZERO ? lhs - rhs : std::fabs(lhs - rhs);
     MAXERROR = nanMax(MAXERROR, e);
@@ -259,6 +257,37 @@ Dorvat::WrapupErrors Dorvat::measureRowErrors() {
       }
       traceRowViolation(i, e, errors.violations);
     }
+  };
+  // Each row's left-hand side adds (TESTSOL - PLB) * a over its columns in column order, one
+  // chain of dependent additions; four rows run four such chains side by side (each column's
+  // difference computed once for the four), so that one row's additions need not wait for the
+  // one before. The rows then take their errors in row order.
+  int i = 1;
+  for (; i + 3 <= M; i += 4) {
+    const double* row0 = stored + (std::int64_t{i} + 1) * stride + 1;  // row0[j] is a(i + 1, j + 1)
+    const double* row1 = row0 + stride;
+    const double* row2 = row1 + stride;
+    const double* row3 = row2 + stride;
+    double lhs0 = 0.0, lhs1 = 0.0, lhs2 = 0.0, lhs3 = 0.0;
+    for (int j = 1; j <= n; ++j) {
+      if (ksign[j] > 100) continue;
+      const double d = testsol[j] - plb[j];
+      lhs0 += d * row0[j];
+      lhs1 += d * row1[j];
+      lhs2 += d * row2[j];
+      lhs3 += d * row3[j];
+    }
+    take(i, lhs0);
+    take(i + 1, lhs1);
+    take(i + 2, lhs2);
+    take(i + 3, lhs3);
+  }
+  for (; i <= M; ++i) {
+    const double* row = stored + (std::int64_t{i} + 1) * stride + 1;  // row[j] is a(i + 1, j + 1)
+    double lhs = 0.0;
+    for (int j = 1; j <= n; ++j)
+      if (ksign[j] <= 100) lhs += (testsol[j] - plb[j]) * row[j];
+    take(i, lhs);
   }
   return errors;
 }
