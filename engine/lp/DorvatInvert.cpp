@@ -286,6 +286,10 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
     const bool lineFirst =
         !byColumn && tiesLikely && NN > kWholeRowFirst && crossCount > 0 && lowCross >= 2 && highCross <= NN;
     int lineZeros[kWindow] = {};
+    // The chosen candidate (its window index), once the choice is made.
+    int chosen = 0;
+    int chosenIndex = 0;
+    bool decided = false;
     if (lineFirst) {
       // The scored candidates' rows in one call of the scan (window order; a candidate beyond
       // k2 is not scored and keeps its 0).
@@ -300,108 +304,125 @@ void Dorvat::repivotToSnapshot(LpArray<int>& ties, int end1, int end2) {
       }
       int zeros[kWindow];
       lpscan::countNegligibleRows(rows, stride, scoredLines, scoredCount, nullptr, 2, NN, ZEROINVERT, zeros);
-      for (int h = 0; h < scoredCount; ++h) lineZeros[scoredAt[h]] = zeros[h];
-    }
-    // By row, the cross columns are marked over their span (when some candidate needs them),
-    // so that the candidates that take a score over them are counted in contiguous passes over
-    // that span, in one call of the scan, instead of one gathered cell per cross column (their
-    // rows lie between the lines checked above). The count is the same as long as every cross
-    // column is marked once: a column met twice (or a span the marks cannot hold) keeps the
-    // gathered loop.
-    int crossScore[kWindow] = {};
-    if (!byColumn && crossCount > 0) {
-      int needLines[kWindow];
-      int needAt[kWindow];
-      int needCount = 0;
-      for (int i = 0; i < count; ++i) {
-        needLines[needCount] = line[i];
-        needAt[needCount] = i;
-        needCount += window[i] <= k2 && (!lineFirst || lineZeros[i] != 0) ? 1 : 0;
+      int anyZeros = 0;
+      for (int h = 0; h < scoredCount; ++h) {
+        lineZeros[scoredAt[h]] = zeros[h];
+        anyZeros |= zeros[h];
       }
-      if (needCount > 0) {
-        const int* marks = markCrossColumns(cross, crossCount, lowCross, highCross);
-        if (marks != nullptr) {
-          int scores[kWindow];
-          lpscan::countNegligibleRows(tp, stride, needLines, needCount, marks, static_cast<int>(lowCross),
-                                      static_cast<int>(highCross), ZEROINVERT, scores);
-          for (int h = 0; h < needCount; ++h) crossScore[needAt[h]] = scores[h];
-        } else {
-          for (int h = 0; h < needCount; ++h) {
-            const double* row = tp + needLines[h] * stride;
-            int score = 0;
-            for (int q = 1; q <= crossCount; ++q)
-              if (std::fabs(row[cross[q]]) < ZEROINVERT) ++score;
-            crossScore[needAt[h]] = score;
+      if (anyZeros == 0) {
+        // No scored row holds a negligible entry, so every score and every tie-break count is 0:
+        // the first kMaxTies scored candidates tie, and the first of them is chosen, as the
+        // steps below would find. (A scored candidate exists: its line gave a cross count.)
+        const int tieCount = std::min(scoredCount, kMaxTies);
+        for (int h = 0; h < tieCount; ++h) ties[h + 1] = window[scoredAt[h]];
+        tiesLikely = tieCount > 1;
+        chosenIndex = scoredAt[0];
+        chosen = window[chosenIndex];
+        decided = true;
+      }
+    }
+    if (!decided) {
+      // By row, the cross columns are marked over their span (when some candidate needs them),
+      // so that the candidates that take a score over them are counted in contiguous passes over
+      // that span, in one call of the scan, instead of one gathered cell per cross column (their
+      // rows lie between the lines checked above). The count is the same as long as every cross
+      // column is marked once: a column met twice (or a span the marks cannot hold) keeps the
+      // gathered loop.
+      int crossScore[kWindow] = {};
+      if (!byColumn && crossCount > 0) {
+        int needLines[kWindow];
+        int needAt[kWindow];
+        int needCount = 0;
+        for (int i = 0; i < count; ++i) {
+          needLines[needCount] = line[i];
+          needAt[needCount] = i;
+          needCount += window[i] <= k2 && (!lineFirst || lineZeros[i] != 0) ? 1 : 0;
+        }
+        if (needCount > 0) {
+          const int* marks = markCrossColumns(cross, crossCount, lowCross, highCross);
+          if (marks != nullptr) {
+            int scores[kWindow];
+            lpscan::countNegligibleRows(tp, stride, needLines, needCount, marks, static_cast<int>(lowCross),
+                                        static_cast<int>(highCross), ZEROINVERT, scores);
+            for (int h = 0; h < needCount; ++h) crossScore[needAt[h]] = scores[h];
+          } else {
+            for (int h = 0; h < needCount; ++h) {
+              const double* row = tp + needLines[h] * stride;
+              int score = 0;
+              for (int q = 1; q <= crossCount; ++q)
+                if (std::fabs(row[cross[q]]) < ZEROINVERT) ++score;
+              crossScore[needAt[h]] = score;
+            }
           }
         }
       }
-    }
 
-    // Candidates in window order; the best score restarts the tie list.
-    int best = -1;
-    int tieCount = 0;
-    int tieIndex[kMaxTies + 1] = {};  // window index of each tie
-    for (int i = 0; i < count; ++i) {
-      const int p = window[i];
-      if (!byColumn && p > k2) continue;
-      int score = 0;
-      if (byColumn) {
-        const double* column = tp + line[i];
-        for (int q = 1; q <= crossCount; ++q)
-          if (std::fabs(column[cross[q] * stride]) < ZEROINVERT) ++score;
-      } else {
-        score = crossScore[i];
-      }
-      if (score > best) {
-        best = score;
-        tieCount = 1;
-        ties[1] = p;
-        tieIndex[1] = i;
-      } else if (score == best && tieCount < kMaxTies) {
-        ties[++tieCount] = p;
-        tieIndex[tieCount] = i;
-      }
-    }
-    if (tieCount == 0) return;
-    // Whether the next choice is likely to need the tie-break as well (the counts of whole
-    // rows then serve both); either way the choice is the same.
-    tiesLikely = tieCount > 1;
-    // Tie-break by the zero entries on the candidate's whole line.
-    int chosen = ties[1];
-    int chosenIndex = tieIndex[1];  // index in the window of the chosen candidate
-    if (tieCount > 1) {
-      // By row without the whole-row counts, the tied rows are counted in one call of the scan.
-      int tiedZeros[kMaxTies + 1] = {};
-      if (!lineFirst && !byColumn) {
-        int tiedLines[kMaxTies];
-        for (int i = 1; i <= tieCount; ++i) tiedLines[i - 1] = line[tieIndex[i]];
-        int lowTied = tiedLines[0], highTied = tiedLines[0];
-        for (int i = 1; i < tieCount; ++i) {
-          lowTied = std::min(lowTied, tiedLines[i]);
-          highTied = std::max(highTied, tiedLines[i]);
-        }
-        const double* rows = T.checkedRange(lowTied * stride + 2, highTied * stride + NN);
-        lpscan::countNegligibleRows(rows, stride, tiedLines, tieCount, nullptr, 2, NN, ZEROINVERT,
-                                    tiedZeros + 1);
-      }
-      int bestLine = -1;
-      for (int i = 1; i <= tieCount; ++i) {
-        const int p = ties[i];
-        const int c = line[tieIndex[i]];
-        int zeros = 0;
-        if (lineFirst) {
-          zeros = lineZeros[tieIndex[i]];
-        } else if (!byColumn) {
-          zeros = tiedZeros[i];
+      // Candidates in window order; the best score restarts the tie list.
+      int best = -1;
+      int tieCount = 0;
+      int tieIndex[kMaxTies + 1] = {};  // window index of each tie
+      for (int i = 0; i < count; ++i) {
+        const int p = window[i];
+        if (!byColumn && p > k2) continue;
+        int score = 0;
+        if (byColumn) {
+          const double* column = tp + line[i];
+          for (int q = 1; q <= crossCount; ++q)
+            if (std::fabs(column[cross[q] * stride]) < ZEROINVERT) ++score;
         } else {
-          const double* column = T.checkedRange(2 * stride + c, MM * stride + c) + c;
-          for (int r = 2; r <= MM; ++r)
-            if (std::fabs(column[r * stride]) < ZEROINVERT) ++zeros;
+          score = crossScore[i];
         }
-        if (zeros > bestLine) {
-          bestLine = zeros;
-          chosen = p;
-          chosenIndex = tieIndex[i];
+        if (score > best) {
+          best = score;
+          tieCount = 1;
+          ties[1] = p;
+          tieIndex[1] = i;
+        } else if (score == best && tieCount < kMaxTies) {
+          ties[++tieCount] = p;
+          tieIndex[tieCount] = i;
+        }
+      }
+      if (tieCount == 0) return;
+      // Whether the next choice is likely to need the tie-break as well (the counts of whole
+      // rows then serve both); either way the choice is the same.
+      tiesLikely = tieCount > 1;
+      // Tie-break by the zero entries on the candidate's whole line.
+      chosen = ties[1];
+      chosenIndex = tieIndex[1];
+      if (tieCount > 1) {
+        // By row without the whole-row counts, the tied rows are counted in one call of the scan.
+        int tiedZeros[kMaxTies + 1] = {};
+        if (!lineFirst && !byColumn) {
+          int tiedLines[kMaxTies];
+          for (int i = 1; i <= tieCount; ++i) tiedLines[i - 1] = line[tieIndex[i]];
+          int lowTied = tiedLines[0], highTied = tiedLines[0];
+          for (int i = 1; i < tieCount; ++i) {
+            lowTied = std::min(lowTied, tiedLines[i]);
+            highTied = std::max(highTied, tiedLines[i]);
+          }
+          const double* rows = T.checkedRange(lowTied * stride + 2, highTied * stride + NN);
+          lpscan::countNegligibleRows(rows, stride, tiedLines, tieCount, nullptr, 2, NN, ZEROINVERT,
+                                      tiedZeros + 1);
+        }
+        int bestLine = -1;
+        for (int i = 1; i <= tieCount; ++i) {
+          const int p = ties[i];
+          const int c = line[tieIndex[i]];
+          int zeros = 0;
+          if (lineFirst) {
+            zeros = lineZeros[tieIndex[i]];
+          } else if (!byColumn) {
+            zeros = tiedZeros[i];
+          } else {
+            const double* column = T.checkedRange(2 * stride + c, MM * stride + c) + c;
+            for (int r = 2; r <= MM; ++r)
+              if (std::fabs(column[r * stride]) < ZEROINVERT) ++zeros;
+          }
+          if (zeros > bestLine) {
+            bestLine = zeros;
+            chosen = p;
+            chosenIndex = tieIndex[i];
+          }
         }
       }
     }
