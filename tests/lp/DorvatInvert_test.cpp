@@ -153,6 +153,60 @@ TEST(DorvatInvert, RepivotChoosesByScoreThenWholeRowThenFirstLargest) {
   }
 }
 
+TEST(DorvatInvert, RepivotOnWideRowsChoosesAsThePlainRule) {
+  // Twenty columns, three rows: rows wider than 16 columns are counted over their whole line
+  // first. Variables 1..3 (columns 2..4, the cross columns) are brought back against the slacks
+  // of rows 2..4; columns 5..21 stay. Without any negligible entry the first candidate, row 2,
+  // is chosen; a zero anywhere on a row outweighs rows without one, a zero cross entry first.
+  constexpr double kInf = 1125899906842624.0;
+  constexpr int kColumns = 20;
+  struct Zero {
+    int row, column;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Zero> zeros;
+    int entering, row;
+  } cases[] = {
+      // Row 2's largest cross entry is column 3's (variable 2).
+      {"no negligible entry: the first candidate", {}, 2, 2},
+      {"a zero outside the cross columns of the last row", {{4, 10}}, 3, 4},
+      {"a zero cross entry before zeros outside them", {{3, 3}, {4, 10}, {4, 11}}, 1, 3},
+      {"a zero outside the cross columns of the first row", {{2, 21}}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    NumberEngine engine(1);
+    Dorvat d(engine);
+    test::sizeByHand(d, kColumns, 3);
+    test::slackBasis(d, std::vector<double>(kColumns, kInf), {kInf, kInf, kInf});
+    // Cross entries (columns 2..4) per row; every other cell 1 + column % 3.
+    const double cross[3][3] = {{1, 9, 2}, {3, 1, 2}, {2, 2, 5}};
+    std::vector<std::vector<double>> tableau = {std::vector<double>(kColumns + 1, 1.0)};
+    tableau[0][0] = 0;
+    for (int r = 2; r <= 4; ++r) {
+      std::vector<double> row(kColumns + 1);
+      row[0] = 1;
+      for (int col = 2; col <= kColumns + 1; ++col)
+        row[static_cast<std::size_t>(col - 1)] = col <= 4 ? cross[r - 2][col - 2] : 1 + col % 3;
+      for (const Zero& z : c.zeros)
+        if (z.row == r) row[static_cast<std::size_t>(z.column - 1)] = 0;
+      tableau.push_back(row);
+    }
+    test::writeTableau(d, tableau);
+    for (int v = 1; v <= d.NUMV; ++v) d.KSIGNZ[v] = d.KSIGN[v];
+    for (int q = 1; q <= 3; ++q) {
+      d.JLISTZ[q] = q;
+      d.ILISTZ[q] = kColumns + q;
+    }
+    LpOwningArray<int> ties{"ties"};
+    ties.allocateReusing(31);
+    d.repivotToSnapshot(ties, 3, 3);
+    EXPECT_EQ(d.LOCI[c.entering], c.row) << c.name;
+    for (int v = 1; v <= 3; ++v) EXPECT_GE(d.LOCI[v], 2) << c.name << ", variable " << v << " is basic";
+    EXPECT_EQ(d.basisListsFault(), "") << c.name;
+  }
+}
+
 TEST(DorvatInvert, ARiskStopIsResolvedToTheSameOptimum) {
   // min x + y, x + 2y >= 4, 3x + y >= 6, x, y in [0, 10]: (1.6, 1.2), 2.8. The dual simplex A
   // is made to stop for risk after its first pivot; the re-inversion finishes the solve.
