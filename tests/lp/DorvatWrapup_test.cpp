@@ -2,6 +2,7 @@
 // bound errors, and the report text behind the print switches.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,45 @@ TEST(DorvatWrapup, ErrorClassesAndTheirReport) {
       "Error Threshold = 1.0E-12     Large Error Threshold = 5.0E-8\n" +
       "     Huge Error Threshold = 1.0E-5\n" + "\n";
   EXPECT_EQ(out, expected);
+}
+
+TEST(DorvatWrapup, RowErrorsOfEveryRowInRowOrder) {
+  // Six rows (a group of four and two more), five columns: x1, x2 and x5 at their upper bound
+  // 10, x3 and x4 at 0; x3 is left out (KSIGN 101), so its infinite coefficients must not count
+  // (0 times infinity would make the row's error NaN). Row 4 is an equality row (no slack
+  // range): its error is |lhs - rhs|.
+  NumberEngine engine(1);
+  Dorvat d(engine);
+  handState(d, 5, 6);
+  for (int j = 1; j <= 5; ++j) {
+    d.PLB[j] = 0.0;
+    d.PUB[j] = 10.0;
+  }
+  for (const int j : {1, 2, 5}) d.KSIGN[j] = -1;
+  d.KSIGN[3] = 101;
+  constexpr double kInfinite = std::numeric_limits<double>::infinity();
+  d.TUB[d.N + 4] = 0.0;
+  const double rows[6][6] = {
+      // rhs, then the coefficients of x1..x5
+      {9.5, 1, 0, kInfinite, 0, 0},  // lhs 10: error 0.5
+      {0, 0, 0, kInfinite, 5, 0},    // lhs 0: none
+      {0, 0, 1, 0, 0, -1},           // lhs 0: none
+      {21, 1, 1, 0, 0, 0},           // lhs 20, equality: error 1
+      {0.5, 0, 0, 0, 0, 0.25},       // lhs 2.5: error 2
+      {10, 1, 0, kInfinite, 0, 0},   // lhs 10: none
+  };
+  for (int i = 0; i < 6; ++i)
+    for (int c = 0; c < 6; ++c) d.a(i + 2, c + 1) = rows[i][c];
+  d.DebugPrint0 = true;
+  ::testing::internal::CaptureStdout();
+  d.Wrapup();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(d.MAXERROR, 2.0);
+  const std::string lines = std::string("INFEASIBLE CONSTRAINT 1:   VIOLATION = 0.5\n") +
+                            "INFEASIBLE CONSTRAINT 4:   VIOLATION = 1.0\n" +
+                            "INFEASIBLE CONSTRAINT 5:   VIOLATION = 2.0\n";
+  EXPECT_NE(out.find(lines), std::string::npos) << out;
+  EXPECT_NE(out.find("NumError = 3    NumLargeError = 3    NumHugeError = 3\n"), std::string::npos) << out;
 }
 
 TEST(DorvatWrapup, AnyPrintReportsCountersAndTheObjective) {
