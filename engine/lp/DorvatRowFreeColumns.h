@@ -148,6 +148,57 @@ struct PerturbedCosts {
   }
 };
 
+// The arrays of the direct route's pass over the listed columns 2..nn (DorvatDirect.cpp): the
+// list, the objective (coefficient of column j in cell j + 1), the perturbed costs (cell
+// j + 1), row 1 of T (cell c for place c), the ranges, the kinds and the re-inversion's
+// snapshot of kinds and places.
+struct ListedColumns {
+  const int* jlist;
+  const double* objective;
+  double* perturbed;
+  double* trow;
+  const double* tub;
+  int* ksign;
+  int* ksignz;
+  int* locz;
+};
+
+// The limits that pass tests against: the start test's TOLCOST, the bound step's -TOLRHS and
+// the re-inversion's TOLCOST after its parameter step.
+struct ListedLimits {
+  double tolCost;
+  double stepLimit;
+  double tolCostAfter;
+};
+
+// What that pass finds besides the arrays.
+struct ListedSteps {
+  bool belowAtStart;      // a perturbed cost below -TOLCOST: the start is not dual feasible
+  bool blocked;           // a column that steps has an unbounded range
+  bool belowAtEnd;        // a final cost below the re-inversion's -TOLCOST
+  std::int64_t entering;  // the columns that step
+  double constant;        // the objective constant with each stepped column's term added
+};
+
+// The listed columns 2..nn (nn >= 2) in list order: for place c and column j = jlist[c],
+//   perturbed[j + 1] = costs.cost(objective[j + 1], c - 1)   (the draws in place order),
+//   step = cost < stepLimit,   final = cost with its sign bit flipped when it steps,
+//   trow[c] = final,   ksign[j] = ksignz[j] = -ksign[j] when it steps (else ksign[j]),
+//   locz[j] = -c,   constant = constant + final * tub[j] for each column that steps, in
+//   place order (the re-inversion's in-place sum),
+// with the tests cost < -tolCost (belowAtStart), a stepping column's tub[j] > HALF_INF
+// (blocked) and final < -tolCostAfter (belowAtEnd) over all places. jlist is strictly
+// increasing. Nothing outside those cells is written. The baseline (SSE2 scalar lanes on
+// x86-64) and the AVX2 variant (four places at a time, the draws' 64-bit mix in 32-bit partial
+// products) give the same bits; perturbAndStep takes the one the processor supports, and the
+// AVX2 one may only be called when lprowupdate::avx2Supported() is true.
+ListedSteps perturbAndStep(const ListedColumns& a, int nn, const PerturbedCosts& costs,
+                           const ListedLimits& limits, double constant);
+ListedSteps perturbAndStepBaseline(const ListedColumns& a, int nn, const PerturbedCosts& costs,
+                                   const ListedLimits& limits, double constant);
+ListedSteps perturbAndStepAvx2(const ListedColumns& a, int nn, const PerturbedCosts& costs,
+                               const ListedLimits& limits, double constant);
+
 }  // namespace vantorel::lprowfree
 
 namespace vantorel {

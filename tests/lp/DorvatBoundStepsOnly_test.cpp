@@ -22,10 +22,12 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lp/Dorvat.h"
 #include "lp/DorvatRowFreeColumns.h"
+#include "lp/LpRowUpdate.h"
 #include "search/NumberEngine.h"
 #include "support/DorvatProblem_support.h"
 
@@ -525,6 +527,163 @@ TEST(DorvatBoundStepsOnly, DirectRouteGivesTheStepsStateOnRandomProblemsAndReuse
   EXPECT_GT(direct, boxes / 3);
   EXPECT_GT(declined, boxes / 10);
   EXPECT_GT(offBound, boxes / 100);
+}
+
+// The direct route's pass over the listed columns on its own inputs: every variant (the
+// dispatched one and, where the processor has it, AVX2) must give the baseline's bits in every
+// cell of every array, the cells it must not write included, and the same tests, count and
+// constant. Places 1..70 (one to seventeen groups of four and every tail), the list with runs
+// of adjacent columns and gaps, both forms of the multiplier, coefficients, ranges, kinds and
+// constants of every kind, and the three limits set at drawn costs, one step above and below
+// them and away from them, so that costs lie on every side of each limit.
+TEST(DorvatBoundStepsOnly, ListedColumnPassOfEveryVariantGivesTheBaselinesBits) {
+  using Pass =
+      lprowfree::ListedSteps (*)(const lprowfree::ListedColumns&, int, const lprowfree::PerturbedCosts&,
+                                 const lprowfree::ListedLimits&, double);
+  std::vector<std::pair<const char*, Pass>> variants = {{"dispatched", lprowfree::perturbAndStep}};
+  if (lprowupdate::avx2Supported()) variants.push_back({"avx2", lprowfree::perturbAndStepAvx2});
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double coefficients[] = {0.0,    -0.0,  1e-300,   -1e-300, 4.9e-324, 1e-12,
+                                 -1e-12, 1e300, -1.7e308, inf,     -inf,     nan};
+  const double ranges[] = {0.0, -0.0, 1e-9, kInf, kInf * 2, inf, nan, 1e300};
+  const int kinds[] = {1, -1, 2, -2, 101, -101, 0, std::numeric_limits<int>::min()};
+  const double constants[] = {0.0, -0.0, 3.25, -1e300, inf, nan};
+  constexpr int kGuard = 5;  // poisoned cells before and after every array's used cells
+  constexpr double kPoison = -7.0e-77;
+  std::mt19937_64 g(20261228);
+  auto pick = [&g](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(g); };
+  auto unit = [&g]() { return std::uniform_real_distribution<double>(0.0, 1.0)(g); };
+
+  struct Arrays {
+    std::vector<int> jlist;
+    std::vector<double> objective, perturbed, trow, tub;
+    std::vector<int> ksign, ksignz, locz;
+    lprowfree::ListedColumns columns() {
+      return {jlist.data() + kGuard,  objective.data() + kGuard, perturbed.data() + kGuard,
+              trow.data() + kGuard,   tub.data() + kGuard,       ksign.data() + kGuard,
+              ksignz.data() + kGuard, locz.data() + kGuard};
+    }
+  };
+  auto bits = [](const std::vector<double>& v) {
+    std::vector<std::uint64_t> b(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) b[i] = std::bit_cast<std::uint64_t>(v[i]);
+    return b;
+  };
+  int passes = 0;
+  std::array<int, 3> sides{};  // places stepped, not stepped, and a group of four side by side
+  for (int places = 1; places <= 70; ++places) {
+    for (int round = 0; round < 24; ++round) {
+      // Columns 1..n, of which `places` are listed: all of them, or with gaps of one to three.
+      const int gapShare = pick(0, 3);  // 0: no gaps
+      std::vector<int> listed;
+      int j = pick(0, 2) == 0 ? pick(0, 3) : 0;
+      while (static_cast<int>(listed.size()) < places) {
+        j += 1 + (gapShare > 0 && pick(0, 9) < gapShare ? pick(1, 3) : 0);
+        listed.push_back(j);
+      }
+      const int n = j + pick(0, 2);
+      const int nn = places + 1;
+      const std::size_t cells = static_cast<std::size_t>(n + 2 + 2 * kGuard);
+      Arrays in;
+      in.jlist.assign(cells, -99);
+      for (int c = 2; c <= nn; ++c)
+        in.jlist[static_cast<std::size_t>(kGuard + c)] = listed[static_cast<std::size_t>(c - 2)];
+      in.objective.assign(cells, kPoison);
+      in.tub.assign(cells, kPoison);
+      in.ksign.assign(cells, 77);
+      for (int col = 1; col <= n; ++col) {
+        const auto at = static_cast<std::size_t>(kGuard + col);
+        in.objective[at + 1] = pick(0, 3) == 0 ? coefficients[pick(0, std::size(coefficients) - 1)]
+                                               : (unit() - 0.5) * std::ldexp(1.0, pick(-12, 6));
+        in.tub[at] = pick(0, 4) == 0 ? ranges[pick(0, std::size(ranges) - 1)] : unit() * 40.0;
+        in.ksign[at] = pick(0, 1) == 0 ? kinds[pick(0, std::size(kinds) - 1)] : 1;
+      }
+      in.perturbed.assign(cells, kPoison);
+      in.trow.assign(cells, kPoison);
+      in.ksignz.assign(cells, 55);
+      in.locz.assign(cells, 66);
+      const double multiplier = round % 3 == 0 ? 3.0 : round % 3 == 1 ? 128.0 : 0.75;
+      const lprowfree::PerturbedCosts costs(g(), multiplier);
+      const double constant =
+          pick(0, 2) == 0 ? constants[pick(0, std::size(constants) - 1)] : unit() * 100.0 - 50.0;
+      // A limit at one of the drawn values, a step above or below it, or away from all of them.
+      auto near = [&](const std::vector<double>& values) {
+        const double v = values[static_cast<std::size_t>(kGuard + pick(2, nn))];
+        switch (pick(0, 4)) {
+          case 0:
+            return std::nextafter(v, inf);
+          case 1:
+            return std::nextafter(v, -inf);
+          case 2:
+            return pick(0, 1) == 0 ? 0.0 : -1e-9;
+          default:
+            return v;
+        }
+      };
+      Arrays probe = in;
+      lprowfree::perturbAndStepBaseline(probe.columns(), nn, costs, {0.0, 0.0, 0.0}, constant);
+      std::vector<double> probeCosts(cells, 0.0);
+      for (int c = 2; c <= nn; ++c)
+        probeCosts[static_cast<std::size_t>(kGuard + c)] =
+            probe.perturbed[static_cast<std::size_t>(kGuard + 1 + listed[static_cast<std::size_t>(c - 2)])];
+      lprowfree::ListedLimits limits{0.0, near(probeCosts), 0.0};
+      probe = in;
+      lprowfree::perturbAndStepBaseline(probe.columns(), nn, costs, limits, constant);
+      limits.tolCost = -near(probeCosts);
+      limits.tolCostAfter = -near(probe.trow);
+
+      Arrays expected = in;
+      const lprowfree::ListedSteps reference =
+          lprowfree::perturbAndStepBaseline(expected.columns(), nn, costs, limits, constant);
+      sides[0] += static_cast<int>(reference.entering);
+      sides[1] += places - static_cast<int>(reference.entering);
+      for (const auto& [name, variant] : variants) {
+        Arrays out = in;
+        const lprowfree::ListedSteps steps = variant(out.columns(), nn, costs, limits, constant);
+        const std::string where = std::string(name) + ", places " + std::to_string(places) + ", round " +
+                                  std::to_string(round) + ", multiplier " + std::to_string(multiplier);
+        ASSERT_EQ(steps.belowAtStart, reference.belowAtStart) << where;
+        ASSERT_EQ(steps.blocked, reference.blocked) << where;
+        ASSERT_EQ(steps.belowAtEnd, reference.belowAtEnd) << where;
+        ASSERT_EQ(steps.entering, reference.entering) << where;
+        // The sum of two NaNs may be either one (the compiler may swap an addition's operands), so a
+        // NaN constant is only asserted NaN; every other constant bit for bit.
+        if (std::isnan(reference.constant))
+          ASSERT_TRUE(std::isnan(steps.constant)) << where;
+        else
+          ASSERT_EQ(std::bit_cast<std::uint64_t>(steps.constant),
+                    std::bit_cast<std::uint64_t>(reference.constant))
+              << where;
+        ASSERT_EQ(bits(out.perturbed), bits(expected.perturbed)) << where;
+        ASSERT_EQ(bits(out.trow), bits(expected.trow)) << where;
+        ASSERT_EQ(out.ksign, expected.ksign) << where;
+        ASSERT_EQ(out.ksignz, expected.ksignz) << where;
+        ASSERT_EQ(out.locz, expected.locz) << where;
+        ++passes;
+      }
+      // The baseline itself against the pass's definition, on the columns it writes.
+      for (int c = 2; c <= nn; ++c) {
+        const auto col = static_cast<std::size_t>(kGuard + listed[static_cast<std::size_t>(c - 2)]);
+        const double cost = costs.cost(in.objective[col + 1], static_cast<std::uint64_t>(c - 1));
+        const bool step = cost < limits.stepLimit;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(expected.perturbed[col + 1]),
+                  std::bit_cast<std::uint64_t>(cost));
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(expected.trow[static_cast<std::size_t>(kGuard + c)]),
+                  std::bit_cast<std::uint64_t>(step ? -cost : cost));
+        ASSERT_EQ(expected.locz[col], -c);
+        ASSERT_EQ(expected.ksignz[col], expected.ksign[col]);
+        if (c + 3 <= nn &&
+            listed[static_cast<std::size_t>(c + 1)] - listed[static_cast<std::size_t>(c - 2)] == 3)
+          ++sides[2];
+      }
+    }
+  }
+  EXPECT_GT(passes, 1000);
+  // Both sides of the step limit and groups of four adjacent columns were met often.
+  EXPECT_GT(sides[0], 5000);
+  EXPECT_GT(sides[1], 5000);
+  EXPECT_GT(sides[2], 5000);
 }
 
 }  // namespace
