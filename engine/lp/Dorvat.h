@@ -887,8 +887,10 @@ class Dorvat : public DorvatState {
   [[gnu::cold, gnu::noinline]] void clearParameterFields();
   // Refuses a user problem that cannot be solved as loaded (a bound that is not a number, a
   // coefficient or right-hand side that is not a number, an infinite coefficient); runs
-  // before anything is changed. boundsMayBeNaN false: the caller has found no NaN bound.
-  void validateUserProblem(bool boundsMayBeNaN = true) const;
+  // before anything is changed. boundsMayBeNaN false: the caller has found no NaN bound;
+  // objectiveFinite true: the caller has found every coefficient of the objective row finite
+  // (it reads that row only for a problem without rows and targets).
+  void validateUserProblem(bool boundsMayBeNaN = true, bool objectiveFinite = false) const;
   // The whole check of validateUserProblem, out of line: every bound, target, row and
   // coefficient tested in order, refusing the first that fails.
   [[gnu::noinline]] void walkUserProblem(bool boundsMayBeNaN) const;
