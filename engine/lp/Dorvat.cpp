@@ -1115,12 +1115,12 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   MM = M + 1;
   NN = N + 1;
   MXIPIV = wrapAdd(LIMPIV, 1);
-  // (NMINPIV, NMINRHS, NBODERR, NDPIVERR and NUMSETUP are still zero from the reset.)
+  // (NMINPIV, NMINRHS, NBODERR, NDPIVERR and NUMSETUP are still zero from the reset, and so
+  // are II and TRACKPIV: II is DOX0SCALE's 0, which Parameters1 clears, and TRACKPIV is IPIV's
+  // 0. Nothing since the reset has changed them.)
   MINPIVERR = 0.0;
   MINBODERR = 1.0;
   TOLINT1 = std::min(TOLINT, TOLINT1);
-  II = DOX0SCALE ? 1 : 0;
-  TRACKPIV = IPIV;
   if (anyInteger) INTEG = 1;
   if (anyInteger) markQuietArraysWritten();  // the integer search writes A2 and BSTSOL
   plainRowFreeLoad = m == 0 && !anyInteger && IMAP == 0 && N == n && n >= 1;

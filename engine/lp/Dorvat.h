@@ -405,7 +405,10 @@ class Dorvat : public DorvatState {
   [[gnu::cold, gnu::noinline]] void printParameters() const;
   void CheckVariables();
   void SanityCheck();
-  void SetAndCheck(int lpOnly);
+  // The result check: BestSolution and m_Result from the end state. noPartnerOrIntegerColumn:
+  // the caller knows that no working column 1..ORIG_N has a partner or an integer kind (|KSIGN|
+  // 2), so that only the signs are tested for the plain pass.
+  void SetAndCheck(int lpOnly, bool noPartnerOrIntegerColumn = false);
   // The end check of every solve: a result of 0 or 10 stands only when BestSolution meets
   // every bound and row of the user problem, in the client's units, within the feasibility
   // tolerance TOLRHS (scaled by the magnitude of the bound or right-hand side when above 1).
@@ -1032,8 +1035,14 @@ class Dorvat : public DorvatState {
   ReinvertOutcome reinvertAttempt(LpArray<int>& ties, int gsafe, int& markIPIV, int& markINCPIV);
   // Tightens the tolerance set by one step (PARAMSET up to 4).
   void parameterStep();
-  // The TOLRHS that parameterStep sets from the PARAMSET it is called with.
-  static double parameterStepTolRhs(int paramset);
+  // The TOLRHS that parameterStep sets from the PARAMSET it is called with: 1e-8, 1e-9, 1e-10
+  // and 1e-11 after the steps to PARAMSET 1..4. A PARAMSET outside 0..4 (a solve gives none,
+  // the field is public) takes the nearest step's: 1e-8 below 0, 1e-11 above 4. Inline: the
+  // direct route asks for it once per solve.
+  static double parameterStepTolRhs(int paramset) {
+    static constexpr double kTolRhs[4] = {1e-8, 1e-9, 1e-10, 1e-11};
+    return kTolRhs[std::clamp(paramset, 0, 3)];
+  }
   // The length of a re-inversion's tie list.
   static constexpr int kReinvertTieListLength = 31;
   // The dual check after the dual simplex A: true when no reduced cost is below -TOLCOST.

@@ -1,8 +1,10 @@
 // Dorvat: the checks around a solve that look at the user's problem rather than the tableau:
 // clamping the user bounds into the solver's number range, the final result check that fills
 // BestSolution and the result code, and the debugging sanity check of the final solution.
+#include <cassert>
 #include <cmath>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #if defined(__x86_64__)
@@ -85,6 +87,20 @@ bool everyColumnPlain(const int* partners, const int* signs, const int* kinds, i
   for (; j <= n; ++j) every &= partners[j] == 0 && signs[j] > 0 && kinds[j] != 2 && kinds[j] != -2;
   return every;
 }
+
+// Whether every sign of columns 1..n is above 0 (everyColumnPlain's sign test alone), four
+// columns at a time.
+bool everySignPositive(const int* signs, int n) {
+  int j = 1;
+  const __m128i zero = _mm_setzero_si128();
+  __m128i positive = _mm_set1_epi32(-1);
+  for (; j + 3 <= n; j += 4)
+    positive = _mm_and_si128(
+        positive, _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(signs + j)), zero));
+  bool every = _mm_movemask_epi8(positive) == 0xFFFF;
+  for (; j <= n; ++j) every &= signs[j] > 0;
+  return every;
+}
 #endif
 
 // A debug line of the result check: label, variable, its value, the relation and the value it
@@ -97,7 +113,7 @@ bool everyColumnPlain(const int* partners, const int* signs, const int* kinds, i
 
 }  // namespace
 
-void Dorvat::SetAndCheck(int lpOnly) {
+void Dorvat::SetAndCheck(int lpOnly, [[maybe_unused]] bool noPartnerOrIntegerColumn) {
   if (m_debug) std::cout << '\n' << " *** Launch SetAndCheck ***" << '\n';
   // An integer problem without an incumbent has failed, whatever its end state.
   if (lpOnly == 0 && INTEG == 1 && !MipSolSaved) {
@@ -189,7 +205,12 @@ void Dorvat::SetAndCheck(int lpOnly) {
       // When every column is a continuous user variable without a partner and with its own
       // sign (one pass over the maps tells), each pair is only clamped and tested for zero:
       // the tests below would take the continuous pair, and the map back keeps its values.
-      if (everyColumnPlain(partners, signs, ksign, n))
+      // A caller that knows no column to have a partner or an integer kind leaves only the
+      // signs to test (builds with assertions hold it to what it knows).
+      assert(!noPartnerOrIntegerColumn ||
+             everyColumnPlain(partners, signs, ksign, n) == everySignPositive(signs, n));
+      if (noPartnerOrIntegerColumn ? everySignPositive(signs, n)
+                                   : everyColumnPlain(partners, signs, ksign, n))
         for (; j + 1 <= n; j += 2) _mm_storeu_pd(best + j, checkContinuousPair(j));
       for (; j + 1 <= n; j += 2) {
         // One test for the usual pair: no partner and no integer kind.
@@ -239,20 +260,15 @@ void Dorvat::SetAndCheck(int lpOnly) {
   if (m_debug)
     std::cout << "Run = " << runCount.load(std::memory_order_relaxed) << ", NFEAS = " << NFEAS
               << ", IPIV = " << IPIV << ", X0GAP = " << formatDouble(X0GAP) << '\n';
-  LpResultCode code;
-  switch (NFEAS) {
-    case 2:
-    case 3:
-      code = LpResultCode::Solved;
-      break;
-    case -1:
-    case 1:
-      code = LpResultCode::UnboundedOrStopped;
-      break;
-    default:
-      code = LpResultCode::Infeasible;
-      break;
-  }
+  // The code of each end state: optimal or an incumbent (2, 3), unbounded or stopped (-1, 1),
+  // infeasible otherwise; looked up by NFEAS + 1 (in unsigned arithmetic, so that every other
+  // value falls outside the table).
+  static constexpr LpResultCode kEndStateCodes[] = {
+      LpResultCode::UnboundedOrStopped, LpResultCode::Infeasible, LpResultCode::UnboundedOrStopped,
+      LpResultCode::Solved, LpResultCode::Solved};
+  const unsigned endState = static_cast<unsigned>(NFEAS) + 1u;
+  const LpResultCode code =
+      endState < std::size(kEndStateCodes) ? kEndStateCodes[endState] : LpResultCode::Infeasible;
   m_Result = static_cast<int>(code);
   if (IPIV > LIMPIV) m_Result += 10;
   if (DoSanityCheck) SanityCheck();
