@@ -911,6 +911,10 @@ class Dorvat : public DorvatState {
   // variables from..n, in order (those before from are mapped already), and clears the
   // working columns after them.
   void mapBackToUserVariables(int from = 1);
+  // The result check's pass over the values of every end but the usual one (SetAndCheck makes
+  // that one itself): each value checked, and mapped back where it may be. Returns the first
+  // user variable that mapBackToUserVariables still has to map.
+  [[gnu::noinline]] int checkResultValues();
   void setWorkingSizes(int n, int m);
   void printBanner(const std::string& label) const;
   // Row operations shared by the pivot step and the dual simplex: takes p, zeroes T(IR, IS),
