@@ -709,31 +709,46 @@ bool upperIsInfinite(double ub) {
 // The number of variables 1..n with both bounds infinite (the free ones, each of which takes
 // a second working column), and in anyNaN whether any bound is NaN. Two variables at a time
 // where the processor has SSE2, by the same comparisons (each false for a NaN) and without a
-// branch on any bound.
-int countFreeVariables(const double* lower, const double* upper, int n, bool& anyNaN) {
+// branch on any bound. With an objective row (cells 1..n), the same pass also tells in
+// objectiveFinite whether every coefficient is finite (|c| at most the largest double, false
+// for NaN and infinity), the problem check's test of a problem without rows.
+template <bool withObjective>
+int scanBounds(const double* lower, const double* upper, const double* objective, int n, bool& anyNaN,
+               bool& objectiveFinite) {
+  constexpr double largest = std::numeric_limits<double>::max();
   int j = 1;
   std::int64_t count = 0;
   bool nan = false;
+  bool finite = true;
 #if defined(__x86_64__)
   const __m128d lowLimit = _mm_set1_pd(-lptol::INF_MINUS_1);
   const __m128d highLimit = _mm_set1_pd(lptol::INF_MINUS_1);
+  const __m128d magnitudeBits = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  const __m128d largestPair = _mm_set1_pd(largest);
   __m128i counts = _mm_setzero_si128();
   __m128d unordered = _mm_setzero_pd();
+  __m128d within = _mm_castsi128_pd(_mm_set1_epi64x(-1));
   for (; j + 1 <= n; j += 2) {
     const __m128d lb = _mm_loadu_pd(lower + j);
     const __m128d ub = _mm_loadu_pd(upper + j);
     const __m128d bothInfinite = _mm_and_pd(_mm_cmplt_pd(lb, lowLimit), _mm_cmpgt_pd(ub, highLimit));
     counts = _mm_sub_epi64(counts, _mm_castpd_si128(bothInfinite));  // a lane's mask is -1 or 0
     unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(lb, ub));
+    if constexpr (withObjective)
+      within = _mm_and_pd(within,
+                          _mm_cmple_pd(_mm_and_pd(_mm_loadu_pd(objective + j), magnitudeBits), largestPair));
   }
   count = _mm_cvtsi128_si64(counts) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(counts, counts));
   nan = _mm_movemask_pd(unordered) != 0;
+  if constexpr (withObjective) finite = _mm_movemask_pd(within) == 3;
 #endif
   for (; j <= n; ++j) {
     count += lowerIsInfinite(lower[j]) && upperIsInfinite(upper[j]) ? 1 : 0;
     nan |= std::isnan(lower[j]) | std::isnan(upper[j]);
+    if constexpr (withObjective) finite &= std::fabs(objective[j]) <= largest;
   }
   anyNaN = nan;
+  if constexpr (withObjective) objectiveFinite = finite;
   return static_cast<int>(count);
 }
 
@@ -761,15 +776,17 @@ bool allFinite(const double* c, int n) {
 
 }  // namespace
 
-void Dorvat::validateUserProblem(bool boundsMayBeNaN) const {
+void Dorvat::validateUserProblem(bool boundsMayBeNaN, bool objectiveFinite) const {
   // The usual linear problem without rows, whose bounds hold no NaN and whose objective row
-  // holds every variable: only its objective is tested, after the range checks of the full
-  // walk below; when a coefficient is not finite, the walk runs and refuses it.
+  // holds every variable: only its objective is tested (or taken as the caller found it), after
+  // the range checks of the full walk below; when a coefficient is not finite, the walk runs
+  // and refuses it.
   const int n = m_NumberOfVariables;
   if (!boundsMayBeNaN && !m_TargetValueSet && m_NumberOfConstraints == 0) {
     m_LowerBounds.checkedRange(1, n);
     m_UpperBounds.checkedRange(1, n);
     m_TargetValue.checkedRange(1, n);
+    if (objectiveFinite) return;
     const LpArray<double>& objective = m_ConstraintCoefficient[0];
     if (objective.size() > n && allFinite(objective.checkedRange(1, n), n)) return;
   }
@@ -1016,6 +1033,7 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   resetWorkingState();
   int columns = n;
   bool boundsMayBeNaN = true;
+  bool objectiveFinite = false;  // the objective found finite by the bounds' pass
   try {
     if (n < 0) throw LpRangeError("Number of variables not set");
     if (m < 0) throw LpRangeError("Number of constraints not set");
@@ -1029,7 +1047,17 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
     if (m_LowerBounds.size() > n && m_UpperBounds.size() > n) {
       const double* lower = m_LowerBounds.checkedRange(1, n);
       const double* upper = m_UpperBounds.checkedRange(1, n);
-      columns += countFreeVariables(lower, upper, n, boundsMayBeNaN);
+      // A problem without rows and targets whose objective row holds every variable: its
+      // objective is tested in the same pass (nothing changes it before the problem check,
+      // which refuses a coefficient that is not finite in its place).
+      const LpArray<double>* objective = m == 0 && !m_TargetValueSet && m_ConstraintCoefficient.size() > 0
+                                             ? &m_ConstraintCoefficient[0]
+                                             : nullptr;
+      if (objective != nullptr && objective->size() > n)
+        columns +=
+            scanBounds<true>(lower, upper, objective->checkedRange(1, n), n, boundsMayBeNaN, objectiveFinite);
+      else
+        columns += scanBounds<false>(lower, upper, nullptr, n, boundsMayBeNaN, objectiveFinite);
     } else {
       for (int j = 1; j <= n; ++j)
         if (lowerIsInfinite(m_LowerBounds[j]) && upperIsInfinite(m_UpperBounds[j])) ++columns;
@@ -1066,7 +1094,7 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   std::fill_n(ITYPE.checkedRange(1, M2) + 1, M2, 2);
   MAXSPACE = std::min(MAXSPACE, 64);
   // The problem is checked before anything of it changes.
-  validateUserProblem(boundsMayBeNaN);
+  validateUserProblem(boundsMayBeNaN, objectiveFinite);
   // 7. to 9. Clamp the user bounds and targets in place, the sense, and the copy of the user
   // problem; a working column is integer exactly when its user variable is. Only a plain LP
   // solve leaves the arrays of the quiet block as they are: target values (XMAP, MATE) and
@@ -1087,12 +1115,12 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   MM = M + 1;
   NN = N + 1;
   MXIPIV = wrapAdd(LIMPIV, 1);
-  // (NMINPIV, NMINRHS, NBODERR, NDPIVERR and NUMSETUP are still zero from the reset.)
+  // (NMINPIV, NMINRHS, NBODERR, NDPIVERR and NUMSETUP are still zero from the reset, and so
+  // are II and TRACKPIV: II is DOX0SCALE's 0, which Parameters1 clears, and TRACKPIV is IPIV's
+  // 0. Nothing since the reset has changed them.)
   MINPIVERR = 0.0;
   MINBODERR = 1.0;
   TOLINT1 = std::min(TOLINT, TOLINT1);
-  II = DOX0SCALE ? 1 : 0;
-  TRACKPIV = IPIV;
   if (anyInteger) INTEG = 1;
   if (anyInteger) markQuietArraysWritten();  // the integer search writes A2 and BSTSOL
   plainRowFreeLoad = m == 0 && !anyInteger && IMAP == 0 && N == n && n >= 1;

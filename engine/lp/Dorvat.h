@@ -405,7 +405,10 @@ class Dorvat : public DorvatState {
   [[gnu::cold, gnu::noinline]] void printParameters() const;
   void CheckVariables();
   void SanityCheck();
-  void SetAndCheck(int lpOnly);
+  // The result check: BestSolution and m_Result from the end state. noPartnerOrIntegerColumn:
+  // the caller knows that no working column 1..ORIG_N has a partner or an integer kind (|KSIGN|
+  // 2), so that only the signs are tested for the plain pass.
+  void SetAndCheck(int lpOnly, bool noPartnerOrIntegerColumn = false);
   // The end check of every solve: a result of 0 or 10 stands only when BestSolution meets
   // every bound and row of the user problem, in the client's units, within the feasibility
   // tolerance TOLRHS (scaled by the magnitude of the bound or right-hand side when above 1).
@@ -887,8 +890,10 @@ class Dorvat : public DorvatState {
   [[gnu::cold, gnu::noinline]] void clearParameterFields();
   // Refuses a user problem that cannot be solved as loaded (a bound that is not a number, a
   // coefficient or right-hand side that is not a number, an infinite coefficient); runs
-  // before anything is changed. boundsMayBeNaN false: the caller has found no NaN bound.
-  void validateUserProblem(bool boundsMayBeNaN = true) const;
+  // before anything is changed. boundsMayBeNaN false: the caller has found no NaN bound;
+  // objectiveFinite true: the caller has found every coefficient of the objective row finite
+  // (it reads that row only for a problem without rows and targets).
+  void validateUserProblem(bool boundsMayBeNaN = true, bool objectiveFinite = false) const;
   // The whole check of validateUserProblem, out of line: every bound, target, row and
   // coefficient tested in order, refusing the first that fails.
   [[gnu::noinline]] void walkUserProblem(bool boundsMayBeNaN) const;
@@ -906,6 +911,10 @@ class Dorvat : public DorvatState {
   // variables from..n, in order (those before from are mapped already), and clears the
   // working columns after them.
   void mapBackToUserVariables(int from = 1);
+  // The result check's pass over the values of every end but the usual one (SetAndCheck makes
+  // that one itself): each value checked, and mapped back where it may be. Returns the first
+  // user variable that mapBackToUserVariables still has to map.
+  [[gnu::noinline]] int checkResultValues();
   void setWorkingSizes(int n, int m);
   void printBanner(const std::string& label) const;
   // Row operations shared by the pivot step and the dual simplex: takes p, zeroes T(IR, IS),
@@ -1030,8 +1039,14 @@ class Dorvat : public DorvatState {
   ReinvertOutcome reinvertAttempt(LpArray<int>& ties, int gsafe, int& markIPIV, int& markINCPIV);
   // Tightens the tolerance set by one step (PARAMSET up to 4).
   void parameterStep();
-  // The TOLRHS that parameterStep sets from the PARAMSET it is called with.
-  static double parameterStepTolRhs(int paramset);
+  // The TOLRHS that parameterStep sets from the PARAMSET it is called with: 1e-8, 1e-9, 1e-10
+  // and 1e-11 after the steps to PARAMSET 1..4. A PARAMSET outside 0..4 (a solve gives none,
+  // the field is public) takes the nearest step's: 1e-8 below 0, 1e-11 above 4. Inline: the
+  // direct route asks for it once per solve.
+  static double parameterStepTolRhs(int paramset) {
+    static constexpr double kTolRhs[4] = {1e-8, 1e-9, 1e-10, 1e-11};
+    return kTolRhs[std::clamp(paramset, 0, 3)];
+  }
   // The length of a re-inversion's tie list.
   static constexpr int kReinvertTieListLength = 31;
   // The dual check after the dual simplex A: true when no reduced cost is below -TOLCOST.

@@ -1,8 +1,10 @@
 // Dorvat: the checks around a solve that look at the user's problem rather than the tableau:
 // clamping the user bounds into the solver's number range, the final result check that fills
 // BestSolution and the result code, and the debugging sanity check of the final solution.
+#include <cassert>
 #include <cmath>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #if defined(__x86_64__)
@@ -85,6 +87,58 @@ bool everyColumnPlain(const int* partners, const int* signs, const int* kinds, i
   for (; j <= n; ++j) every &= partners[j] == 0 && signs[j] > 0 && kinds[j] != 2 && kinds[j] != -2;
   return every;
 }
+
+// Whether every sign of columns 1..n is above 0 (everyColumnPlain's sign test alone), four
+// columns at a time.
+bool everySignPositive(const int* signs, int n) {
+  int j = 1;
+  const __m128i zero = _mm_setzero_si128();
+  __m128i positive = _mm_set1_epi32(-1);
+  for (; j + 3 <= n; j += 4)
+    positive = _mm_and_si128(
+        positive, _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(signs + j)), zero));
+  bool every = _mm_movemask_epi8(positive) == 0xFFFF;
+  for (; j <= n; ++j) every &= signs[j] > 0;
+  return every;
+}
+#endif
+
+#if defined(__x86_64__)
+// The result check of continuous columns without debug lines: each value clamped into its
+// bounds and stored back, and the value to report (the lower bound where both lie within
+// TOLBOD of zero). pair takes two columns at a time (the bounds by maxpd and minpd, each lane
+// the scalar tests' value: see checkResultValues), single one column by the scalar tests.
+class ContinuousCheck {
+ public:
+  explicit ContinuousCheck(double tolbod)
+      : tolbod_(tolbod),
+        tolerance_(_mm_set1_pd(tolbod)),
+        magnitudeBits_(_mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF))) {}
+
+  __m128d pair(const double* plb, const double* pub, double* testsol, int j) const {
+    const __m128d lower = _mm_loadu_pd(plb + j);
+    const __m128d upper = _mm_loadu_pd(pub + j);
+    const __m128d v = _mm_min_pd(upper, _mm_max_pd(lower, _mm_loadu_pd(testsol + j)));
+    _mm_storeu_pd(testsol + j, v);
+    const __m128d atZero = _mm_and_pd(_mm_cmple_pd(_mm_and_pd(v, magnitudeBits_), tolerance_),
+                                      _mm_cmplt_pd(_mm_and_pd(lower, magnitudeBits_), tolerance_));
+    return _mm_or_pd(_mm_and_pd(atZero, lower), _mm_andnot_pd(atZero, v));
+  }
+
+  double single(const double* plb, const double* pub, double* testsol, int j) const {
+    if (testsol[j] < plb[j]) testsol[j] = plb[j];
+    if (testsol[j] > pub[j]) testsol[j] = pub[j];
+    const double v = testsol[j];
+    const double lower = plb[j];
+    const bool atZero = (std::fabs(v) <= tolbod_) & (std::fabs(lower) < tolbod_);
+    return atZero ? lower : v;
+  }
+
+ private:
+  double tolbod_;
+  __m128d tolerance_;
+  __m128d magnitudeBits_;
+};
 #endif
 
 // A debug line of the result check: label, variable, its value, the relation and the value it
@@ -97,18 +151,10 @@ bool everyColumnPlain(const int* partners, const int* signs, const int* kinds, i
 
 }  // namespace
 
-void Dorvat::SetAndCheck(int lpOnly) {
-  if (m_debug) std::cout << '\n' << " *** Launch SetAndCheck ***" << '\n';
-  // An integer problem without an incumbent has failed, whatever its end state.
-  if (lpOnly == 0 && INTEG == 1 && !MipSolSaved) {
-    if (m_debug) std::cout << "  MIP PROBLEM HAS NO FEASIBLE INTEGER SOLUTIONS" << '\n';
-    m_Result = static_cast<int>(LpResultCode::Failed);
-    return;
-  }
-  BestSolution[0] = TESTSOL[0];
-  // Columns 1..ORIG_N of the working arrays, checked once. The loop keeps its index, the
-  // count and the switches in locals (its index field LoopI is set to where the loop ends)
-  // and writes its debug lines out of line.
+int Dorvat::checkResultValues() {
+  // Columns 1..ORIG_N of the working arrays (SetAndCheck has checked their ranges). The loop
+  // keeps its index, the count and the switches in locals and writes its debug lines out of
+  // line.
   const int n = ORIG_N;
   double* testsol = TESTSOL.checkedRange(1, n);
   double* best = BestSolution.checkedRange(1, n);
@@ -145,7 +191,7 @@ void Dorvat::SetAndCheck(int lpOnly) {
     }
   };
   int j = 1;
-  // The first user variable that the map back below still has to map.
+  // The first user variable that the map back still has to map.
   int unmapped = 1;
 #if defined(__x86_64__)
   // Without debug lines, two variables at a time, continuous ones by the same comparisons with
@@ -157,8 +203,6 @@ void Dorvat::SetAndCheck(int lpOnly) {
   // only its own value and sign, so it gives what the map back after the loop gives. From the first variable
   // with a partner on, the loop only checks and the map back maps in its order.
   if (!debug) {
-    const __m128d tolerance = _mm_set1_pd(tolbod);
-    const __m128d magnitudeBits = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
     const __m128i two = _mm_set1_epi32(2);
     const __m128i minusTwo = _mm_set1_epi32(-2);
     auto select = [](__m128d mask, __m128d a, __m128d b) {
@@ -166,16 +210,8 @@ void Dorvat::SetAndCheck(int lpOnly) {
     };
     // A pair of continuous variables: each value clamped into its bounds and stored back, and
     // the value to report (the lower bound where both lie within the tolerance of zero).
-    auto checkContinuousPair = [&](int j) {
-      const __m128d lower = _mm_loadu_pd(plb + j);
-      const __m128d upper = _mm_loadu_pd(pub + j);
-      __m128d v = _mm_loadu_pd(testsol + j);
-      v = _mm_min_pd(upper, _mm_max_pd(lower, v));
-      _mm_storeu_pd(testsol + j, v);
-      const __m128d atZero = _mm_and_pd(_mm_cmple_pd(_mm_and_pd(v, magnitudeBits), tolerance),
-                                        _mm_cmplt_pd(_mm_and_pd(lower, magnitudeBits), tolerance));
-      return select(atZero, lower, v);
-    };
+    const ContinuousCheck continuous(tolbod);
+    auto checkContinuousPair = [&](int j) { return continuous.pair(plb, pub, testsol, j); };
     // Whether either of the pair's kinds is integer (|KSIGN| = 2).
     auto anyInteger = [two, minusTwo](const int* kinds) {
       const __m128i k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kinds));
@@ -186,11 +222,6 @@ void Dorvat::SetAndCheck(int lpOnly) {
       const int* partners = userPartner.checkedRange(1, n);
       const int* signs = userSign.checkedRange(1, n);
       const __m128i zero = _mm_setzero_si128();
-      // When every column is a continuous user variable without a partner and with its own
-      // sign (one pass over the maps tells), each pair is only clamped and tested for zero:
-      // the tests below would take the continuous pair, and the map back keeps its values.
-      if (everyColumnPlain(partners, signs, ksign, n))
-        for (; j + 1 <= n; j += 2) _mm_storeu_pd(best + j, checkContinuousPair(j));
       for (; j + 1 <= n; j += 2) {
         // One test for the usual pair: no partner and no integer kind.
         const __m128i partnerPair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(partners + j));
@@ -232,6 +263,52 @@ void Dorvat::SetAndCheck(int lpOnly) {
   }
 #endif
   for (; j <= n; ++j) check(j);
+  return unmapped;
+}
+
+void Dorvat::SetAndCheck(int lpOnly, [[maybe_unused]] bool noPartnerOrIntegerColumn) {
+  if (m_debug) std::cout << '\n' << " *** Launch SetAndCheck ***" << '\n';
+  // An integer problem without an incumbent has failed, whatever its end state.
+  if (lpOnly == 0 && INTEG == 1 && !MipSolSaved) {
+    if (m_debug) std::cout << "  MIP PROBLEM HAS NO FEASIBLE INTEGER SOLUTIONS" << '\n';
+    m_Result = static_cast<int>(LpResultCode::Failed);
+    return;
+  }
+  BestSolution[0] = TESTSOL[0];
+  // Columns 1..ORIG_N of the working arrays, checked once.
+  const int n = ORIG_N;
+  double* testsol = TESTSOL.checkedRange(1, n);
+  double* best = BestSolution.checkedRange(1, n);
+  const double* plb = PLB.checkedRange(1, n);
+  const double* pub = PUB.checkedRange(1, n);
+  const int* ksign = KSIGN.checkedRange(1, n);
+  // The first user variable that the map back below still has to map (0: none checked yet).
+  int unmapped = 0;
+#if defined(__x86_64__)
+  // The usual end: every working column a continuous user variable without a partner and with
+  // its own sign (one pass over the maps tells), no debug line. Each pair is only clamped and
+  // tested for zero and the map back keeps its values: what the general pass gives such a
+  // problem. A caller that knows no column to have a partner or an integer kind leaves only
+  // the signs to test (builds with assertions hold it to what it knows).
+  if (!m_debug && n == userVariables && n >= 1 && userPartner.size() > n && userSign.size() > n) {
+    const int* partners = userPartner.checkedRange(1, n);
+    const int* signs = userSign.checkedRange(1, n);
+    assert(!noPartnerOrIntegerColumn ||
+           everyColumnPlain(partners, signs, ksign, n) == everySignPositive(signs, n));
+    if (noPartnerOrIntegerColumn ? everySignPositive(signs, n)
+                                 : everyColumnPlain(partners, signs, ksign, n)) {
+      const ContinuousCheck pairs(TOLBOD);
+      int j = 1;
+      for (; j + 1 <= n; j += 2) _mm_storeu_pd(best + j, pairs.pair(plb, pub, testsol, j));
+      if (j == n) best[j] = pairs.single(plb, pub, testsol, j);
+      unmapped = n + 1;
+    }
+  }
+#else
+  (void)testsol, (void)best, (void)plb, (void)pub, (void)ksign;
+#endif
+  // Any other end (and every end with debug lines) takes the general pass, out of line.
+  if (unmapped == 0) unmapped = checkResultValues();
   LoopI = (n >= 1 ? n : 0) + 1;
   // Nothing is left to map back (and no column to clear) when the pass has mapped every user
   // variable and every working column is a user variable's.
@@ -239,20 +316,15 @@ void Dorvat::SetAndCheck(int lpOnly) {
   if (m_debug)
     std::cout << "Run = " << runCount.load(std::memory_order_relaxed) << ", NFEAS = " << NFEAS
               << ", IPIV = " << IPIV << ", X0GAP = " << formatDouble(X0GAP) << '\n';
-  LpResultCode code;
-  switch (NFEAS) {
-    case 2:
-    case 3:
-      code = LpResultCode::Solved;
-      break;
-    case -1:
-    case 1:
-      code = LpResultCode::UnboundedOrStopped;
-      break;
-    default:
-      code = LpResultCode::Infeasible;
-      break;
-  }
+  // The code of each end state: optimal or an incumbent (2, 3), unbounded or stopped (-1, 1),
+  // infeasible otherwise; looked up by NFEAS + 1 (in unsigned arithmetic, so that every other
+  // value falls outside the table).
+  static constexpr LpResultCode kEndStateCodes[] = {
+      LpResultCode::UnboundedOrStopped, LpResultCode::Infeasible, LpResultCode::UnboundedOrStopped,
+      LpResultCode::Solved, LpResultCode::Solved};
+  const unsigned endState = static_cast<unsigned>(NFEAS) + 1u;
+  const LpResultCode code =
+      endState < std::size(kEndStateCodes) ? kEndStateCodes[endState] : LpResultCode::Infeasible;
   m_Result = static_cast<int>(code);
   if (IPIV > LIMPIV) m_Result += 10;
   if (DoSanityCheck) SanityCheck();

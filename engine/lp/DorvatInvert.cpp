@@ -85,19 +85,15 @@ void Dorvat::restoreRowComplement(int r, int v) {
   if (KSIGN[v] != KSIGNZ[v]) complementRow(r, v);
 }
 
-double Dorvat::parameterStepTolRhs(int paramset) {
-  static constexpr double kTolRhs[4] = {1e-8, 1e-9, 1e-10, 1e-11};
-  return kTolRhs[(paramset < 4 ? paramset + 1 : paramset) - 1];
-}
-
 namespace {
 
 // The tolerances one parameter step sets from its TOLRHS t, each by the step's own
 // arithmetic (every operation one correctly rounded product or quotient of two doubles, at
-// compile time as at run time).
+// compile time as at run time). The fields are the solver's, in the order the solver declares
+// them, so that the copy into the solver reads and writes neighbours together.
 struct ToleranceStep {
-  double tolrhs, tolrhsz, tolint, tolbod, zeroinvert, tolbodz, tol1bod, tol0rat, tolpivz, zeropiv;
-  double tolrat, smalltol, pzero, pzero2, pzero3, tolcost;
+  double tolrhs, tolrhsz, tolrhs1, tolcost, tolbod, origtolbod, tolbodz, tol1bod, tolpiv, tolpivz, zeropiv;
+  double zeroinvert, tolrat, tol0rat, tolint, tolint1, smalltol, pzero, nzero, pzero2, pzero3;
 };
 
 constexpr ToleranceStep toleranceStep(double t) {
@@ -109,8 +105,8 @@ constexpr ToleranceStep toleranceStep(double t) {
   ToleranceStep s{};
   s.tolrhs = t;
   s.tolrhsz = 0.001 * t;
-  s.tolint = 10 * t;
-  s.tolbod = b;
+  s.tolint = s.tolint1 = s.tolrhs1 = 10 * t;
+  s.tolbod = s.origtolbod = s.tolpiv = b;
   s.zeroinvert = 0.1 * b;
   s.tolbodz = 1000 * b;
   s.tol1bod = 10 * b;
@@ -120,6 +116,7 @@ constexpr ToleranceStep toleranceStep(double t) {
   s.tolrat = b / 5;
   s.smalltol = b / 10;
   s.pzero = lowerOf(s.tol0rat);
+  s.nzero = -s.pzero;
   s.pzero2 = 2 * s.pzero;
   s.pzero3 = 3 * s.pzero;
   s.tolcost = higherOf(t);
@@ -133,28 +130,37 @@ constexpr ToleranceStep kToleranceSteps[5] = {toleranceStep(1e-8), toleranceStep
 }  // namespace
 
 void Dorvat::parameterStep() {
+  auto apply = [this](const ToleranceStep& s) {
+    TOLRHS = s.tolrhs;
+    TOLRHSZ = s.tolrhsz;
+    TOLRHS1 = s.tolrhs1;
+    TOLCOST = s.tolcost;
+    TOLBOD = s.tolbod;
+    OrigTOLBOD = s.origtolbod;
+    TOLBODZ = s.tolbodz;
+    TOL1BOD = s.tol1bod;
+    TOLPIV = s.tolpiv;
+    TOLPIVZ = s.tolpivz;
+    ZEROPIV = s.zeropiv;
+    ZEROINVERT = s.zeroinvert;
+    TOLRAT = s.tolrat;
+    TOL0RAT = s.tol0rat;
+    TOLINT = s.tolint;
+    TOLINT1 = s.tolint1;
+    SMALLTOL = s.smalltol;
+    PZERO = s.pzero;
+    NZERO = s.nzero;
+    PZERO2 = s.pzero2;
+    PZERO3 = s.pzero3;
+  };
   // The usual PARAMSET reads its step from the table, without the two divisions and the
   // chain of products behind them.
-  const ToleranceStep s = PARAMSET >= 0 && PARAMSET <= 4 ? kToleranceSteps[PARAMSET]
-                                                         : toleranceStep(parameterStepTolRhs(PARAMSET));
-  if (PARAMSET < 4) ++PARAMSET;
-  TOLRHS = s.tolrhs;
-  TOLRHSZ = s.tolrhsz;
-  TOLINT = TOLINT1 = TOLRHS1 = s.tolint;
-  TOLBOD = OrigTOLBOD = TOLPIV = s.tolbod;
-  ZEROINVERT = s.zeroinvert;
-  TOLBODZ = s.tolbodz;
-  TOL1BOD = s.tol1bod;
-  TOL0RAT = s.tol0rat;
-  TOLPIVZ = s.tolpivz;
-  ZEROPIV = s.zeropiv;
-  TOLRAT = s.tolrat;
-  SMALLTOL = s.smalltol;
-  PZERO = s.pzero;
-  NZERO = -s.pzero;
-  PZERO2 = s.pzero2;
-  PZERO3 = s.pzero3;
-  TOLCOST = s.tolcost;
+  const int paramset = PARAMSET;
+  if (paramset < 4) PARAMSET = paramset + 1;
+  if (paramset >= 0 && paramset <= 4)
+    apply(kToleranceSteps[paramset]);
+  else
+    apply(toleranceStep(parameterStepTolRhs(paramset)));
 }
 
 bool Dorvat::dualCheckPassed() {

@@ -54,7 +54,7 @@ void Dorvat::dorvatSolve(const std::string& label, int lpOnly, bool firstInteger
   try {
     if (m_debug) printBanner(label);
     Solve(lpOnly, firstIntegerFeasible);
-    SanityCheck();
+    if (m_debug) SanityCheck();
     if (FinalPrint)
       std::cout << "\n\n****** DORVAT DONE - BEGIN NEW PROBLEM OR END GLOBALLY ******\n\n\n\n\n";
   } catch (const std::exception& e) {
@@ -297,7 +297,11 @@ int Dorvat::Solve(int lpOnly, bool firstIntegerFeasible) {
     Wrapup();
   }
   DoSanityCheck = false;
-  SetAndCheck(lpOnly);
+  // The direct route solves only a plain load (no integer column, target or free variable): the
+  // copy gives every column the kind 1 and no partner (the partner map stays as bindQuietArrays
+  // zero-filled it), and the route only negates kinds or adds 100 to them; nothing after it
+  // changes them.
+  SetAndCheck(lpOnly, directRouteResult == DirectStart::Solved);
   // A result of 0 stands only for a point that meets the problem as the client gave it (the
   // direct route's point meets it by construction; builds with assertions check it anyway, so
   // that the sanitizer runs of the test suite hold the construction to it).

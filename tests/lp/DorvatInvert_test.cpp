@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -292,11 +293,23 @@ TEST(DorvatInvert, ReinversionPrintsNothingYetLeavesTheFinalReportsState) {
 
 TEST(DorvatInvert, ParameterStepTightensTheTolerancesOncePerCall) {
   // min x + y as above, solved; re-inverted with RISKFLAG 0 and NFEAS 2 the step is made at
-  // entry and the first clean finish ends the call.
+  // entry and the first clean finish ends the call. A PARAMSET that no solve gives (the field
+  // is public) takes the nearest step's tolerances; its table lookup once read outside the
+  // table (ASan runs of this test catch that).
   struct Case {
     int paramsetBefore, paramsetAfter;
     double tolrhs;
-  } cases[] = {{0, 1, 1e-8}, {1, 2, 1e-9}, {2, 3, 1e-10}, {3, 4, 1e-11}, {4, 4, 1e-11}};
+  } cases[] = {{0, 1, 1e-8},
+               {1, 2, 1e-9},
+               {2, 3, 1e-10},
+               {3, 4, 1e-11},
+               {4, 4, 1e-11},
+               {5, 5, 1e-11},
+               {9, 9, 1e-11},
+               {-1, 0, 1e-8},
+               {-5, -4, 1e-8},
+               {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 1e-11},
+               {std::numeric_limits<int>::min(), std::numeric_limits<int>::min() + 1, 1e-8}};
   const Problem p({0, 0}, {10, 10}, {1, 1}, {Row{{1, 2}, 2, 4}, Row{{3, 1}, 2, 6}});
   for (const Case& c : cases) {
     NumberEngine engine(3);
