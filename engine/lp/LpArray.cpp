@@ -1,6 +1,8 @@
 // The cold failure paths of the solver's checked array.
 #include "lp/LpArray.h"
 
+#include <cstring>
+
 namespace vantorel::lparray_detail {
 
 void throwIndex(const char* name, std::int64_t index, std::int64_t size) {
@@ -10,6 +12,10 @@ void throwIndex(const char* name, std::int64_t index, std::int64_t size) {
 
 void throwSize(const char* name, std::int64_t size) {
   throw LpRangeError("Size " + std::to_string(size) + " not allowed for " + std::string(name));
+}
+
+void zeroBytes(void* at, std::size_t bytes) {
+  if (bytes != 0) std::memset(at, 0, bytes);
 }
 
 }  // namespace vantorel::lparray_detail

@@ -32,6 +32,10 @@ class LpRangeError : public std::out_of_range {
 namespace lparray_detail {
 [[noreturn]] void throwIndex(const char* name, std::int64_t index, std::int64_t size);
 [[noreturn]] void throwSize(const char* name, std::int64_t size);
+// Zeroes `bytes` bytes at `at`, out of line: where the caller's count is a constant (the
+// re-inversion's tie list of 31 entries), an inline fill is compiled into a string store, whose
+// start-up costs more than the C library's fill of a few vectors.
+void zeroBytes(void* at, std::size_t bytes);
 }  // namespace lparray_detail
 
 template <class T>
@@ -206,8 +210,22 @@ class LpOwningArray : public LpArray<T> {
       allocate(count);
       return;
     }
-    std::fill_n(this->data_, static_cast<std::size_t>(count), T());
+    if constexpr (std::is_arithmetic_v<T>)  // value-initialised elements of these types are zero bytes
+      lparray_detail::zeroBytes(this->data_, static_cast<std::size_t>(count) * sizeof(T));
+    else
+      std::fill_n(this->data_, static_cast<std::size_t>(count), T());
     this->size_ = count;
+  }
+
+  // Sizes the array `count` elements of the storage it uses, as allocateReusing would keep that
+  // storage, but leaves the elements as they are, for the caller to fill: true when the storage
+  // holds them (0 <= count <= its capacity, and the array still uses it), else false with the
+  // array unchanged. A caller that zero-fills a list of constant length uses it to avoid the
+  // string store that the inline fill of that length is compiled into.
+  bool resizeInPlace(std::int64_t count) noexcept {
+    if (count < 0 || count > capacity_ || this->data_ != storage_) return false;
+    this->size_ = count;
+    return true;
   }
 
   // LpArray's bindings, which also release any storage of the array's own; allocateReusing
