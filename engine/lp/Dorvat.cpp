@@ -20,13 +20,14 @@
 #include "log/Format.h"
 #include "lp/LpIntegerBounds.h"
 #include "lp/LpResultCode.h"
+#include "lp/LpRowUpdate.h"
 #include "lp/LpUserBounds.h"
 #include "lp/LpZeroFill.h"
 #include "model/CVantorelException.h"
 #include "platform/Numbers.h"
 
 #if defined(__x86_64__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace vantorel {
@@ -243,11 +244,51 @@ auto constraintArrays(LpArray<int>& types, LpArray<double>& rhs, std::int64_t ro
   };
 }
 
+#if defined(__x86_64__)
+// The block copy of the image in 32-byte moves, the last one ending at the end of the state
+// (it may copy again some bytes before it, with the same values).
+__attribute__((target("avx2"))) void copyStateAvx2(void* to, const void* from) {
+  constexpr std::size_t bytes = sizeof(DorvatState);
+  static_assert(bytes >= 32);
+  auto* out = static_cast<unsigned char*>(to);
+  const auto* in = static_cast<const unsigned char*>(from);
+  std::size_t k = 0;
+  for (; k + 128 <= bytes; k += 128) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 32));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 64));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 96));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 32), b);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 64), c);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 96), d);
+  }
+  for (; k + 32 <= bytes; k += 32)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k)));
+  if (k != bytes)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + bytes - 32),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + bytes - 32)));
+}
+#endif
+
 }  // namespace
 
-// The state comes from the constant image in one block copy; the members that own storage
-// start empty.
-Dorvat::Dorvat(NumberEngine& engine) : DorvatState(dorvatInitialStateImage()), rand(engine) {}
+void copyDorvatInitialState(DorvatState& state) {
+#if defined(__x86_64__)
+  if (lprowupdate::avx2Supported()) {
+    copyStateAvx2(&state, &kDorvatInitialState);
+    return;
+  }
+#endif
+  std::memcpy(static_cast<void*>(&state), &kDorvatInitialState, sizeof(DorvatState));
+}
+
+// The state is made without a value and copied from the constant image in one block; the
+// members that own storage start empty.
+Dorvat::Dorvat(NumberEngine& engine) : rand(engine) {
+  copyDorvatInitialState(*this);
+}
 
 // ---------------------------------------------------------------------------------------
 // Set-up protocol

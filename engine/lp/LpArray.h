@@ -55,8 +55,11 @@ class LpArray {
   static constexpr std::int64_t kMaxElements = 2147483647;
   using value_type = T;
 
-  constexpr LpArray() = default;
-  constexpr explicit LpArray(const char* name) : name_(name) {}
+  // Made without a value (trivially), so that the solver's state, which copies its arrays from
+  // a constant image, writes nothing before that copy; an array made so holds nothing usable
+  // until it is assigned. LpArray<T>{} is empty and unnamed (its failures name it "array").
+  LpArray() = default;
+  constexpr explicit LpArray(const char* name) : name_(name), data_(nullptr), size_(0) {}
   // An array that owns its storage is never copied or moved into one that does not (the
   // storage could be released under it).
   LpArray(const LpOwningArray<T>&) = delete;
@@ -151,9 +154,9 @@ class LpArray {
   }
 
  protected:
-  const char* name_ = "array";
-  T* data_ = nullptr;      // the elements (bound storage, or an owning array's own)
-  std::int64_t size_ = 0;  // elements in use; every index is checked against it
+  const char* name_;   // the name its failures give
+  T* data_;            // the elements (bound storage, or an owning array's own)
+  std::int64_t size_;  // elements in use; every index is checked against it
 };
 
 // The checked array for the few of the solver's arrays that allocate: zero-filled storage of
@@ -166,7 +169,7 @@ class LpArray {
 template <class T>
 class LpOwningArray : public LpArray<T> {
  public:
-  LpOwningArray() = default;
+  LpOwningArray() : LpArray<T>("array") {}
   explicit LpOwningArray(const char* name) : LpArray<T>(name) {}
   LpOwningArray(const LpOwningArray&) = delete;
   LpOwningArray& operator=(const LpOwningArray&) = delete;
@@ -178,7 +181,7 @@ class LpOwningArray : public LpArray<T> {
     this->data_ = storage;
   }
   // A moved-from array is empty.
-  LpOwningArray(LpOwningArray&& other) noexcept { *this = std::move(other); }
+  LpOwningArray(LpOwningArray&& other) noexcept : LpArray<T>(other.name_) { *this = std::move(other); }
   LpOwningArray& operator=(LpOwningArray&& other) noexcept {
     if (this != &other) {
       this->name_ = other.name_;
@@ -273,7 +276,8 @@ class LpOwningArray : public LpArray<T> {
 };
 
 static_assert(std::is_trivially_copyable_v<LpArray<double>> &&
-                  std::is_trivially_destructible_v<LpArray<double>>,
-              "a bound array is copied as its bytes and has nothing to release");
+                  std::is_trivially_destructible_v<LpArray<double>> &&
+                  std::is_trivially_default_constructible_v<LpArray<double>>,
+              "a bound array is copied as its bytes, made without a value and has nothing to release");
 
 }  // namespace vantorel
