@@ -245,30 +245,36 @@ auto constraintArrays(LpArray<int>& types, LpArray<double>& rhs, std::int64_t ro
 }
 
 #if defined(__x86_64__)
-// The block copy of the image in 32-byte moves, the last one ending at the end of the state
-// (it may copy again some bytes before it, with the same values).
+// The block copy of the image in 32-byte moves: one unaligned move of the first 32 bytes, then
+// moves to the 32-byte boundaries of the solver from the next one on (the solver lies wherever
+// its owner put it, and stores that split a cache line cost more than loads that do), the last
+// one ending at the end of the state. The moves that overlap copy the same bytes again.
 __attribute__((target("avx2"))) void copyStateAvx2(void* to, const void* from) {
   constexpr std::size_t bytes = sizeof(DorvatState);
-  static_assert(bytes >= 32);
+  static_assert(bytes >= 64);
   auto* out = static_cast<unsigned char*>(to);
   const auto* in = static_cast<const unsigned char*>(from);
-  std::size_t k = 0;
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)));
+  std::size_t k = (32 - reinterpret_cast<std::uintptr_t>(out) % 32) % 32;
   for (; k + 128 <= bytes; k += 128) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 32));
     const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 64));
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 96));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), a);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 32), b);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 64), c);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 96), d);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out + k), a);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out + k + 32), b);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out + k + 64), c);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out + k + 96), d);
   }
-  for (; k + 32 <= bytes; k += 32)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k)));
-  if (k != bytes)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + bytes - 32),
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + bytes - 32)));
+  // Fewer than 128 bytes are left: up to three aligned moves and the last one (a loop while
+  // moves are left is turned into a string move by the compiler).
+  for (const std::size_t at : {k, k + 32, k + 64})
+    if (at + 32 <= bytes)
+      _mm256_store_si256(reinterpret_cast<__m256i*>(out + at),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + bytes - 32),
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + bytes - 32)));
 }
 #endif
 

@@ -416,8 +416,8 @@ constexpr DorvatState makeDorvatInitialState() {
   return s;
 }
 
-// The image a new solver's state is copied from (aligned as the solver is, so that the copy's
-// loads and stores line up).
+// The image a new solver's state is copied from (on a cache line, so that the copy's loads
+// split no more lines than its stores).
 alignas(64) inline constexpr DorvatState kDorvatInitialState = makeDorvatInitialState();
 
 // Copies kDorvatInitialState into the state of a solver that is being made (every byte of it):
@@ -425,8 +425,7 @@ alignas(64) inline constexpr DorvatState kDorvatInitialState = makeDorvatInitial
 // string move that takes about twice as long, else memcpy.
 void copyDorvatInitialState(DorvatState& state);
 
-// Aligned to a cache line: the state at its start is copied in aligned 32-byte moves.
-class alignas(64) Dorvat : public DorvatState {
+class Dorvat : public DorvatState {
  public:
   // The solver takes the run's random-number engine: the tableau builds draw their
   // tie-breaking perturbations from it, so solves advance the run's random sequence.
