@@ -20,13 +20,14 @@
 #include "log/Format.h"
 #include "lp/LpIntegerBounds.h"
 #include "lp/LpResultCode.h"
+#include "lp/LpRowUpdate.h"
 #include "lp/LpUserBounds.h"
 #include "lp/LpZeroFill.h"
 #include "model/CVantorelException.h"
 #include "platform/Numbers.h"
 
 #if defined(__x86_64__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace vantorel {
@@ -243,11 +244,57 @@ auto constraintArrays(LpArray<int>& types, LpArray<double>& rhs, std::int64_t ro
   };
 }
 
+#if defined(__x86_64__)
+// The block copy of the image in 32-byte moves: one unaligned move of the first 32 bytes, then
+// moves to the 32-byte boundaries of the solver from the next one on (the solver lies wherever
+// its owner put it, and stores that split a cache line cost more than loads that do), the last
+// one ending at the end of the state. The moves that overlap copy the same bytes again.
+__attribute__((target("avx2"))) void copyStateAvx2(void* to, const void* from) {
+  constexpr std::size_t bytes = sizeof(DorvatState);
+  static_assert(bytes >= 64);
+  auto* out = static_cast<unsigned char*>(to);
+  const auto* in = static_cast<const unsigned char*>(from);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)));
+  std::size_t k = (32 - reinterpret_cast<std::uintptr_t>(out) % 32) % 32;
+  for (; k + 128 <= bytes; k += 128) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 32));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 64));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 96));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out + k), a);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out + k + 32), b);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out + k + 64), c);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out + k + 96), d);
+  }
+  // Fewer than 128 bytes are left: up to three aligned moves and the last one (a loop while
+  // moves are left is turned into a string move by the compiler).
+  for (const std::size_t at : {k, k + 32, k + 64})
+    if (at + 32 <= bytes)
+      _mm256_store_si256(reinterpret_cast<__m256i*>(out + at),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + bytes - 32),
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + bytes - 32)));
+}
+#endif
+
 }  // namespace
 
-// The state comes from the constant image in one block copy; the members that own storage
-// start empty.
-Dorvat::Dorvat(NumberEngine& engine) : DorvatState(dorvatInitialStateImage()), rand(engine) {}
+void copyDorvatInitialState(DorvatState& state) {
+#if defined(__x86_64__)
+  if (lprowupdate::avx2Supported()) {
+    copyStateAvx2(&state, &kDorvatInitialState);
+    return;
+  }
+#endif
+  std::memcpy(static_cast<void*>(&state), &kDorvatInitialState, sizeof(DorvatState));
+}
+
+// The state is made without a value and copied from the constant image in one block; the
+// members that own storage start empty.
+Dorvat::Dorvat(NumberEngine& engine) : rand(engine) {
+  copyDorvatInitialState(*this);
+}
 
 // ---------------------------------------------------------------------------------------
 // Set-up protocol

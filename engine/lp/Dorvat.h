@@ -73,269 +73,357 @@ class LpNumericalError : public std::runtime_error {
 
 // The members of a solver that own nothing: the user problem as set up, the settings, the
 // results, the sizes, the working state, the tolerances and switches, and the checked arrays
-// that are bound to the solver's blocks (LpArray). Every one is trivially copyable, so a new
-// solver copies them from one constant image (kDorvatInitialState) in a single block copy
-// instead of writing each field and array header with an instruction of its own.
+// that are bound to the solver's blocks (LpArray). Every one is trivially copyable and made
+// without a value, so a new solver copies them all from one constant image
+// (kDorvatInitialState, made by makeDorvatInitialState) in a single block copy instead of
+// writing each field and array header with an instruction of its own. A field's start value is
+// therefore given in makeDorvatInitialState, not at its declaration (zero when not named there).
 struct DorvatState {
   // ================= User problem (kept between solves) =================
-  int m_NumberOfVariables = -1;    // n; negative = not set
-  int m_NumberOfConstraints = -1;  // m; negative = not set
-  LpArray<double> m_LowerBounds{"m_LowerBounds"};
-  LpArray<double> m_UpperBounds{"m_UpperBounds"};
-  LpArray<bool> m_Integer{"m_Integer"};
-  LpArray<double> m_TargetValue{"m_TargetValue"};
-  LpArray<double> m_Weight{"m_Weight"};  // stored only; no part of the solve reads it
-  bool m_TargetValueSet = false;         // objective = distance from the targets
+  int m_NumberOfVariables;    // n; negative = not set
+  int m_NumberOfConstraints;  // m; negative = not set
+  LpArray<double> m_LowerBounds;
+  LpArray<double> m_UpperBounds;
+  LpArray<bool> m_Integer;
+  LpArray<double> m_TargetValue;
+  LpArray<double> m_Weight;  // stored only; no part of the solve reads it
+  bool m_TargetValueSet;     // objective = distance from the targets
   // The rows of a problem of few constraints, inside the object: a fresh solver of such a
   // problem allocates no list of rows. SetNumberOfConstraints makes m_ConstraintCoefficient
   // use them when its list changes length to at most kInlineRows rows that the constraint
   // block holds; a list of the same length is kept wherever it lies.
   static constexpr int kInlineRows = 8;
-  // One initialiser per row, so that each row of the image carries the rows' name.
-  LpArray<double> constraintRowInline_[kInlineRows] = {
-      LpArray<double>("m_ConstraintCoefficient row"), LpArray<double>("m_ConstraintCoefficient row"),
-      LpArray<double>("m_ConstraintCoefficient row"), LpArray<double>("m_ConstraintCoefficient row"),
-      LpArray<double>("m_ConstraintCoefficient row"), LpArray<double>("m_ConstraintCoefficient row"),
-      LpArray<double>("m_ConstraintCoefficient row"), LpArray<double>("m_ConstraintCoefficient row")};
-  static_assert(kInlineRows == 8, "one initialiser per row inside the object");
-  LpArray<double> m_ConstraintRHS{"m_ConstraintRHS"};
-  LpArray<int> m_ConstraintTypes{"m_ConstraintTypes"};  // 0 LE, 1 EQ, 2 GE
-  bool m_Minimize = true;
+  LpArray<double> constraintRowInline_[kInlineRows];
+  LpArray<double> m_ConstraintRHS;
+  LpArray<int> m_ConstraintTypes;  // 0 LE, 1 EQ, 2 GE
+  bool m_Minimize;
 
   // ================= Solve settings from the client =================
-  int LIMPIV = lptol::LIMPIV_HIGH;         // pivot limit of a solve; 2147483647 = no limit
-  int m_maxPivots = lptol::MAX_MIP_STEPS;  // steps of the integer search's main loop
-  double m_gap = 0.0;                      // relative integer gap in percent
-  double m_coeffsum = 0.0;                 // scale of the absolute gap
+  int LIMPIV;         // pivot limit of a solve; 2147483647 = no limit
+  int m_maxPivots;    // steps of the integer search's main loop
+  double m_gap;       // relative integer gap in percent
+  double m_coeffsum;  // scale of the absolute gap
 
   // ================= Results =================
-  int m_Result = 0;                                  // result code of the last solve (LpResultCode values)
-  LpArray<double> BestSolution{"BestSolution"};      // element j = value of variable j
-  LpArray<double> ReducedCostVar{"ReducedCostVar"};  // reserved, stays 0
-  LpArray<double> ReducedCostCon{"ReducedCostCon"};  // reserved, stays 0
-  int NFEAS = 0;  // end state: -1 unbounded, 0 infeasible, 1 stopped, 2 optimal, 3 MIP incumbent
-  int IPIV = 0;   // pivots of the solve
+  int m_Result;                    // result code of the last solve (LpResultCode values)
+  LpArray<double> BestSolution;    // element j = value of variable j
+  LpArray<double> ReducedCostVar;  // reserved, stays 0
+  LpArray<double> ReducedCostCon;  // reserved, stays 0
+  int NFEAS;  // end state: -1 unbounded, 0 infeasible, 1 stopped, 2 optimal, 3 MIP incumbent
+  int IPIV;   // pivots of the solve
 
   // ================= Sizes and strides =================
-  int M = 0;       // constraint rows
-  int N = 0;       // structural columns (the target build adds split partners)
-  int ORIG_N = 0;  // user variables
-  int MM = 0;      // last tableau row (M + 1)
-  int NN = 0;      // last active tableau column
-  int M2 = 0;      // row capacity, m + 3
-  int N2 = 0;      // columns of a tableau row, 2n + 2
+  int M;       // constraint rows
+  int N;       // structural columns (the target build adds split partners)
+  int ORIG_N;  // user variables
+  int MM;      // last tableau row (M + 1)
+  int NN;      // last active tableau column
+  int M2;      // row capacity, m + 3
+  int N2;      // columns of a tableau row, 2n + 2
   // Row stride of the tableaux T, A, A2 and TZ: N2 rounded up to a multiple of four cells, so
   // that every row starts on the same offset from a 32-byte boundary (the arrays start on a
   // cache line) and the row update's vectors line up with the quotients' in every row. The
   // cells N2..LN2 - 1 of a row are padding, zero-filled with the array and never data.
-  int LN2 = 0;
-  int ILN2 = 0;     // row offset of the row being visited
-  int MN2 = 0;      // capacity of the per-variable arrays
-  int MN2_2 = 0;    // length of LOCI, LOCZ
-  int M3_N2 = 0;    // tableau size - 1, M2 * LN2
-  int M210 = 0;     // length - 1 of PIVCOL
-  int N210 = 0;     // length - 1 of PIVROW
-  int MAXIP = 0;    // capacity of the integer search's node list
-  int NUMV = 0;     // columns covered by KSIGN, LOCI, TABU, CNGBASIS (N + M)
-  int NUMINT = 0;   // integer columns listed in INTLIST
-  int NN1 = 0;      // NN of the stored root tableau
-  int NNFULL = 0;   // last column filled by the latest build
-  int MMPLUS1 = 0;  // spare row of the dual simplex B
-  int MSAVE = 0;    // MM as the builds left it
-  int MMSAVE = 0;   // saved row count of the integer search
+  int LN2;
+  int ILN2;     // row offset of the row being visited
+  int MN2;      // capacity of the per-variable arrays
+  int MN2_2;    // length of LOCI, LOCZ
+  int M3_N2;    // tableau size - 1, M2 * LN2
+  int M210;     // length - 1 of PIVCOL
+  int N210;     // length - 1 of PIVROW
+  int MAXIP;    // capacity of the integer search's node list
+  int NUMV;     // columns covered by KSIGN, LOCI, TABU, CNGBASIS (N + M)
+  int NUMINT;   // integer columns listed in INTLIST
+  int NN1;      // NN of the stored root tableau
+  int NNFULL;   // last column filled by the latest build
+  int MMPLUS1;  // spare row of the dual simplex B
+  int MSAVE;    // MM as the builds left it
+  int MMSAVE;   // saved row count of the integer search
 
   // ================= Working columns of the user variables =================
   // The working problem measures every variable from a finite bound, so that its values keep
   // full precision. A variable whose upper bound alone is finite enters negated (x = -y with
   // y >= -u); a free variable is split into two non-negative columns, x = y - z, the column
   // of z appended after the user variables. ORIG_N counts the working columns.
-  int userVariables = 0;  // n of the user problem
+  int userVariables;  // n of the user problem
   // The loaded problem has no constraint row, no integer column, no target values and no
   // free variable (set by prepareWorkingProblem): its start tableau is built by
   // presetWithoutRows.
-  bool plainRowFreeLoad = false;
+  bool plainRowFreeLoad;
   // clampAndCopyWithoutRows copied the problem (and found emptyRangeLoaded) in this solve.
-  bool copiedWithoutRows = false;
-  bool emptyRangeLoaded = false;
-  LpArray<int> userSign{"userSign"};        // per user variable: 1, or -1 when negated
-  LpArray<int> userPartner{"userPartner"};  // per user variable: working column of z, 0 none
+  bool copiedWithoutRows;
+  bool emptyRangeLoaded;
+  LpArray<int> userSign;     // per user variable: 1, or -1 when negated
+  LpArray<int> userPartner;  // per user variable: working column of z, 0 none
   // Per working column: the user variable whose negative part z it is, 0 for the others.
   // The linear build gives z exactly the negated perturbed cost of y, so that moving both
   // parts together never changes the objective.
-  LpArray<int> partnerOwner{"partnerOwner"};
+  LpArray<int> partnerOwner;
 
   // ================= Tableau, stored copies and lists =================
-  LpArray<double> T{"T"};    // working tableau
-  LpArray<double> A{"A"};    // stored input problem
-  LpArray<double> A2{"A2"};  // optimised root tableau of the integer search
-  LpArray<double> TZ{"TZ"};  // scratch tableau of the integer search's dual pass
-  LpArray<int> ILIST{"ILIST"};
-  LpArray<int> JLIST{"JLIST"};
-  LpArray<int> LOCI{"LOCI"};
-  LpArray<int> KSIGN{"KSIGN"};
-  LpArray<int> MATE{"MATE"};  // companion of a split variable, -1 left out, 0 none
-  LpArray<bool> BASIC{"BASIC"};
-  LpArray<double> TLB{"TLB"};  // working lower bound
-  LpArray<double> TUB{"TUB"};  // working range; element 0 is 2^50
-  LpArray<double> PLB{"PLB"};
-  LpArray<double> PUB{"PUB"};
-  LpArray<int> ITYPE{"ITYPE"};           // 1 LE, 0 EQ, -1 GE, 2 not set
-  LpArray<double> XMAP{"XMAP"};          // target values
-  LpArray<double> APERTURB{"APERTURB"};  // perturbed objective row of the linear build
-  LpArray<int> NON0{"NON0"};             // a row list of the pivot's update
+  LpArray<double> T;   // working tableau
+  LpArray<double> A;   // stored input problem
+  LpArray<double> A2;  // optimised root tableau of the integer search
+  LpArray<double> TZ;  // scratch tableau of the integer search's dual pass
+  LpArray<int> ILIST;
+  LpArray<int> JLIST;
+  LpArray<int> LOCI;
+  LpArray<int> KSIGN;
+  LpArray<int> MATE;  // companion of a split variable, -1 left out, 0 none
+  LpArray<bool> BASIC;
+  LpArray<double> TLB;  // working lower bound
+  LpArray<double> TUB;  // working range; element 0 is 2^50
+  LpArray<double> PLB;
+  LpArray<double> PUB;
+  LpArray<int> ITYPE;        // 1 LE, 0 EQ, -1 GE, 2 not set
+  LpArray<double> XMAP;      // target values
+  LpArray<double> APERTURB;  // perturbed objective row of the linear build
+  LpArray<int> NON0;         // a row list of the pivot's update
   // Scratch of the pivot's row update: the pivot-row quotients by column and the runs of
   // adjacent updated columns (first and last column of each).
-  LpArray<double> pivotQuotient{"pivotQuotient"};
-  LpArray<int> updateRuns{"updateRuns"};
+  LpArray<double> pivotQuotient;
+  LpArray<int> updateRuns;
   // Scratch of the re-inversion: the tableau lines of one re-pivot iteration's other list,
   // the marks of those lines by column (1 for a cross column, 0 otherwise, over the span of
   // the cross columns of the iteration), and the tie list of its candidates.
-  LpArray<int> repivotLines{"repivotLines"};
-  LpArray<int> repivotMarks{"repivotMarks"};
+  LpArray<int> repivotLines;
+  LpArray<int> repivotMarks;
   // Scratch of the rebuild Reset: the shifted columns with their shifts, and the copied
   // columns, in column order.
-  LpArray<int> resetShiftColumn{"resetShiftColumn"};
-  LpArray<double> resetShiftDistance{"resetShiftDistance"};
-  LpArray<int> resetCopyColumn{"resetCopyColumn"};
+  LpArray<int> resetShiftColumn;
+  LpArray<double> resetShiftDistance;
+  LpArray<int> resetCopyColumn;
   // Tabu marks: the pivot count (of the dual simplex's own clock) up to which a variable may
   // not move. 64-bit, because the clock runs up to the pivot limit.
-  LpArray<std::int64_t> TABU{"TABU"};
-  LpArray<int> CNGBASIS{"CNGBASIS"};  // basis changes of each variable
-  LpArray<int> ILISTZ{"ILISTZ"};
-  LpArray<int> JLISTZ{"JLISTZ"};
-  LpArray<int> KSIGNZ{"KSIGNZ"};
-  LpArray<int> LOCZ{"LOCZ"};
-  LpArray<int> ILISTG{"ILISTG"};
-  LpArray<int> JLISTG{"JLISTG"};
-  LpArray<int> KSIGNG{"KSIGNG"};
-  LpArray<int> INTLIST{"INTLIST"};
-  LpArray<int> LINK{"LINK"};
-  LpArray<int> COVER{"COVER"};
+  LpArray<std::int64_t> TABU;
+  LpArray<int> CNGBASIS;  // basis changes of each variable
+  LpArray<int> ILISTZ;
+  LpArray<int> JLISTZ;
+  LpArray<int> KSIGNZ;
+  LpArray<int> LOCZ;
+  LpArray<int> ILISTG;
+  LpArray<int> JLISTG;
+  LpArray<int> KSIGNG;
+  LpArray<int> INTLIST;
+  LpArray<int> LINK;
+  LpArray<int> COVER;
 
   // ================= Integer search and look-ahead =================
-  LpArray<double> BSTSOL{"BSTSOL"};    // incumbent in user variables
-  LpArray<double> TESTSOL{"TESTSOL"};  // final solution in user variables
-  LpArray<double> CURSOL{"CURSOL"};
-  LpArray<double> TESTX{"TESTX"};
-  LpArray<int> TRACK{"TRACK"};
-  LpArray<double> PENDN{"PENDN"};
-  LpArray<double> PENUP{"PENUP"};
-  LpArray<int> ID{"ID"};
-  LpArray<int> INTLISTB{"INTLISTB"};
-  LpArray<double> XINVAL{"XINVAL"};
-  LpArray<double> PENX0{"PENX0"};
-  LpArray<double> PENZ0{"PENZ0"};
-  LpArray<double> PIVROW1{"PIVROW1"};
-  LpArray<double> PIVCOL1{"PIVCOL1"};
-  LpArray<double> PIVROW{"PIVROW"};
-  LpArray<double> PIVCOL{"PIVCOL"};
-  LpArray<double> X0ROW{"X0ROW"};
-  LpArray<double> RHSCOL{"RHSCOL"};
-  LpArray<double> X0SAVE{"X0SAVE"};
-  LpArray<double> RHSSAVE{"RHSSAVE"};
+  LpArray<double> BSTSOL;   // incumbent in user variables
+  LpArray<double> TESTSOL;  // final solution in user variables
+  LpArray<double> CURSOL;
+  LpArray<double> TESTX;
+  LpArray<int> TRACK;
+  LpArray<double> PENDN;
+  LpArray<double> PENUP;
+  LpArray<int> ID;
+  LpArray<int> INTLISTB;
+  LpArray<double> XINVAL;
+  LpArray<double> PENX0;
+  LpArray<double> PENZ0;
+  LpArray<double> PIVROW1;
+  LpArray<double> PIVCOL1;
+  LpArray<double> PIVROW;
+  LpArray<double> PIVCOL;
+  LpArray<double> X0ROW;
+  LpArray<double> RHSCOL;
+  LpArray<double> X0SAVE;
+  LpArray<double> RHSSAVE;
 
   // ================= Objective and gap values =================
-  double SENSE = 0.0;    // +1 minimise, -1 maximise
-  double X0GAP = 0.0;    // absolute objective gap for pruning
-  double X0BEST = 0.0;   // objective of the incumbent
-  double X0TARG = 0.0;   // incumbent plus gap
-  double X0MEET = 0.0;   // node threshold: a node whose LP value is below it is cut off
-  double X0_LP = 0.0;    // objective of the last LP (or predicted by the dual simplex A)
-  double BNDSEE = 0.0;   // target in the client's sense, for the tree trace
-  double X0GOAL = 0.0;   // objective goal (-2^50 = none)
-  double X0SCALE = 0.0;  // objective scale
-  double PENDEEP = 0.0, PENTEST = 0.0, PENLIM = 0.0;
-  double FRACSUM = 0.0, VIOLSUM = 0.0, SMALLVALUE = 0.0, TUB1 = 0.0;
-  double PtbMult = 0.0;                               // perturbation multiplier of the build
-  double PtbMultSubtract = lptol::PTB_MULT_SUBTRACT;  // its offset (kept between solves)
-  double MAXERROR = 0.0, MAXERRORB = 0.0, MAXERRORLIM = 0.0;
-  double TESTX0 = 0.0, UBFORCE = 0.0, W1 = 0.0, W2 = 0.0, W3 = 0.0;
+  double SENSE;    // +1 minimise, -1 maximise
+  double X0GAP;    // absolute objective gap for pruning
+  double X0BEST;   // objective of the incumbent
+  double X0TARG;   // incumbent plus gap
+  double X0MEET;   // node threshold: a node whose LP value is below it is cut off
+  double X0_LP;    // objective of the last LP (or predicted by the dual simplex A)
+  double BNDSEE;   // target in the client's sense, for the tree trace
+  double X0GOAL;   // objective goal (-2^50 = none)
+  double X0SCALE;  // objective scale
+  double PENDEEP, PENTEST, PENLIM;
+  double FRACSUM, VIOLSUM, SMALLVALUE, TUB1;
+  double PtbMult;          // perturbation multiplier of the build
+  double PtbMultSubtract;  // its offset (kept between solves)
+  double MAXERROR, MAXERRORB, MAXERRORLIM;
+  double TESTX0, UBFORCE, W1, W2, W3;
 
   // ================= Counters and state of the solve =================
-  int IR = 0, IS = 0;                        // pivot row and column (0 = none)
-  int IRSAVE = 0;                            // saved pivot row
-  int JJ = 0, II = 0, JMATE = 0, LoopI = 0;  // cursors kept in fields
-  int IMAP = 0, INMAP = 0;                   // target-value objective in use, and its copy
-  int INTEG = 0;                             // the working problem has integer columns
-  int ALLINT = 0;                            // every column integer or implied integer
-  int IPURE = 0;                             // the objective is integral at integer points
-  int IDUFEAS = 0;                           // the starting tableau is dual feasible
-  int RISKFLAG = 0;                          // 0 none, 1 risk detected, 2 re-inversion done
-  int RISKERR = 0, INCPIV = 0, RISKERRX = 0, INCPIVX = 0;
-  int LOOP = 0;
-  int NUMIP = 0, NUMLP = 0, NUMBRANCH = 0, BESTBRANCH = 0, NUMFORCE = 0, LIFEND = 0;
-  int WATCHPIV = 0, LEVEL0 = 0, LEV0 = 0, LMAX0 = 0, NUMTARGET = 0;
-  int SolutionTrial = 0, TARGETSOL = 0, NREOPT = 0, NORIG = 0;
-  int GSAFECOUNT = 0, SMALLCHANGE = 0, LIMREPEAT = 0, FULLTEST = 0, NEWSTART = 0, TESTLIST = 0;
-  double MINPIVERR = 0.0, MINRATERR = 0.0, MINBODERR = 0.0;
-  int NMINPIV = 0, NMINRHS = 0, NMININT = 0, NDPIVERR = 0;
-  double MINRHSBUG = 0.0, MINPIVBUG = 0.0, MININTBUG = 0.0, MINBODBUG = 0.0;
-  int NRHSBUG = 0, NPIVBUG = 0, NINTBUG = 0, NBODBUG = 0;
-  int NBIG = 0, NCOUNT = 0, NRATERR = 0, NBODERR = 0, NUMINVERT = 0, REDOVERT = 0;
-  int TRACKPIV = 0, FIRSTLINK = 0, NUMSETUP = 0, NUMC = 0, LP_PIV = 0;
+  int IR, IS;                // pivot row and column (0 = none)
+  int IRSAVE;                // saved pivot row
+  int JJ, II, JMATE, LoopI;  // cursors kept in fields
+  int IMAP, INMAP;           // target-value objective in use, and its copy
+  int INTEG;                 // the working problem has integer columns
+  int ALLINT;                // every column integer or implied integer
+  int IPURE;                 // the objective is integral at integer points
+  int IDUFEAS;               // the starting tableau is dual feasible
+  int RISKFLAG;              // 0 none, 1 risk detected, 2 re-inversion done
+  int RISKERR, INCPIV, RISKERRX, INCPIVX;
+  int LOOP;
+  int NUMIP, NUMLP, NUMBRANCH, BESTBRANCH, NUMFORCE, LIFEND;
+  int WATCHPIV, LEVEL0, LEV0, LMAX0, NUMTARGET;
+  int SolutionTrial, TARGETSOL, NREOPT, NORIG;
+  int GSAFECOUNT, SMALLCHANGE, LIMREPEAT, FULLTEST, NEWSTART, TESTLIST;
+  double MINPIVERR, MINRATERR, MINBODERR;
+  int NMINPIV, NMINRHS, NMININT, NDPIVERR;
+  double MINRHSBUG, MINPIVBUG, MININTBUG, MINBODBUG;
+  int NRHSBUG, NPIVBUG, NINTBUG, NBODBUG;
+  int NBIG, NCOUNT, NRATERR, NBODERR, NUMINVERT, REDOVERT;
+  int TRACKPIV, FIRSTLINK, NUMSETUP, NUMC, LP_PIV;
 
   // ================= State flags =================
-  bool MipSolSaved = false, MipSolutionChanged = false, FinalMIP = false;
-  bool DoSanityCheck = false, NotInReinvert = false, CONSISTENT = false;
-  bool CALLTARGET = false, DIDCALLTARGET = false, DOTARGETSOLVE = false;
-  bool STORELP = false, SCRATCHOPT = false, NOFORCE = false, DO_PENLIM = false;
+  bool MipSolSaved, MipSolutionChanged, FinalMIP;
+  bool DoSanityCheck, NotInReinvert, CONSISTENT;
+  bool CALLTARGET, DIDCALLTARGET, DOTARGETSOLVE;
+  bool STORELP, SCRATCHOPT, NOFORCE, DO_PENLIM;
 
   // ================= Tolerances (defaults in LpTolerances.h, set by Parameters1) =========
-  double TOLRHS = 0.0, TOLRHSZ = 0.0, TOLRHS1 = 0.0, TOLCOST = 0.0;
-  double TOLBOD = 0.0, OrigTOLBOD = 0.0, TOLBODZ = 0.0, TOL1BOD = 0.0;
-  double TOLPIV = 0.0, TOLPIVZ = 0.0, ZEROPIV = 0.0, ZEROINVERT = 0.0;
-  double TOLRAT = 0.0, TOL0RAT = 0.0, TOLINT = 0.0, TOLINT1 = 0.0, TOLINTCHECK = 0.0;
-  double TOLROUND = 0.0, TOLFUGIP = 0.0, SMALLTOL = 0.0;
-  double PZERO = 0.0, NZERO = 0.0, PZERO2 = 0.0, PZERO3 = 0.0;
-  double ERROR_THRESHOLD = 0.0, SMALLRHS = 0.0;
+  double TOLRHS, TOLRHSZ, TOLRHS1, TOLCOST;
+  double TOLBOD, OrigTOLBOD, TOLBODZ, TOL1BOD;
+  double TOLPIV, TOLPIVZ, ZEROPIV, ZEROINVERT;
+  double TOLRAT, TOL0RAT, TOLINT, TOLINT1, TOLINTCHECK;
+  double TOLROUND, TOLFUGIP, SMALLTOL;
+  double PZERO, NZERO, PZERO2, PZERO3;
+  double ERROR_THRESHOLD, SMALLRHS;
 
   // ================= Numerical risk and re-inversion =================
-  int BIGRISK = 0, BIGRISK0 = 0, BIGRISK1 = 0;
-  int SMALLRISK = 0, SMALLRISK0 = 0, SMALLRISK1 = 0;
-  double MAXFRACERR = 0.0, MAXFRACERR0 = 0.0, MAXFRACERR1 = 0.0;
-  int PARAMSET = 0, REINVERT = 0, LIMREINVERT = 0, INVTEST = 0, INDUAL = 0;
+  int BIGRISK, BIGRISK0, BIGRISK1;
+  int SMALLRISK, SMALLRISK0, SMALLRISK1;
+  double MAXFRACERR, MAXFRACERR0, MAXFRACERR1;
+  int PARAMSET, REINVERT, LIMREINVERT, INVTEST, INDUAL;
 
   // ================= Simplex rules =================
-  double TABUMULT = 0.0;
-  int TABUTENURE = 0, MINEXCESS = 0, DUALSTART = 0, PRIMALRULE = 0;
-  bool BUGLOGIC1 = false;
+  double TABUMULT;
+  int TABUTENURE, MINEXCESS, DUALSTART, PRIMALRULE;
+  bool BUGLOGIC1;
 
   // ================= Integer search settings =================
-  double FUGIP = 0.0;
-  int MXIPIV = 0, MXPOST = 0, IRULE1 = 0, LIMCHOICE = 0, MAXSORT = 0, MAXSPACE = 0;
-  bool NEWSORT = false, THRESHTEST = false;
-  int CUTPEN = 0, LEVEL = 0, DEEPLEV0 = 0, DEEPLEV1 = 0;
-  bool DODEEP = false;
-  int MASK = 0, LPN = 0, PRESTOP = 0, LIFCHECK = 0, USELINK = 0;
+  double FUGIP;
+  int MXIPIV, MXPOST, IRULE1, LIMCHOICE, MAXSORT, MAXSPACE;
+  bool NEWSORT, THRESHTEST;
+  int CUTPEN, LEVEL, DEEPLEV0, DEEPLEV1;
+  bool DODEEP;
+  int MASK, LPN, PRESTOP, LIFCHECK, USELINK;
 
   // ================= Scaling, test and debugging hooks =================
-  bool DOSCALE = false, DOX0SCALE = false, EXPERIMENT = false, INPUT_TEST = false;
-  bool BUGCHECK = false;
-  int BUGPIV1 = 0, BUGPIV2 = 0, BUGPIVLIM = 0, BUGWATCH = 0, BUGTEST = 0, BUGTEST1 = 0;
-  int LIMPRTPEN = 0, LIMPRTBB = 0, LIMPRTSTEP = 0;
+  bool DOSCALE, DOX0SCALE, EXPERIMENT, INPUT_TEST;
+  bool BUGCHECK;
+  int BUGPIV1, BUGPIV2, BUGPIVLIM, BUGWATCH, BUGTEST, BUGTEST1;
+  int LIMPRTPEN, LIMPRTBB, LIMPRTSTEP;
 
   // ================= Trace switches (all off except SkipPrint; nothing turns them on) =====
-  bool m_debug = false;
-  bool SkipPrint = true;
-  bool SafePrint = false, FinalPrint = false, AnyPrint = false, TempPrint = false;
-  bool RepeatPrint = false, DualPrint = false, MipPrint = false, InvertPrint = false;
-  bool ErrorPrint = false;
-  bool DebugPrint0 = false, DebugPrint1 = false, DebugPrint2 = false, DebugPrint3 = false;
-  bool WEAKTOLINT = false;
+  bool m_debug;
+  bool SkipPrint;
+  bool SafePrint, FinalPrint, AnyPrint, TempPrint;
+  bool RepeatPrint, DualPrint, MipPrint, InvertPrint;
+  bool ErrorPrint;
+  bool DebugPrint0, DebugPrint1, DebugPrint2, DebugPrint3;
+  bool WEAKTOLINT;
 };
 
-static_assert(std::is_trivially_copyable_v<DorvatState>, "a new solver's state is copied as one block");
+static_assert(std::is_trivially_copyable_v<DorvatState> &&
+                  std::is_trivially_default_constructible_v<DorvatState>,
+              "a new solver's state is made without a value and copied from the image as one block: "
+              "a field's start value belongs in makeDorvatInitialState, not at its declaration");
+static_assert(std::is_standard_layout_v<DorvatState> &&
+                  offsetof(DorvatState, WEAKTOLINT) + sizeof(bool) == sizeof(DorvatState),
+              "WEAKTOLINT ends the state and no padding follows it, so that a copy of sizeof(DorvatState) "
+              "bytes writes no member of the solver that follows the state");
 
-// The state every new solver starts from.
-inline constexpr DorvatState kDorvatInitialState{};
-
-// kDorvatInitialState as a solver copies it: the compiler must not see through the reference,
-// else it writes the image's fields one by one again.
-inline const DorvatState& dorvatInitialStateImage() {
-  const DorvatState* image = &kDorvatInitialState;
-  asm("" : "+r"(image));
-  return *image;
+// The state every new solver starts from: the user counts not set, the client settings' and
+// switches' defaults, every array empty and named after its field, every other field zero.
+constexpr DorvatState makeDorvatInitialState() {
+  DorvatState s{};
+  s.m_NumberOfVariables = -1;
+  s.m_NumberOfConstraints = -1;
+  s.m_Minimize = true;
+  s.LIMPIV = lptol::LIMPIV_HIGH;
+  s.m_maxPivots = lptol::MAX_MIP_STEPS;
+  s.PtbMultSubtract = lptol::PTB_MULT_SUBTRACT;
+  s.SkipPrint = true;
+#define VANTOREL_DORVAT_NAMED(array) s.array = decltype(s.array)(#array)
+  VANTOREL_DORVAT_NAMED(m_LowerBounds);
+  VANTOREL_DORVAT_NAMED(m_UpperBounds);
+  VANTOREL_DORVAT_NAMED(m_Integer);
+  VANTOREL_DORVAT_NAMED(m_TargetValue);
+  VANTOREL_DORVAT_NAMED(m_Weight);
+  VANTOREL_DORVAT_NAMED(m_ConstraintRHS);
+  VANTOREL_DORVAT_NAMED(m_ConstraintTypes);
+  VANTOREL_DORVAT_NAMED(BestSolution);
+  VANTOREL_DORVAT_NAMED(ReducedCostVar);
+  VANTOREL_DORVAT_NAMED(ReducedCostCon);
+  VANTOREL_DORVAT_NAMED(userSign);
+  VANTOREL_DORVAT_NAMED(userPartner);
+  VANTOREL_DORVAT_NAMED(partnerOwner);
+  VANTOREL_DORVAT_NAMED(T);
+  VANTOREL_DORVAT_NAMED(A);
+  VANTOREL_DORVAT_NAMED(A2);
+  VANTOREL_DORVAT_NAMED(TZ);
+  VANTOREL_DORVAT_NAMED(ILIST);
+  VANTOREL_DORVAT_NAMED(JLIST);
+  VANTOREL_DORVAT_NAMED(LOCI);
+  VANTOREL_DORVAT_NAMED(KSIGN);
+  VANTOREL_DORVAT_NAMED(MATE);
+  VANTOREL_DORVAT_NAMED(BASIC);
+  VANTOREL_DORVAT_NAMED(TLB);
+  VANTOREL_DORVAT_NAMED(TUB);
+  VANTOREL_DORVAT_NAMED(PLB);
+  VANTOREL_DORVAT_NAMED(PUB);
+  VANTOREL_DORVAT_NAMED(ITYPE);
+  VANTOREL_DORVAT_NAMED(XMAP);
+  VANTOREL_DORVAT_NAMED(APERTURB);
+  VANTOREL_DORVAT_NAMED(NON0);
+  VANTOREL_DORVAT_NAMED(pivotQuotient);
+  VANTOREL_DORVAT_NAMED(updateRuns);
+  VANTOREL_DORVAT_NAMED(repivotLines);
+  VANTOREL_DORVAT_NAMED(repivotMarks);
+  VANTOREL_DORVAT_NAMED(resetShiftColumn);
+  VANTOREL_DORVAT_NAMED(resetShiftDistance);
+  VANTOREL_DORVAT_NAMED(resetCopyColumn);
+  VANTOREL_DORVAT_NAMED(TABU);
+  VANTOREL_DORVAT_NAMED(CNGBASIS);
+  VANTOREL_DORVAT_NAMED(ILISTZ);
+  VANTOREL_DORVAT_NAMED(JLISTZ);
+  VANTOREL_DORVAT_NAMED(KSIGNZ);
+  VANTOREL_DORVAT_NAMED(LOCZ);
+  VANTOREL_DORVAT_NAMED(ILISTG);
+  VANTOREL_DORVAT_NAMED(JLISTG);
+  VANTOREL_DORVAT_NAMED(KSIGNG);
+  VANTOREL_DORVAT_NAMED(INTLIST);
+  VANTOREL_DORVAT_NAMED(LINK);
+  VANTOREL_DORVAT_NAMED(COVER);
+  VANTOREL_DORVAT_NAMED(BSTSOL);
+  VANTOREL_DORVAT_NAMED(TESTSOL);
+  VANTOREL_DORVAT_NAMED(CURSOL);
+  VANTOREL_DORVAT_NAMED(TESTX);
+  VANTOREL_DORVAT_NAMED(TRACK);
+  VANTOREL_DORVAT_NAMED(PENDN);
+  VANTOREL_DORVAT_NAMED(PENUP);
+  VANTOREL_DORVAT_NAMED(ID);
+  VANTOREL_DORVAT_NAMED(INTLISTB);
+  VANTOREL_DORVAT_NAMED(XINVAL);
+  VANTOREL_DORVAT_NAMED(PENX0);
+  VANTOREL_DORVAT_NAMED(PENZ0);
+  VANTOREL_DORVAT_NAMED(PIVROW1);
+  VANTOREL_DORVAT_NAMED(PIVCOL1);
+  VANTOREL_DORVAT_NAMED(PIVROW);
+  VANTOREL_DORVAT_NAMED(PIVCOL);
+  VANTOREL_DORVAT_NAMED(X0ROW);
+  VANTOREL_DORVAT_NAMED(RHSCOL);
+  VANTOREL_DORVAT_NAMED(X0SAVE);
+  VANTOREL_DORVAT_NAMED(RHSSAVE);
+#undef VANTOREL_DORVAT_NAMED
+  for (LpArray<double>& row : s.constraintRowInline_) row = LpArray<double>("m_ConstraintCoefficient row");
+  return s;
 }
+
+// The image a new solver's state is copied from (on a cache line, so that the copy's loads
+// split no more lines than its stores).
+alignas(64) inline constexpr DorvatState kDorvatInitialState = makeDorvatInitialState();
+
+// Copies kDorvatInitialState into the state of a solver that is being made (every byte of it):
+// 32-byte vector moves on a processor with AVX2, where the compiler's own copy of the block is a
+// string move that takes about twice as long, else memcpy.
+void copyDorvatInitialState(DorvatState& state);
 
 class Dorvat : public DorvatState {
  public:

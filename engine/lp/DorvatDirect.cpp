@@ -411,9 +411,10 @@ ListedSteps perturbAndStep(const ListedColumns& a, int nn, const PerturbedCosts&
 
 void Dorvat::zeroFillTieList() {
   // The re-inversion's tie list as allocateReusing leaves it: sized and zero-filled. When it
-  // has that size already, only its elements are zeroed.
+  // has that size already, or its storage holds it (a fresh solver's list, in the solver's own
+  // storage), only its elements are zeroed.
   static_assert(kReinvertTieListLength == 31);
-  if (reinvertTies.size() == kReinvertTieListLength)
+  if (reinvertTies.size() == kReinvertTieListLength || reinvertTies.resizeInPlace(kReinvertTieListLength))
     zeroThirtyOneInts(reinvertTies.checkedRange(0, kReinvertTieListLength - 1));
   else
     reinvertTies.allocateReusing(kReinvertTieListLength);

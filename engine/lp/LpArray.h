@@ -32,6 +32,10 @@ class LpRangeError : public std::out_of_range {
 namespace lparray_detail {
 [[noreturn]] void throwIndex(const char* name, std::int64_t index, std::int64_t size);
 [[noreturn]] void throwSize(const char* name, std::int64_t size);
+// Zeroes `bytes` bytes at `at`, out of line: where the caller's count is a constant (the
+// re-inversion's tie list of 31 entries), an inline fill is compiled into a string store, whose
+// start-up costs more than the C library's fill of a few vectors.
+void zeroBytes(void* at, std::size_t bytes);
 }  // namespace lparray_detail
 
 template <class T>
@@ -51,8 +55,11 @@ class LpArray {
   static constexpr std::int64_t kMaxElements = 2147483647;
   using value_type = T;
 
-  constexpr LpArray() = default;
-  constexpr explicit LpArray(const char* name) : name_(name) {}
+  // Made without a value (trivially), so that the solver's state, which copies its arrays from
+  // a constant image, writes nothing before that copy; an array made so holds nothing usable
+  // until it is assigned. LpArray<T>{} is empty and unnamed (its failures name it "array").
+  LpArray() = default;
+  constexpr explicit LpArray(const char* name) : name_(name), data_(nullptr), size_(0) {}
   // An array that owns its storage is never copied or moved into one that does not (the
   // storage could be released under it).
   LpArray(const LpOwningArray<T>&) = delete;
@@ -147,9 +154,9 @@ class LpArray {
   }
 
  protected:
-  const char* name_ = "array";
-  T* data_ = nullptr;      // the elements (bound storage, or an owning array's own)
-  std::int64_t size_ = 0;  // elements in use; every index is checked against it
+  const char* name_;   // the name its failures give
+  T* data_;            // the elements (bound storage, or an owning array's own)
+  std::int64_t size_;  // elements in use; every index is checked against it
 };
 
 // The checked array for the few of the solver's arrays that allocate: zero-filled storage of
@@ -162,7 +169,7 @@ class LpArray {
 template <class T>
 class LpOwningArray : public LpArray<T> {
  public:
-  LpOwningArray() = default;
+  LpOwningArray() : LpArray<T>("array") {}
   explicit LpOwningArray(const char* name) : LpArray<T>(name) {}
   LpOwningArray(const LpOwningArray&) = delete;
   LpOwningArray& operator=(const LpOwningArray&) = delete;
@@ -174,7 +181,7 @@ class LpOwningArray : public LpArray<T> {
     this->data_ = storage;
   }
   // A moved-from array is empty.
-  LpOwningArray(LpOwningArray&& other) noexcept { *this = std::move(other); }
+  LpOwningArray(LpOwningArray&& other) noexcept : LpArray<T>(other.name_) { *this = std::move(other); }
   LpOwningArray& operator=(LpOwningArray&& other) noexcept {
     if (this != &other) {
       this->name_ = other.name_;
@@ -206,8 +213,22 @@ class LpOwningArray : public LpArray<T> {
       allocate(count);
       return;
     }
-    std::fill_n(this->data_, static_cast<std::size_t>(count), T());
+    if constexpr (std::is_arithmetic_v<T>)  // value-initialised elements of these types are zero bytes
+      lparray_detail::zeroBytes(this->data_, static_cast<std::size_t>(count) * sizeof(T));
+    else
+      std::fill_n(this->data_, static_cast<std::size_t>(count), T());
     this->size_ = count;
+  }
+
+  // Sizes the array `count` elements of the storage it uses, as allocateReusing would keep that
+  // storage, but leaves the elements as they are, for the caller to fill: true when the storage
+  // holds them (0 <= count <= its capacity, and the array still uses it), else false with the
+  // array unchanged. A caller that zero-fills a list of constant length uses it to avoid the
+  // string store that the inline fill of that length is compiled into.
+  bool resizeInPlace(std::int64_t count) noexcept {
+    if (count < 0 || count > capacity_ || this->data_ != storage_) return false;
+    this->size_ = count;
+    return true;
   }
 
   // LpArray's bindings, which also release any storage of the array's own; allocateReusing
@@ -255,7 +276,8 @@ class LpOwningArray : public LpArray<T> {
 };
 
 static_assert(std::is_trivially_copyable_v<LpArray<double>> &&
-                  std::is_trivially_destructible_v<LpArray<double>>,
-              "a bound array is copied as its bytes and has nothing to release");
+                  std::is_trivially_destructible_v<LpArray<double>> &&
+                  std::is_trivially_default_constructible_v<LpArray<double>>,
+              "a bound array is copied as its bytes, made without a value and has nothing to release");
 
 }  // namespace vantorel

@@ -5,7 +5,8 @@
 
 namespace vantorel {
 
-Dorvat::Dorvat(VantorelDefinition& definition)
-    : DorvatState(dorvatInitialStateImage()), rand(definition.numberEngine) {}
+Dorvat::Dorvat(VantorelDefinition& definition) : rand(definition.numberEngine) {
+  copyDorvatInitialState(*this);
+}
 
 }  // namespace vantorel

@@ -11,6 +11,8 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +104,42 @@ TEST(DorvatSetUp, ConstructionDefaults) {
   EXPECT_FALSE(d.FinalMIP);
   EXPECT_TRUE(d.BestSolution.empty());
   EXPECT_EQ(&d.rand, &engine);
+}
+
+TEST(DorvatSetUp, ANewSolversStateIsTheImageOverAnyBytesAndAtAnyPlace) {
+  // A new solver's state is made without a value and copied from the image in moves aligned to
+  // the solver's 32-byte boundaries: over any bytes, and at each 8-byte offset from such a
+  // boundary, every byte of the state is the image's and the arrays carry their names.
+  NumberEngine engine(1);
+  static_assert(alignof(Dorvat) == 8, "the solver lies at any 8-byte boundary");
+  // Room for the solver at offset 24 from the first 32-byte boundary, wherever the allocator
+  // puts the buffer.
+  const std::size_t room = sizeof(Dorvat) + 31 + 24;
+  auto buffer = std::make_unique<std::byte[]>(room);
+  for (const unsigned char pattern : {0x00, 0xFF, 0x5A}) {
+    for (std::size_t offset = 0; offset < 32; offset += alignof(Dorvat)) {
+      void* at = buffer.get();
+      std::size_t space = room;
+      ASSERT_NE(std::align(32, sizeof(Dorvat) + offset, at, space), nullptr) << offset;
+      std::byte* place = static_cast<std::byte*>(at) + offset;
+      ASSERT_LE(place + sizeof(Dorvat), buffer.get() + room) << offset;
+      std::memset(buffer.get(), pattern, room);
+      Dorvat* d = new (place) Dorvat(engine);
+      const std::string what = "offset " + std::to_string(offset) + " over bytes " + std::to_string(pattern);
+      EXPECT_EQ(std::memcmp(static_cast<const DorvatState*>(d), &kDorvatInitialState, sizeof(DorvatState)), 0)
+          << what;
+      EXPECT_EQ(d->m_NumberOfVariables, -1) << what;
+      EXPECT_TRUE(d->SkipPrint) << what;
+      EXPECT_FALSE(d->WEAKTOLINT) << what;
+      EXPECT_STREQ(d->m_LowerBounds.name(), "m_LowerBounds") << what;
+      EXPECT_STREQ(d->RHSSAVE.name(), "RHSSAVE") << what;
+      EXPECT_STREQ(d->constraintRowInline_[Dorvat::kInlineRows - 1].name(), "m_ConstraintCoefficient row")
+          << what;
+      test::expectErrorText<LpRangeError>([&] { (void)d->T[0]; }, "Index 0 out of range for T of 0 elements");
+      EXPECT_EQ(&d->rand, &engine) << what;
+      d->~Dorvat();
+    }
+  }
 }
 
 TEST(DorvatSetUp, ConstructionFromADefinitionTakesTheRunsNumberEngine) {

@@ -155,6 +155,31 @@ TEST(LpArray, CallerStorageServesSizesUpToItsCapacityZeroFilled) {
   EXPECT_EQ(storage[1], 6);
 }
 
+TEST(LpArray, ResizingInPlaceKeepsTheElementsAndOnlyFitsTheStorageInUse) {
+  int storage[4] = {9, 8, 7, 6};
+  LpOwningArray<int> x("tie list", storage, 4);
+  EXPECT_TRUE(x.resizeInPlace(3));  // within the caller's storage: sized, nothing written
+  EXPECT_EQ(x.size(), 3);
+  EXPECT_EQ(x.checkedRange(0, 2), storage);
+  EXPECT_EQ(x[2], 7);
+  EXPECT_EQ(storage[3], 6);
+  test::expectErrorText<LpRangeError>([&] { (void)x[3]; }, "Index 3 out of range for tie list of 3 elements");
+  EXPECT_TRUE(x.resizeInPlace(4));
+  EXPECT_EQ(x[3], 6);
+  for (const std::int64_t count : {std::int64_t{5}, std::int64_t{-1}}) {  // beyond the storage: unchanged
+    EXPECT_FALSE(x.resizeInPlace(count)) << count;
+    EXPECT_EQ(x.size(), 4) << count;
+  }
+  EXPECT_TRUE(x.resizeInPlace(0));
+  EXPECT_TRUE(x.empty());
+  // Bound through its base to other elements, it no longer uses that storage.
+  int other[2] = {1, 2};
+  static_cast<LpArray<int>&>(x).bindStorage(other, 2);
+  EXPECT_FALSE(x.resizeInPlace(1));
+  EXPECT_EQ(x.size(), 2);
+  EXPECT_EQ(x.checkedRange(0, 1), other);
+}
+
 TEST(LpArray, ABoundArrayChecksItsCountAndACopyViewsTheSameElements) {
   int storage[3] = {4, 5, 6};
   LpArray<int> x("KSIGN");
