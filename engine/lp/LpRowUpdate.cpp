@@ -391,7 +391,10 @@ constexpr int kMinAlignedSpan = 64;
 // and the few columns between runs. The sweep rewrites them and puts the values they had back.
 constexpr int kMaxRestored = 24;
 
-// The longest span that a blended sweep takes (its column mask lies on the stack: 8 KB).
+// The shortest and the longest span that a blended sweep takes (its column mask lies on the
+// stack: 8 KB). Short spans gain from it too: the runs one by one in the small tableaux of
+// small LPs end in masked stores nearly every time.
+constexpr int kMinBlendedSpan = 8;
 constexpr int kMaxBlendedSpan = 1024;
 
 struct Gaps {
@@ -627,7 +630,7 @@ __attribute__((always_inline)) inline void updateWith(const RowUpdate& u) {
   // and their lengths cost branch mispredictions).
   const int first = u.runCount > 0 ? u.runs[0] : 0;
   const int last = u.runCount > 0 ? u.runs[2 * u.runCount - 1] : -1;
-  if (AlignedSpans::enabled && last - first + 1 >= kMinAlignedSpan && last - first + 1 <= kMaxBlendedSpan &&
+  if (AlignedSpans::enabled && last - first + 1 >= kMinBlendedSpan && last - first + 1 <= kMaxBlendedSpan &&
       rowsAlignWithQuotients(u)) {
     // The mask of column j at mask[j - first], from a 32-byte boundary as q + j lies.
     alignas(32) std::uint64_t maskCells[kMaxBlendedSpan + 3];

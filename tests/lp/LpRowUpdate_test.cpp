@@ -199,7 +199,8 @@ TEST(LpRowUpdate, RowRangeWithoutListGivesTheBitsOfTheListedRows) {
 // and takes the span's first and last four cells apart; otherwise it sweeps as for any
 // stride. The bits of the scalar loop for the tableau and the quotients at every offset from
 // a boundary (alike or not), spans of 64 cells on (the shortest swept aligned) whose first and
-// last cells fall on every offset, shorter spans that stay unaligned, the pivot
+// last cells fall on every offset, shorter spans that stay unaligned (but for a blended sweep,
+// from 8 cells on), the pivot
 // column inside the span (a gap put back) or outside it, runs with more gaps than a sweep puts
 // back (every third column, or one wide gap, swept blended by a column mask where aligned), every
 // group size, the column exchange and both row orders. The cells around the tableau are
@@ -207,9 +208,10 @@ TEST(LpRowUpdate, RowRangeWithoutListGivesTheBitsOfTheListedRows) {
 TEST(LpRowUpdate, RowsOnACommonOffsetGiveTheBitsOfTheScalarLoop) {
   struct Shape {
     int stride, first, last;
-  } shapes[] = {{8, 1, 4},   {12, 2, 10},  {24, 3, 19},   {40, 5, 38},   {72, 1, 63},     {72, 1, 64},
-                {72, 2, 66}, {72, 3, 67},  {72, 4, 69},   {80, 1, 75},   {80, 2, 71},     {84, 3, 80},
-                {96, 4, 94}, {104, 2, 97}, {204, 1, 201}, {204, 2, 160}, {1032, 1, 1024}, {1032, 3, 1029}};
+  } shapes[] = {{8, 1, 4},    {16, 2, 8},    {16, 1, 8},    {12, 2, 10},     {24, 3, 19},
+                {40, 5, 38},  {72, 1, 63},   {72, 1, 64},   {72, 2, 66},     {72, 3, 67},
+                {72, 4, 69},  {80, 1, 75},   {80, 2, 71},   {84, 3, 80},     {96, 4, 94},
+                {104, 2, 97}, {204, 1, 201}, {204, 2, 160}, {1032, 1, 1024}, {1032, 3, 1029}};
   const int rowCounts[] = {1, 2, 3, 4, 5, 6, 9};
   std::vector<void (*)(const RowUpdate&)> variants = {lprowupdate::updateRowsBaseline,
                                                       lprowupdate::updateRows};
