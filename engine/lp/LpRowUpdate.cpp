@@ -306,6 +306,46 @@ __attribute__((target("avx2"))) inline void avx2AlignedSpan(double* const* rows,
   }
 }
 
+// The cells first..last (at least four) of one, two or four rows as avx2AlignedSpan takes
+// them, with every computed vector blended with the cells it replaces by the span's column
+// mask (mask[j - first] all ones for a column of the runs, zero for one outside them; the
+// mask placed from a 32-byte boundary as the quotients are): a cell of a run takes its one
+// multiplication and subtraction, every other cell is written back with the bits it had
+// (whatever the computation gave for it, NaN included, is dropped by the blend).
+template <int count>
+__attribute__((target("avx2"))) inline void avx2BlendedSpan(double* const* rows, const double* q,
+                                                            const std::uint64_t* mask, const double* f,
+                                                            int first, int last) {
+  const int begin = first + static_cast<int>((0 - (reinterpret_cast<std::uintptr_t>(q + first) >> 3)) & 3);
+  const int end = begin + ((last + 1 - begin) & ~3);
+  __m256d fv[count], head[count], tail[count];
+  const __m256d qHead = _mm256_loadu_pd(q + first);
+  const __m256d qTail = _mm256_loadu_pd(q + last - 3);
+  const __m256d mHead = _mm256_castsi256_pd(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask)));
+  const __m256d mTail =
+      _mm256_castsi256_pd(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + (last - 3 - first))));
+  for (int r = 0; r < count; ++r) {
+    fv[r] = _mm256_set1_pd(f[r]);
+    const __m256d h = _mm256_loadu_pd(rows[r] + first);
+    const __m256d t = _mm256_loadu_pd(rows[r] + last - 3);
+    head[r] = _mm256_blendv_pd(h, _mm256_sub_pd(h, _mm256_mul_pd(qHead, fv[r])), mHead);
+    tail[r] = _mm256_blendv_pd(t, _mm256_sub_pd(t, _mm256_mul_pd(qTail, fv[r])), mTail);
+  }
+  for (int j = begin; j < end; j += 4) {
+    const __m256d qv = _mm256_load_pd(q + j);
+    const __m256d mv =
+        _mm256_castsi256_pd(_mm256_load_si256(reinterpret_cast<const __m256i*>(mask + (j - first))));
+    for (int r = 0; r < count; ++r) {
+      const __m256d old = _mm256_load_pd(rows[r] + j);
+      _mm256_store_pd(rows[r] + j, _mm256_blendv_pd(old, _mm256_sub_pd(old, _mm256_mul_pd(qv, fv[r])), mv));
+    }
+  }
+  for (int r = 0; r < count; ++r) {
+    _mm256_storeu_pd(rows[r] + first, head[r]);
+    _mm256_storeu_pd(rows[r] + last - 3, tail[r]);
+  }
+}
+
 // The sweeps of the AVX2 variant: aligned where the rows and the quotients allow it.
 struct Avx2AlignedSpans {
   static constexpr bool enabled = true;
@@ -313,6 +353,12 @@ struct Avx2AlignedSpans {
   __attribute__((target("avx2"))) static void span(double* const* rows, const double* q, const double* f,
                                                    int first, int last) {
     avx2AlignedSpan<count>(rows, q, f, first, last);
+  }
+  template <int count>
+  __attribute__((target("avx2"))) static void blendedSpan(double* const* rows, const double* q,
+                                                          const std::uint64_t* mask, const double* f,
+                                                          int first, int last) {
+    avx2BlendedSpan<count>(rows, q, mask, f, first, last);
   }
 };
 
@@ -323,6 +369,8 @@ struct NoAlignedSpans {
   static constexpr bool enabled = false;
   template <int count>
   static void span(double* const*, const double*, const double*, int, int) {}
+  template <int count>
+  static void blendedSpan(double* const*, const double*, const std::uint64_t*, const double*, int, int) {}
 };
 
 // Whether every listed row's cells lie at the same offset from a 32-byte boundary as the
@@ -342,6 +390,12 @@ constexpr int kMinAlignedSpan = 64;
 // The columns a sweep over a whole span computes although no run holds them: the pivot column
 // and the few columns between runs. The sweep rewrites them and puts the values they had back.
 constexpr int kMaxRestored = 24;
+
+// The shortest and the longest span that a blended sweep takes (its column mask lies on the
+// stack: 8 KB). Short spans gain from it too: the runs one by one in the small tableaux of
+// small LPs end in masked stores nearly every time.
+constexpr int kMinBlendedSpan = 8;
+constexpr int kMaxBlendedSpan = 1024;
 
 struct Gaps {
   int first = 0, last = -1;  // the span of the runs
@@ -534,6 +588,20 @@ struct SweepStep {
   }
 };
 
+// One aligned sweep over the whole span of the runs per group, each vector blended by the
+// span's column mask (see avx2BlendedSpan), for runs with more gaps than a sweep puts back.
+template <ExchangeCells exchange, class AlignedSpans>
+struct BlendedStep {
+  const RowUpdate& u;
+  int first, last;
+  const std::uint64_t* mask;  // the mask of column first
+  template <int count>
+  __attribute__((always_inline)) void group(double* const* rows, const double* f) {
+    AlignedSpans::template blendedSpan<count>(rows, u.q, mask, f, first, last);
+    if (u.exchangeColumn) exchange(rows, f, count, u.s, u.divisor);
+  }
+};
+
 // The runs one by one per group.
 template <RunCells cells, PairCells pairCells, QuadCells quadCells, ExchangeCells exchange>
 struct RunStep {
@@ -554,6 +622,25 @@ __attribute__((always_inline)) inline void updateWith(const RowUpdate& u) {
   Gaps g;
   if (sweepGaps(u, g)) {
     SweepStep<cells, pairCells, quadCells, exchange, AlignedSpans> step(u, g);
+    forEachRowGroupOf(u, step);
+    return;
+  }
+  // Many or wide gaps: with aligned vectors, one sweep over the span, blended by its column
+  // mask, costs less than the runs one by one (their tails take masked stores, which are slow,
+  // and their lengths cost branch mispredictions).
+  const int first = u.runCount > 0 ? u.runs[0] : 0;
+  const int last = u.runCount > 0 ? u.runs[2 * u.runCount - 1] : -1;
+  if (AlignedSpans::enabled && last - first + 1 >= kMinBlendedSpan && last - first + 1 <= kMaxBlendedSpan &&
+      rowsAlignWithQuotients(u)) {
+    // The mask of column j at mask[j - first], from a 32-byte boundary as q + j lies.
+    alignas(32) std::uint64_t maskCells[kMaxBlendedSpan + 3];
+    std::uint64_t* const mask = maskCells + ((reinterpret_cast<std::uintptr_t>(u.q + first) >> 3) & 3);
+    int j = first;
+    for (int r = 0; r < u.runCount; ++r) {
+      for (; j < u.runs[2 * r]; ++j) mask[j - first] = 0;
+      for (; j <= u.runs[2 * r + 1]; ++j) mask[j - first] = ~std::uint64_t{0};
+    }
+    BlendedStep<exchange, AlignedSpans> step{u, first, last, mask};
     forEachRowGroupOf(u, step);
   } else {
     RunStep<cells, pairCells, quadCells, exchange> step{u};

@@ -17,7 +17,10 @@
 // cells of a loop with masked loads and stores. Where every row's cells lie at the same offset from a
 // 32-byte boundary as the quotients of the same columns (a stride that is a multiple of four cells and
 // the tableau placed as the quotients are, as the solver's tableaux and quotients are), its sweeps load
-// and store aligned vectors, the span's unaligned first and last four cells taken apart. Every cell
+// and store aligned vectors, the span's unaligned first and last four cells taken apart. There, runs
+// that leave more columns out are swept over their span in one loop too, every vector of new cells
+// blended with the old ones by a mask of the runs' columns (the runs one by one end in masked
+// stores and vary in length, which costs more than the skipped cells). Every cell
 // inside a run still takes exactly its one
 // multiplication and subtraction, and every cell outside keeps its bits, so the result is the same bit for
 // bit.

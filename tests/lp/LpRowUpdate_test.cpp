@@ -199,16 +199,19 @@ TEST(LpRowUpdate, RowRangeWithoutListGivesTheBitsOfTheListedRows) {
 // and takes the span's first and last four cells apart; otherwise it sweeps as for any
 // stride. The bits of the scalar loop for the tableau and the quotients at every offset from
 // a boundary (alike or not), spans of 64 cells on (the shortest swept aligned) whose first and
-// last cells fall on every offset, shorter spans that stay unaligned, the pivot
-// column inside the span (a gap put back) or outside it, every group size, the column
-// exchange and both row orders. The cells around the tableau are compared too, so that a
-// store outside it shows.
+// last cells fall on every offset, shorter spans that stay unaligned (but for a blended sweep,
+// from 8 cells on), the pivot
+// column inside the span (a gap put back) or outside it, runs with more gaps than a sweep puts
+// back (every third column, or one wide gap, swept blended by a column mask where aligned), every
+// group size, the column exchange and both row orders. The cells around the tableau are
+// compared too, so that a store outside it shows.
 TEST(LpRowUpdate, RowsOnACommonOffsetGiveTheBitsOfTheScalarLoop) {
   struct Shape {
     int stride, first, last;
-  } shapes[] = {{8, 1, 4},   {12, 2, 10},  {24, 3, 19},   {40, 5, 38},  {72, 1, 63}, {72, 1, 64},
-                {72, 2, 66}, {72, 3, 67},  {72, 4, 69},   {80, 1, 75},  {80, 2, 71}, {84, 3, 80},
-                {96, 4, 94}, {104, 2, 97}, {204, 1, 201}, {204, 2, 160}};
+  } shapes[] = {{8, 1, 4},    {16, 2, 8},    {16, 1, 8},    {12, 2, 10},     {24, 3, 19},
+                {40, 5, 38},  {72, 1, 63},   {72, 1, 64},   {72, 2, 66},     {72, 3, 67},
+                {72, 4, 69},  {80, 1, 75},   {80, 2, 71},   {84, 3, 80},     {96, 4, 94},
+                {104, 2, 97}, {204, 1, 201}, {204, 2, 160}, {1032, 1, 1024}, {1032, 3, 1029}};
   const int rowCounts[] = {1, 2, 3, 4, 5, 6, 9};
   std::vector<void (*)(const RowUpdate&)> variants = {lprowupdate::updateRowsBaseline,
                                                       lprowupdate::updateRows};
@@ -227,13 +230,30 @@ TEST(LpRowUpdate, RowsOnACommonOffsetGiveTheBitsOfTheScalarLoop) {
     return p;
   };
   int cases = 0;
+  // The columns of the span that a layout updates: all, all but the pivot column in the
+  // middle, all but every third (the pivot column among them), or all but a wide gap around the
+  // pivot column (a third of the span); the span's first and last columns always.
+  enum Layout { kWhole, kPivotGap, kEveryThird, kWideGap };
   for (const Shape& shape : shapes)
-    for (const bool gap : {false, true}) {
-      // The pivot column in the middle of the span, or just after it.
-      const int s = gap ? (shape.first + shape.last) / 2 : shape.last + 1;
-      if (gap && (s <= shape.first || s >= shape.last)) continue;
-      const std::vector<int> runs = gap ? std::vector<int>{shape.first, s - 1, s + 1, shape.last}
-                                        : std::vector<int>{shape.first, shape.last};
+    for (const Layout layout : {kWhole, kPivotGap, kEveryThird, kWideGap}) {
+      const int width = shape.last - shape.first + 1;
+      const int middle = (shape.first + shape.last) / 2;
+      const int s = layout == kWhole        ? shape.last + 1
+                    : layout == kEveryThird ? middle - (middle - shape.first) % 3 + 2
+                                            : middle;
+      if (layout != kWhole && (s <= shape.first || s >= shape.last)) continue;
+      auto updated = [&](int j) {
+        if (j == shape.first || j == shape.last) return true;
+        if (layout == kEveryThird) return (j - shape.first) % 3 != 2;
+        if (layout == kWideGap) return j < s - width / 6 || j > s + width / 6;
+        return j != s;
+      };
+      std::vector<int> runs;
+      for (int j = shape.first; j <= shape.last; ++j) {
+        if (!updated(j)) continue;
+        if (j == shape.first || !updated(j - 1)) runs.push_back(j);
+        if (j == shape.last || !updated(j + 1)) runs.push_back(j);
+      }
       for (const int rowCount : rowCounts) {
         const std::size_t cellCount = static_cast<std::size_t>((rowCount + 2) * shape.stride);
         const std::vector<double> start = drawnCells(cellCount, 41 + static_cast<std::uint64_t>(rowCount));
