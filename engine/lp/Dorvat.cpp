@@ -1065,7 +1065,7 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   if (columns != n) setWorkingSizes(columns, m);
   allocateLpWorkArrays(columns, m);
   // 6. Start values.
-  // MATE, TLB, PLB, XMAP, KSIGN, BSTSOL and TESTSOL start all zero: allocateLpWorkArrays has
+  // MATE, TLB, XMAP, KSIGN, BSTSOL and TESTSOL start all zero: allocateLpWorkArrays has
   // just zero-filled them (indices 1..MN2 and 1..N2 lie inside them); PENUP starts zero when
   // the integer search sizes it.
   // (IPURE, IR, IS, NUMLP, IPIV, INCPIV and INTEG start zero, M and N as step 2 set them:
@@ -1076,7 +1076,8 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   TUB[0] = lptol::INF;
   X0MEET = -lptol::HALF_INF;
   std::fill_n(PUB.checkedRange(1, MN2) + 1, MN2, lptol::INF);
-  // The stored problem A starts all zero: allocateLpWorkArrays has just zero-filled it.
+  // The stored problem A and the loaded lower bounds PLB need no start values: the copy of
+  // the problem writes every cell and bound that a step reads.
   std::fill_n(ITYPE.checkedRange(1, M2) + 1, M2, 2);
   MAXSPACE = std::min(MAXSPACE, 64);
   // The problem is checked before anything of it changes.
