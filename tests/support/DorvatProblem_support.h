@@ -168,8 +168,8 @@ inline void writeTableau(Dorvat& d, const std::vector<std::vector<double>>& rows
 // later steps read: the stored problem A's rows 1..MM at the columns the copy of the problem
 // writes (1..N + 1 of the constraint rows; 1..N of the objective row, which the linear build
 // then moves one column right, while the target build rewrites only its listed columns), the
-// loaded lower bounds PLB of the working columns 1..N and the
-// integer list INTLIST's entries 1..NUMINT (their other elements are whatever the block held).
+// loaded lower bounds PLB of the working columns 1..N and the integer list INTLIST's entries
+// 1..NUMINT (their other elements are whatever the block held).
 inline void appendWrittenParts(std::vector<std::uint64_t>& out, const Dorvat& d) {
   out.push_back(static_cast<std::uint64_t>(d.A.size()));
   for (std::int64_t i = d.IMAP == 0 ? 1 : 2; i <= d.MM; ++i)
