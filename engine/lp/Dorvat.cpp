@@ -117,12 +117,13 @@ std::byte* firstAlignedByte(std::byte* block) {
 }
 
 // The place of every array that forEach(visit) lists in a block, as the carve lays it out:
-// the arrays of one element type lie side by side in one run, each on its own cache line; the
-// runs follow each other, widest type first. Within a run the zero-filled arrays come first, in
-// the order forEach lists them; the arrays listed as written first (visit(array, count,
-// CarveFill::WrittenFirst)) follow them and keep whatever bytes their place holds (an earlier
-// solve's values, or a new block's indeterminate bytes), so only arrays that every use writes
-// before it reads may be listed so. blockLayout checks every count (LpRangeError for one that
+// each array on its own cache line, the zero-filled arrays first and the arrays listed as
+// written first (visit(array, count, CarveFill::WrittenFirst)) after all of them, so that the
+// zero-filled part of the block is one range. Within each part the arrays of one element type
+// lie side by side in one run, in the order forEach lists them, and the runs follow each other,
+// widest type first. The arrays written first keep whatever bytes their place holds (an
+// earlier solve's values, or a new block's indeterminate bytes), so only arrays that every use
+// writes before it reads may be listed so. blockLayout checks every count (LpRangeError for one that
 // no array may have) and changes nothing; carveLaidOut binds the arrays in the storage at
 // `base` (aligned, of at least layout.bytes bytes) and zero-fills what must start zero.
 struct BlockLayout {
@@ -155,27 +156,21 @@ void carveLaidOut(ForEach&& forEach, const BlockLayout& layout, std::byte* base)
   // Per element type: the next slot of a zero-filled array and of an array written first.
   std::tuple<double*, std::int64_t*, int*, bool*> runs;
   std::tuple<double*, std::int64_t*, int*, bool*> writtenFirst;
-  // The zero-filled parts of runs that follow each other without a part written first between
-  // them (every run takes whole cache lines) are filled as one range.
-  std::byte* fillBegin = base;
-  std::byte* fillEnd = base;
-  auto place = [&]<class T>(T*& run, T*& rest) {
-    constexpr int k = blockRun<T>();
-    const std::int64_t zeroedBytes = layout.zeroed[k] * kRunWidths[k];
-    if (next != fillEnd) {
-      if (fillEnd != fillBegin) lpfill::zeroFill(fillBegin, static_cast<std::size_t>(fillEnd - fillBegin));
-      fillBegin = next;
-    }
-    fillEnd = next + zeroedBytes;
-    run = runAt<T>(next, layout.elements[k]);
-    rest = run + layout.zeroed[k];
-    next += layout.elements[k] * kRunWidths[k];
+  auto place = [&next]<class T>(T*& run, std::int64_t elements) {
+    run = runAt<T>(next, elements);
+    next += elements * static_cast<std::int64_t>(sizeof(T));
   };
-  place(std::get<double*>(runs), std::get<double*>(writtenFirst));
-  place(std::get<std::int64_t*>(runs), std::get<std::int64_t*>(writtenFirst));
-  place(std::get<int*>(runs), std::get<int*>(writtenFirst));
-  place(std::get<bool*>(runs), std::get<bool*>(writtenFirst));
-  if (fillEnd != fillBegin) lpfill::zeroFill(fillBegin, static_cast<std::size_t>(fillEnd - fillBegin));
+  place(std::get<double*>(runs), layout.zeroed[0]);
+  place(std::get<std::int64_t*>(runs), layout.zeroed[1]);
+  place(std::get<int*>(runs), layout.zeroed[2]);
+  place(std::get<bool*>(runs), layout.zeroed[3]);
+  // Every share takes whole cache lines, so the zero-filled part ends on one, and the parts
+  // written first follow it in the same order of types.
+  if (next != base) lpfill::zeroFill(base, static_cast<std::size_t>(next - base));
+  place(std::get<double*>(writtenFirst), layout.elements[0] - layout.zeroed[0]);
+  place(std::get<std::int64_t*>(writtenFirst), layout.elements[1] - layout.zeroed[1]);
+  place(std::get<int*>(writtenFirst), layout.elements[2] - layout.zeroed[2]);
+  place(std::get<bool*>(writtenFirst), layout.elements[3] - layout.zeroed[3]);
   // One pass shares the runs out, each array taking the next slot of its part of its type's
   // run.
   forEach([&runs, &writtenFirst](auto& x, std::int64_t count, CarveFill fill = CarveFill::ZeroFilled) {
@@ -221,6 +216,8 @@ std::int64_t carveZeroFilled(ForEach&& forEach, std::unique_ptr<std::byte[]>& bl
 }
 
 // The user variable arrays of `count` elements, as the carve lists them (visit(array, count)).
+// The weights are written whole after the carve (setStartWeights), so the carve does not
+// zero-fill them.
 auto userVariableArrays(LpArray<double>& upper, LpArray<double>& target, LpArray<double>& lower,
                         LpArray<bool>& integer, LpArray<double>& weight, std::int64_t count) {
   return [&upper, &target, &lower, &integer, &weight, count](auto&& visit) {
@@ -228,8 +225,17 @@ auto userVariableArrays(LpArray<double>& upper, LpArray<double>& target, LpArray
     visit(target, count);
     visit(lower, count);
     visit(integer, count);
-    visit(weight, count);
+    visit(weight, count, CarveFill::WrittenFirst);
   };
+}
+
+// The weights of newly sized variables: element 0 zero, as a zero-filled array holds it, and
+// the variables 1..count - 1 the default weight.
+void setStartWeights(LpArray<double>& weight, std::int64_t count) {
+  if (count < 1) return;
+  double* w = weight.checkedRange(0, count - 1);
+  w[0] = 0.0;
+  std::fill_n(w + 1, count - 1, lptol::DEFAULT_WEIGHT);
 }
 
 // The constraint arrays, types and right-hand sides of `rows` elements and the rows row(i) of
@@ -336,7 +342,7 @@ void Dorvat::SetNumberOfVariables(int n) {
   }
   // They fit: nothing can fail from here on, so the arrays are bound in place.
   carveLaidOut(inPlace, layout, firstAlignedByte(carveBase(userVariableStorage_, userVariableInline_)));
-  if (count > 1) std::fill_n(m_Weight.checkedRange(1, count - 1) + 1, count - 1, lptol::DEFAULT_WEIGHT);
+  setStartWeights(m_Weight, count);
   m_NumberOfVariables = n;
 }
 
@@ -346,7 +352,7 @@ __attribute__((noinline)) void Dorvat::carveUserVariables(int n, std::int64_t co
   LpArray<double> weight("m_Weight");
   carveZeroFilled(userVariableArrays(upper, target, lower, integer, weight, count), userVariableStorage_,
                   userVariableStorageBytes_, BlockGrowth::KeepUntilReplaced, userVariableInline_);
-  if (count > 1) std::fill_n(weight.checkedRange(1, count - 1) + 1, count - 1, lptol::DEFAULT_WEIGHT);
+  setStartWeights(weight, count);
   m_NumberOfVariables = n;
   m_UpperBounds = std::move(upper);
   m_TargetValue = std::move(target);
@@ -605,6 +611,12 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   // - the tabu marks and basis-change counts (TABU, CNGBASIS), cleared over every variable by
   //   the start tableau's build before the first pivot;
   // - PUB, whose variables 1..MN2 start at infinity, and userSign, which starts all 1;
+  // - the stored problem A, whose rows 1..MM and columns 1..N + 1 the copy of the user problem
+  //   writes whole (each row's right-hand side and columns, partners and the objective's shift
+  //   included) and the target build extends as it adds columns, the only cells any step reads;
+  // - the loaded lower bounds PLB, written for every working column 1..N by the copy (and the
+  //   target build), and the integer list INTLIST, read only at the entries 1..NUMINT that its
+  //   builds have just written;
   // - XINVAL, RHSSAVE, X0SAVE, BASIC, LINK, COVER and PENZ0, which no step of a solve reads.
   // The zero-filled arrays that a plain LP solve never writes (A2, BSTSOL, MATE, XMAP, the
   // partner maps and the reduced costs) have a block of their own (forEachQuietArray).
@@ -612,15 +624,17 @@ void Dorvat::forEachWorkArray(int n, int m, Visit&& visit) {
   first(XINVAL, 40);
   visitEach(visit, rows, ILIST, ITYPE);
   visitEach(first, rows, ILISTZ, ILISTG, NON0, RHSCOL, RHSSAVE);
-  visitEach(visit, cols, JLIST, INTLIST, APERTURB);
-  visitEach(first, cols, JLISTZ, JLISTG, updateRuns, resetShiftColumn, resetCopyColumn, repivotMarks);
+  visitEach(visit, cols, JLIST, APERTURB);
+  visitEach(first, cols, INTLIST, JLISTZ, JLISTG, updateRuns, resetShiftColumn, resetCopyColumn,
+            repivotMarks);
   visitEach(first, cols, pivotQuotient, resetShiftDistance, X0SAVE);
-  visitEach(visit, vars, KSIGN, TLB, PLB, TESTSOL, BestSolution);
-  visitEach(first, vars, KSIGNZ, CNGBASIS, KSIGNG, TABU, repivotLines, BASIC, PUB);
+  visitEach(visit, vars, KSIGN, TLB, TESTSOL, BestSolution);
+  visitEach(first, vars, PLB, KSIGNZ, CNGBASIS, KSIGNG, TABU, repivotLines, BASIC, PUB);
   visit(TUB, MN2);
   first(LOCZ, MN2_2);
   visit(LOCI, MN2_2);
-  visitEach(visit, tableau, T, A);
+  visit(T, tableau);
+  first(A, tableau);
   visitEach(first, 2, LINK, COVER);
   first(PENZ0, 21);
   first(userSign, std::int64_t{n} + 1);
@@ -1126,7 +1140,7 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   if (columns != n) setWorkingSizes(columns, m);
   allocateLpWorkArrays(columns, m);
   // 6. Start values.
-  // MATE, TLB, PLB, XMAP, KSIGN, BSTSOL and TESTSOL start all zero: allocateLpWorkArrays has
+  // MATE, TLB, XMAP, KSIGN, BSTSOL and TESTSOL start all zero: allocateLpWorkArrays has
   // just zero-filled them (indices 1..MN2 and 1..N2 lie inside them); PENUP starts zero when
   // the integer search sizes it.
   // (IPURE, IR, IS, NUMLP, IPIV, INCPIV and INTEG start zero, M and N as step 2 set them:
@@ -1137,7 +1151,8 @@ void Dorvat::prepareWorkingProblem(bool firstIntegerFeasible) {
   TUB[0] = lptol::INF;
   X0MEET = -lptol::HALF_INF;
   std::fill_n(PUB.checkedRange(1, MN2) + 1, MN2, lptol::INF);
-  // The stored problem A starts all zero: allocateLpWorkArrays has just zero-filled it.
+  // The stored problem A and the loaded lower bounds PLB need no start values: the copy of
+  // the problem writes every cell and bound that a step reads.
   std::fill_n(ITYPE.checkedRange(1, M2) + 1, M2, 2);
   MAXSPACE = std::min(MAXSPACE, 64);
   // The problem is checked before anything of it changes.

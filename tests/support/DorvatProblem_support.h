@@ -164,6 +164,23 @@ inline void writeTableau(Dorvat& d, const std::vector<std::vector<double>>& rows
       d.t(static_cast<int>(r) + 1, static_cast<int>(c) + 1) = rows[r][c];
 }
 
+// Appends the parts of the work arrays that a solve writes before any step reads them and that
+// later steps read: the stored problem A's rows 1..MM at the columns the copy of the problem
+// writes (1..N + 1 of the constraint rows; 1..N of the objective row, which the linear build
+// then moves one column right, while the target build rewrites only its listed columns), the
+// loaded lower bounds PLB of the working columns 1..N and the integer list INTLIST's entries
+// 1..NUMINT (their other elements are whatever the block held).
+inline void appendWrittenParts(std::vector<std::uint64_t>& out, const Dorvat& d) {
+  out.push_back(static_cast<std::uint64_t>(d.A.size()));
+  for (std::int64_t i = d.IMAP == 0 ? 1 : 2; i <= d.MM; ++i)
+    for (std::int64_t c = 1; c <= std::int64_t{d.N} + (i == 1 ? 0 : 1); ++c)
+      out.push_back(std::bit_cast<std::uint64_t>(d.a(i, c)));
+  out.push_back(static_cast<std::uint64_t>(d.PLB.size()));
+  for (std::int64_t v = 1; v <= d.N; ++v) out.push_back(std::bit_cast<std::uint64_t>(d.PLB[v]));
+  out.push_back(static_cast<std::uint64_t>(d.INTLIST.size()));
+  for (std::int64_t k = 1; k <= d.NUMINT; ++k) out.push_back(static_cast<std::uint64_t>(d.INTLIST[k]));
+}
+
 // Appends the size and every element's bits of each work array that a solve zero-fills (the
 // tableaux, the lists and bounds of the columns, the results and the partner maps): the state
 // a solve leaves for what reads it next. The other work arrays are written before they are
@@ -178,12 +195,13 @@ inline void appendZeroFilledWorkArrays(std::vector<std::uint64_t>& out, const Do
         out.push_back(static_cast<std::uint64_t>(x[i]));
     }
   };
-  for (const LpArray<double>* x : {&d.T, &d.A2, &d.A, &d.XMAP, &d.APERTURB, &d.TLB, &d.PLB, &d.BSTSOL,
-                                   &d.TESTSOL, &d.BestSolution, &d.TUB, &d.ReducedCostVar, &d.ReducedCostCon})
+  for (const LpArray<double>* x : {&d.T, &d.A2, &d.XMAP, &d.APERTURB, &d.TLB, &d.BSTSOL, &d.TESTSOL,
+                                   &d.BestSolution, &d.TUB, &d.ReducedCostVar, &d.ReducedCostCon})
     append(*x);
-  for (const LpArray<int>* x : {&d.ILIST, &d.ITYPE, &d.JLIST, &d.INTLIST, &d.MATE, &d.KSIGN, &d.LOCI,
-                                &d.userPartner, &d.partnerOwner})
+  for (const LpArray<int>* x :
+       {&d.ILIST, &d.ITYPE, &d.JLIST, &d.MATE, &d.KSIGN, &d.LOCI, &d.userPartner, &d.partnerOwner})
     append(*x);
+  appendWrittenParts(out, d);
 }
 
 }  // namespace vantorel::test
