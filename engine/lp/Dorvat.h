@@ -1001,8 +1001,10 @@ class Dorvat : public DorvatState {
   void mapBackToUserVariables(int from = 1);
   // The result check's pass over the values of every end but the usual one (SetAndCheck makes
   // that one itself): each value checked, and mapped back where it may be. Returns the first
-  // user variable that mapBackToUserVariables still has to map.
-  [[gnu::noinline]] int checkResultValues();
+  // user variable that mapBackToUserVariables still has to map. The arrays are columns
+  // 1..ORIG_N of TESTSOL, BestSolution, PLB, PUB and KSIGN, their ranges checked.
+  [[gnu::noinline]] int checkResultValues(double* testsol, double* best, const double* plb, const double* pub,
+                                          const int* ksign);
   void setWorkingSizes(int n, int m);
   void printBanner(const std::string& label) const;
   // Row operations shared by the pivot step and the dual simplex: takes p, zeroes T(IR, IS),

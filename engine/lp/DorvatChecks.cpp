@@ -151,16 +151,12 @@ class ContinuousCheck {
 
 }  // namespace
 
-int Dorvat::checkResultValues() {
-  // Columns 1..ORIG_N of the working arrays (SetAndCheck has checked their ranges). The loop
+int Dorvat::checkResultValues(double* testsol, double* best, const double* plb, const double* pub,
+                              const int* ksign) {
+  // Columns 1..ORIG_N of the working arrays, whose ranges SetAndCheck has checked. The loop
   // keeps its index, the count and the switches in locals and writes its debug lines out of
   // line.
   const int n = ORIG_N;
-  double* testsol = TESTSOL.checkedRange(1, n);
-  double* best = BestSolution.checkedRange(1, n);
-  const double* plb = PLB.checkedRange(1, n);
-  const double* pub = PUB.checkedRange(1, n);
-  const int* ksign = KSIGN.checkedRange(1, n);
   const bool debug = m_debug;
   const double tolbod = TOLBOD;
   auto check = [=](int j) {
@@ -304,11 +300,9 @@ void Dorvat::SetAndCheck(int lpOnly, [[maybe_unused]] bool noPartnerOrIntegerCol
       unmapped = n + 1;
     }
   }
-#else
-  (void)testsol, (void)best, (void)plb, (void)pub, (void)ksign;
 #endif
   // Any other end (and every end with debug lines) takes the general pass, out of line.
-  if (unmapped == 0) unmapped = checkResultValues();
+  if (unmapped == 0) unmapped = checkResultValues(testsol, best, plb, pub, ksign);
   LoopI = (n >= 1 ? n : 0) + 1;
   // Nothing is left to map back (and no column to clear) when the pass has mapped every user
   // variable and every working column is a user variable's.

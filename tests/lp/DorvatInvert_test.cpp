@@ -99,6 +99,17 @@ TEST(DorvatInvert, TheCandidateWindowMovesOnCyclically) {
   EXPECT_EQ(W, 3);
 }
 
+// Brings variables 1..3 back into the basis by the re-pivot choice and expects entering in
+// row, each of the three basic and the basis lists sound.
+void repivotAndExpect(Dorvat& d, int entering, int row, const char* name) {
+  LpOwningArray<int> ties{"ties"};
+  ties.allocateReusing(31);
+  d.repivotToSnapshot(ties, 3, 3);
+  EXPECT_EQ(d.LOCI[entering], row) << name;
+  for (int v = 1; v <= 3; ++v) EXPECT_GE(d.LOCI[v], 2) << name << ", variable " << v << " is basic";
+  EXPECT_EQ(d.basisListsFault(), "") << name;
+}
+
 TEST(DorvatInvert, RepivotChoosesByScoreThenWholeRowThenFirstLargest) {
   // Five columns, three rows; variables 1..3 (columns 2..4, the cross columns) are brought back
   // against the slacks of rows 2..4, variables 4 and 5 (columns 5 and 6) stay. A row's score
@@ -145,12 +156,7 @@ TEST(DorvatInvert, RepivotChoosesByScoreThenWholeRowThenFirstLargest) {
       d.JLISTZ[q] = c.snapshotBasic[static_cast<std::size_t>(q - 1)];
       d.ILISTZ[q] = 5 + q;
     }
-    LpOwningArray<int> ties{"ties"};
-    ties.allocateReusing(31);
-    d.repivotToSnapshot(ties, 3, 3);
-    EXPECT_EQ(d.LOCI[c.entering], c.row) << c.name;
-    for (int v = 1; v <= 3; ++v) EXPECT_GE(d.LOCI[v], 2) << c.name << ", variable " << v << " is basic";
-    EXPECT_EQ(d.basisListsFault(), "") << c.name;
+    repivotAndExpect(d, c.entering, c.row, c.name);
   }
 }
 
@@ -199,12 +205,7 @@ TEST(DorvatInvert, RepivotOnWideRowsChoosesAsThePlainRule) {
       d.JLISTZ[q] = q;
       d.ILISTZ[q] = kColumns + q;
     }
-    LpOwningArray<int> ties{"ties"};
-    ties.allocateReusing(31);
-    d.repivotToSnapshot(ties, 3, 3);
-    EXPECT_EQ(d.LOCI[c.entering], c.row) << c.name;
-    for (int v = 1; v <= 3; ++v) EXPECT_GE(d.LOCI[v], 2) << c.name << ", variable " << v << " is basic";
-    EXPECT_EQ(d.basisListsFault(), "") << c.name;
+    repivotAndExpect(d, c.entering, c.row, c.name);
   }
 }
 
