@@ -288,9 +288,8 @@ class Avx2ListedPass {
 
  private:
   static constexpr std::uint64_t kGamma = NumberEngine::kGoldenGamma;
-  // NumberEngine::mix's two multipliers.
-  static constexpr std::uint64_t kFirst = 0xBF58476D1CE4E5B9ULL;
-  static constexpr std::uint64_t kSecond = 0x94D049BB133111EBULL;
+  static constexpr std::uint64_t kFirst = NumberEngine::kMixFirst;
+  static constexpr std::uint64_t kSecond = NumberEngine::kMixSecond;
 
   struct Lanes {
     __m256d cost, final;

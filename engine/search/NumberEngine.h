@@ -18,6 +18,9 @@ namespace vantorel {
 class NumberEngine {
  public:
   static constexpr std::uint64_t kGoldenGamma = 0x9E3779B97F4A7C15ULL;
+  // The two multipliers of the output mix (mix below).
+  static constexpr std::uint64_t kMixFirst = 0xBF58476D1CE4E5B9ULL;
+  static constexpr std::uint64_t kMixSecond = 0x94D049BB133111EBULL;
 
   NumberEngine() noexcept : state(0) {}
   explicit NumberEngine(std::uint64_t seed) noexcept : state(seed) {}
@@ -58,8 +61,8 @@ class NumberEngine {
 
   // The SplitMix64 output mix of a state, and the top 53 bits of a mixed value scaled by 2^-53.
   static std::uint64_t mix(std::uint64_t z) noexcept {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z = (z ^ (z >> 30)) * kMixFirst;
+    z = (z ^ (z >> 27)) * kMixSecond;
     return z ^ (z >> 31);
   }
   static double toUnit(std::uint64_t z) noexcept { return static_cast<double>(z >> 11) * 0x1.0p-53; }
